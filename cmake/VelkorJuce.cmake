@@ -1,0 +1,38 @@
+# Helpers for compiling JUCE's modules once into a static library.
+#
+# The module targets are INTERFACE libraries whose sources compile into every target that
+# links them, so they are linked PRIVATE here and their include directories and definitions
+# are re-exported. Debian's JUCE uses the system libpng/libjpeg, which only plug-in targets get
+# by themselves: the library links them itself.
+
+set(VELKOR_JUCE_DEFINITIONS
+    JUCE_USE_CURL=0
+    JUCE_WEB_BROWSER=0
+    JUCE_DISPLAY_SPLASH_SCREEN=0
+    JUCE_REPORT_APP_USAGE=0
+    JUCE_STRICT_REFCOUNTEDPOINTER=1
+    JUCE_VST3_CAN_REPLACE_VST2=1
+    JUCE_PLUGINHOST_VST3=1
+    JUCE_MODAL_LOOPS_PERMITTED=0)
+
+function(velkor_add_juce_library name)
+    add_library(${name} STATIC)
+    target_link_libraries(${name}
+        PRIVATE juce::juce_audio_processors juce::juce_audio_devices
+        PUBLIC  juce::juce_recommended_config_flags juce::juce_recommended_warning_flags
+                juce::pkgconfig_JUCE_IMG_LINUX_DEPS)
+    target_compile_definitions(${name}
+        PUBLIC    ${VELKOR_JUCE_DEFINITIONS}
+        INTERFACE $<TARGET_PROPERTY:${name},COMPILE_DEFINITIONS>)
+    target_include_directories(${name}
+        INTERFACE $<TARGET_PROPERTY:${name},INCLUDE_DIRECTORIES>)
+    # GCC 12 reports false dangling-pointer warnings inside JUCE's listener lists.
+    target_compile_options(${name} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-dangling-pointer>)
+    set_target_properties(${name} PROPERTIES POSITION_INDEPENDENT_CODE ON
+        VISIBILITY_INLINES_HIDDEN ON C_VISIBILITY_PRESET hidden CXX_VISIBILITY_PRESET hidden)
+endfunction()
+
+function(velkor_set_app_properties name)
+    set_target_properties(${name} PROPERTIES POSITION_INDEPENDENT_CODE ON
+        VISIBILITY_INLINES_HIDDEN ON C_VISIBILITY_PRESET hidden CXX_VISIBILITY_PRESET hidden)
+endfunction()

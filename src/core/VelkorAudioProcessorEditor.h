@@ -1,0 +1,28 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+class VelkorAudioProcessor;
+
+// The window that the host opens. A thin shell: it remembers its size in the processor so the
+// next window of the same instance opens where the user left it.
+class VelkorAudioProcessorEditor : public juce::AudioProcessorEditor,
+                                   public juce::ChangeListener
+{
+public:
+    explicit VelkorAudioProcessorEditor (VelkorAudioProcessor&);
+    ~VelkorAudioProcessorEditor() override;
+
+    void paint (juce::Graphics&) override;
+    void resized() override;
+    void changeListenerCallback (juce::ChangeBroadcaster*) override;
+
+private:
+    VelkorAudioProcessor& processor;
+    juce::TooltipWindow tooltipWindow { nullptr, 700 };
+    juce::ComponentBoundsConstrainer constrainer;
+    // Children go in reverse order of declaration: the resize corner first.
+    std::unique_ptr<juce::ResizableCornerComponent> resizeCorner;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VelkorAudioProcessorEditor)
+};
