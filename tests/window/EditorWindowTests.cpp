@@ -1,0 +1,52 @@
+// Opens the editor as a real window and keeps a picture of what it shows.
+#include <gtest/gtest.h>
+
+#include "core/VelkorAudioProcessor.h"
+
+namespace juce { bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages); }
+
+namespace
+{
+void pumpMessages (int milliseconds)
+{
+    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) milliseconds;
+
+    while (juce::Time::getMillisecondCounter() < end)
+        if (! juce::dispatchNextMessageOnSystemQueue (true))
+            juce::Thread::sleep (1);
+}
+} // namespace
+
+TEST (EditorWindow, OpensOnTheDesktopAndRendersItsContent)
+{
+    VelkorAudioProcessor processor;
+
+    for (int opening = 0; opening < 2; ++opening)
+    {
+        std::unique_ptr<juce::AudioProcessorEditor> editor (processor.createEditorIfNeeded());
+        ASSERT_NE (editor, nullptr);
+
+        editor->addToDesktop (juce::ComponentPeer::windowHasTitleBar);
+        editor->setVisible (true);
+        pumpMessages (300);
+
+        EXPECT_TRUE (editor->isOnDesktop());
+        EXPECT_GE (editor->getWidth(), 452);
+
+        const auto snapshot = editor->createComponentSnapshot (editor->getLocalBounds());
+        EXPECT_EQ (snapshot.getWidth(), editor->getWidth());
+
+        if (opening == 0)
+        {
+            juce::File file (juce::String (VELKOR_TEST_ARTIFACTS) + "/editor-window.png");
+            file.deleteFile();
+            juce::FileOutputStream out (file);
+            ASSERT_TRUE (out.openedOk());
+            juce::PNGImageFormat().writeImageToStream (snapshot, out);
+        }
+
+        processor.editorBeingDeleted (editor.get());
+        editor.reset();
+        pumpMessages (50);
+    }
+}
