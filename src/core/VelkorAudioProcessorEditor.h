@@ -2,6 +2,8 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include "widgets/VelkorLookAndFeel.h"
+
 class VelkorAudioProcessor;
 
 // The window that the host opens. A thin shell: it remembers its size in the processor so the
@@ -19,6 +21,8 @@ public:
 
 private:
     VelkorAudioProcessor& processor;
+    // Declared before every child, so that "Arial" resolves to the embedded face for all of them.
+    juce::SharedResourcePointer<VelkorLookAndFeel> lookAndFeel;
     juce::TooltipWindow tooltipWindow { nullptr, 700 };
     juce::ComponentBoundsConstrainer constrainer;
     // Children go in reverse order of declaration: the resize corner first.

@@ -1,0 +1,56 @@
+#include "widgets/LibBut.h"
+
+#include "resources/EmbeddedImages.h"
+
+LibBut::LibBut (const juce::String& captionText, int buttonId)
+    : caption (captionText),
+      id (buttonId),
+      bodyImage (EmbeddedImages::get ("LibButBody")),
+      endImage (EmbeddedImages::get ("LibButEnd"))
+{
+    setSize (60, 40);
+}
+
+LibBut::~LibBut() = default;
+
+void LibBut::addListener (LibButListener* listener)
+{
+    const juce::ScopedLock lock (listenerLock);
+    listeners.addIfNotAlreadyThere (listener);
+}
+
+void LibBut::callListeners (void (LibButListener::*callback) (LibBut*, int))
+{
+    // A listener may delete the button (a page that closes on a click does): stop as soon as
+    // that has happened, without touching the list again.
+    const juce::Component::SafePointer<LibBut> alive (this);
+    const int count = listeners.size();
+
+    for (int i = count; --i >= 0;)
+    {
+        (listeners.getUnchecked (i)->*callback) (this, id);
+
+        if (alive == nullptr)
+            return;
+    }
+}
+
+void LibBut::mouseEnter (const juce::MouseEvent&)  { callListeners (&LibButListener::buttonEnter); }
+void LibBut::mouseExit (const juce::MouseEvent&)   { callListeners (&LibButListener::buttonExit); }
+void LibBut::mouseDown (const juce::MouseEvent&)   { callListeners (&LibButListener::buttonClicked); }
+
+void LibBut::paint (juce::Graphics& g)
+{
+    // The face is drawn at half the pictures' resolution, 24 pixels high, centred vertically;
+    // the body is 100 pixels wide whatever the button's width, and the bounds clip it.
+    const int y0 = (getHeight() - 24) / 2;
+    g.drawImage (bodyImage, 0, y0, 100, 24, 0, 0, 200, 48);
+    g.drawImage (endImage, getWidth() - 5, y0, 5, 24, 0, 0, 10, 48);
+
+    if (caption.isNotEmpty())
+    {
+        g.setColour (juce::Colour (0xfff7f7f7));
+        g.setFont (juce::Font ("Arial", fontHeight, juce::Font::plain));
+        g.drawText (caption, getLocalBounds(), juce::Justification::centred, true);
+    }
+}

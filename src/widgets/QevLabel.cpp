@@ -1,0 +1,26 @@
+#include "widgets/QevLabel.h"
+
+void QevLabel::mouseDown (const juce::MouseEvent& e)
+{
+    if (e.x > 0 && e.x < getWidth() && e.y > 0 && e.y < getHeight())
+        sendChangeMessage();
+}
+
+void QevLabel::paint (juce::Graphics& g)
+{
+    if (backgroundMode >= 1)
+    {
+        g.setColour (backgroundColour);
+        g.fillRect (getLocalBounds());
+    }
+
+    if (backgroundMode == 2)
+    {
+        g.setColour (borderColour);
+        g.drawRect (getLocalBounds(), 1);
+    }
+
+    g.setFont (juce::Font (fontName, fontHeight, fontStyle));
+    g.setColour (textColour);
+    g.drawText (text, getLocalBounds(), juce::Justification (justification), false);
+}

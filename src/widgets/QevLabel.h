@@ -1,0 +1,32 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+/** A one-line text label with an optional filled background and border.
+
+    Its settings are public: the creator writes them after construction, and an owner that
+    changes one later (the status text, say) repaints the label. A press strictly inside the
+    label sends a change message, so that an owner can use it as a clickable field.
+*/
+class QevLabel : public juce::Component,
+                 public juce::ChangeBroadcaster
+{
+public:
+    QevLabel() = default;
+
+    void mouseDown (const juce::MouseEvent&) override;
+    void paint (juce::Graphics&) override;
+
+    int backgroundMode = 0;                  // 0 none, 1 filled, 2 filled with a 1-pixel border
+    float fontHeight = 12.0f;
+    juce::Colour textColour { 0xff000000 };
+    juce::String fontName;
+    juce::String text;
+    int justification = juce::Justification::left;
+    int fontStyle = juce::Font::plain;
+    juce::Colour backgroundColour { 0xff000000 };
+    juce::Colour borderColour { 0xff000000 };
+
+private:
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QevLabel)
+};

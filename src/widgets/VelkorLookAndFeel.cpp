@@ -1,0 +1,33 @@
+#include "widgets/VelkorLookAndFeel.h"
+
+#include <VelkorFonts.h>
+
+VelkorLookAndFeel::VelkorLookAndFeel()
+    : regular (juce::Typeface::createSystemTypefaceFor (VelkorFonts::LiberationSansRegular_ttf,
+                                                        (size_t) VelkorFonts::LiberationSansRegular_ttfSize)),
+      bold (juce::Typeface::createSystemTypefaceFor (VelkorFonts::LiberationSansBold_ttf,
+                                                     (size_t) VelkorFonts::LiberationSansBold_ttfSize)),
+      previousDefault (&juce::LookAndFeel::getDefaultLookAndFeel())
+{
+    setDefaultSansSerifTypefaceName ("Arial");
+    juce::LookAndFeel::setDefaultLookAndFeel (this);
+    juce::Typeface::clearTypefaceCache();   // forget faces resolved before we took over
+}
+
+VelkorLookAndFeel::~VelkorLookAndFeel()
+{
+    if (&juce::LookAndFeel::getDefaultLookAndFeel() == this)
+        juce::LookAndFeel::setDefaultLookAndFeel (previousDefault.get());
+
+    juce::Typeface::clearTypefaceCache();
+}
+
+juce::Typeface::Ptr VelkorLookAndFeel::getTypefaceForFont (const juce::Font& font)
+{
+    const auto name = font.getTypefaceName();
+
+    if (name == "Arial" || name == juce::Font::getDefaultSansSerifFontName())
+        return font.isBold() ? bold : regular;
+
+    return LookAndFeel_V4::getTypefaceForFont (font);
+}

@@ -1,0 +1,11 @@
+#pragma once
+
+/** Told the id of a QevBut that was clicked. */
+class qevbutListener
+{
+public:
+    virtual ~qevbutListener() = default;
+
+    /** A watched button was clicked; the listener may delete the button from here. */
+    virtual void qevbutClicked (int id) = 0;
+};
