@@ -1,0 +1,67 @@
+#include "widgets/LCD_Comp.h"
+
+#include "resources/EmbeddedImages.h"
+#include "widgets/QevGrid.h"
+
+LCD_Comp::LCD_Comp()
+    : sheenImage (EmbeddedImages::get ("GlassOverlay")),
+      backgroundImage (EmbeddedImages::get ("LcdBackground"))
+{
+    setSize (unscaledWidth, unscaledHeight);
+}
+
+LCD_Comp::~LCD_Comp() = default;
+
+void LCD_Comp::setProgram (int newBank, int newProgram, int newCategory, const juce::String& newName,
+                           const juce::String& newCategoryText)
+{
+    bank = newBank;
+    program = newProgram;
+    category = newCategory;
+    location = QevGrid::programLocationText (newBank, newProgram);
+    name = newName;
+    categoryText = newCategoryText;
+    repaint();
+}
+
+void LCD_Comp::setCategory (int newCategory, const juce::String& newCategoryText)
+{
+    category = newCategory;
+    categoryText = newCategoryText;
+    repaint();
+}
+
+void LCD_Comp::mouseDown (const juce::MouseEvent& e)
+{
+    if ((float) e.y > 22.0f * scale)
+        zoneCode = nameZone;
+    else if ((float) e.x > 62.0f * scale)
+        zoneCode = categoryZone;
+    else
+        zoneCode = locationZone;
+
+    sendChangeMessage();
+}
+
+void LCD_Comp::paint (juce::Graphics& g)
+{
+    const auto s = scale;
+    const auto scaled = [s] (float v) { return (int) (v * s); };
+    const auto width = scaled ((float) unscaledWidth);
+    const auto height = scaled ((float) unscaledHeight);
+
+    g.fillAll (juce::Colours::white);
+    g.drawImage (backgroundImage, 0, 0, width, height, 0, 0, 164, 43);
+
+    g.setColour (juce::Colour (0xff202020));
+    g.setFont (juce::Font ("Arial", 13.0f * s, juce::Font::plain));
+    g.drawText (location, scaled (10), scaled (5), scaled (104), scaled (14), juce::Justification::centredLeft, true);
+    g.drawText (categoryText, scaled (62), scaled (5), scaled (108), scaled (13), juce::Justification::centredLeft, true);
+
+    g.setColour (juce::Colour (0xff101010));
+    g.setFont (juce::Font ("Arial", 18.0f * s, juce::Font::bold));
+    g.drawText (name, scaled (10), scaled (22), scaled (170), scaled (12), juce::Justification::centredLeft, true);
+
+    g.setOpacity (0x80 / 255.0f);
+    g.drawImage (sheenImage, 0, 0, width, height, 0, 0, sheenImage.getWidth(), sheenImage.getHeight());
+}
