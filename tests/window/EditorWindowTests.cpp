@@ -3,19 +3,9 @@
 
 #include "core/VelkorAudioProcessor.h"
 
-namespace juce { bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages); }
+#include "WindowTestSupport.h"
 
-namespace
-{
-void pumpMessages (int milliseconds)
-{
-    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) milliseconds;
-
-    while (juce::Time::getMillisecondCounter() < end)
-        if (! juce::dispatchNextMessageOnSystemQueue (true))
-            juce::Thread::sleep (1);
-}
-} // namespace
+using WindowTest::pumpMessages;
 
 TEST (EditorWindow, OpensOnTheDesktopAndRendersItsContent)
 {
