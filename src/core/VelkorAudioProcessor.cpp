@@ -2,20 +2,41 @@
 
 #include "core/VelkorAudioProcessorEditor.h"
 
-VelkorAudioProcessor::VelkorAudioProcessor()
+VelkorAudioProcessor::VelkorAudioProcessor() : VelkorAudioProcessor (MidiCntrStateOptions()) {}
+
+VelkorAudioProcessor::VelkorAudioProcessor (MidiCntrStateOptions stateOptions)
     : juce::AudioProcessor (BusesProperties()
                                 .withInput ("Input", juce::AudioChannelSet::stereo(), true)
-                                .withOutput ("Output", juce::AudioChannelSet::stereo(), true))
+                                .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
+      cntrState (std::move (stateOptions))
 {
-    for (int i = 0; i < numHostPrograms; ++i)
-        programs.add (new DSI_Program());
+    {
+        // Hosts may construct the processor on a thread of their own (on Linux the framework
+        // runs a message thread of its own beside the host's).
+        const juce::MessageManagerLock mmLock;
+        cntrState.addChangeListener (this);
+    }
 
     setLatencySamples (0);
+
+    // The plug-in bank exists before the controller state opens its MIDI input, which
+    // reaches the edit buffer from the first message on.
+    auto programBank = std::make_unique<Bank_Program> ("Program Bank");
+    programBank->initialiseToDefault();
+    cntrState.initialise (std::move (programBank));
 }
 
 VelkorAudioProcessor::~VelkorAudioProcessor()
 {
     stopTimer();
+
+    {
+        const juce::MessageManagerLock mmLock;
+        cntrState.removeChangeListener (this);
+    }
+
+    // The controller state goes with the members: it closes the MIDI input, saves its
+    // files and closes the output.
 }
 
 void VelkorAudioProcessor::chooseInitialEditorSize()
@@ -65,32 +86,29 @@ int VelkorAudioProcessor::getNumPrograms()                   { return numHostPro
 
 int VelkorAudioProcessor::getCurrentProgram()
 {
-    if (currentProgram < 0)
-        currentProgram = 0;
+    if (cntrState.currentPluginProgram < 0)
+        cntrState.currentPluginProgram = 0;
 
-    return currentProgram;
+    return cntrState.currentPluginProgram;
 }
 
 void VelkorAudioProcessor::setCurrentProgram (int index)
 {
     if (juce::isPositiveAndBelow (index, numHostPrograms))
-        currentProgram = index;
+        cntrState.currentPluginProgram = index;
 }
 
 const juce::String VelkorAudioProcessor::getProgramName (int index)
 {
-    if (auto* program = programs[index])
-        return program->getName();
-
-    return {};
+    return cntrState.pluginBank->getProgramName (index);
 }
 
 void VelkorAudioProcessor::changeProgramName (int index, const juce::String& newName)
 {
-    if (auto* program = programs[index])
+    if (juce::isPositiveAndBelow (index, numHostPrograms))
     {
-        program->setName (newName);
-        currentProgram = index;
+        cntrState.pluginBank->setProgramName (index, newName);
+        cntrState.currentPluginProgram = index;
     }
 }
 

@@ -2,7 +2,7 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
-#include "model/DSI_Program.h"
+#include "core/MidiCntrState.h"
 
 // The processor that the VST3 component creates. It processes no audio: it is the host's view
 // of the synthesizer and the owner of everything that talks to it.
@@ -12,7 +12,14 @@ class VelkorAudioProcessor : public juce::AudioProcessor,
                              public juce::ChangeBroadcaster
 {
 public:
+    /** A processor whose controller state uses the user's settings folder and the
+        system's MIDI devices.
+    */
     VelkorAudioProcessor();
+
+    /** A processor whose controller state keeps its files and finds its ports as given. */
+    explicit VelkorAudioProcessor (MidiCntrStateOptions stateOptions);
+
     ~VelkorAudioProcessor() override;
 
     const juce::String getName() const override;
@@ -53,13 +60,15 @@ public:
     int editorWidth = 0;
     int editorHeight = 0;
 
+    MidiCntrState& getMidiCntrState() noexcept      { return cntrState; }
+
 private:
     static constexpr int numHostPrograms = 128;
 
     void chooseInitialEditorSize();
 
-    int currentProgram = -1;
-    juce::OwnedArray<DSI_Program> programs;
+    // Lives as long as the processor: the hub through which everything reaches the synth.
+    MidiCntrState cntrState;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VelkorAudioProcessor)
 };

@@ -1,0 +1,259 @@
+#pragma once
+
+#include "core/MIDI_PORTS_Control.h"
+#include "core/MidiCntrStateListener.h"
+#include "core/SettingsList.h"
+#include "core/StateEvent.h"
+#include "core/stateListener.h"
+#include "model/Bank_Program.h"
+#include "model/ParDes.h"
+#include "model/ParameterTables.h"
+#include "widgets/QevResor.h"
+
+#include <array>
+#include <atomic>
+#include <memory>
+#include <vector>
+
+/** Where a controller state keeps its files and finds its MIDI devices. */
+struct MidiCntrStateOptions
+{
+    /** The folder of the settings, ports and bank data files. */
+    juce::File settingsFolder = getDefaultSettingsFolder();
+
+    /** Where the MIDI ports come from; null means the system's MIDI devices. */
+    std::shared_ptr<MidiPortBackend> portBackend;
+
+    /** "VelkorSettings" in the user's application-data folder. */
+    static juce::File getDefaultSettingsFolder();
+};
+
+/** A pending change for the host: HostParameterIndex * 65536 + value (0..65535). */
+using HostChange = juce::uint32;
+
+/** The controller state: the hub between the host, the editor and the synth.
+
+    It owns the MIDI ports, the parameter tables, the plug-in bank and the synth's three
+    banks, the settings, the host changes waiting for the processor, and the event queue
+    through which the MIDI input, audio and message threads reach the editor.
+
+    It is built in two steps: the constructor sets every member to its initial value and
+    touches nothing outside; initialise() then reads the files and opens the saved ports.
+    The destructor closes the MIDI input, saves the settings and the bank data file, and
+    closes the output last.
+*/
+class MidiCntrState : public juce::MidiInputCallback,
+                      public juce::ChangeBroadcaster
+{
+public:
+    static constexpr int numGlobalParams = 100;
+    static constexpr int numUserDelays = 7;
+    static constexpr int numExtraSettingsItems = 32;
+
+    /** How many events wait while nobody listens; older ones are dropped. */
+    static constexpr int maxEventsWithoutListener = 1024;
+
+    /** Room the event queue has from the start, so posting does not allocate. */
+    static constexpr int eventQueueReserve = 4096;
+
+    static constexpr const char* settingsFileName = "mphedqvk.dat";
+    static constexpr const char* bankDataFileName = "dataKbd.mph";
+    static constexpr const char* portsFileName = "mhkvkports.dat";
+
+    explicit MidiCntrState (MidiCntrStateOptions options = {});
+    ~MidiCntrState() override;
+
+    /** Reads the settings (creating the file on a first start), sets the MIDI channel,
+        builds the parameter tables, loads banks A, B and C from the bank data file or the
+        factory banks, takes over the plug-in bank, reads the ports file and reopens the
+        saved ports by name, then derives the flags from the settings. Called once.
+
+        The plug-in bank comes in filled, so that everything the MIDI input can reach
+        exists before the input opens.
+    */
+    void initialise (std::unique_ptr<Bank_Program> pluginBankToUse);
+
+    //==============================================================================
+    // Listeners and events
+
+    void addMidiCntrStateListener (MidiCntrStateListener* listener);
+    void removeMidiCntrStateListener (MidiCntrStateListener* listener);
+    void addStateListener (stateListener* listener);
+    void removeStateListener (stateListener* listener);
+
+    /** Queues a StateEvent, then tells every MidiCntrStateListener, the last added first. */
+    void postEvent (int kind, int b, int c, int d);
+
+    /** Codes 623, 624 and 625 are queued as a UiEvent with d = code, code 726 with
+        d = 726 + digit; any other code does nothing. Then every stateListener is told, the
+        last added first.
+    */
+    void postUiEvent (int code, int digit);
+
+    /** Moves every queued event out, in queue order, leaving the queue empty. */
+    std::vector<StateEvent> takeEvents();
+
+    /** Appends a HostChange and sends this state's change message. */
+    void queueHostChange (int index, int value);
+
+    /** Moves every pending HostChange out, in order, and releases the list's storage. */
+    juce::Array<HostChange> takeHostChanges();
+
+    //==============================================================================
+    // Files
+
+    juce::File getSettingsFolder() const        { return settingsFolder; }
+    juce::File settingsFilePath() const         { return settingsFolder.getChildFile (settingsFileName); }
+    juce::File bankDataFilePath() const         { return settingsFolder.getChildFile (bankDataFileName); }
+    juce::File portSettingsFilePath() const     { return settingsFolder.getChildFile (portsFileName); }
+
+    /** Mode 0 loads the settings file into `settings`, mode 1 saves `settings` to it.
+
+        When the file is missing, a first start (nothing loaded yet) takes the defaults; the
+        list in memory is then written, and that is all. Loading a file whose text is
+        shorter than 6 characters or holds at most 2 items gives the defaults and sets
+        settingsDefaulted; otherwise its first 50 items are taken. The list is padded with
+        "0" to 50 items.
+    */
+    void loadSaveSettings (int mode);
+
+    /** Every item becomes one of the 50 defaults. */
+    void setDefaultSettings();
+
+    static juce::String joinSettings (const juce::StringArray& list)    { return SettingsList::join (list); }
+
+    /** Mode 0 reads the ports file into portNames and the SysEx size choice, mode 1 writes
+        it; a missing or too short file is written anew from portNames.
+    */
+    void loadSavePortSettings (int mode);
+
+    /** Writes the ports file from portNames and the SysEx size choice. */
+    void savePortSettings();
+
+    //==============================================================================
+    // MIDI ports
+
+    /** Opens entry index of the port list with this state as the input's callback. */
+    bool openDevice (bool isInput, int index);
+
+    /** The user's pick in the MIDI setup: choice 1.. opens device choice - 1 of a fresh
+        device list, 0 closes that direction. The name goes into portNames ("NONE" for 0);
+        the port that was in use is closed either way.
+    */
+    void choosePort (bool isInput, int choice);
+
+    //==============================================================================
+    // juce::MidiInputCallback
+    void handleIncomingMidiMessage (juce::MidiInput* source, const juce::MidiMessage& message) override;
+    void handlePartialSysexMessage (juce::MidiInput* source, const juce::uint8* data,
+                                    int numBytesSoFar, double timestamp) override;
+
+    //==============================================================================
+    // Who may touch what.
+    //
+    // The state is used by three threads at once: the MIDI input thread (the input callback),
+    // the host's audio thread (block processing and host parameter changes) and the message
+    // thread (editor, timers, files and port changes).
+    //
+    // - The objects behind ports, synthBanks and pluginBank are made by initialise() before
+    //   any port opens and freed by the destructor after the input is closed; in between the
+    //   pointers never change.
+    // - The banks and the edit buffer guard themselves: their storage is fixed once filled
+    //   and every read or write copies bytes under the bank's own short lock (Bank_Program),
+    //   so the audio thread's byte reads and writes only ever wait for a copy.
+    // - stateLock (recursive) guards both listener lists, the event queue from append to
+    //   drain, and toHostMidi. It is held for appends, copies and the listeners' calls, which
+    //   return at once. The queue's storage is reserved up front, so an append from the
+    //   audio thread does not allocate while an editor keeps draining it.
+    // - hostChanges has its own lock: the MIDI input and message threads append, the message
+    //   thread takes the whole list in one swap.
+    // - The settings list has its own lock, which loading and saving the settings file hold
+    //   too; the audio thread reads only the members derived from it.
+    // - The ports take one lock for every send and every port change, and open and close
+    //   devices outside it (MIDI_PORTS_Control).
+    // - Scalars that several threads read or write are atomics, each on its own.
+    // - Members that one thread alone uses are plain: the receive registers and sysexBuffer
+    //   (MIDI input thread), portNames (message thread).
+    // - The audio thread never takes a lock that file or device work holds.
+
+    juce::CriticalSection stateLock;
+
+    std::unique_ptr<MIDI_PORTS_Control> ports;
+    juce::StringArray portNames;                            // input, output, third name, SysEx size
+
+    std::array<std::unique_ptr<Bank_Program>, 3> synthBanks;    // "Program Bank A", "B", "C"
+    std::unique_ptr<Bank_Program> pluginBank;                   // "Program Bank"
+
+    SettingsList settings;
+    ParameterTables tables;
+    ParDes parDes;
+    const QevResor keyImages;                   // the on-screen keyboard's pictures; message thread
+
+    std::array<std::atomic<juce::uint8>, numGlobalParams> globalParams {};
+
+    juce::MidiBuffer toHostMidi;                // notes from the synth for the host; stateLock
+
+    std::atomic<double> sampleRate { 44100.0 };
+    std::atomic<int> blockSize { 0 };
+    std::atomic<int> sampleRateCode { 0 };
+
+    std::atomic<bool> editorBuilt { false };
+    std::atomic<bool> settingsDefaulted { false };
+    std::atomic<bool> hostIsLogic { false };
+    std::atomic<int> midiChannel { 1 };
+
+   #if ! VELKOR_CONTROLLER_BUILD
+    std::atomic<bool> clockActivity { false };
+    std::atomic<int> midiDelayMode { 0 };
+    std::array<std::atomic<int>, numUserDelays> userDelays {};  // ms; changed in place
+    std::atomic<bool> clockOn { false };
+    std::atomic<bool> thruHostToSynth { false };
+    std::atomic<bool> thruSynthToHost { false };
+   #endif
+
+    std::atomic<bool> transferRunning { false };
+    std::atomic<bool> bankReceiveMode { false };
+    std::atomic<int> transferKind { -1 };
+
+    std::atomic<int> currentPluginProgram { -1 };
+    std::atomic<int> currentBank { 0 };
+    std::atomic<int> currentProgram { 0 };
+
+    std::atomic<int> baseOctave { 2 };
+    std::atomic<int> fixedVelocity { 100 };
+    std::atomic<float> scaleFactor { 1.0f };
+    std::atomic<bool> aboutShown { false };
+
+    std::atomic<int> lastSentNrpn { -1 };
+    std::atomic<int> lastSentMsb { 0 };
+    std::atomic<int> lastSentLsb { 0 };
+
+    juce::uint8 rxNrpnMsb = 0, rxNrpnLsb = 0, rxDataMsb = 0, rxDataLsb = 0;
+    juce::Array<juce::uint8> sysexBuffer;
+
+    std::atomic<bool> scanActive { false };
+    std::atomic<bool> synthOnline { false };
+    std::atomic<int> scanRound { 0 };
+    std::atomic<int> scanAttempt { 0 };
+
+private:
+    void appendEventLocked (StateEvent event);
+    void readSettingsFileLocked (const juce::File& file);
+    void writeSettingsFileLocked (const juce::File& file);
+    void loadBankDataFile();
+    void saveBankDataFile();
+    void reopenSavedPort (bool isInput);
+
+    const juce::File settingsFolder;
+    const std::shared_ptr<MidiPortBackend> portBackend;
+    bool initialised = false;
+
+    juce::Array<stateListener*> stateListeners;                   // stateLock
+    juce::Array<MidiCntrStateListener*> midiCntrStateListeners;   // stateLock
+    std::vector<StateEvent> eventQueue;                           // stateLock
+
+    juce::CriticalSection hostChangeLock;
+    juce::Array<HostChange> hostChanges;                          // hostChangeLock
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MidiCntrState)
+};
