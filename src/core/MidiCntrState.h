@@ -143,6 +143,52 @@ public:
     void choosePort (bool isInput, int choice);
 
     //==============================================================================
+    // Sending to the synth (MidiCntrStateSending.cpp). Every message goes to the selected
+    // output; with no output open nothing is sent and nothing fails.
+
+    /** Byte `position` (0..255) of the plug-in bank's edit buffer becomes the low eight bits
+        of value; nothing is sent and no event is posted.
+    */
+    void setEditBufferByte (int position, int value);
+
+    /** Marks the synth off-line, posts SynthOffline and asks for the global parameters. */
+    void requestGlobalParameters();
+
+    /** Kind 5 asks for program `program` of bank `bank`, kind 6 for the edit buffer. */
+    void requestProgram (int kind, int bank, int program);
+
+    /** One parameter change as an NRPN, skipping what the synth already has (the number, the
+        value MSB). The repeat decision and the hand-over to the output happen under one lock,
+        and every send that may leave the synth's NRPN selection elsewhere (sendNrpn, the
+        NRPN controllers, a delayed send) makes the next call send all four controllers.
+    */
+   #if VELKOR_CONTROLLER_BUILD
+    void sendParameterNrpn (int nrpn, int value);
+   #else
+    void sendParameterNrpn (int nrpn, int value, int delayMs, double hostSampleRate);
+   #endif
+
+    /** Makes program `program` of synth bank `bank` the edited program; optionally queues it
+        for the host (as BANK and PROGRAM) and sends bank select and program change.
+    */
+    void selectProgram (int bank, int program, bool sendMidi, bool notifyHost);
+
+    void sendNoteOn (int channel, int note, int velocity);
+    void sendNoteOff (int channel, int note);
+
+    /** All four NRPN controllers on the MIDI channel, always (the synth's global settings). */
+    void sendNrpn (int nrpn, int value);
+
+    void sendController (int channel, int controller, int value);
+    void sendPitchWheel (int channel, int value);
+
+    /** The bytes as one message, unchanged. */
+    void sendSysEx (const juce::uint8* bytes, int size);
+
+    /** One message at once on the selected output. */
+    void sendMessageNow (const juce::MidiMessage& message);
+
+    //==============================================================================
     // juce::MidiInputCallback
     void handleIncomingMidiMessage (juce::MidiInput* source, const juce::MidiMessage& message) override;
     void handlePartialSysexMessage (juce::MidiInput* source, const juce::uint8* data,
@@ -224,9 +270,12 @@ public:
     std::atomic<float> scaleFactor { 1.0f };
     std::atomic<bool> aboutShown { false };
 
-    std::atomic<int> lastSentNrpn { -1 };
-    std::atomic<int> lastSentMsb { 0 };
-    std::atomic<int> lastSentLsb { 0 };
+    // What the synth's NRPN registers hold after our last parameter send; nrpnLock guards
+    // them together with the hand-over of every message that may change those registers.
+    juce::CriticalSection nrpnLock;
+    int lastSentNrpn = -1;
+    int lastSentMsb = 0;
+    int lastSentLsb = 0;
 
     juce::uint8 rxNrpnMsb = 0, rxNrpnLsb = 0, rxDataMsb = 0, rxDataLsb = 0;
     juce::Array<juce::uint8> sysexBuffer;
