@@ -1,14 +1,34 @@
 #include "core/VelkorAudioProcessorEditor.h"
 
 #include "core/VelkorAudioProcessor.h"
+#include "mainwindow/MainComp.h"
 
 VelkorAudioProcessorEditor::VelkorAudioProcessorEditor (VelkorAudioProcessor& p)
     : juce::AudioProcessorEditor (p), processor (p)
 {
+    auto& state = processor.getMidiCntrState();
+
+    mainComp = std::make_unique<MainComp> (processor);
+    mainComp->buildComponents();
+    state.addMidiCntrStateListener (mainComp.get());
+    mainComp->layoutComponents();
+
+    // A settings file too short to use at this start: check the connection at once.
+    if (state.settingsDefaulted && ! state.synthOnline)
+        mainComp->showMidiScan (! state.scanActive);
+
+    state.editorBuilt = true;
+
+    addAndMakeVisible (*mainComp);
+    mainComp->setBounds (0, 0, 10, 10);
+
     resizeCorner = std::make_unique<juce::ResizableCornerComponent> (this, &constrainer);
     addAndMakeVisible (*resizeCorner);
 
-    constrainer.setSizeLimits (452, 150, 1429, 1046);
+    constrainer.setSizeLimits (minWidth, minHeight, maxWidth, maxHeight);
+    setResizable (true, false);     // the host may resize too, within the same limits
+    setConstrainer (&constrainer);
+
     setSize (processor.editorWidth, processor.editorHeight);
 }
 
@@ -21,6 +41,9 @@ void VelkorAudioProcessorEditor::paint (juce::Graphics& g)
 
 void VelkorAudioProcessorEditor::resized()
 {
+    if (mainComp != nullptr)
+        mainComp->setBounds (mainComp->getX(), mainComp->getY(), getWidth(), getHeight());
+
     if (resizeCorner != nullptr)
         resizeCorner->setBounds (getWidth() - 16, getHeight() - 16, 16, 16);
 
