@@ -11,11 +11,6 @@ namespace
 {
     constexpr float k = 48.0f / 127.0f;     // pixels per value unit
 
-    struct ChangeCounter : public juce::ChangeListener
-    {
-        void changeListenerCallback (juce::ChangeBroadcaster*) override    { ++count; }
-        int count = 0;
-    };
 
     using Values = std::array<float, 4>;
 
@@ -31,13 +26,6 @@ namespace
                  envel.getValue (Envel::sustain), envel.getValue (Envel::release) };
     }
 
-    void writeArtifact (const juce::Image& image, const juce::String& fileName)
-    {
-        const juce::File file (juce::String (VELKOR_TEST_ARTIFACTS) + "/" + fileName);
-        file.deleteFile();
-        juce::FileOutputStream out (file);
-        juce::PNGImageFormat().writeImageToStream (image, out);
-    }
 
     class EnvelTest : public WidgetFixture
     {

@@ -8,19 +8,7 @@ using namespace WidgetTest;
 
 namespace
 {
-    struct ChangeCounter : public juce::ChangeListener
-    {
-        void changeListenerCallback (juce::ChangeBroadcaster*) override    { ++count; }
-        int count = 0;
-    };
 
-    void writeArtifact (const juce::Image& image, const juce::String& fileName)
-    {
-        const juce::File file (juce::String (VELKOR_TEST_ARTIFACTS) + "/" + fileName);
-        file.deleteFile();
-        juce::FileOutputStream out (file);
-        juce::PNGImageFormat().writeImageToStream (image, out);
-    }
 
     class LCD_CompTest : public WidgetFixture
     {

@@ -37,11 +37,6 @@ namespace
         int calls = 0;
     };
 
-    struct ChangeCounter : public juce::ChangeListener
-    {
-        void changeListenerCallback (juce::ChangeBroadcaster*) override  { ++count; }
-        int count = 0;
-    };
 
     float brightness (const juce::Image& image, int x, int y)  { return image.getPixelAt (x, y).getBrightness(); }
 

@@ -232,11 +232,6 @@ TEST_F (QevButTest, ListenerThatDeletesTheButtonEndsTheClick)
 
 namespace
 {
-    struct ChangeCounter : public juce::ChangeListener
-    {
-        void changeListenerCallback (juce::ChangeBroadcaster*) override  { ++count; }
-        int count = 0;
-    };
 
     class QevLabelTest : public WidgetFixture {};
 }

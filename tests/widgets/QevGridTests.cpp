@@ -8,14 +8,9 @@ using namespace WidgetTest;
 
 namespace
 {
-    struct ChangeCounter : public juce::ChangeListener
-    {
-        void changeListenerCallback (juce::ChangeBroadcaster*) override    { ++count; }
-        int count = 0;
-    };
 
     /** The grid fills nothing itself; its owners show it over a dark page, and so does this. */
-    void writeArtifact (const juce::Image& image, const juce::String& fileName)
+    void writeOnPage (const juce::Image& image, const juce::String& fileName)
     {
         juce::Image onPage (juce::Image::ARGB, image.getWidth(), image.getHeight(), true);
         {
@@ -24,10 +19,7 @@ namespace
             g.drawImageAt (image, 0, 0);
         }
 
-        const juce::File file (juce::String (VELKOR_TEST_ARTIFACTS) + "/" + fileName);
-        file.deleteFile();
-        juce::FileOutputStream out (file);
-        juce::PNGImageFormat().writeImageToStream (onPage, out);
+        writeArtifact (onPage, fileName);
     }
 
     const auto left = juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier);
@@ -426,7 +418,7 @@ TEST_F (QevGridTest, GrowingTheGridPullsTheTopRowBack)
     EXPECT_EQ (grid.getTopRow(), 100);
 
     // The rows drawn end with the list.
-    writeArtifact (snapshot (grid), "qevgrid-bank-a-at-end.png");
+    writeOnPage (snapshot (grid), "qevgrid-bank-a-at-end.png");
 }
 
 TEST_F (QevGridTest, ZeroRowHeightOrThumbTrackDividesNothing)
@@ -480,20 +472,20 @@ TEST_F (QevGridTest, Snapshots)
 {
     grid.showPrograms (QevGrid::bankMode, 1);
     press (20, 2 * 26 + 3);
-    writeArtifact (snapshot (grid), "qevgrid-bank-b-selected.png");
+    writeOnPage (snapshot (grid), "qevgrid-bank-b-selected.png");
 
     wheelDown (40);
-    writeArtifact (snapshot (grid), "qevgrid-bank-b-scrolled.png");
+    writeOnPage (snapshot (grid), "qevgrid-bank-b-scrolled.png");
 
     grid.showPrograms (QevGrid::categoryMode, categoryPads);
-    writeArtifact (snapshot (grid), "qevgrid-category-short.png");
+    writeOnPage (snapshot (grid), "qevgrid-category-short.png");
 
     grid.showPrograms (QevGrid::categoryMode, 30);
-    writeArtifact (snapshot (grid), "qevgrid-unknown-category.png");
+    writeOnPage (snapshot (grid), "qevgrid-unknown-category.png");
 
     grid.showPrograms (QevGrid::categoryMode, 3);
     const auto empty = snapshot (grid);
-    writeArtifact (empty, "qevgrid-empty.png");
+    writeOnPage (empty, "qevgrid-empty.png");
 
     // The scroll bar's track and thumb show only while rows are hidden.
     const juce::Rectangle<int> scrollBar (214, 0, 32, 360);

@@ -15,11 +15,6 @@ using namespace WidgetTest;
 
 namespace
 {
-    struct ChangeCounter : public juce::ChangeListener
-    {
-        void changeListenerCallback (juce::ChangeBroadcaster*) override  { ++count; }
-        int count = 0;
-    };
 
     // Counts the change messages of one broadcaster for as long as it lives.
     struct CountedChanges

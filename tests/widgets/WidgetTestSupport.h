@@ -81,4 +81,20 @@ namespace WidgetTest
     protected:
         juce::SharedResourcePointer<VelkorLookAndFeel> lookAndFeel;
     };
+
+    /** Counts the change messages a widget sends. */
+    struct ChangeCounter : public juce::ChangeListener
+    {
+        void changeListenerCallback (juce::ChangeBroadcaster*) override    { ++count; }
+        int count = 0;
+    };
+
+    /** Keeps a rendered picture as a test artefact for a person to look at. */
+    inline void writeArtifact (const juce::Image& image, const juce::String& fileName)
+    {
+        const juce::File file (juce::String (VELKOR_TEST_ARTIFACTS) + "/" + fileName);
+        file.deleteFile();
+        juce::FileOutputStream out (file);
+        juce::PNGImageFormat().writeImageToStream (image, out);
+    }
 }
