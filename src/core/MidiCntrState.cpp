@@ -475,16 +475,3 @@ void MidiCntrState::choosePort (bool isInput, int choice)
     ports->refreshDeviceList (isInput);
     openDevice (isInput, choice - 1);
 }
-
-//==============================================================================
-void MidiCntrState::handleIncomingMidiMessage (juce::MidiInput*, const juce::MidiMessage& message)
-{
-    // The synth's notes are shown on the editor's keyboard; the rest of what the synth
-    // sends is not handled yet.
-    if (message.isNoteOn())
-        postEvent (NoteOn, message.getChannel(), message.getNoteNumber(), message.getVelocity());
-    else if (message.isNoteOff())
-        postEvent (NoteOff, message.getChannel(), message.getNoteNumber(), 0);
-}
-
-void MidiCntrState::handlePartialSysexMessage (juce::MidiInput*, const juce::uint8*, int, double) {}

@@ -195,6 +195,68 @@ public:
                                     int numBytesSoFar, double timestamp) override;
 
     //==============================================================================
+    // Receiving from the synth (MidiCntrStateReceiving.cpp). handleIncomingMidiMessage and
+    // everything it calls run on the MIDI input thread.
+    //
+    // Each channel message is dispatched whole: notes, wheels, pressure, bank and program
+    // changes go to the host (as host changes, notes as MIDI) and to the editor (as events);
+    // NRPNs become host changes or global settings. SysEx is assembled byte by byte as on
+    // the wire: realtime bytes inside it are skipped, any other status byte abandons it, and
+    // one longer than maxSysexSize is dropped.
+
+    /** The longest SysEx message the assembly keeps; a program dump has 300 bytes. */
+    static constexpr int maxSysexSize = 4096;
+
+    /** Notes for the host older than this, before the newest one, are dropped. */
+    static constexpr int hostNoteLifetimeMs = 500;
+
+    /** One complete SysEx message: the global dump, a program dump or an edit buffer dump
+        of this synth; anything else is ignored.
+    */
+    void handleSysex (const juce::uint8* data, int size);
+
+    /** A 300-byte program dump or a 298-byte edit buffer dump, told apart by size. A program
+        dump is stored into its bank and slot: during a bank receive it asks for the next
+        program (or ends the transfer); otherwise it also becomes the edit buffer. A dump for
+        a bank or slot the synth does not have is ignored.
+    */
+    void handleProgramDump (const juce::uint8* data, int size);
+
+    /** Passes one received message on to the host: notes into toHostMidi, controllers,
+        aftertouch, channel pressure, pitch wheel and program change as host changes.
+    */
+    void mirrorIncomingMidi (const juce::MidiMessage& message);
+
+    /** Slot currentPluginProgram of the plug-in bank (0 when none is set yet) becomes the
+        edit buffer; posts EditBufferLoaded. A slot beyond the bank changes nothing.
+    */
+    void recallCurrentProgram();
+
+    /** The bytes go into slot `slot` of synth bank `bank` (toBank; posts ProgramStored) or
+        into the edit buffer (zero-filled beyond length); then EditBufferLoaded is posted.
+        A bank or slot that does not exist, or no bytes, changes nothing.
+    */
+    void storeProgramData (bool toBank, int bank, int slot, const juce::uint8* data, int length);
+
+    /** Where a bank transfer stands: the bank and slot of the program it handled last. */
+    std::atomic<int> transferBank { 0 };
+    std::atomic<int> transferSlot { 0 };
+
+private:
+    void handleChannelMessage (const juce::uint8* bytes);
+    void applyReceivedNrpn();
+    void handleGlobalDump (const juce::uint8* data, int size);
+    void assembleSysex (const juce::uint8* bytes, int size);
+    void addNoteForHost (const juce::MidiMessage& message);
+
+    /** The high-resolution millisecond counter at sample position 0 of toHostMidi, so that
+        the positions stay small however long the machine runs; stateLock.
+    */
+    juce::int64 toHostMidiBase = 0;
+
+public:
+
+    //==============================================================================
     // Who may touch what.
     //
     // The state is used by three threads at once: the MIDI input thread (the input callback),

@@ -1,7 +1,79 @@
 #include "core/VelkorAudioProcessor.h"
 
+#include "core/MidiDelay.h"
+#include "core/PluginState.h"
 #include "core/VelkorAudioProcessorEditor.h"
+#include "model/DSI_Program.h"
 
+#include <cmath>
+
+namespace
+{
+// Pitch bend as the host sets it runs to 16363, not 16383.
+constexpr int pitchBendScale = 16363;
+constexpr int bankScale = 2;
+constexpr int sevenBitScale = 127;
+
+// Rounds to the nearest integer, a half to the even one (62.5 gives 62, 63.5 gives 64).
+int roundHalfToEven (float value) noexcept
+{
+    return (int) std::nearbyint (value);
+}
+
+bool isSynthParameter (int index) noexcept
+{
+    return juce::isPositiveAndBelow (index, HostParameterIndex::numSynthParameters);
+}
+
+bool isHostParameter (int index) noexcept
+{
+    return juce::isPositiveAndBelow (index, HostParameterIndex::count);
+}
+
+juce::String bankLetter (int bank)
+{
+    return juce::String::charToString ((juce::juce_wchar) ('A' + bank));
+}
+} // namespace
+
+//==============================================================================
+/** One host parameter: forwards to the processor's operations for its index. */
+class VelkorAudioProcessor::HostParameter : public juce::AudioProcessorParameter
+{
+public:
+    HostParameter (VelkorAudioProcessor& p, int hostIndex) : owner (p), index (hostIndex) {}
+
+    JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE ("-Wdeprecated-declarations")
+    float getValue() const override                         { return owner.getParameter (index); }
+    void setValue (float newValue) override                 { owner.setParameter (index, newValue); }
+    juce::String getName (int maximumLength) const override { return owner.getParameterName (index).substring (0, maximumLength); }
+    juce::String getCurrentValueAsText() const override     { return owner.getParameterText (index); }
+    JUCE_END_IGNORE_WARNINGS_GCC_LIKE
+
+    float getDefaultValue() const override                  { return owner.getDefaultParameterValue (index); }
+    juce::String getLabel() const override                  { return {}; }
+
+    // Every parameter takes whole values of its own range.
+    bool isDiscrete() const override                        { return true; }
+    int getNumSteps() const override                        { return juce::jmax (1, owner.getParameterScale (index)) + 1; }
+
+    juce::String getText (float normalisedValue, int maximumLength) const override
+    {
+        return owner.getParameterTextForValue (index, owner.toStoredValue (index, normalisedValue))
+                    .substring (0, maximumLength);
+    }
+
+    float getValueForText (const juce::String& text) const override
+    {
+        return owner.getParameterValueForText (index, text);
+    }
+
+private:
+    VelkorAudioProcessor& owner;
+    const int index;
+};
+
+//==============================================================================
 VelkorAudioProcessor::VelkorAudioProcessor() : VelkorAudioProcessor (MidiCntrStateOptions()) {}
 
 VelkorAudioProcessor::VelkorAudioProcessor (MidiCntrStateOptions stateOptions)
@@ -10,6 +82,16 @@ VelkorAudioProcessor::VelkorAudioProcessor (MidiCntrStateOptions stateOptions)
                                 .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
       cntrState (std::move (stateOptions))
 {
+    for (int i = 0; i < HostParameterIndex::count; ++i)
+        addParameter (new HostParameter (*this, i));
+
+    gestureOpen.fill (false);
+
+    for (auto& value : hostValues)
+        value = 0;
+
+    hostValues[HostParameterIndex::volume] = 100;
+
     {
         // Hosts may construct the processor on a thread of their own (on Linux the framework
         // runs a message thread of its own beside the host's).
@@ -28,11 +110,22 @@ VelkorAudioProcessor::VelkorAudioProcessor (MidiCntrStateOptions stateOptions)
 
 VelkorAudioProcessor::~VelkorAudioProcessor()
 {
-    stopTimer();
-
     {
         const juce::MessageManagerLock mmLock;
+
+        // Nothing from the controller state reaches this processor any more, and no gesture
+        // outlives it.
         cntrState.removeChangeListener (this);
+        stopTimer();
+
+        for (int i = 0; i < HostParameterIndex::count; ++i)
+        {
+            if (gestureOpen[(size_t) i])
+            {
+                gestureOpen[(size_t) i] = false;
+                hostParameter (i).endChangeGesture();
+            }
+        }
     }
 
     // The controller state goes with the members: it closes the MIDI input, saves its
@@ -82,6 +175,7 @@ juce::AudioProcessorEditor* VelkorAudioProcessor::createEditor()
 
 bool VelkorAudioProcessor::hasEditor() const                 { return true; }
 
+//==============================================================================
 int VelkorAudioProcessor::getNumPrograms()                   { return numHostPrograms; }
 
 int VelkorAudioProcessor::getCurrentProgram()
@@ -94,8 +188,12 @@ int VelkorAudioProcessor::getCurrentProgram()
 
 void VelkorAudioProcessor::setCurrentProgram (int index)
 {
-    if (juce::isPositiveAndBelow (index, numHostPrograms))
-        cntrState.currentPluginProgram = index;
+    if (! juce::isPositiveAndBelow (index, numHostPrograms))
+        return;
+
+    cntrState.currentPluginProgram = index;
+    cntrState.recallCurrentProgram();
+    cntrState.postEvent (HostProgramChanged, 0, 0, 0);
 }
 
 const juce::String VelkorAudioProcessor::getProgramName (int index)
@@ -105,16 +203,436 @@ const juce::String VelkorAudioProcessor::getProgramName (int index)
 
 void VelkorAudioProcessor::changeProgramName (int index, const juce::String& newName)
 {
-    if (juce::isPositiveAndBelow (index, numHostPrograms))
+    if (! juce::isPositiveAndBelow (index, numHostPrograms))
+        return;
+
+    cntrState.pluginBank->setProgramName (index, newName);
+    cntrState.currentPluginProgram = index;
+    cntrState.recallCurrentProgram();
+}
+
+//==============================================================================
+juce::String VelkorAudioProcessor::getSinglePresetHeader()   { return SinglePresetState::header; }
+juce::String VelkorAudioProcessor::getBankHeader()           { return PluginBankState::header; }
+
+void VelkorAudioProcessor::appendStringBytes (const juce::String& text, juce::MemoryBlock& block)
+{
+    juce::MemoryOutputStream out (block, true);
+
+    for (auto p = text.getCharPointer(); ! p.isEmpty();)
+        out.writeByte ((char) (juce::uint8) p.getAndAdvance());
+}
+
+void VelkorAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
+{
+    auto& bank = *cntrState.pluginBank;
+
+    appendStringBytes (getBankHeader(), destData);
+
+    auto slots = bank.getBankData();
+    slots.setSize (Bank_Program::bankSize, true);     // a short bank reads as zeros
+    destData.append (slots.getData(), slots.getSize());
+
+    // A fresh instance has chosen no slot yet: its edit buffer goes into slot 0 (the slots
+    // above still hold the old slot 0) and is the current program.
+    std::array<juce::uint8, ProgramImage::size> current {};
+    int slot = cntrState.currentPluginProgram;
+
+    if (slot == -1)
     {
-        cntrState.pluginBank->setProgramName (index, newName);
-        cntrState.currentPluginProgram = index;
+        slot = 0;
+        const auto stored = bank.storeEditBuffer (slot);
+        std::memcpy (current.data(), stored.getData(), juce::jmin (current.size(), stored.getSize()));
+    }
+    else
+    {
+        slot = juce::jmax (0, slot);
+        bank.copyProgram (slot, current.data(), current.size());
+    }
+
+    cntrState.currentPluginProgram = slot;
+    destData.append (current.data(), current.size());
+
+    const auto slotByte = (juce::uint8) slot;
+    destData.append (&slotByte, 1);
+}
+
+void VelkorAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
+{
+    if (! PluginBankState::hasHeader (data, sizeInBytes))
+        return;
+
+    // The current program and slot stored at the end are not taken: the edit buffer and the
+    // current slot stay as they are.
+    const auto* bytes = static_cast<const juce::uint8*> (data);
+
+    for (int slot = 0; slot < Bank_Program::numSlots; ++slot)
+    {
+        const int offset = PluginBankState::slotOffset (slot);
+
+        if (offset + ProgramImage::size > sizeInBytes)
+            break;
+
+        cntrState.pluginBank->setProgram (slot, bytes + offset, (size_t) ProgramImage::size);
     }
 }
 
-void VelkorAudioProcessor::getStateInformation (juce::MemoryBlock&) {}
-void VelkorAudioProcessor::setStateInformation (const void*, int) {}
+void VelkorAudioProcessor::getCurrentProgramStateInformation (juce::MemoryBlock& destData)
+{
+    appendStringBytes (getSinglePresetHeader(), destData);
 
+    if (cntrState.currentPluginProgram < 0)
+        cntrState.currentPluginProgram = 0;
+
+    const auto image = cntrState.pluginBank->storeEditBuffer (cntrState.currentPluginProgram);
+    destData.append (image.getData(), image.getSize());
+}
+
+void VelkorAudioProcessor::setCurrentProgramStateInformation (const void* data, int sizeInBytes)
+{
+    if (! SinglePresetState::isValid (data, sizeInBytes))
+        return;
+
+    if (cntrState.currentPluginProgram < 0)
+        cntrState.currentPluginProgram = 0;
+
+    const auto* image = static_cast<const juce::uint8*> (data) + SinglePresetState::imageOffset;
+    cntrState.pluginBank->setProgram (cntrState.currentPluginProgram, image, (size_t) ProgramImage::size);
+
+    // Copies the slot into the edit buffer and tells the editor.
+    cntrState.recallCurrentProgram();
+}
+
+//==============================================================================
+int VelkorAudioProcessor::getNumParameters()                 { return HostParameterIndex::count; }
+
+const juce::String VelkorAudioProcessor::getParameterName (int index)
+{
+    if (isSynthParameter (index))
+        return ParDes::getParameterName (index);
+
+    switch (index)
+    {
+        case HostParameterIndex::program:           return "PROGRAM";
+        case HostParameterIndex::modWheel:          return "MOD WHEEL";
+        case HostParameterIndex::volume:            return "VOLUME";
+        case HostParameterIndex::bank:              return "BANK";
+        case HostParameterIndex::pitchBend:         return "PITCHBEND";
+        case HostParameterIndex::channelPressure:   return "CHANNELPRESS";
+        default:                                    break;
+    }
+
+    if (index >= HostParameterIndex::firstController && index < HostParameterIndex::firstAftertouch)
+        return "CC# " + juce::String (index - HostParameterIndex::firstController);
+
+    if (index >= HostParameterIndex::firstAftertouch && index < HostParameterIndex::pitchBend)
+        return "AT# " + juce::String (index - HostParameterIndex::firstAftertouch);
+
+    return {};
+}
+
+int VelkorAudioProcessor::getParameterScale (int index) const noexcept
+{
+    if (isSynthParameter (index))
+        return cntrState.tables.paramMax[index];
+
+    switch (index)
+    {
+        case HostParameterIndex::bank:       return bankScale;
+        case HostParameterIndex::pitchBend:  return pitchBendScale;
+        default:                             return isHostParameter (index) ? sevenBitScale : 0;
+    }
+}
+
+int VelkorAudioProcessor::toStoredValue (int index, float normalisedValue) const noexcept
+{
+    if (std::isnan (normalisedValue))
+        normalisedValue = 0.0f;
+
+    const float product = (float) getParameterScale (index) * juce::jlimit (0.0f, 1.0f, normalisedValue);
+    return roundHalfToEven (product);
+}
+
+float VelkorAudioProcessor::getParameter (int index)
+{
+    const int scale = getParameterScale (index);
+
+    if (scale <= 0)
+        return 0.0f;
+
+    const int value = isSynthParameter (index) ? (int) cntrState.pluginBank->getEditBufferByte (index)
+                                               : hostValues[(size_t) index].load();
+    return (float) value / (float) scale;
+}
+
+const juce::String VelkorAudioProcessor::getParameterText (int index)
+{
+    if (isSynthParameter (index))
+        return getParameterTextForValue (index, cntrState.pluginBank->getEditBufferByte (index));
+
+    return isHostParameter (index) ? getParameterTextForValue (index, hostValues[(size_t) index])
+                                   : juce::String();
+}
+
+juce::String VelkorAudioProcessor::getParameterTextForValue (int index, int value)
+{
+    if (isSynthParameter (index))
+        return ParDes::getValueText (cntrState.tables.paramTextKind[index], value);
+
+    if (index == HostParameterIndex::bank)
+        return bankLetter (value);
+
+    if (index == HostParameterIndex::program)
+    {
+        // The location and the name in the synth bank last chosen: "B:010 Name".
+        const int bank = hostValues[HostParameterIndex::bank];
+        juce::String name;
+
+        if (juce::isPositiveAndBelow (bank, (int) cntrState.synthBanks.size()))
+            name = cntrState.synthBanks[(size_t) bank]->getProgramName (value);
+
+        return bankLetter (bank) + ":" + juce::String (value + 1).paddedLeft ('0', 3) + " " + name;
+    }
+
+    return isHostParameter (index) ? juce::String (value) : juce::String();
+}
+
+float VelkorAudioProcessor::getParameterValueForText (int index, const juce::String& text)
+{
+    const int scale = juce::jmax (1, getParameterScale (index));
+    const auto trimmed = text.trim();
+
+    if (isSynthParameter (index))
+    {
+        for (int value = 0; value <= scale; ++value)
+            if (getParameterTextForValue (index, value).trim() == trimmed)
+                return (float) value / (float) scale;
+    }
+    else if (index == HostParameterIndex::bank && trimmed.length() == 1)
+    {
+        return (float) juce::jlimit (0, scale, (int) trimmed[0] - 'A') / (float) scale;
+    }
+    else if (index == HostParameterIndex::program && trimmed.containsChar (':'))
+    {
+        const int program = trimmed.fromFirstOccurrenceOf (":", false, false).getIntValue() - 1;
+        return (float) juce::jlimit (0, scale, program) / (float) scale;
+    }
+
+    if (trimmed.containsOnly ("-0123456789") && trimmed.containsAnyOf ("0123456789"))
+        return (float) juce::jlimit (0, scale, trimmed.getIntValue()) / (float) scale;
+
+    return getParameter (index);
+}
+
+float VelkorAudioProcessor::getDefaultParameterValue (int index) const
+{
+    const int scale = getParameterScale (index);
+
+    if (scale <= 0)
+        return 0.0f;
+
+    if (isSynthParameter (index))
+    {
+        static const DSI_Program defaultProgram;
+        return juce::jlimit (0.0f, 1.0f, (float) defaultProgram.data[index] / (float) scale);
+    }
+
+    return index == HostParameterIndex::volume ? 100.0f / (float) scale : 0.0f;
+}
+
+void VelkorAudioProcessor::setParameter (int index, float normalisedValue)
+{
+    if (! isHostParameter (index))
+        return;
+
+    const int value = toStoredValue (index, normalisedValue);
+
+    if (isSynthParameter (index))
+    {
+        if (value == cntrState.pluginBank->getEditBufferByte (index))
+            return;
+
+        cntrState.setEditBufferByte (index, value);
+       #if VELKOR_CONTROLLER_BUILD
+        cntrState.sendParameterNrpn (cntrState.tables.paramNrpn[index], value);
+       #else
+        cntrState.sendParameterNrpn (cntrState.tables.paramNrpn[index], value,
+                                     currentMidiDelay (cntrState), cntrState.sampleRate);
+       #endif
+        cntrState.postEvent (ParameterChanged, 0, index, value);
+        return;
+    }
+
+    if (hostValues[(size_t) index].exchange (value) == value)
+        return;
+
+    sendHostParameter (index, value);
+}
+
+void VelkorAudioProcessor::sendHostParameter (int index, int value)
+{
+    const int channel = cntrState.midiChannel;
+
+    if (index == HostParameterIndex::program)
+    {
+        cntrState.currentProgram = value;
+        cntrState.selectProgram (cntrState.currentBank, value, true, false);
+    }
+    else if (index == HostParameterIndex::bank)
+    {
+        cntrState.currentBank = value;
+    }
+    else if (index < HostParameterIndex::firstAftertouch)
+    {
+        cntrState.sendController (channel, index - HostParameterIndex::firstController, value);
+
+        if (index == HostParameterIndex::modWheel)
+            cntrState.postEvent (Controller, channel, 1, value);
+    }
+    else if (index == HostParameterIndex::pitchBend)
+    {
+        cntrState.sendPitchWheel (channel, value);
+        cntrState.postEvent (PitchWheel, channel, 0, value / 128);
+    }
+    else if (channel >= 0 && channel <= 16)
+    {
+        const auto nibble = (juce::uint8) juce::jlimit (0, 15, channel - 1);
+
+        if (index == HostParameterIndex::channelPressure)
+        {
+            const juce::uint8 bytes[] = { (juce::uint8) (0xd0 | nibble), (juce::uint8) (value & 0x7f) };
+            cntrState.sendMessageNow (juce::MidiMessage (bytes, 2));
+        }
+        else
+        {
+            const auto note = (juce::uint8) ((index - HostParameterIndex::firstAftertouch) & 0x7f);
+            const juce::uint8 bytes[] = { (juce::uint8) (0xa0 | nibble), note, (juce::uint8) (value & 0x7f) };
+            cntrState.sendMessageNow (juce::MidiMessage (bytes, 3));
+        }
+    }
+}
+
+//==============================================================================
+juce::AudioProcessorParameter& VelkorAudioProcessor::hostParameter (int index) const
+{
+    jassert (isHostParameter (index));
+    return *getParameters().getUnchecked (index);
+}
+
+void VelkorAudioProcessor::beginGestureIfNeeded (int index)
+{
+    if (! gestureOpen[(size_t) index])
+    {
+        gestureOpen[(size_t) index] = true;
+        hostParameter (index).beginChangeGesture();
+    }
+}
+
+void VelkorAudioProcessor::endGestureLater (int index)
+{
+    // One entry per index is enough: the timer ends each open gesture once.
+    pendingGestureEnds.addIfNotAlreadyThere ((juce::uint16) index);
+    startTimer (gestureTimerMs);
+}
+
+void VelkorAudioProcessor::setParameterFromEditor (int index, int value, bool endGestureNow, bool sendToSynth)
+{
+    if (! isSynthParameter (index))
+        return;
+
+    // Stored first: the host's echo through setParameter finds the byte unchanged.
+    cntrState.setEditBufferByte (index, value);
+    beginGestureIfNeeded (index);
+
+    const int scale = getParameterScale (index);
+    hostParameter (index).setValueNotifyingHost (scale > 0 ? (float) value / (float) scale : 0.0f);
+
+    if (sendToSynth)
+    {
+       #if VELKOR_CONTROLLER_BUILD
+        cntrState.sendParameterNrpn (cntrState.tables.paramNrpn[index], value);
+       #else
+        cntrState.sendParameterNrpn (cntrState.tables.paramNrpn[index], value, 0, 0.0);
+       #endif
+    }
+
+    cntrState.postEvent (ParameterChanged, 0, index, value);
+
+    if (! endGestureNow)
+    {
+        endGestureLater (index);
+    }
+    else if (gestureOpen[(size_t) index])
+    {
+        gestureOpen[(size_t) index] = false;
+        hostParameter (index).endChangeGesture();
+    }
+}
+
+void VelkorAudioProcessor::changeListenerCallback (juce::ChangeBroadcaster*)
+{
+    const auto changes = cntrState.takeHostChanges();
+
+    // The host and the editor want the newest value of each parameter: of the changes that
+    // piled up since the last drain, each index is handled once, with its newest value and
+    // in the order of the newest values. A stream from the synth then costs one report per
+    // parameter and message-loop turn, however fast it comes.
+    std::array<int, HostParameterIndex::count> newest;
+    newest.fill (-1);
+
+    for (int i = 0; i < changes.size(); ++i)
+    {
+        const int index = (int) (changes.getUnchecked (i) / 65536);
+
+        if (isHostParameter (index))
+            newest[(size_t) index] = i;
+    }
+
+    for (int i = 0; i < changes.size(); ++i)
+    {
+        const int index = (int) (changes.getUnchecked (i) / 65536);
+
+        if (isHostParameter (index) && newest[(size_t) index] == i)
+            reportHostChange (index, (int) (changes.getUnchecked (i) % 65536));
+    }
+}
+
+void VelkorAudioProcessor::reportHostChange (int index, int value)
+{
+    // The synth may report more than the host's range holds (a pitch wheel of 16383, a value
+    // beyond a parameter's maximum): the host gets the nearest value it can hold, and what is
+    // stored is what the host is told, so nothing goes back to the synth.
+    if (isSynthParameter (index))
+    {
+        value = juce::jlimit ((int) cntrState.tables.paramMin[index], juce::jmax (0, getParameterScale (index)), value);
+        setParameterFromEditor (index, value, false, false);
+        return;
+    }
+
+    value = juce::jmin (value, getParameterScale (index));
+    hostValues[(size_t) index] = value;
+    beginGestureIfNeeded (index);
+    hostParameter (index).setValueNotifyingHost ((float) value / (float) getParameterScale (index));
+    endGestureLater (index);
+}
+
+void VelkorAudioProcessor::timerCallback()
+{
+    stopTimer();
+
+    for (const auto index : pendingGestureEnds)
+    {
+        if (gestureOpen[index])
+        {
+            gestureOpen[index] = false;
+            hostParameter (index).endChangeGesture();
+        }
+    }
+
+    pendingGestureEnds.clearQuick();
+}
+
+//==============================================================================
 JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE ("-Wdeprecated-declarations")
 const juce::String VelkorAudioProcessor::getInputChannelName (int channelIndex) const
 {
@@ -131,6 +649,3 @@ bool VelkorAudioProcessor::isOutputChannelStereoPair (int) const   { return true
 JUCE_END_IGNORE_WARNINGS_GCC_LIKE
 
 bool VelkorAudioProcessor::silenceInProducesSilenceOut() const     { return false; }
-
-void VelkorAudioProcessor::changeListenerCallback (juce::ChangeBroadcaster*) {}
-void VelkorAudioProcessor::timerCallback() {}

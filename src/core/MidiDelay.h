@@ -1,0 +1,28 @@
+#pragma once
+
+#include "core/MidiCntrState.h"
+
+#if ! VELKOR_CONTROLLER_BUILD
+
+/** The latency choices: below 100 the user's delay for the current sample rate (what every
+    host but Logic gets), from 400 on the latency dialog's fixed choices.
+*/
+enum MidiDelayMode : int
+{
+    userMidiDelay   = 400,
+    smallMidiDelay  = 401,
+    mediumMidiDelay = 402,
+    largeMidiDelay  = 403
+};
+
+/** Milliseconds of the SMALL, MEDIUM and LARGE delays, by sample-rate code 0..5. */
+constexpr int numSampleRateCodes = 6;
+extern const int kMidiDelayTables[3][numSampleRateCodes];
+
+/** How long, in milliseconds, what the plug-in sends to the synth is held back: from the
+    state's midiDelayMode, sampleRateCode and userDelays. A mode or code that names no delay
+    gives 0. Safe from any thread.
+*/
+int currentMidiDelay (const MidiCntrState& state) noexcept;
+
+#endif

@@ -1,0 +1,377 @@
+#include "widgets/QevCont.h"
+
+#include "core/VelkorAudioProcessor.h"
+#include "model/ParDes.h"
+#include "resources/EmbeddedImages.h"
+#include "widgets/PopupHelpers.h"
+
+#include <cmath>
+
+namespace
+{
+    juce::Font arial (float height)
+    {
+        return juce::Font ("Arial", height, juce::Font::plain);
+    }
+
+    int scaled (float value, float s) noexcept
+    {
+        return (int) (value * s);
+    }
+
+    const juce::Colour lampGlow (0x33814141);
+}
+
+QevCont::QevCont (VelkorAudioProcessor* processorToEdit)
+    : processor (processorToEdit)
+{
+}
+
+QevCont::~QevCont() = default;
+
+void QevCont::setup (int index, const juce::String& labelText, int x, int y, int w, int h,
+                     int min, int max, int controlKind, int textKind, int extraData)
+{
+    paramIndex = index;
+    label = labelText;
+    width = w;
+    height = h;
+    minimum = min;
+    maximum = max;
+    kind = controlKind;
+    valueTextKind = textKind;
+    extra = extraData;
+    geometry = { (float) x, (float) (y - 16), (float) w, (float) h };
+    shownValue = 0;
+
+    setBounds ((int) geometry.getX(), (int) geometry.getY(), (int) geometry.getWidth(), (int) geometry.getHeight());
+
+    switch (kind)
+    {
+        case QevContKind::list:
+            listBackground = EmbeddedImages::get ("ListBoxBackground");
+            listEndCap = EmbeddedImages::get ("ListBoxEndCap");
+            listField = EmbeddedImages::get ("ListBoxField");
+            break;
+
+        case QevContKind::toggleSwitch:
+        case QevContKind::centredSwitch:
+            switchStrip = EmbeddedImages::get ("SwitchStrip");
+            break;
+
+        case QevContKind::knob:
+            knobStrip = EmbeddedImages::get ("KnobFilmStrip");
+            knobShadow = EmbeddedImages::get ("KnobShadow");
+            range = maximum - minimum;
+            knobFrame = 0;
+            break;
+
+        default:
+            break;
+    }
+}
+
+void QevCont::setValue (int value, const juce::String& newValueText)
+{
+    value = clampToRange (value);
+
+    if (value == shownValue)
+        return;
+
+    shownValue = value;
+
+    if (kind == QevContKind::knob)
+        knobFrame = knobFrameFor (value);
+
+    valueText = newValueText;
+
+    if (repaintEnabled)
+        repaint();
+    else
+        repaintPending = true;
+}
+
+void QevCont::addListener (QevContListener* listener)
+{
+    const juce::ScopedLock sl (listenerLock);
+    listeners.addIfNotAlreadyThere (listener);
+}
+
+void QevCont::setScale (float newScale)
+{
+    scale = newScale;
+    setBounds ((int) (geometry.getX() * scale), (int) (geometry.getY() * scale),
+               (int) (geometry.getWidth() * scale), (int) (geometry.getHeight() * scale));
+}
+
+void QevCont::setRepaintEnabled (bool enabled)
+{
+    repaintEnabled = enabled;
+
+    if (enabled && repaintPending)
+    {
+        repaintPending = false;
+        repaint();
+    }
+}
+
+//==============================================================================
+int QevCont::clampToRange (int value) const noexcept
+{
+    // The maximum first, so that a range set up upside down settles on its minimum.
+    return juce::jmax (minimum, juce::jmin (maximum, value));
+}
+
+int QevCont::knobFrameFor (int value) const noexcept
+{
+    // A knob that cannot move stays at its start.
+    if (range <= 0)
+        return 0;
+
+    // The pointer sweeps 300 of the strip's units; frame 56 is the end of the sweep, the
+    // strip's last three frames are never shown.
+    const double position = (300.0 - (maximum - value) * (300.0 / range)) / 5.35;
+    return (int) std::nearbyint (juce::jlimit (0.0, 60.0, position));
+}
+
+void QevCont::edit (int value, bool endGestureNow)
+{
+    if (processor != nullptr)
+        processor->setParameterFromEditor (paramIndex, clampToRange (value), endGestureNow, true);
+}
+
+void QevCont::toggle()
+{
+    edit (shownValue == 0 ? 1 : 0, false);
+}
+
+bool QevCont::isPopupClick (const juce::ModifierKeys& mods) noexcept
+{
+    return mods.isRightButtonDown() || mods.isCtrlDown();
+}
+
+//==============================================================================
+juce::PopupMenu QevCont::buildValueMenu() const
+{
+    juce::PopupMenu menu;
+
+    for (int value = juce::jmax (0, minimum); value <= maximum; ++value)
+    {
+        const auto text = ParDes::getValueText (valueTextKind, value);
+
+        if (text != ParDes::noTextMarker)
+            menu.addItem (value + 1, text);
+    }
+
+    return menu;
+}
+
+void QevCont::applyValueMenuResult (int menuResult)
+{
+    if (menuResult > 0)
+        edit (menuResult - 1, true);
+}
+
+void QevCont::showValueMenu()
+{
+    auto menu = buildValueMenu();
+    menu.setLookAndFeel (&PopupHelpers::makePopupMenuLookAndFeel());
+
+    // The host may close the editor while the menu is open: the result then goes nowhere.
+    const juce::Component::SafePointer<QevCont> safeThis (this);
+
+    menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (this),
+                        [safeThis] (int result)
+                        {
+                            if (safeThis != nullptr)
+                                safeThis->applyValueMenuResult (result);
+                        });
+}
+
+//==============================================================================
+void QevCont::mouseDown (const juce::MouseEvent& e)
+{
+    if (isPopupClick (e.mods))
+    {
+        dragging = false;
+
+        // The listener opens a page over the editor; it may take this control away with it.
+        const juce::Component::SafePointer<QevCont> alive (this);
+
+        for (int i = listeners.size(); --i >= 0;)
+        {
+            listeners.getUnchecked (i)->qevContEvent (popupClickCode, paramIndex, section);
+
+            if (alive == nullptr)
+                return;
+        }
+
+        return;
+    }
+
+    pressX = e.x;
+    pressY = e.y;
+
+    switch (kind)
+    {
+        case QevContKind::list:
+            if ((float) e.y < listBoxHeight * scale)
+                listArmed = true;
+            break;
+
+        case QevContKind::toggleSwitch:
+            if ((float) e.x < 25.0f * scale)
+                toggle();
+            break;
+
+        case QevContKind::knob:
+            dragging = true;
+            dragStartValue = shownValue;
+            break;
+
+        case QevContKind::centredSwitch:
+        {
+            const int lampLeft = (width - 20) / 2;
+
+            if ((float) lampLeft * scale < (float) e.x && (float) e.x < (float) (lampLeft + 20) * scale)
+                toggle();
+
+            break;
+        }
+
+        default:
+            break;
+    }
+}
+
+void QevCont::mouseDrag (const juce::MouseEvent& e)
+{
+    if (kind != QevContKind::knob || ! dragging)
+        return;
+
+    // Short ranges would fly by at a step per pixel.
+    const int pixelsPerStep = maximum < 15 ? 15 : 1;
+    const int value = clampToRange ((e.x - pressX) / pixelsPerStep - (e.y - pressY) / pixelsPerStep + dragStartValue);
+
+    if (value != shownValue)
+        edit (value, false);
+}
+
+void QevCont::mouseUp (const juce::MouseEvent& e)
+{
+    if (isPopupClick (e.mods))
+        return;
+
+    const bool opensList = kind == QevContKind::list && listArmed && (float) e.y < listBoxHeight * scale;
+
+    dragging = false;
+    listArmed = false;
+
+    if (opensList)
+        showValueMenu();
+}
+
+void QevCont::mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails& wheel)
+{
+    if (wheel.deltaY == 0.0f)
+        return;
+
+    const int value = clampToRange (shownValue + (wheel.deltaY > 0.0f ? 1 : -1));
+
+    if (value != shownValue)
+        edit (value, false);
+}
+
+//==============================================================================
+void QevCont::paint (juce::Graphics& g)
+{
+    const float s = scale;
+
+    if (fillBackground)
+        g.fillAll (backgroundColour);
+
+    g.setColour (juce::Colours::black);
+
+    switch (kind)
+    {
+        case QevContKind::list:             paintList (g, s); break;
+        case QevContKind::toggleSwitch:     paintSwitch (g, s); break;
+        case QevContKind::knob:             paintKnob (g, s); break;
+        case QevContKind::centredSwitch:    paintCentredSwitch (g, s); break;
+        default: break;
+    }
+}
+
+void QevCont::paintList (juce::Graphics& g, float s)
+{
+    const int w = width, h = height;
+
+    g.drawImage (listBackground, 0, 0, scaled (200, s), scaled (18, s), 0, 0, 200, 18);
+    g.drawImage (listEndCap, scaled ((float) (w - 14), s), 0, scaled (14, s), scaled (18, s), 0, 0, 14, 18);
+    g.drawImage (listField, 0, 0, scaled ((float) w, s), scaled (18, s), 0, 0, 100, 17);
+
+    g.setFont (arial (12.0f * s));
+    g.setColour (juce::Colour (0xffb6fffd));
+    g.drawText (valueText, scaled (4, s), 0, scaled ((float) w, s), scaled (20, s), juce::Justification::centred, false);
+
+    g.setColour (juce::Colour (0xffffffff));
+    g.drawText (label, 0, scaled (10, s), scaled ((float) w, s), scaled ((float) h, s), juce::Justification::centred, false);
+}
+
+void QevCont::paintSwitch (juce::Graphics& g, float s)
+{
+    if (shownValue == 1)
+    {
+        g.drawImage (switchStrip, 0, 0, scaled (37, s), scaled (20, s), 36, 0, 37, 20);
+        g.setColour (lampGlow);
+        g.fillEllipse (0.0f, 0.0f, 37.0f * s, 20.0f * s);
+    }
+    else if (shownValue == 0)
+    {
+        g.drawImage (switchStrip, 0, 0, scaled (37, s), scaled (20, s), 0, 0, 37, 20);
+    }
+
+    g.setFont (arial (12.0f * s));
+    g.setColour (juce::Colour (0xffffffff));
+    g.drawText (label, scaled (36, s), 0, scaled ((float) width, s), scaled ((float) height, s),
+                juce::Justification::left, false);
+}
+
+void QevCont::paintKnob (juce::Graphics& g, float s)
+{
+    const int kx = scaled ((float) (width / 2 - 16), s);
+    const int size = scaled ((float) knobFrameSize, s);
+
+    g.drawImage (knobShadow, kx, 0, size, size, 0, 0, knobFrameSize, knobFrameSize);
+    g.drawImage (knobStrip, kx, 0, size, size, knobFramePitch * knobFrame, 0, knobFrameSize, knobFrameSize);
+
+    g.setColour (juce::Colour (0xffffffff));
+    g.setFont (arial (11.0f * s));
+    g.drawText (valueText, 0, scaled (9, s), scaled ((float) width, s), scaled ((float) height, s),
+                juce::Justification::centred, false);
+
+    g.setFont (arial (12.0f * s));
+    g.drawText (label, 0, scaled (21, s), scaled ((float) width, s), scaled ((float) height, s),
+                juce::Justification::centred, false);
+}
+
+void QevCont::paintCentredSwitch (juce::Graphics& g, float s)
+{
+    const int c = (width - 37) / 2;
+
+    if (shownValue == 1)
+    {
+        g.drawImage (switchStrip, scaled ((float) c, s), 0, scaled (37, s), scaled (20, s), 36, 0, 37, 20);
+        g.setColour (lampGlow);
+        g.fillEllipse ((float) c * s, 0.0f, 36.0f * s, 20.0f * s);
+    }
+    else if (shownValue == 0)
+    {
+        g.drawImage (switchStrip, scaled ((float) c, s), 0, scaled (37, s), scaled (20, s), 0, 0, 37, 20);
+    }
+
+    g.setFont (arial (12.0f * s));
+    g.setColour (juce::Colour (0xffffffff));
+    g.drawText (label, 0, scaled (10, s), scaled ((float) width, s), scaled ((float) height, s),
+                juce::Justification::centred, false);
+}

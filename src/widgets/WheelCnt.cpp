@@ -1,0 +1,84 @@
+#include "widgets/WheelCnt.h"
+
+#include "core/MidiCntrState.h"
+#include "resources/EmbeddedImages.h"
+
+WheelCnt::WheelCnt (MidiCntrState* stateToUse, int initialValue, bool isPitchWheel)
+    : state (stateToUse), isPitch (isPitchWheel), stripImage (EmbeddedImages::get ("WheelFilmStrip"))
+{
+    jassert (state != nullptr);
+
+    const int start = juce::jlimit (0, 127, initialValue);
+    value = (float) start;
+    frame = frameFor (start);
+
+    setMouseCursor (juce::MouseCursor::PointingHandCursor);
+}
+
+WheelCnt::~WheelCnt() = default;
+
+void WheelCnt::setValue (int newValue, bool notify)
+{
+    newValue = juce::jlimit ((int) minimum, (int) maximum, newValue);
+
+    if ((float) newValue == value)
+        return;
+
+    value = (float) newValue;
+    frame = frameFor (newValue);
+
+    if (notify)
+    {
+        const int channel = state->midiChannel.load();
+
+        if (isPitch)
+        {
+            // The top of the wheel is 127 * 128 = 16256, a little short of the full bend.
+            const int bend = newValue * 128;
+            state->queueHostChange (pitchBendHostIndex, bend);
+            state->sendPitchWheel (channel, bend);
+        }
+        else
+        {
+            state->queueHostChange (modWheelHostIndex, newValue);
+            state->sendController (channel, 1, newValue);
+        }
+    }
+
+    repaint();
+}
+
+void WheelCnt::mouseDown (const juce::MouseEvent& e)
+{
+    pressY = e.y;
+    pressValue = (int) value;
+}
+
+void WheelCnt::mouseDrag (const juce::MouseEvent& e)
+{
+    // One step per pixel, not scaled: upwards raises.
+    const int newValue = pressY - e.y + pressValue;
+
+    if ((float) newValue != value)
+        setValue (newValue, true);
+}
+
+void WheelCnt::mouseUp (const juce::MouseEvent&)
+{
+    if (isPitch)
+        setValue (centre, true);
+}
+
+void WheelCnt::mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails& wheel)
+{
+    if (wheel.deltaY > 0.0f)
+        setValue ((int) value + 1, true);
+    else if (wheel.deltaY < 0.0f)
+        setValue ((int) value - 1, true);
+}
+
+void WheelCnt::paint (juce::Graphics& g)
+{
+    g.setColour (juce::Colour (0xff000000));
+    g.drawImage (stripImage, 0, 0, (int) (31.0f * scale), (int) (112.0f * scale), framePitch * frame, 0, 55, 200);
+}

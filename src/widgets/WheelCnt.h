@@ -1,0 +1,63 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+class MidiCntrState;
+
+/** The pitch wheel or the modulation wheel beside the on-screen keys, drawn from a film strip
+    of a ribbed wheel.
+
+    Moving a wheel sends pitch bend or controller 1 to the synth at once and queues the change
+    for the host (PITCHBEND, MOD WHEEL); the pitch wheel springs back to its centre on release.
+    When the synth reports its own wheels, the main window moves these with notify false, so
+    nothing goes back. Message thread only.
+*/
+class WheelCnt : public juce::Component,
+                 public juce::ChangeBroadcaster
+{
+public:
+    static constexpr int pitchBendHostIndex = 441;
+    static constexpr int modWheelHostIndex = 186;
+    static constexpr int centre = 64;
+
+    /** Starts at initialValue (limited to 0..127); sends nothing. */
+    WheelCnt (MidiCntrState* state, int initialValue, bool isPitch);
+    ~WheelCnt() override;
+
+    /** Moves the wheel to value (limited to 0..127). A new value is sent to the synth and
+        queued for the host when notify is set; the same value changes nothing.
+    */
+    void setValue (int value, bool notify);
+
+    int getValue() const noexcept           { return (int) value; }
+    int getFrame() const noexcept           { return frame; }
+    bool isPitchWheel() const noexcept      { return isPitch; }
+
+    float scale = 1.0f;
+
+    /** The owner's unscaled placement of the wheel. */
+    juce::Rectangle<float> geometry;
+
+    void mouseDown (const juce::MouseEvent&) override;
+    void mouseDrag (const juce::MouseEvent&) override;
+    void mouseUp (const juce::MouseEvent&) override;
+    void mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails&) override;
+    void paint (juce::Graphics&) override;
+
+private:
+    static constexpr int numFrames = 35;
+    static constexpr int framePitch = 54;
+
+    static int frameFor (int value) noexcept    { return value * (numFrames - 1) / 127; }
+
+    MidiCntrState* const state;
+    float value = 0.0f;
+    int frame = 0;
+    const float minimum = 0.0f, maximum = 127.0f;
+    const bool isPitch;
+    const juce::Image stripImage;
+    int pressY = 0;
+    int pressValue = 0;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (WheelCnt)
+};
