@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include "BundleLoader.h"
+
 namespace juce
 {
 bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
@@ -107,18 +109,10 @@ class BundleHosting : public testing::TestWithParam<HostedBundle>
 protected:
     void SetUp() override
     {
-        formats.addFormat (new juce::VST3PluginFormat());
-        formats.getFormat (0)->findAllTypesForFile (found, GetParam().path);
-        ASSERT_EQ (found.size(), 1) << "bundle: " << GetParam().path;
+        loader.load (GetParam().path);
     }
 
-    std::unique_ptr<juce::AudioPluginInstance> instantiate()
-    {
-        juce::String error;
-        auto instance = formats.createPluginInstance (*found[0], 48000.0, 256, error);
-        EXPECT_TRUE (error.isEmpty()) << error;
-        return instance;
-    }
+    std::unique_ptr<juce::AudioPluginInstance> instantiate()    { return loader.instantiate(); }
 
     static juce::AudioProcessorParameter& param (juce::AudioPluginInstance& plugin, int index)
     {
@@ -133,8 +127,7 @@ protected:
         return {};
     }
 
-    juce::AudioPluginFormatManager formats;
-    juce::OwnedArray<juce::PluginDescription> found;
+    BundleLoader loader;
 };
 } // namespace
 

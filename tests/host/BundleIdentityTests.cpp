@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include "BundleLoader.h"
+
 namespace
 {
 struct BundleCase
@@ -37,27 +39,18 @@ class BundleIdentity : public testing::TestWithParam<BundleCase>
 protected:
     void SetUp() override
     {
-        formats.addFormat (new juce::VST3PluginFormat());
-        formats.getFormat (0)->findAllTypesForFile (found, GetParam().path);
-        ASSERT_EQ (found.size(), 1) << "bundle: " << GetParam().path;
+        loader.load (GetParam().path);
     }
 
-    std::unique_ptr<juce::AudioPluginInstance> instantiate()
-    {
-        juce::String error;
-        auto instance = formats.createPluginInstance (*found[0], 48000.0, 256, error);
-        EXPECT_TRUE (error.isEmpty()) << error;
-        return instance;
-    }
+    std::unique_ptr<juce::AudioPluginInstance> instantiate()    { return loader.instantiate(); }
 
-    juce::AudioPluginFormatManager formats;
-    juce::OwnedArray<juce::PluginDescription> found;
+    BundleLoader loader;
 };
 } // namespace
 
 TEST_P (BundleIdentity, DescriptionMatchesTheBuild)
 {
-    const auto& d = *found[0];
+    const auto& d = *loader.found[0];
     EXPECT_EQ (d.name, GetParam().name);
     EXPECT_EQ (d.manufacturerName, "Velkor Audio");
     EXPECT_EQ (d.version, "3.0.0");
