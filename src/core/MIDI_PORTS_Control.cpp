@@ -1,9 +1,18 @@
 #include "core/MIDI_PORTS_Control.h"
 
-MIDI_PORTS_Control::MIDI_PORTS_Control (MidiPortBackend& b) : backend (b) {}
+MIDI_PORTS_Control::MIDI_PORTS_Control (MidiPortBackend& b)
+    : backend (b),
+      sendQueue (std::make_unique<MidiSendQueue> ([this] (const juce::MidiBuffer& messages, double startTimeMs,
+                                                          double samplesPerSecond)
+                                                  {
+                                                      sendBlock (messages, startTimeMs, samplesPerSecond);
+                                                  }))
+{
+}
 
 MIDI_PORTS_Control::~MIDI_PORTS_Control()
 {
+    sendQueue.reset();
     closeDevice (true, getSelectedInput());
     closeDevice (false, getSelectedOutput());
 }
@@ -262,4 +271,21 @@ bool MIDI_PORTS_Control::sendBlock (const juce::MidiBuffer& messages, double sta
 bool MIDI_PORTS_Control::sendNow (const juce::MidiBuffer& messages)
 {
     return sendBlock (messages, juce::Time::getMillisecondCounter(), 1000.0);
+}
+
+bool MIDI_PORTS_Control::queueBlock (const juce::MidiBuffer& messages, double startTimeMs,
+                                     double samplesPerSecond) noexcept
+{
+    return isOutputOpen() && sendQueue->push (messages, startTimeMs, samplesPerSecond);
+}
+
+bool MIDI_PORTS_Control::queueBlock (const MidiSendQueue::Event* events, int numEvents,
+                                     double startTimeMs, double samplesPerSecond) noexcept
+{
+    return isOutputOpen() && sendQueue->push (events, numEvents, startTimeMs, samplesPerSecond);
+}
+
+bool MIDI_PORTS_Control::waitForQueuedBlocks (int timeoutMs) const
+{
+    return sendQueue->waitUntilHandedOver (timeoutMs);
 }

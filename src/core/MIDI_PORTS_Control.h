@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/MidiPortBackend.h"
+#include "core/MidiSendQueue.h"
 
 /** One MIDI device in the port lists, with the port opened on it (if any). */
 class MidiDeviceListEntry : public juce::ReferenceCountedObject
@@ -108,6 +109,17 @@ public:
     /** Hands the messages over to go out at once, in order. */
     bool sendNow (const juce::MidiBuffer& messages);
 
+    /** Like sendBlock, for the audio thread: the block is copied into a queue that a thread
+        of its own hands to the output, so the caller neither allocates nor waits for the
+        device. False, queueing nothing, when no output is open or the queue is full.
+    */
+    bool queueBlock (const juce::MidiBuffer& messages, double startTimeMs, double samplesPerSecond) noexcept;
+    bool queueBlock (const MidiSendQueue::Event* events, int numEvents,
+                     double startTimeMs, double samplesPerSecond) noexcept;
+
+    /** Waits until every queued block has reached the output; false on time-out. */
+    bool waitForQueuedBlocks (int timeoutMs = 5000) const;
+
 private:
     using EntryList = juce::ReferenceCountedArray<MidiDeviceListEntry>;
 
@@ -135,6 +147,9 @@ private:
     juce::StringArray inputNames, outputNames;
 
     std::atomic<int> sysexSizeChoice { 0 };
+
+    // Made last and destroyed first: it hands what is still queued to the output.
+    std::unique_ptr<MidiSendQueue> sendQueue;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MIDI_PORTS_Control)
 };

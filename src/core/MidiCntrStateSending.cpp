@@ -18,14 +18,6 @@ bool isSendableChannel (int channel) noexcept
     return channel >= 0 && channel <= 16;
 }
 
-void addController (juce::MidiBuffer& buffer, int channel, int controller, int value)
-{
-    const juce::uint8 bytes[] = { (juce::uint8) (0xb0 | channelNibble (channel)),
-                                  (juce::uint8) (controller & 0x7f),
-                                  (juce::uint8) (value & 0x7f) };
-    buffer.addEvent (bytes, 3, 0);
-}
-
 // The controllers that move the synth's NRPN selection or its data entry registers.
 bool changesNrpnRegisters (int controller) noexcept
 {
@@ -38,6 +30,57 @@ bool changesNrpnRegisters (int controller) noexcept
 
 constexpr int nrpnMsbController = 99, nrpnLsbController = 98,
               dataEntryMsbController = 6, dataEntryLsbController = 38;
+
+// Up to four short channel messages, built on the stack, all at sample position 0.
+class ControllerMessages
+{
+public:
+    ControllerMessages() = default;
+
+    void add (int channel, int controller, int value) noexcept
+    {
+        append ({ (juce::uint8) (0xb0 | channelNibble (channel)), (juce::uint8) (controller & 0x7f),
+                  (juce::uint8) (value & 0x7f) }, 3);
+    }
+
+    void addProgramChange (int channel, int program) noexcept
+    {
+        append ({ (juce::uint8) (0xc0 | channelNibble (channel)), (juce::uint8) (program & 0x7f), 0 }, 2);
+    }
+
+    bool queue (MIDI_PORTS_Control& ports, double startTimeMs, double samplesPerSecond) const noexcept
+    {
+        return numEvents > 0 && ports.queueBlock (events.data(), numEvents, startTimeMs, samplesPerSecond);
+    }
+
+    juce::MidiBuffer toBuffer() const
+    {
+        juce::MidiBuffer buffer;
+
+        for (int i = 0; i < numEvents; ++i)
+            buffer.addEvent (events[(size_t) i].data, events[(size_t) i].size, 0);
+
+        return buffer;
+    }
+
+private:
+    static constexpr int maxEvents = 4;
+
+    void append (std::array<juce::uint8, 3> message, int size) noexcept
+    {
+        jassert (numEvents < maxEvents);
+        auto& slot = bytes[(size_t) numEvents];
+        slot = message;
+        events[(size_t) numEvents] = { slot.data(), size, 0 };
+        ++numEvents;
+    }
+
+    std::array<std::array<juce::uint8, 3>, maxEvents> bytes {};
+    std::array<MidiSendQueue::Event, maxEvents> events {};
+    int numEvents = 0;
+
+    JUCE_DECLARE_NON_COPYABLE (ControllerMessages)
+};
 } // namespace
 
 void MidiCntrState::setEditBufferByte (int position, int value)
@@ -92,34 +135,35 @@ void MidiCntrState::sendParameterNrpn (int nrpn, int value, int delayMs, double 
 
     const juce::ScopedLock sl (nrpnLock);
 
-    juce::MidiBuffer buffer;
+    ControllerMessages messages;
 
     if (nrpn != lastSentNrpn)
     {
-        addController (buffer, channel, nrpnMsbController, nrpn / 128);
-        addController (buffer, channel, nrpnLsbController, nrpn);
-        addController (buffer, channel, dataEntryMsbController, msb);
-        addController (buffer, channel, dataEntryLsbController, lsb);
+        messages.add (channel, nrpnMsbController, nrpn / 128);
+        messages.add (channel, nrpnLsbController, nrpn);
+        messages.add (channel, dataEntryMsbController, msb);
+        messages.add (channel, dataEntryLsbController, lsb);
     }
     else if (msb != lastSentMsb)
     {
-        addController (buffer, channel, dataEntryMsbController, msb);
-        addController (buffer, channel, dataEntryLsbController, lsb);
+        messages.add (channel, dataEntryMsbController, msb);
+        messages.add (channel, dataEntryLsbController, lsb);
     }
     else if (lsb != lastSentLsb)
     {
-        addController (buffer, channel, dataEntryLsbController, lsb);
+        messages.add (channel, dataEntryLsbController, lsb);
     }
     else
     {
         return;
     }
 
+    // A delayed send comes from the host, maybe on its audio thread: it goes through the
+    // queue, which neither allocates nor waits for the device.
     const bool delayed = delayMs > 0;
-    const bool sent = delayed ? ports->sendBlock (buffer,
-                                                  juce::Time::getMillisecondCounterHiRes() + delayMs,
-                                                  hostSampleRate > 0.0 ? hostSampleRate : 1000.0)
-                              : ports->sendNow (buffer);
+    const bool sent = delayed ? messages.queue (*ports, juce::Time::getMillisecondCounterHiRes() + delayMs,
+                                                hostSampleRate > 0.0 ? hostSampleRate : 1000.0)
+                              : ports->sendNow (messages.toBuffer());
 
     if (! sent)
         return;     // the output closed meanwhile: the synth got nothing, so nothing changed
@@ -141,7 +185,9 @@ void MidiCntrState::selectProgram (int bank, int program, bool sendMidi, bool no
         && juce::isPositiveAndBelow (program, Bank_Program::numSlots)
         && synthBanks[(size_t) bank] != nullptr && pluginBank != nullptr)
     {
-        pluginBank->setEditBuffer (synthBanks[(size_t) bank]->getProgram (program));
+        std::array<juce::uint8, ProgramImage::size> image;
+        synthBanks[(size_t) bank]->copyProgram (program, image.data(), image.size());
+        pluginBank->setEditBuffer (image.data(), image.size());
         postEvent (EditBufferLoaded, 0, 0, 0);
     }
 
@@ -153,11 +199,18 @@ void MidiCntrState::selectProgram (int bank, int program, bool sendMidi, bool no
 
     if (sendMidi)
     {
+        // The host selects programs from its audio thread too: the queue takes the two
+        // messages without allocating and hands them to the output at once.
         const int channel = midiChannel.load();
-        sendController (channel, 32, bank);
+        ControllerMessages messages;
+
+        if (isSendableChannel (channel))
+            messages.add (channel, 32, bank);
 
         if (juce::isPositiveAndBelow (program, 128))
-            sendMessageNow (juce::MidiMessage::programChange (channelNibble (channel) + 1, program));
+            messages.addProgramChange (channel, program);
+
+        messages.queue (*ports, juce::Time::getMillisecondCounterHiRes(), 1000.0);
     }
 }
 
@@ -189,15 +242,15 @@ void MidiCntrState::sendNrpn (int nrpn, int value)
 {
     const int channel = midiChannel.load();
 
-    juce::MidiBuffer buffer;
-    addController (buffer, channel, nrpnMsbController, nrpn / 128);
-    addController (buffer, channel, nrpnLsbController, nrpn);
-    addController (buffer, channel, dataEntryMsbController, value / 128);
-    addController (buffer, channel, dataEntryLsbController, value % 128);
+    ControllerMessages messages;
+    messages.add (channel, nrpnMsbController, nrpn / 128);
+    messages.add (channel, nrpnLsbController, nrpn);
+    messages.add (channel, dataEntryMsbController, value / 128);
+    messages.add (channel, dataEntryLsbController, value % 128);
 
     const juce::ScopedLock sl (nrpnLock);
 
-    if (ports->sendNow (buffer))
+    if (ports->sendNow (messages.toBuffer()))
         lastSentNrpn = -1;
 }
 
@@ -206,8 +259,9 @@ void MidiCntrState::sendController (int channel, int controller, int value)
     if (! isSendableChannel (channel))
         return;
 
-    juce::MidiBuffer buffer;
-    addController (buffer, channel, controller, value);
+    ControllerMessages messages;
+    messages.add (channel, controller, value);
+    const auto buffer = messages.toBuffer();
 
     if (changesNrpnRegisters (controller))
     {

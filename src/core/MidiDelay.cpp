@@ -1,5 +1,28 @@
 #include "core/MidiDelay.h"
 
+#include <cmath>
+
+int truncateSampleRate (double sampleRate) noexcept
+{
+    if (! std::isfinite (sampleRate) || sampleRate < 1.0)
+        return 0;
+
+    return (int) juce::jmin (sampleRate, (double) std::numeric_limits<int>::max());
+}
+
+int sampleRateCodeFor (int sampleRate) noexcept
+{
+    switch (sampleRate)
+    {
+        case 48100:  return 1;
+        case 88200:  return 2;
+        case 96000:  return 3;
+        case 176400: return 4;
+        case 192000: return 5;
+        default:     return 0;
+    }
+}
+
 #if ! VELKOR_CONTROLLER_BUILD
 
 const int kMidiDelayTables[3][numSampleRateCodes] =

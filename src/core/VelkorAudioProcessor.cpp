@@ -14,6 +14,10 @@ constexpr int pitchBendScale = 16363;
 constexpr int bankScale = 2;
 constexpr int sevenBitScale = 127;
 
+// A clock message takes this many bytes in a MidiBuffer (position, size, status).
+constexpr int clockEventBytes = 7;
+constexpr int minClockBufferBytes = 2048;
+
 // Rounds to the nearest integer, a half to the even one (62.5 gives 62, 63.5 gives 64).
 int roundHalfToEven (float value) noexcept
 {
@@ -101,6 +105,10 @@ VelkorAudioProcessor::VelkorAudioProcessor (MidiCntrStateOptions stateOptions)
 
     setLatencySamples (0);
 
+   #if ! VELKOR_CONTROLLER_BUILD
+    clockBuffer.ensureSize (minClockBufferBytes);
+   #endif
+
     // The plug-in bank exists before the controller state opens its MIDI input, which
     // reaches the edit buffer from the first message on.
     auto programBank = std::make_unique<Bank_Program> ("Program Bank");
@@ -151,14 +159,214 @@ void VelkorAudioProcessor::chooseInitialEditorSize()
 
 const juce::String VelkorAudioProcessor::getName() const   { return "Mopho VST"; }
 
-void VelkorAudioProcessor::prepareToPlay (double, int) {}
-void VelkorAudioProcessor::releaseResources() {}
-
-void VelkorAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+void VelkorAudioProcessor::prepareToPlay (double newSampleRate, int maximumExpectedSamplesPerBlock)
 {
+    const auto rate = truncateSampleRate (newSampleRate);
+    cntrState.sampleRate = rate;
+    cntrState.sampleRateCode = sampleRateCodeFor (rate);
+    cntrState.blockSize = maximumExpectedSamplesPerBlock;
+    setLatencySamples (0);
+
+   #if ! VELKOR_CONTROLLER_BUILD
+    {
+        const juce::ScopedLock sl (processorLock);
+        clock.setTicking (cntrState.clockOn);
+
+        // Room for a block of nothing but clock messages, so that the clock never allocates.
+        clockBuffer.ensureSize ((size_t) juce::jmax (minClockBufferBytes,
+                                                     clockEventBytes * (maximumExpectedSamplesPerBlock + 4)));
+    }
+   #endif
+
+    const juce::ScopedLock sl (cntrState.stateLock);
+    cntrState.toHostMidi.clear();
+}
+
+void VelkorAudioProcessor::releaseResources()
+{
+   #if ! VELKOR_CONTROLLER_BUILD
+    {
+        const juce::ScopedLock sl (processorLock);
+        clock.setTicking (cntrState.clockOn);
+    }
+   #endif
+
+    const juce::ScopedLock sl (cntrState.stateLock);
+    cntrState.toHostMidi.clear();
+}
+
+void VelkorAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midiMessages)
+{
+    const int numSamples = buffer.getNumSamples();
+
+   #if ! VELKOR_CONTROLLER_BUILD
+    updateSampleRate();
+    cntrState.blockSize = numSamples;
+
+    // The clock follows the transport of this very block, so blocks of any size line up.
+    const auto transport = HostTransport::fromPlayHead (getPlayHead());
+    sendClock (transport, numSamples);
+   #endif
+
+    {
+        const juce::ScopedLock sl (cntrState.stateLock);
+
+       #if ! VELKOR_CONTROLLER_BUILD
+        forwardAndReflectHostMidi (midiMessages);
+       #endif
+
+        midiMessages.clear();
+        spreadNotesForHost (midiMessages, numSamples);
+    }
+
     // Audio passes through; any output channel without an input is cleared.
     for (int channel = getTotalNumInputChannels(); channel < getTotalNumOutputChannels(); ++channel)
-        buffer.clear (channel, 0, buffer.getNumSamples());
+        buffer.clear (channel, 0, numSamples);
+
+   #if ! VELKOR_CONTROLLER_BUILD
+    const juce::ScopedLock sl (processorLock);
+    lastPositionInfo = transport;
+   #endif
+}
+
+#if ! VELKOR_CONTROLLER_BUILD
+HostTransport VelkorAudioProcessor::getLastPositionInfo() const
+{
+    const juce::ScopedLock sl (processorLock);
+    return lastPositionInfo;
+}
+
+void VelkorAudioProcessor::updateSampleRate()
+{
+    const auto rate = truncateSampleRate (getSampleRate());
+
+    if (rate != (int) cntrState.sampleRate.load())
+    {
+        cntrState.sampleRate = rate;
+        cntrState.sampleRateCode = sampleRateCodeFor (rate);
+    }
+}
+
+void VelkorAudioProcessor::sendClock (const HostTransport& transport, int numSamples)
+{
+    const juce::ScopedLock sl (processorLock);
+
+    // Without an output the clock stands still: it picks up where it was once one opens.
+    if (! cntrState.ports->isOutputOpen())
+        return;
+
+    const auto rate = cntrState.sampleRate.load();
+    clock.process (transport, rate, numSamples, clockBuffer);
+
+    if (clockBuffer.isEmpty())
+        return;
+
+    cntrState.clockActivity = true;
+    clock.setTicking (cntrState.clockOn);
+
+    if (cntrState.clockOn)
+        cntrState.ports->queueBlock (clockBuffer, juce::Time::getMillisecondCounterHiRes() + currentMidiDelay (cntrState),
+                                     rate);
+
+    clockBuffer.clear();
+}
+
+void VelkorAudioProcessor::forwardAndReflectHostMidi (const juce::MidiBuffer& midiMessages)
+{
+    const bool forward = cntrState.thruHostToSynth;
+    const auto startTimeMs = juce::Time::getMillisecondCounterHiRes() + currentMidiDelay (cntrState);
+    const auto rate = cntrState.sampleRate.load();
+
+    for (const auto metadata : midiMessages)
+    {
+        const auto* data = metadata.data;
+        const int size = metadata.numBytes;
+
+        if (size <= 0)
+            continue;
+
+        const int status = data[0];
+        const int type = status & 0xf0;
+        const int channel = status < 0xf0 ? (status & 0x0f) + 1 : 0;
+        const int data1 = size > 1 ? data[1] : 0;
+        const int data2 = size > 2 ? data[2] : 0;
+        const bool isController = type == 0xb0 && size >= 3;
+        const bool isProgramChange = type == 0xc0 && size >= 2;
+
+        // The synth's bank, program and NRPN registers are the plug-in's to set.
+        const bool keptBack = isProgramChange
+                              || (isController && (data1 == 6 || data1 == 32 || data1 == 38
+                                                   || data1 == 98 || data1 == 99));
+
+        if (forward && ! keptBack)
+        {
+            const MidiSendQueue::Event event { data, size, metadata.samplePosition };
+            cntrState.ports->queueBlock (&event, 1, startTimeMs, rate);
+        }
+
+        if (isController && data1 == 32)
+        {
+            if (data2 != cntrState.currentBank)
+            {
+                cntrState.currentBank = data2;
+                cntrState.selectProgram (data2, cntrState.currentProgram, true, false);
+            }
+        }
+        else if (isController)
+        {
+            if (data1 != 0)
+                cntrState.postEvent (Controller, channel, data1, data2);
+        }
+        else if (isProgramChange)
+        {
+            if (data1 != cntrState.currentProgram)
+            {
+                cntrState.currentProgram = data1;
+                cntrState.selectProgram (cntrState.currentBank, data1, true, false);
+            }
+        }
+        else if (type == 0x90 && size >= 3 && data2 > 0)
+        {
+            cntrState.postEvent (NoteOn, channel, data1, data2);
+        }
+        else if ((type == 0x80 || type == 0x90) && size >= 3)
+        {
+            cntrState.postEvent (NoteOff, channel, data1, 0);
+        }
+        else if (type == 0xe0 && size >= 3)
+        {
+            cntrState.postEvent (PitchWheel, channel, 0, data2);
+        }
+    }
+}
+#endif
+
+void VelkorAudioProcessor::spreadNotesForHost (juce::MidiBuffer& midiMessages, int numSamples)
+{
+    auto& notes = cntrState.toHostMidi;
+
+    if (notes.isEmpty())
+        return;
+
+    // The notes keep their distances in time, squeezed or stretched onto the block.
+    const auto first = notes.getFirstEventTime();
+    const auto last = notes.getLastEventTime();
+    const auto scale = (double) numSamples / (double) (last - first + 1);
+
+    for (const auto metadata : notes)
+    {
+        auto position = (int) std::nearbyint ((metadata.samplePosition - first) * scale);
+
+        if (position >= numSamples)
+            position = numSamples - 1;
+
+        if (position < 0)
+            position = 0;
+
+        midiMessages.addEvent (metadata.data, metadata.numBytes, position);
+    }
+
+    notes.clear();
 }
 
 double VelkorAudioProcessor::getTailLengthSeconds() const   { return 0.0; }

@@ -2,6 +2,7 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include "core/MidiClockGenerator.h"
 #include "core/MidiCntrState.h"
 
 #include <array>
@@ -157,6 +158,11 @@ public:
 
     MidiCntrState& getMidiCntrState() noexcept      { return cntrState; }
 
+   #if ! VELKOR_CONTROLLER_BUILD
+    /** The transport as read during the last block. */
+    HostTransport getLastPositionInfo() const;
+   #endif
+
 private:
     class HostParameter;
 
@@ -178,6 +184,14 @@ private:
     float getParameterValueForText (int index, const juce::String& text);
 
     void sendHostParameter (int index, int value);
+
+    // Block processing, on the host's audio thread. None of it allocates or touches a file.
+   #if ! VELKOR_CONTROLLER_BUILD
+    void updateSampleRate();
+    void sendClock (const HostTransport& transport, int numSamples);
+    void forwardAndReflectHostMidi (const juce::MidiBuffer& midiMessages);
+   #endif
+    void spreadNotesForHost (juce::MidiBuffer& midiMessages, int numSamples);
     void reportHostChange (int index, int value);
     void beginGestureIfNeeded (int index);
     void endGestureLater (int index);
@@ -188,6 +202,15 @@ private:
     // Values of parameters 184..442 in their own range; written on the audio and message
     // threads, read on any.
     std::array<std::atomic<int>, numHostValues> hostValues {};
+
+   #if ! VELKOR_CONTROLLER_BUILD
+    // The clock: processorLock guards the generator, clockBuffer and lastPositionInfo. Only
+    // block processing and the prepare and release calls take it, never for long.
+    juce::CriticalSection processorLock;
+    MidiClockGenerator clock;
+    juce::MidiBuffer clockBuffer;
+    HostTransport lastPositionInfo;
+   #endif
 
     // Message thread only.
     std::array<bool, numHostValues> gestureOpen {};

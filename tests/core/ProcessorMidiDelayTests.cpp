@@ -57,8 +57,14 @@ TEST_F (ProcessorMidiDelay, HostAutomationIsDelayedEditorEditsAreNot)
     p->setParameter (20, 1.0f);
     p->setParameterFromEditor (21, 1, true, true);
 
-    const auto blocks = backend->getSentBlocks();
+    // The delayed send passes the audio thread's queue, so it may reach the port second.
+    ASSERT_TRUE (state.ports->waitForQueuedBlocks());
+    auto blocks = backend->getSentBlocks();
     ASSERT_EQ (blocks.size(), 2u);
+
+    if (blocks[0].samplesPerSecond == 1000.0)
+        std::swap (blocks[0], blocks[1]);
+
     EXPECT_GE (blocks[0].startTimeMs, before + 20.0);
     EXPECT_LT (blocks[0].startTimeMs, before + 40.0);
     EXPECT_EQ (blocks[0].samplesPerSecond, 192000.0);

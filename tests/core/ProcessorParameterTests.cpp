@@ -208,6 +208,7 @@ TEST_F (ProcessorParameters, BankThenProgramSelectsAProgramOfThatBank)
 
     p->setParameter (184, 5.0f / 127.0f);
     EXPECT_EQ (state.currentProgram, 5);
+    ASSERT_TRUE (state.ports->waitForQueuedBlocks());
     EXPECT_EQ (sentMessages(), (std::vector<std::vector<int>> { { 0xb0, 32, 2 }, { 0xc0, 5 } }));
     EXPECT_EQ (state.pluginBank->getEditBuffer(), state.synthBanks[2]->getProgram (5));
 

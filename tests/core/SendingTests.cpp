@@ -36,6 +36,7 @@ protected:
     /** Every message sent since the last call, as bytes. */
     std::vector<Bytes> sent()
     {
+        EXPECT_TRUE (state->ports->waitForQueuedBlocks());
         std::vector<Bytes> result;
 
         for (const auto& m : backend->getSentMessages())
@@ -223,6 +224,7 @@ TEST_F (Sending, DelayedParameterGoesOutLaterAtTheHostRate)
     const auto before = juce::Time::getMillisecondCounterHiRes();
     state->sendParameterNrpn (20, 64, 25, 48000.0);
 
+    ASSERT_TRUE (state->ports->waitForQueuedBlocks());
     const auto blocks = backend->getSentBlocks();
     ASSERT_EQ (blocks.size(), 1u);
     EXPECT_GE (blocks[0].startTimeMs, before + 25.0);
