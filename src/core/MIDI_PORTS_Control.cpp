@@ -5,7 +5,7 @@ MIDI_PORTS_Control::MIDI_PORTS_Control (MidiPortBackend& b)
       sendQueue (std::make_unique<MidiSendQueue> ([this] (const juce::MidiBuffer& messages, double startTimeMs,
                                                           double samplesPerSecond)
                                                   {
-                                                      sendBlock (messages, startTimeMs, samplesPerSecond);
+                                                      deliverBlock (messages, startTimeMs, samplesPerSecond);
                                                   }))
 {
 }
@@ -213,16 +213,14 @@ int MIDI_PORTS_Control::getSelectedOutput() const
     return selectedOutput;
 }
 
-bool MIDI_PORTS_Control::isInputOpen() const
+bool MIDI_PORTS_Control::isInputOpen() const noexcept
 {
-    const juce::ScopedLock sl (lock);
-    return inputOpen;
+    return inputOpen.load();
 }
 
-bool MIDI_PORTS_Control::isOutputOpen() const
+bool MIDI_PORTS_Control::isOutputOpen() const noexcept
 {
-    const juce::ScopedLock sl (lock);
-    return outputOpen;
+    return outputOpen.load();
 }
 
 juce::StringArray MIDI_PORTS_Control::getInputNames() const
@@ -253,6 +251,13 @@ void MIDI_PORTS_Control::refillDeviceNames()
 }
 
 bool MIDI_PORTS_Control::sendBlock (const juce::MidiBuffer& messages, double startTimeMs, double samplesPerSecond)
+{
+    // What was queued before goes first, so a message never overtakes one sent before it.
+    sendQueue->waitUntilHandedOver (queueFlushTimeoutMs);
+    return deliverBlock (messages, startTimeMs, samplesPerSecond);
+}
+
+bool MIDI_PORTS_Control::deliverBlock (const juce::MidiBuffer& messages, double startTimeMs, double samplesPerSecond)
 {
     const juce::ScopedLock sl (lock);
 

@@ -87,8 +87,8 @@ public:
     /** Whether the selected input is open and started, and whether the selected output is
         open; every send checks the latter.
     */
-    bool isInputOpen() const;
-    bool isOutputOpen() const;
+    bool isInputOpen() const noexcept;
+    bool isOutputOpen() const noexcept;
 
     /** Names of the available devices as last refilled, for the MIDI setup menus. */
     juce::StringArray getInputNames() const;
@@ -101,17 +101,19 @@ public:
 
     //==============================================================================
     /** Hands the messages to the selected output, the message at sample position p going
-        out at startTimeMs + 1000 * p / samplesPerSecond. Returns false, sending nothing,
-        when no output is open. Every byte the plug-in sends to the synth passes here.
+        out at startTimeMs + 1000 * p / samplesPerSecond, after everything queued before.
+        Returns false, sending nothing, when no output is open. Every byte the plug-in sends
+        to the synth passes here or through queueBlock.
     */
     bool sendBlock (const juce::MidiBuffer& messages, double startTimeMs, double samplesPerSecond);
 
     /** Hands the messages over to go out at once, in order. */
     bool sendNow (const juce::MidiBuffer& messages);
 
-    /** Like sendBlock, for the audio thread: the block is copied into a queue that a thread
-        of its own hands to the output, so the caller neither allocates nor waits for the
-        device. False, queueing nothing, when no output is open or the queue is full.
+    /** Like sendBlock, but from any thread, the audio thread included: the block is copied
+        into a queue that a thread of its own hands to the output, in order, so the caller
+        neither allocates nor waits for the device. False, queueing nothing, when no output
+        is open or the queue is full.
     */
     bool queueBlock (const juce::MidiBuffer& messages, double startTimeMs, double samplesPerSecond) noexcept;
     bool queueBlock (const MidiSendQueue::Event* events, int numEvents,
@@ -135,6 +137,15 @@ private:
         std::unique_ptr<MidiOutputPort> output;
     };
 
+    /** The hand-over itself: the queue's thread calls it, and sendBlock once the queue has
+        gone through.
+    */
+    bool deliverBlock (const juce::MidiBuffer& messages, double startTimeMs, double samplesPerSecond);
+
+    // How long a send waits for the queue ahead of it; the queue's thread only hands blocks
+    // over, so this is only reached when a device hangs.
+    static constexpr int queueFlushTimeoutMs = 2000;
+
     // The caller holds the lock. An index outside the list gives an empty port.
     DetachedPort detachPortLocked (bool isInput, int index);
 
@@ -143,7 +154,10 @@ private:
     mutable juce::CriticalSection lock;
     EntryList inputs, outputs;
     int selectedInput = -1, selectedOutput = -1;
-    bool inputOpen = false, outputOpen = false;
+
+    // Written under the lock; read without it, so that the audio thread's sends never wait
+    // for a port change or a hand-over.
+    std::atomic<bool> inputOpen { false }, outputOpen { false };
     juce::StringArray inputNames, outputNames;
 
     std::atomic<int> sysexSizeChoice { 0 };

@@ -145,6 +145,10 @@ public:
     //==============================================================================
     // Sending to the synth (MidiCntrStateSending.cpp). Every message goes to the selected
     // output; with no output open nothing is sent and nothing fails.
+    //
+    // Short messages (notes, controllers, NRPNs, program changes, wheels) pass the ports'
+    // send queue: they neither allocate nor wait for the device, so the host's audio thread
+    // sends them too. SysEx goes out at once, after whatever was queued before it.
 
     /** Byte `position` (0..255) of the plug-in bank's edit buffer becomes the low eight bits
         of value; nothing is sent and no event is posted.

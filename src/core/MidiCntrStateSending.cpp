@@ -31,55 +31,53 @@ bool changesNrpnRegisters (int controller) noexcept
 constexpr int nrpnMsbController = 99, nrpnLsbController = 98,
               dataEntryMsbController = 6, dataEntryLsbController = 38;
 
-// Up to four short channel messages, built on the stack, all at sample position 0.
-class ControllerMessages
+// Up to four short messages, built on the stack, all at sample position 0.
+class ShortMessages
 {
 public:
-    ControllerMessages() = default;
+    ShortMessages() = default;
 
-    void add (int channel, int controller, int value) noexcept
+    void addController (int channel, int controller, int value) noexcept
     {
-        append ({ (juce::uint8) (0xb0 | channelNibble (channel)), (juce::uint8) (controller & 0x7f),
-                  (juce::uint8) (value & 0x7f) }, 3);
+        add ({ (juce::uint8) (0xb0 | channelNibble (channel)), (juce::uint8) (controller & 0x7f),
+               (juce::uint8) (value & 0x7f) }, 3);
     }
 
     void addProgramChange (int channel, int program) noexcept
     {
-        append ({ (juce::uint8) (0xc0 | channelNibble (channel)), (juce::uint8) (program & 0x7f), 0 }, 2);
+        add ({ (juce::uint8) (0xc0 | channelNibble (channel)), (juce::uint8) (program & 0x7f), 0 }, 2);
     }
 
-    bool queue (MIDI_PORTS_Control& ports, double startTimeMs, double samplesPerSecond) const noexcept
+    void add (std::array<juce::uint8, 3> message, int size) noexcept
     {
-        return numEvents > 0 && ports.queueBlock (events.data(), numEvents, startTimeMs, samplesPerSecond);
-    }
-
-    juce::MidiBuffer toBuffer() const
-    {
-        juce::MidiBuffer buffer;
-
-        for (int i = 0; i < numEvents; ++i)
-            buffer.addEvent (events[(size_t) i].data, events[(size_t) i].size, 0);
-
-        return buffer;
-    }
-
-private:
-    static constexpr int maxEvents = 4;
-
-    void append (std::array<juce::uint8, 3> message, int size) noexcept
-    {
-        jassert (numEvents < maxEvents);
+        jassert (numEvents < maxEvents && size > 0 && size <= 3);
         auto& slot = bytes[(size_t) numEvents];
         slot = message;
         events[(size_t) numEvents] = { slot.data(), size, 0 };
         ++numEvents;
     }
 
+    /** Into the ports' send queue: nothing here allocates or waits for the device, so every
+        thread (the host's audio thread too) may send this way.
+    */
+    bool queue (MIDI_PORTS_Control& ports, double startTimeMs, double samplesPerSecond) const noexcept
+    {
+        return numEvents > 0 && ports.queueBlock (events.data(), numEvents, startTimeMs, samplesPerSecond);
+    }
+
+    bool queueNow (MIDI_PORTS_Control& ports) const noexcept
+    {
+        return queue (ports, juce::Time::getMillisecondCounterHiRes(), 1000.0);
+    }
+
+private:
+    static constexpr int maxEvents = 4;
+
     std::array<std::array<juce::uint8, 3>, maxEvents> bytes {};
     std::array<MidiSendQueue::Event, maxEvents> events {};
     int numEvents = 0;
 
-    JUCE_DECLARE_NON_COPYABLE (ControllerMessages)
+    JUCE_DECLARE_NON_COPYABLE (ShortMessages)
 };
 } // namespace
 
@@ -135,35 +133,33 @@ void MidiCntrState::sendParameterNrpn (int nrpn, int value, int delayMs, double 
 
     const juce::ScopedLock sl (nrpnLock);
 
-    ControllerMessages messages;
+    ShortMessages messages;
 
     if (nrpn != lastSentNrpn)
     {
-        messages.add (channel, nrpnMsbController, nrpn / 128);
-        messages.add (channel, nrpnLsbController, nrpn);
-        messages.add (channel, dataEntryMsbController, msb);
-        messages.add (channel, dataEntryLsbController, lsb);
+        messages.addController (channel, nrpnMsbController, nrpn / 128);
+        messages.addController (channel, nrpnLsbController, nrpn);
+        messages.addController (channel, dataEntryMsbController, msb);
+        messages.addController (channel, dataEntryLsbController, lsb);
     }
     else if (msb != lastSentMsb)
     {
-        messages.add (channel, dataEntryMsbController, msb);
-        messages.add (channel, dataEntryLsbController, lsb);
+        messages.addController (channel, dataEntryMsbController, msb);
+        messages.addController (channel, dataEntryLsbController, lsb);
     }
     else if (lsb != lastSentLsb)
     {
-        messages.add (channel, dataEntryLsbController, lsb);
+        messages.addController (channel, dataEntryLsbController, lsb);
     }
     else
     {
         return;
     }
 
-    // A delayed send comes from the host, maybe on its audio thread: it goes through the
-    // queue, which neither allocates nor waits for the device.
     const bool delayed = delayMs > 0;
     const bool sent = delayed ? messages.queue (*ports, juce::Time::getMillisecondCounterHiRes() + delayMs,
                                                 hostSampleRate > 0.0 ? hostSampleRate : 1000.0)
-                              : ports->sendNow (messages.toBuffer());
+                              : messages.queueNow (*ports);
 
     if (! sent)
         return;     // the output closed meanwhile: the synth got nothing, so nothing changed
@@ -199,18 +195,16 @@ void MidiCntrState::selectProgram (int bank, int program, bool sendMidi, bool no
 
     if (sendMidi)
     {
-        // The host selects programs from its audio thread too: the queue takes the two
-        // messages without allocating and hands them to the output at once.
         const int channel = midiChannel.load();
-        ControllerMessages messages;
+        ShortMessages messages;
 
         if (isSendableChannel (channel))
-            messages.add (channel, 32, bank);
+            messages.addController (channel, 32, bank);
 
         if (juce::isPositiveAndBelow (program, 128))
             messages.addProgramChange (channel, program);
 
-        messages.queue (*ports, juce::Time::getMillisecondCounterHiRes(), 1000.0);
+        messages.queueNow (*ports);
     }
 }
 
@@ -219,12 +213,10 @@ void MidiCntrState::sendNoteOn (int channel, int note, int velocity)
     if (! juce::isPositiveAndBelow (note, 128) || ! isSendableChannel (channel))
         return;
 
-    const juce::uint8 bytes[] = { (juce::uint8) (0x90 | channelNibble (channel)),
-                                  (juce::uint8) note,
-                                  (juce::uint8) juce::jmin (velocity & 0xff, 0x7f) };
-    juce::MidiBuffer buffer;
-    buffer.addEvent (bytes, 3, 0);
-    ports->sendNow (buffer);
+    ShortMessages messages;
+    messages.add ({ (juce::uint8) (0x90 | channelNibble (channel)), (juce::uint8) note,
+                    (juce::uint8) juce::jmin (velocity & 0xff, 0x7f) }, 3);
+    messages.queueNow (*ports);
 }
 
 void MidiCntrState::sendNoteOff (int channel, int note)
@@ -232,25 +224,24 @@ void MidiCntrState::sendNoteOff (int channel, int note)
     if (! juce::isPositiveAndBelow (note, 128) || ! isSendableChannel (channel))
         return;
 
-    const juce::uint8 bytes[] = { (juce::uint8) (0x80 | channelNibble (channel)), (juce::uint8) note, 0 };
-    juce::MidiBuffer buffer;
-    buffer.addEvent (bytes, 3, 0);
-    ports->sendNow (buffer);
+    ShortMessages messages;
+    messages.add ({ (juce::uint8) (0x80 | channelNibble (channel)), (juce::uint8) note, 0 }, 3);
+    messages.queueNow (*ports);
 }
 
 void MidiCntrState::sendNrpn (int nrpn, int value)
 {
     const int channel = midiChannel.load();
 
-    ControllerMessages messages;
-    messages.add (channel, nrpnMsbController, nrpn / 128);
-    messages.add (channel, nrpnLsbController, nrpn);
-    messages.add (channel, dataEntryMsbController, value / 128);
-    messages.add (channel, dataEntryLsbController, value % 128);
+    ShortMessages messages;
+    messages.addController (channel, nrpnMsbController, nrpn / 128);
+    messages.addController (channel, nrpnLsbController, nrpn);
+    messages.addController (channel, dataEntryMsbController, value / 128);
+    messages.addController (channel, dataEntryLsbController, value % 128);
 
     const juce::ScopedLock sl (nrpnLock);
 
-    if (ports->sendNow (messages.toBuffer()))
+    if (messages.queueNow (*ports))
         lastSentNrpn = -1;
 }
 
@@ -259,21 +250,20 @@ void MidiCntrState::sendController (int channel, int controller, int value)
     if (! isSendableChannel (channel))
         return;
 
-    ControllerMessages messages;
-    messages.add (channel, controller, value);
-    const auto buffer = messages.toBuffer();
+    ShortMessages messages;
+    messages.addController (channel, controller, value);
 
     if (changesNrpnRegisters (controller))
     {
         const juce::ScopedLock sl (nrpnLock);
 
-        if (ports->sendNow (buffer))
+        if (messages.queueNow (*ports))
             lastSentNrpn = -1;
 
         return;
     }
 
-    ports->sendNow (buffer);
+    messages.queueNow (*ports);
 }
 
 void MidiCntrState::sendPitchWheel (int channel, int value)
@@ -281,12 +271,10 @@ void MidiCntrState::sendPitchWheel (int channel, int value)
     if (! isSendableChannel (channel))
         return;
 
-    const juce::uint8 bytes[] = { (juce::uint8) (0xe0 | channelNibble (channel)),
-                                  (juce::uint8) (value & 0x7f),
-                                  (juce::uint8) ((value / 128) & 0x7f) };
-    juce::MidiBuffer buffer;
-    buffer.addEvent (bytes, 3, 0);
-    ports->sendNow (buffer);
+    ShortMessages messages;
+    messages.add ({ (juce::uint8) (0xe0 | channelNibble (channel)), (juce::uint8) (value & 0x7f),
+                    (juce::uint8) ((value / 128) & 0x7f) }, 3);
+    messages.queueNow (*ports);
 }
 
 void MidiCntrState::sendSysEx (const juce::uint8* bytes, int size)
@@ -301,6 +289,17 @@ void MidiCntrState::sendSysEx (const juce::uint8* bytes, int size)
 
 void MidiCntrState::sendMessageNow (const juce::MidiMessage& message)
 {
+    const auto size = message.getRawDataSize();
+
+    if (size > 0 && size <= 3)
+    {
+        const auto* raw = message.getRawData();
+        ShortMessages messages;
+        messages.add ({ raw[0], size > 1 ? raw[1] : (juce::uint8) 0, size > 2 ? raw[2] : (juce::uint8) 0 }, size);
+        messages.queueNow (*ports);
+        return;
+    }
+
     juce::MidiBuffer buffer;
     buffer.addEvent (message, 0);
     ports->sendNow (buffer);

@@ -6,6 +6,7 @@
 MainComp::MainComp (VelkorAudioProcessor& p)
     : processor (p), state (p.getMidiCntrState())
 {
+    startTimerHz (eventPollHz);
 }
 
 MainComp::~MainComp()
@@ -13,7 +14,7 @@ MainComp::~MainComp()
     // Unregister first: from here on no thread may schedule work for this component.
     state.removeMidiCntrStateListener (this);
     state.removeStateListener (this);
-    cancelPendingUpdate();
+    stopTimer();
 }
 
 void MainComp::buildComponents()
@@ -51,19 +52,23 @@ void MainComp::resized()
 
 void MainComp::midiCntrStateChanged (MidiCntrState*)
 {
-    // Called on the posting thread under the state's lock: only schedule the drain.
-    triggerAsyncUpdate();
+    // Called on the posting thread under the state's lock, maybe the audio thread: only
+    // raise the flag.
+    eventsPosted = true;
 }
 
 void MainComp::stateChanged()
 {
-    triggerAsyncUpdate();
+    eventsPosted = true;
 }
 
 void MainComp::changeListenerCallback (juce::ChangeBroadcaster*) {}
 
-void MainComp::handleAsyncUpdate()
+void MainComp::timerCallback()
 {
+    if (! eventsPosted.exchange (false))
+        return;
+
     // The panels that react to these events join with them; until then the queue is drained
     // so it never grows while an editor is open.
     state.takeEvents();

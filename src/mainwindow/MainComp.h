@@ -2,6 +2,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <atomic>
+
 #include "core/MidiCntrStateListener.h"
 #include "core/stateListener.h"
 
@@ -15,7 +17,7 @@ class MainComp : public juce::Component,
                  public MidiCntrStateListener,
                  public stateListener,
                  public juce::ChangeListener,
-                 private juce::AsyncUpdater
+                 private juce::Timer
 {
 public:
     static constexpr int unscaledWidth = 1191;
@@ -43,10 +45,18 @@ public:
     void changeListenerCallback (juce::ChangeBroadcaster* source) override;
 
 private:
-    void handleAsyncUpdate() override;
+    /** Takes the state's events once any have been posted. */
+    void timerCallback() override;
+
+    // How often the message thread looks for new events.
+    static constexpr int eventPollHz = 30;
 
     VelkorAudioProcessor& processor;
     MidiCntrState& state;
+
+    // Set by whichever thread posts an event. Posting a message to the message thread from
+    // the audio thread would allocate, so the editor looks for this flag on its timer instead.
+    std::atomic<bool> eventsPosted { false };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MainComp)
 };

@@ -101,7 +101,10 @@ protected:
     std::unique_ptr<VelkorAudioProcessor> makeProcessor()
     {
         auto p = std::make_unique<VelkorAudioProcessor> (options());
+        portsUnderTest = p->getMidiCntrState().ports.get();
+        link.followPorts (portsUnderTest);
         pumpMessages (5);
+        portsUnderTest->waitForQueuedBlocks();
         backend->clearSentBlocks();
         synth.clearLogs();
         return p;
@@ -111,6 +114,7 @@ protected:
     std::vector<std::vector<int>> sentMessages() const
     {
         std::vector<std::vector<int>> result;
+        EXPECT_TRUE (portsUnderTest != nullptr && portsUnderTest->waitForQueuedBlocks());
 
         for (const auto& m : backend->getSentMessages())
             result.emplace_back (m.getRawData(), m.getRawData() + m.getRawDataSize());
@@ -154,4 +158,7 @@ protected:
 
     TestSynthesizer synth;
     TestSynthesizerLink link { *backend, synth };
+
+    // The ports of the processor made last; each test's processor outlives its checks.
+    MIDI_PORTS_Control* portsUnderTest = nullptr;
 };

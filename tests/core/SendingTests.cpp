@@ -252,6 +252,7 @@ TEST_F (Sending, ParameterSendsFromTwoThreadsLandOnTheRightParameters)
     b.join();
 
     TestSynthesizer synth;
+    ASSERT_TRUE (state->ports->waitForQueuedBlocks());
 
     for (const auto& m : backend->getSentMessages())
         synth.receive (m);

@@ -20,7 +20,7 @@ class TempFolder
 public:
     TempFolder()
         : root (juce::File::getSpecialLocation (juce::File::tempDirectory)
-                    .getNonexistentChildFile ("velkor-state-test", {}))
+                    .getChildFile ("velkor-state-test-" + juce::Uuid().toString()))
     {
         root.createDirectory();
     }

@@ -110,5 +110,85 @@ TEST_P (BundleIdentity, ProcessesBlocksAndOpensItsEditor)
     plugin->releaseResources();
 }
 
+namespace
+{
+// The transport a host hands the plug-in with each block.
+class HostTransportPlayHead : public juce::AudioPlayHead
+{
+public:
+    juce::Optional<PositionInfo> getPosition() const override
+    {
+        PositionInfo info;
+        info.setTimeInSamples (timeInSamples);
+        info.setBpm (bpm);
+        info.setPpqPosition (ppq);
+        info.setIsPlaying (playing);
+        info.setIsLooping (looping);
+        info.setLoopPoints (LoopPoints { 4.0, 8.0 });
+        return info;
+    }
+
+    juce::int64 timeInSamples = 0;
+    double bpm = 120.0, ppq = 0.0;
+    bool playing = false, looping = false;
+};
+} // namespace
+
+TEST_P (BundleIdentity, PlaysAsAHostDoesAtEveryRateAndBlockSize)
+{
+    auto plugin = instantiate();
+    ASSERT_NE (plugin, nullptr);
+
+    HostTransportPlayHead playHead;
+    plugin->setPlayHead (&playHead);
+
+    const double rates[] = { 44100.0, 48000.0, 88200.0, 96000.0, 176400.0, 192000.0 };
+    const int blockSizes[] = { 1, 64, 441, 512, 4096 };
+
+    for (auto rate : rates)
+    {
+        plugin->setPlayConfigDetails (2, 2, rate, 4096);
+        plugin->prepareToPlay (rate, 4096);
+
+        for (auto size : blockSizes)
+        {
+            juce::AudioBuffer<float> audio (2, size);
+
+            // Play, a tempo change, a jump, a loop, a stop: with MIDI in every block.
+            for (int block = 0; block < 40; ++block)
+            {
+                playHead.playing = block >= 5 && block < 35;
+                playHead.looping = block >= 25;
+                playHead.bpm = block < 15 ? 120.0 : 171.5;
+
+                if (block == 20)
+                    playHead.ppq = 64.3;
+
+                juce::MidiBuffer midi;
+                midi.addEvent (juce::MidiMessage::noteOn (1, 60 + block % 12, (juce::uint8) 90), 0);
+                midi.addEvent (juce::MidiMessage::controllerEvent (1, 7, block), size - 1);
+                midi.addEvent (juce::MidiMessage::noteOff (1, 60 + block % 12), size / 2);
+
+                audio.clear();
+                audio.setSample (1, size - 1, 0.25f);
+                plugin->processBlock (audio, midi);
+
+                ASSERT_EQ (audio.getSample (1, size - 1), 0.25f);
+                ASSERT_TRUE (midi.isEmpty());       // the host's MIDI never comes back
+
+                if (playHead.playing)
+                {
+                    playHead.timeInSamples += size;
+                    playHead.ppq += size * playHead.bpm / (60.0 * rate);
+                }
+            }
+        }
+
+        plugin->releaseResources();
+    }
+
+    plugin->setPlayHead (nullptr);
+}
+
 INSTANTIATE_TEST_SUITE_P (Bundles, BundleIdentity, testing::ValuesIn (bundles),
                           [] (const testing::TestParamInfo<BundleCase>& param) { return std::string (param.param.label); });

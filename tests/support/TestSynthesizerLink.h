@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/InProcessMidiBackend.h"
+#include "core/MIDI_PORTS_Control.h"
 #include "support/TestSynthesizer.h"
 
 /** Plugs a TestSynthesizer into an InProcessMidiBackend: what the synth sends reaches every
@@ -40,6 +41,9 @@ public:
 
         for (;;)
         {
+            if (ports != nullptr)
+                ports->waitForQueuedBlocks();
+
             const auto blocks = backend.getSentBlocks();
 
             if (blocks.size() < consumed)       // cleared since the last pump
@@ -64,8 +68,14 @@ public:
         }
     }
 
+    /** From now on each pump first lets these ports' send queue go through; they must live
+        until the last pump.
+    */
+    void followPorts (MIDI_PORTS_Control* portsToFollow)     { ports = portsToFollow; }
+
 private:
     InProcessMidiBackend& backend;
+    MIDI_PORTS_Control* ports = nullptr;
     TestSynthesizer& synth;
     const juce::String identifier;
     size_t consumed = 0;

@@ -50,6 +50,7 @@ namespace
         /** Every message sent since the last call, as bytes. */
         std::vector<Bytes> sent()
         {
+            EXPECT_TRUE (state->ports->waitForQueuedBlocks());
             std::vector<Bytes> result;
 
             for (const auto& m : backend->getSentMessages())

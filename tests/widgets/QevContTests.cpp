@@ -75,6 +75,7 @@ namespace
             ASSERT_TRUE (state().ports->isOutputOpen());
 
             link = std::make_unique<TestSynthesizerLink> (*backend, synth);
+            link->followPorts (state().ports.get());
             processor->addListener (&host);
             state().takeEvents();
             messagesSeen = backend->getSentMessages().size();

@@ -124,6 +124,8 @@ TEST_F (QevContMenu, AClickOnTheBoxOpensTheValueMenuAndTheChoiceIsSent)
 
     std::vector<std::vector<int>> sent;
 
+    ASSERT_TRUE (processor->getMidiCntrState().ports->waitForQueuedBlocks());
+
     for (const auto& m : backend->getSentMessages())
         sent.emplace_back (m.getRawData(), m.getRawData() + m.getRawDataSize());
 
@@ -156,6 +158,7 @@ TEST_F (QevContMenu, ADismissedMenuChangesNothing)
 
     EXPECT_EQ (openMenu(), nullptr);
     EXPECT_EQ (editBufferByte(), 1);
+    ASSERT_TRUE (processor->getMidiCntrState().ports->waitForQueuedBlocks());
     EXPECT_TRUE (backend->getSentMessages().empty());
 }
 
@@ -173,5 +176,6 @@ TEST_F (QevContMenu, AControlDeletedWhileItsMenuIsOpenHearsNothing)
     pumpMessages (100);
 
     EXPECT_EQ (editBufferByte(), 1);
+    ASSERT_TRUE (processor->getMidiCntrState().ports->waitForQueuedBlocks());
     EXPECT_TRUE (backend->getSentMessages().empty());
 }

@@ -1,0 +1,594 @@
+// Block processing runs on the host's audio thread: after the first block it must neither
+// allocate nor free, whatever the host's transport, MIDI or block size, whatever the synth
+// plays meanwhile and whether the editor is open. The same holds for the host's parameter
+// changes, which the VST3 wrapper makes on that thread right before the block.
+#include "AllocationCounter.h"
+#include "HostSession.h"
+
+#include "core/MidiDelay.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <functional>
+#include <limits>
+#include <thread>
+
+namespace
+{
+#if VELKOR_CONTROLLER_BUILD
+constexpr bool instrumentBuild = false;
+#else
+constexpr bool instrumentBuild = true;
+#endif
+
+/** Statuses that the instrument build sends; the controller build sends nothing from its blocks. */
+std::set<int> fromInstrument (std::set<int> statuses)
+{
+    return instrumentBuild ? statuses : std::set<int>();
+}
+
+void switchClockOn ([[maybe_unused]] HostSession& s)
+{
+   #if ! VELKOR_CONTROLLER_BUILD
+    s.state().clockOn = true;
+   #endif
+}
+
+void startPlaying (HostSession& s, double fromPosition = 0.0)
+{
+    s.playHead.transport.playing = true;
+    s.playHead.transport.ppqPosition = fromPosition;
+}
+
+juce::MidiMessage controller (int number, int value)
+{
+    return juce::MidiMessage::controllerEvent (1, number, value);
+}
+
+/** What a host plays into the instrument: notes, controllers, wheel and pressure. */
+std::vector<juce::MidiMessage> playedByHost()
+{
+    return { juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100),
+             controller (1, 64),
+             controller (7, 100),
+             juce::MidiMessage::pitchWheel (1, 9000),
+             juce::MidiMessage::channelPressureChange (1, 50),
+             juce::MidiMessage::aftertouchChange (1, 60, 30),
+             juce::MidiMessage::noteOff (1, 60) };
+}
+
+/** A short SysEx and one of a program dump's length. */
+std::vector<juce::MidiMessage> sysExFromHost()
+{
+    const juce::uint8 request[] = { 0x01, 0x27, 0x06 };
+    std::vector<juce::uint8> dump (298);
+
+    for (size_t i = 0; i < dump.size(); ++i)
+        dump[i] = (juce::uint8) (i & 0x7f);
+
+    dump[0] = 0x01;
+    dump[1] = 0x27;
+    dump[2] = 0x02;
+    return { juce::MidiMessage::createSysExMessage (request, (int) sizeof (request)),
+             juce::MidiMessage::createSysExMessage (dump.data(), (int) dump.size()) };
+}
+
+/** Bank select (controller 32) and program change, different in every block, between the
+    NRPN controllers that the plug-in keeps for itself.
+*/
+void hostSelectsProgramsEachBlock (HostSession& s, int numBlocks)
+{
+    for (int k = 0; k < numBlocks; ++k)
+    {
+        s.hostMidi = { controller (99, 3), controller (98, 10), controller (6, 0), controller (38, 64),
+                       controller (32, k % 3), juce::MidiMessage::programChange (1, (k * 7) % 128) };
+        s.block();
+    }
+}
+
+/** Plays everything at once: host MIDI, SysEx, program changes and the synth's notes. */
+void everythingAtOnce (HostSession& s, int numBlocks, const std::vector<int>& blockSizes = {})
+{
+    switchClockOn (s);
+    startPlaying (s, 1.25);
+    s.synthNotesPerBlock = 6;
+
+    for (int k = 0; k < numBlocks; ++k)
+    {
+        s.hostMidi = playedByHost();
+
+        if (k % 4 == 1)
+            s.hostMidi.push_back (sysExFromHost().front());
+
+        if (k % 5 == 2)
+            s.hostMidi.push_back (juce::MidiMessage::programChange (1, k % 128));
+
+        s.block (blockSizes.empty() ? 0 : blockSizes[(size_t) k % blockSizes.size()]);
+    }
+}
+
+struct AllocationCase
+{
+    const char* name;
+    double sampleRate;
+    int maximumBlockSize;
+    std::function<void (HostSession&)> play;
+    std::set<int> reachesSynth;         // status bytes that must reach the synth
+    bool synthHearsNothing = false;
+};
+
+void PrintTo (const AllocationCase& c, std::ostream* os)    { *os << c.name; }
+
+constexpr auto nan = std::numeric_limits<double>::quiet_NaN();
+constexpr auto infinity = std::numeric_limits<double>::infinity();
+
+const std::vector<int> blockSizesUpTo4096 { 1, 2, 3, 7, 64, 100, 128, 511, 512, 1000, 2048, 4095, 4096, 13 };
+
+std::vector<AllocationCase> allocationCases()
+{
+    std::vector<AllocationCase> cases {
+        { "Idle", 44100.0, 512, [] (HostSession& s) { s.blocks (20); }, {} },
+
+        { "SynthNotesSpreadForHost", 44100.0, 512,
+          [] (HostSession& s) { s.synthNotesPerBlock = 6; s.blocks (20); }, {} },
+
+        { "ManySynthNotesInOneBlock", 44100.0, 64,
+          [] (HostSession& s) { s.synthNotesPerBlock = 100; s.blocks (10); }, {} },
+
+        { "NoPlayHead", 44100.0, 512,
+          [] (HostSession& s)
+          {
+              s.processor().setPlayHead (nullptr);
+              switchClockOn (s);
+              s.hostMidi = playedByHost();
+              s.synthNotesPerBlock = 4;
+              s.blocks (20);
+          },
+          fromInstrument ({ 0x90, 0xb0 }) },
+
+        { "PlayHeadWithoutPosition", 44100.0, 512,
+          [] (HostSession& s)
+          {
+              s.playHead.reportsPosition = false;
+              switchClockOn (s);
+              s.hostMidi = playedByHost();
+              s.synthNotesPerBlock = 4;
+              s.blocks (20);
+          },
+          fromInstrument ({ 0x90 }) },
+
+        { "OutputClosed", 44100.0, 512,
+          [] (HostSession& s)
+          {
+              s.closeOutput();
+              everythingAtOnce (s, 40);
+              hostSelectsProgramsEachBlock (s, 10);
+          },
+          {}, true },
+
+        { "BlockSizesFrom1To4096", 44100.0, 4096,
+          [] (HostSession& s) { everythingAtOnce (s, 3 * (int) blockSizesUpTo4096.size(), blockSizesUpTo4096); },
+          fromInstrument ({ 0xf8, 0x90, 0xf0, 0xc0 }) },
+
+        { "OneSampleBlocks", 44100.0, 1,
+          [] (HostSession& s) { everythingAtOnce (s, 2000); },
+          fromInstrument ({ 0xf8, 0x90 }) },
+
+        { "EditorOpen", 44100.0, 512,
+          [] (HostSession& s)
+          {
+              // The blocks are the first to tell the editor: the synth plays nothing.
+              s.openEditor();
+              switchClockOn (s);
+              startPlaying (s);
+              s.hostMidi = playedByHost();
+              s.blocks (20);
+              hostSelectsProgramsEachBlock (s, 10);
+          },
+          fromInstrument ({ 0xf8, 0x90, 0xc0 }) },
+
+        { "PreparedAgainMidSession", 44100.0, 512,
+          [] (HostSession& s)
+          {
+              everythingAtOnce (s, 10);
+              s.processor().releaseResources();
+              s.prepare (48000.0, 256);
+              everythingAtOnce (s, 10);
+          },
+          fromInstrument ({ 0xf8, 0x90 }) },
+    };
+
+   #if ! VELKOR_CONTROLLER_BUILD
+    const auto playingWithClock = [] (double bpm, int numBlocks = 40)
+    {
+        return [bpm, numBlocks] (HostSession& s)
+        {
+            switchClockOn (s);
+            s.playHead.transport.bpm = bpm;
+            startPlaying (s);
+            s.blocks (numBlocks);
+        };
+    };
+
+    const std::vector<AllocationCase> instrumentCases {
+        // The clock.
+        { "ClockAt120BpmAt48kHz", 48000.0, 512, playingWithClock (120.0), { 0xf8 } },
+        { "ClockAt120BpmAt44k1Hz", 44100.0, 512, playingWithClock (120.0), { 0xf8 } },   // 918.75 samples a clock
+        { "ClockAtAnOddTempoAndBlockSize", 44100.0, 333, playingWithClock (133.7), { 0xf8 } },
+        { "ClockWithTicksOff", 44100.0, 512,
+          [] (HostSession& s) { s.state().clockOn = false; startPlaying (s); s.blocks (40); }, {} },
+
+        { "PlayStart", 44100.0, 512,
+          [] (HostSession& s)
+          {
+              switchClockOn (s);
+              s.playHead.transport.ppqPosition = 2.3;
+              s.block();
+              s.playHead.transport.playing = true;
+              s.blocks (20);
+          },
+          { 0xfb, 0xf8 } },
+
+        { "Stop", 44100.0, 512,
+          [] (HostSession& s)
+          {
+              switchClockOn (s);
+              startPlaying (s);
+              s.blocks (6);
+              s.playHead.transport.playing = false;
+              s.blocks (4);
+          },
+          { 0xfc, 0xf2 } },
+
+        { "Relocation", 44100.0, 512,
+          [] (HostSession& s)
+          {
+              switchClockOn (s);
+              startPlaying (s);
+              s.block();
+
+              for (const auto position : { 16.0, 3.7, 100.125, 0.0, 64.01 })
+              {
+                  s.playHead.transport.ppqPosition = position;
+                  s.blocks (12);
+              }
+          },
+          { 0xfc, 0xf2, 0xfb, 0xf8 } },
+
+        { "LoopEnd", 44100.0, 512,
+          [] (HostSession& s)
+          {
+              switchClockOn (s);
+              auto& t = s.playHead.transport;
+              t.looping = true;
+              t.loopStart = 0.0;
+              t.loopEnd = 1.0;
+              startPlaying (s);
+              s.blocks (120);     // about three times round the loop
+          },
+          { 0xfc, 0xf2, 0xfb, 0xf8 } },
+
+        { "RecordingWithoutPlaying", 44100.0, 512,
+          [] (HostSession& s)
+          {
+              switchClockOn (s);
+              s.playHead.transport.recording = true;
+              s.blocks (40);
+          },
+          { 0xf8 } },
+
+        { "NegativePosition", 44100.0, 512,
+          [] (HostSession& s) { switchClockOn (s); startPlaying (s, -3.5); s.blocks (40); }, {} },
+
+        { "PositionBeyondTheSongPointer", 44100.0, 512,
+          [] (HostSession& s) { switchClockOn (s); startPlaying (s, 1.0e7); s.blocks (20); }, { 0xf8 } },
+
+        { "PositionNotReported", 44100.0, 512,
+          [] (HostSession& s)
+          {
+              switchClockOn (s);
+              startPlaying (s);
+              s.playHead.transport.ppqPosition = {};
+              s.blocks (20);
+          },
+          {} },
+
+        // Tempos.
+        { "TempoNotReported", 44100.0, 512,
+          [] (HostSession& s)
+          {
+              switchClockOn (s);
+              startPlaying (s);
+              s.playHead.transport.bpm = {};
+              s.blocks (20);
+          },
+          { 0xf8 } },
+        { "TempoZero", 44100.0, 512, playingWithClock (0.0), {} },
+        { "TempoNegative", 44100.0, 512, playingWithClock (-120.0), {} },
+        { "TempoNotANumber", 44100.0, 512, playingWithClock (nan), {} },
+        { "TempoInfinite", 44100.0, 512, playingWithClock (infinity), {} },
+        { "TempoBeyondOneSamplePerClock", 44100.0, 512, playingWithClock (1.0e6), {} },
+        { "TempoOneBpm", 44100.0, 512, playingWithClock (1.0), {} },
+        { "TempoChangingEveryBlock", 44100.0, 256,
+          [] (HostSession& s)
+          {
+              switchClockOn (s);
+              startPlaying (s);
+
+              for (int k = 0; k < 60; ++k)
+              {
+                  s.playHead.transport.bpm = 60.0 + 7.3 * k;
+                  s.block();
+              }
+          },
+          { 0xf8 } },
+        { "ClockOnEverySample", 8000.0, 4096, playingWithClock (20000.0, 10), { 0xf8 } },
+
+        // Sample rates.
+        { "SampleRateZero", 0.0, 512, playingWithClock (120.0), {} },
+        { "SampleRateNegative", -44100.0, 512, playingWithClock (120.0), {} },
+        { "SampleRateNotANumber", nan, 512, playingWithClock (120.0), {} },
+        { "SampleRateOneHertz", 1.0, 512, playingWithClock (120.0), {} },
+        { "SampleRateFractional", 22050.5, 512, playingWithClock (120.0), { 0xf8 } },
+        { "SampleRate768kHz", 768000.0, 512, playingWithClock (120.0, 200), { 0xf8 } },
+        { "SampleRateChangingWithoutPrepare", 44100.0, 512,
+          [] (HostSession& s)
+          {
+              switchClockOn (s);
+              startPlaying (s);
+              s.block();
+
+              for (const auto rate : { 96000.0, 44100.0, 0.0, 48000.0, nan, 192000.0, 44100.0 })
+              {
+                  s.changeSampleRateWithoutPreparing (rate);
+                  s.blocks (8);
+              }
+          },
+          { 0xf8 } },
+
+        // The host's MIDI.
+        { "HostMidiForwarded", 44100.0, 512,
+          [] (HostSession& s) { s.hostMidi = playedByHost(); s.blocks (20); },
+          { 0x90, 0x80, 0xb0, 0xe0, 0xd0, 0xa0 } },
+        { "HostSysExForwarded", 44100.0, 512,
+          [] (HostSession& s) { s.hostMidi = sysExFromHost(); s.blocks (20); }, { 0xf0 } },
+        { "HostSelectsBankAndProgram", 44100.0, 512,
+          [] (HostSession& s) { hostSelectsProgramsEachBlock (s, 30); }, { 0xb0, 0xc0 } },
+        { "HostMidiNotForwarded", 44100.0, 512,
+          [] (HostSession& s)
+          {
+              s.state().thruHostToSynth = false;
+              s.hostMidi = playedByHost();
+              s.blocks (20);
+          },
+          {} },
+        { "HostMidiWithClockAndLargeDelay", 44100.0, 512,
+          [] (HostSession& s)
+          {
+              s.state().midiDelayMode = largeMidiDelay;
+              everythingAtOnce (s, 40);
+          },
+          { 0xf8, 0x90, 0xb0, 0xf0 } },
+        { "EverythingAtOnce", 44100.0, 512,
+          [] (HostSession& s) { everythingAtOnce (s, 60); hostSelectsProgramsEachBlock (s, 10); },
+          { 0xf8, 0x90, 0xb0, 0xc0, 0xf0 } },
+    };
+
+    cases.insert (cases.end(), instrumentCases.begin(), instrumentCases.end());
+   #endif
+
+    return cases;
+}
+
+// Where the allocation tests leave their pointers, so that the compiler keeps the allocations.
+void* volatile escaped = nullptr;
+
+std::string describe (const AllocationCounts& counts)
+{
+    return std::to_string (counts.operatorNews) + " operator new, " + std::to_string (counts.mallocs)
+         + " malloc/calloc/realloc, " + std::to_string (counts.operatorDeletes) + " operator delete, "
+         + std::to_string (counts.frees) + " free";
+}
+} // namespace
+
+//==============================================================================
+TEST (AllocationCounter, CountsOperatorNewAndDeleteOnThisThread)
+{
+    AllocationCounts counts;
+
+    {
+        ScopedAllocationCounter counter (ScopedAllocationCounter::Report::quiet);
+
+        {
+            std::vector<int> values;
+            values.push_back (1);
+            escaped = values.data();
+        }
+
+        counts = counter.getCounts();
+    }
+
+    EXPECT_GE (counts.operatorNews, 1u);
+    EXPECT_GE (counts.operatorDeletes, 1u);
+}
+
+TEST (AllocationCounter, CountsJuceStorageTakenFromMalloc)
+{
+    // JUCE's containers take their storage from malloc, not from operator new.
+    AllocationCounts counts;
+
+    {
+        ScopedAllocationCounter counter (ScopedAllocationCounter::Report::quiet);
+
+        {
+            juce::MidiBuffer buffer;
+            buffer.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100), 0);
+            escaped = buffer.data.data();
+        }
+
+        counts = counter.getCounts();
+    }
+
+    EXPECT_GE (counts.mallocs, 1u);
+    EXPECT_GE (counts.frees, 1u);
+}
+
+TEST (AllocationCounter, LeavesOtherThreadsUncounted)
+{
+    std::atomic<int> stage { 0 };
+
+    std::thread other ([&stage]
+    {
+        while (stage.load() == 0)
+            std::this_thread::yield();
+
+        for (int i = 0; i < 100; ++i)
+        {
+            std::vector<int> values (100, i);
+            juce::MidiBuffer buffer;
+            buffer.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100), values.back());
+            escaped = buffer.data.data();
+        }
+
+        stage = 2;
+    });
+
+    AllocationCounts counts;
+
+    {
+        ScopedAllocationCounter counter (ScopedAllocationCounter::Report::quiet);
+        stage = 1;
+
+        while (stage.load() != 2)
+            std::this_thread::yield();
+
+        counts = counter.getCounts();
+    }
+
+    other.join();
+
+    EXPECT_EQ (counts.allocations(), 0u) << describe (counts);
+    EXPECT_EQ (counts.deallocations(), 0u) << describe (counts);
+}
+
+TEST (AllocationCounter, SeesABlockThatAllocates)
+{
+    // A host buffer without room: the block after the warm-up has to grow it for the
+    // synth's notes.
+    HostSession s;
+    s.hostBufferRoom = 0;
+    s.report = ScopedAllocationCounter::Report::quiet;
+    s.prepare (44100.0, 512);
+    s.synthNotesPerBlock = 2;
+    s.block();
+    s.synthNotesPerBlock = 64;
+    s.block();
+
+    EXPECT_GE (s.counted.mallocs, 1u);
+    EXPECT_EQ (s.firstAllocatingBlock, 1);
+    EXPECT_EQ (s.notesForHost, 64);
+}
+
+//==============================================================================
+class ProcessBlockAllocation : public testing::TestWithParam<AllocationCase> {};
+
+TEST_P (ProcessBlockAllocation, NothingAllocatedOrFreedAfterTheWarmUp)
+{
+    const auto& c = GetParam();
+
+    HostSession s;
+    ASSERT_TRUE (s.state().ports->isOutputOpen());
+    s.prepare (c.sampleRate, c.maximumBlockSize);
+    c.play (s);
+
+    ASSERT_GT (s.numCountedBlocks, 0);
+    EXPECT_EQ (s.counted.allocations(), 0u) << describe (s.counted) << "; first in block " << s.firstAllocatingBlock;
+    EXPECT_EQ (s.counted.deallocations(), 0u) << describe (s.counted) << "; first in block " << s.firstAllocatingBlock;
+
+    // The blocks did what the case is about.
+    EXPECT_EQ (s.notesForHost, s.synthNotesPlayed);
+
+    const auto sent = s.statusesSentToSynth();
+
+    for (const auto status : c.reachesSynth)
+        EXPECT_EQ (sent.count (status), 1u) << "status 0x" << std::hex << status << " never reached the synth";
+
+    if (c.synthHearsNothing)
+    {
+        EXPECT_EQ (s.numMessagesSentToSynth(), 0u);
+    }
+}
+
+//==============================================================================
+// The VST3 wrapper applies the host's parameter changes on the audio thread, right before
+// the block: what they send to the synth must not allocate either.
+struct AutomationCase
+{
+    const char* name;
+    int parameterIndex;
+    float low, high;            // normalised values, alternately
+    bool withMidiDelay = false; // the instrument holds its sends back by the large delay
+};
+
+void PrintTo (const AutomationCase& c, std::ostream* os)    { *os << c.name; }
+
+class HostAutomationAllocation : public testing::TestWithParam<AutomationCase> {};
+
+TEST_P (HostAutomationAllocation, NothingAllocatedOrFreedAfterTheWarmUp)
+{
+    const auto& c = GetParam();
+
+    HostSession s;
+    ASSERT_TRUE (s.state().ports->isOutputOpen());
+    s.prepare (44100.0, 512);
+
+   #if ! VELKOR_CONTROLLER_BUILD
+    if (c.withMidiDelay)
+        s.state().midiDelayMode = largeMidiDelay;
+   #endif
+
+    for (int k = 0; k < 20; ++k)
+    {
+        s.automation = { { c.parameterIndex, k % 2 == 0 ? c.low : c.high } };
+        s.block();
+    }
+
+    EXPECT_EQ (s.counted.allocations(), 0u) << describe (s.counted) << "; first in block " << s.firstAllocatingBlock;
+    EXPECT_EQ (s.counted.deallocations(), 0u) << describe (s.counted) << "; first in block " << s.firstAllocatingBlock;
+    EXPECT_GT (s.numMessagesSentToSynth(), 0u);
+}
+
+const AutomationCase automationCases[] = {
+    { "SynthParameter", 0, 0.25f, 0.75f },
+   #if ! VELKOR_CONTROLLER_BUILD
+    { "SynthParameterWithMidiDelay", 0, 0.25f, 0.75f, true },
+   #endif
+    { "Program", HostParameterIndex::program, 3.0f / 127.0f, 40.0f / 127.0f },
+    { "ModWheel", HostParameterIndex::modWheel, 0.1f, 0.9f },
+    { "Volume", HostParameterIndex::volume, 0.2f, 0.8f },
+    { "PitchBend", HostParameterIndex::pitchBend, 0.3f, 0.7f },
+    { "ChannelPressure", HostParameterIndex::channelPressure, 0.3f, 0.7f },
+    { "Aftertouch", HostParameterIndex::firstAftertouch + 60, 0.3f, 0.7f },
+};
+
+namespace
+{
+template <typename Case>
+std::string caseName (const testing::TestParamInfo<Case>& info)
+{
+    return info.param.name;
+}
+} // namespace
+
+#if VELKOR_CONTROLLER_BUILD
+INSTANTIATE_TEST_SUITE_P (ControllerBuild, ProcessBlockAllocation, testing::ValuesIn (allocationCases()),
+                          caseName<AllocationCase>);
+INSTANTIATE_TEST_SUITE_P (ControllerBuild, HostAutomationAllocation, testing::ValuesIn (automationCases),
+                          caseName<AutomationCase>);
+#else
+INSTANTIATE_TEST_SUITE_P (InstrumentBuild, ProcessBlockAllocation, testing::ValuesIn (allocationCases()),
+                          caseName<AllocationCase>);
+INSTANTIATE_TEST_SUITE_P (InstrumentBuild, HostAutomationAllocation, testing::ValuesIn (automationCases),
+                          caseName<AutomationCase>);
+#endif
