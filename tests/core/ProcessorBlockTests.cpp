@@ -244,6 +244,64 @@ TEST_F (ProcessorBlock, ClockGoesOutDelayedAtTheHostRateWithEachMessageAtItsSamp
     EXPECT_TRUE (state.clockActivity.load());
 }
 
+TEST_F (ProcessorBlock, ClocksReachThePortOnTheHostsGridAtEveryRateAndBlockSize)
+{
+    struct Case { int rate; int blockSize; int bpm; };
+    const Case cases[] = { { 44100, 64, 120 }, { 44100, 441, 93 }, { 48000, 4096, 120 },
+                           { 96000, 333, 174 }, { 176400, 1000, 120 }, { 192000, 4096, 93 } };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (testing::Message() << c.rate << " Hz, blocks of " << c.blockSize << ", " << c.bpm << " bpm");
+
+        auto p = makeProcessor();
+        auto& state = p->getMidiCntrState();
+        TestPlayHead playHead;
+        playHead.bpm = c.bpm;
+        p->setPlayHead (&playHead);
+        prepare (*p, c.rate, c.blockSize);
+        state.clockOn = true;
+
+        process (*p, c.blockSize);      // stopped at 0
+        sentBlocks (*p);
+        playHead.playing = true;
+
+        // One second of play; each block's messages are placed on the host's timeline.
+        std::vector<juce::int64> clocks;
+
+        for (juce::int64 played = 0; played < c.rate; played += c.blockSize)
+        {
+            playHead.ppq = (double) played * c.bpm / (60.0 * c.rate);
+            process (*p, c.blockSize);
+
+            for (const auto& block : sentBlocks (*p))
+            {
+                ASSERT_EQ (block.samplesPerSecond, (double) c.rate);
+
+                for (const auto& m : block.messages)
+                    if (m.getRawData()[0] == 0xf8)
+                        clocks.push_back (played + (juce::int64) m.getTimeStamp());
+            }
+        }
+
+        const juce::int64 samplesPlayed = (c.rate + c.blockSize - 1) / c.blockSize * c.blockSize;
+        std::vector<juce::int64> expected;
+
+        for (juce::int64 m = 0;; ++m)
+        {
+            const auto sample = (m * 60 * c.rate + c.bpm * 24 - 1) / (c.bpm * 24);
+
+            if (sample >= samplesPlayed)
+                break;
+
+            expected.push_back (sample);
+        }
+
+        EXPECT_EQ (clocks, expected);
+        p->setPlayHead (nullptr);
+    }
+}
+
 TEST_F (ProcessorBlock, ClockSwitchedOffSendsNothingAndAClosedOutputHoldsTheClock)
 {
     auto p = makeProcessor();
