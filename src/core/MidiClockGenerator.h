@@ -46,10 +46,6 @@ public:
 
     /** Whether timing clocks are sent; continue, stop and position go out either way. */
     void setTicking (bool shouldTick) noexcept      { ticking = shouldTick; }
-    bool isTicking() const noexcept                 { return ticking; }
-
-    /** The transport played during the last block. */
-    bool isPlaying() const noexcept                 { return wasPlaying; }
 
     static constexpr juce::uint8 timingClock = 0xf8, continueMessage = 0xfb, stopMessage = 0xfc,
                                  songPosition = 0xf2;

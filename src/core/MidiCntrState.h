@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/HostParameterIndex.h"
 #include "core/MIDI_PORTS_Control.h"
 #include "core/MidiCntrStateListener.h"
 #include "core/SettingsList.h"

@@ -6,13 +6,6 @@
 
 namespace
 {
-// The host parameters that received MIDI reports to.
-constexpr int programHostIndex = 184;
-constexpr int firstControllerHostIndex = 185;
-constexpr int firstAftertouchHostIndex = 313;
-constexpr int pitchWheelHostIndex = 441;
-constexpr int channelPressureHostIndex = 442;
-
 // Received NRPNs 384..406 are the synth's global settings: entry i, for NRPN 384 + i, is the
 // row in globalParams; -1 marks the ones that are ignored on receipt.
 constexpr int firstGlobalNrpn = 384;
@@ -358,11 +351,11 @@ void MidiCntrState::mirrorIncomingMidi (const juce::MidiMessage& message)
     {
         case 0x80:
         case 0x90:  addNoteForHost (message); break;
-        case 0xB0:  queueHostChange (firstControllerHostIndex + d1, d2); break;
-        case 0xA0:  queueHostChange (firstAftertouchHostIndex + d1, d2); break;
-        case 0xD0:  queueHostChange (channelPressureHostIndex, d1); break;
-        case 0xE0:  queueHostChange (pitchWheelHostIndex, d2 * 128 + d1); break;
-        case 0xC0:  queueHostChange (programHostIndex, d1); break;
+        case 0xB0:  queueHostChange (HostParameterIndex::firstController + d1, d2); break;
+        case 0xA0:  queueHostChange (HostParameterIndex::firstAftertouch + d1, d2); break;
+        case 0xD0:  queueHostChange (HostParameterIndex::channelPressure, d1); break;
+        case 0xE0:  queueHostChange (HostParameterIndex::pitchBend, d2 * 128 + d1); break;
+        case 0xC0:  queueHostChange (HostParameterIndex::program, d1); break;
         default:    break;
     }
 }

@@ -189,8 +189,8 @@ void MidiCntrState::selectProgram (int bank, int program, bool sendMidi, bool no
 
     if (notifyHost)
     {
-        queueHostChange (217, bank);
-        queueHostChange (184, program);
+        queueHostChange (HostParameterIndex::bank, bank);
+        queueHostChange (HostParameterIndex::program, program);
     }
 
     if (sendMidi)

@@ -35,13 +35,7 @@ bool MidiSendQueue::push (const Event* events, int numEvents, double startTimeMs
         numBytes += (juce::int64) sizeof (EventHeader) + events[i].size;
     }
 
-    if (numBytes >= capacityBytes)
-    {
-        ++numDropped;
-        return false;
-    }
-
-    return pushRecord (numEvents, (int) numBytes, startTimeMs, samplesPerSecond,
+    return pushRecord (numEvents, numBytes, startTimeMs, samplesPerSecond,
                        [events, numEvents] (auto&& add)
                        {
                            for (int i = 0; i < numEvents; ++i)
@@ -63,13 +57,7 @@ bool MidiSendQueue::push (const juce::MidiBuffer& messages, double startTimeMs, 
     if (numEvents == 0)
         return false;
 
-    if (numBytes >= capacityBytes)
-    {
-        ++numDropped;
-        return false;
-    }
-
-    return pushRecord (numEvents, (int) numBytes, startTimeMs, samplesPerSecond,
+    return pushRecord (numEvents, numBytes, startTimeMs, samplesPerSecond,
                        [&messages] (auto&& add)
                        {
                            for (const auto metadata : messages)
@@ -78,18 +66,19 @@ bool MidiSendQueue::push (const juce::MidiBuffer& messages, double startTimeMs, 
 }
 
 template <typename ForEachEvent>
-bool MidiSendQueue::pushRecord (int numEvents, int numBytes, double startTimeMs, double samplesPerSecond,
+bool MidiSendQueue::pushRecord (int numEvents, juce::int64 recordSize, double startTimeMs, double samplesPerSecond,
                                 ForEachEvent&& forEachEvent) noexcept
 {
     {
         const juce::SpinLock::ScopedLockType sl (pushLock);
 
-        if (fifo.getFreeSpace() < numBytes)
+        if (recordSize > fifo.getFreeSpace())
         {
             ++numDropped;
             return false;
         }
 
+        const auto numBytes = (int) recordSize;
         int start1, size1, start2, size2;
         fifo.prepareToWrite (numBytes, start1, size1, start2, size2);
 
@@ -136,9 +125,10 @@ bool MidiSendQueue::waitUntilHandedOver (int timeoutMs) const
 
 void MidiSendQueue::run()
 {
+    // Every push and the destructor wake it: no need to look in between.
     while (! threadShouldExit())
     {
-        wakeUp.wait (100);
+        wakeUp.wait (-1);
 
         while (handOverNext())
             ;

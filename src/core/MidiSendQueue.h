@@ -66,7 +66,7 @@ private:
     };
 
     template <typename ForEachEvent>
-    bool pushRecord (int numEvents, int numBytes, double startTimeMs, double samplesPerSecond,
+    bool pushRecord (int numEvents, juce::int64 recordSize, double startTimeMs, double samplesPerSecond,
                      ForEachEvent&& forEachEvent) noexcept;
 
     void run() override;

@@ -202,10 +202,7 @@ void VelkorAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce:
    #if ! VELKOR_CONTROLLER_BUILD
     updateSampleRate();
     cntrState.blockSize = numSamples;
-
-    // The clock follows the transport of this very block, so blocks of any size line up.
-    const auto transport = HostTransport::fromPlayHead (getPlayHead());
-    sendClock (transport, numSamples);
+    sendClock (numSamples);
    #endif
 
     {
@@ -222,20 +219,9 @@ void VelkorAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce:
     // Audio passes through; any output channel without an input is cleared.
     for (int channel = getTotalNumInputChannels(); channel < getTotalNumOutputChannels(); ++channel)
         buffer.clear (channel, 0, numSamples);
-
-   #if ! VELKOR_CONTROLLER_BUILD
-    const juce::ScopedLock sl (processorLock);
-    lastPositionInfo = transport;
-   #endif
 }
 
 #if ! VELKOR_CONTROLLER_BUILD
-HostTransport VelkorAudioProcessor::getLastPositionInfo() const
-{
-    const juce::ScopedLock sl (processorLock);
-    return lastPositionInfo;
-}
-
 void VelkorAudioProcessor::updateSampleRate()
 {
     const auto rate = truncateSampleRate (getSampleRate());
@@ -247,7 +233,7 @@ void VelkorAudioProcessor::updateSampleRate()
     }
 }
 
-void VelkorAudioProcessor::sendClock (const HostTransport& transport, int numSamples)
+void VelkorAudioProcessor::sendClock (int numSamples)
 {
     const juce::ScopedLock sl (processorLock);
 
@@ -255,8 +241,9 @@ void VelkorAudioProcessor::sendClock (const HostTransport& transport, int numSam
     if (! cntrState.ports->isOutputOpen())
         return;
 
+    // The transport of this very block, so that blocks of any size line up.
     const auto rate = cntrState.sampleRate.load();
-    clock.process (transport, rate, numSamples, clockBuffer);
+    clock.process (HostTransport::fromPlayHead (getPlayHead()), rate, numSamples, clockBuffer);
 
     if (clockBuffer.isEmpty())
         return;

@@ -2,28 +2,12 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include "core/HostParameterIndex.h"
 #include "core/MidiClockGenerator.h"
 #include "core/MidiCntrState.h"
 
 #include <array>
 #include <atomic>
-
-/** The host's parameters in the order the host sees them: the program image's first 184
-    bytes, then what the synth is played with.
-*/
-struct HostParameterIndex
-{
-    static constexpr int numSynthParameters = 184;  // 0..183: edit buffer bytes
-    static constexpr int program = 184;
-    static constexpr int firstController = 185;     // controllers 0..127
-    static constexpr int modWheel = 186;            // controller 1
-    static constexpr int volume = 192;              // controller 7
-    static constexpr int bank = 217;                // controller 32
-    static constexpr int firstAftertouch = 313;     // notes 0..127
-    static constexpr int pitchBend = 441;
-    static constexpr int channelPressure = 442;
-    static constexpr int count = 443;
-};
 
 // The processor that the VST3 component creates. It processes no audio: it is the host's view
 // of the synthesizer and the owner of everything that talks to it.
@@ -158,11 +142,6 @@ public:
 
     MidiCntrState& getMidiCntrState() noexcept      { return cntrState; }
 
-   #if ! VELKOR_CONTROLLER_BUILD
-    /** The transport as read during the last block. */
-    HostTransport getLastPositionInfo() const;
-   #endif
-
 private:
     class HostParameter;
 
@@ -188,7 +167,7 @@ private:
     // Block processing, on the host's audio thread. None of it allocates or touches a file.
    #if ! VELKOR_CONTROLLER_BUILD
     void updateSampleRate();
-    void sendClock (const HostTransport& transport, int numSamples);
+    void sendClock (int numSamples);
     void forwardAndReflectHostMidi (const juce::MidiBuffer& midiMessages);
    #endif
     void spreadNotesForHost (juce::MidiBuffer& midiMessages, int numSamples);
@@ -204,12 +183,11 @@ private:
     std::array<std::atomic<int>, numHostValues> hostValues {};
 
    #if ! VELKOR_CONTROLLER_BUILD
-    // The clock: processorLock guards the generator, clockBuffer and lastPositionInfo. Only
-    // block processing and the prepare and release calls take it, never for long.
+    // The clock: processorLock guards the generator and clockBuffer. Only block processing
+    // and the prepare and release calls take it, never for long.
     juce::CriticalSection processorLock;
     MidiClockGenerator clock;
     juce::MidiBuffer clockBuffer;
-    HostTransport lastPositionInfo;
    #endif
 
     // Message thread only.

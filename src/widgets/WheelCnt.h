@@ -16,8 +16,6 @@ class WheelCnt : public juce::Component,
                  public juce::ChangeBroadcaster
 {
 public:
-    static constexpr int pitchBendHostIndex = 441;
-    static constexpr int modWheelHostIndex = 186;
     static constexpr int centre = 64;
 
     /** Starts at initialValue (limited to 0..127); sends nothing. */

@@ -385,9 +385,12 @@ TEST (MidiClockGenerator, UnusableTempoOrRateSendsNoClockAndLeavesTheClockAsItWa
         host.sampleRate = 44100;
         host.transport.bpm = 120;
         host.locate (4410.0 * 2.0 / 44100.0);
-        host.block (441);
+        host.play (4410, fixedBlocks (441));
 
-        for (const auto& m : host.take())
+        const auto resumed = host.take();
+        ASSERT_FALSE (resumed.empty());
+
+        for (const auto& m : resumed)
             EXPECT_EQ (m.bytes, f8);
     }
 }
@@ -401,7 +404,11 @@ TEST (MidiClockGenerator, SongPositionsAreSixteenthsRoundedUpWithinFourteenBits)
     for (const auto& c : cases)
         EXPECT_EQ (MidiClockGenerator::songPositionFor (c.ppq), c.expected) << c.ppq;
 
-    EXPECT_EQ (songPosition (129), (std::vector<int> { 0xf2, 0x01, 0x01 }));
+    // On the wire the value goes low seven bits first.
+    SimulatedHost host (44100);
+    host.locate (32.02);
+    host.block (64);
+    EXPECT_EQ (host.take(), (std::vector<ClockMessage> { { 0, fc }, { 0, { 0xf2, 0x01, 0x01 } } }));
 }
 
 #endif

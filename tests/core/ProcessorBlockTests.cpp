@@ -6,12 +6,7 @@
 
 namespace
 {
-using Bytes = std::vector<int>;
-
-Bytes bytesOf (const juce::MidiMessage& m)
-{
-    return Bytes (m.getRawData(), m.getRawData() + m.getRawDataSize());
-}
+using Bytes = MessageBytes;
 
 // A play head that reports whatever the test sets.
 class TestPlayHead : public juce::AudioPlayHead
@@ -55,6 +50,16 @@ std::vector<Placed> placedMessages (const juce::MidiBuffer& buffer)
 
     for (const auto metadata : buffer)
         result.push_back ({ Bytes (metadata.data, metadata.data + metadata.numBytes), metadata.samplePosition });
+
+    return result;
+}
+
+std::vector<Placed> placedMessages (const InProcessMidiBackend::SentBlock& block)
+{
+    std::vector<Placed> result;
+
+    for (const auto& m : block.messages)
+        result.push_back ({ messageBytes (m), (int) m.getTimeStamp() });
 
     return result;
 }
@@ -228,16 +233,8 @@ TEST_F (ProcessorBlock, ClockGoesOutDelayedAtTheHostRateWithEachMessageAtItsSamp
     const auto blocks = sentBlocks (*p);
     ASSERT_EQ (blocks.size(), 2u);
 
-    std::vector<Placed> stopped, playing;
-
-    for (const auto& m : blocks[0].messages)
-        stopped.push_back ({ bytesOf (m), (int) m.getTimeStamp() });
-
-    for (const auto& m : blocks[1].messages)
-        playing.push_back ({ bytesOf (m), (int) m.getTimeStamp() });
-
-    EXPECT_EQ (stopped, (std::vector<Placed> { { { 0xfc }, 0 }, { { 0xf2, 0, 0 }, 0 } }));
-    EXPECT_EQ (playing, (std::vector<Placed> { { { 0xfb }, 0 }, { { 0xf8 }, 0 }, { { 0xf8 }, 4000 } }));
+    EXPECT_EQ (placedMessages (blocks[0]), (std::vector<Placed> { { { 0xfc }, 0 }, { { 0xf2, 0, 0 }, 0 } }));
+    EXPECT_EQ (placedMessages (blocks[1]), (std::vector<Placed> { { { 0xfb }, 0 }, { { 0xf8 }, 0 }, { { 0xf8 }, 4000 } }));
     EXPECT_EQ (blocks[1].samplesPerSecond, 192000.0);
     EXPECT_GE (blocks[1].startTimeMs, before + 20.0);
     EXPECT_LE (blocks[1].startTimeMs, after + 20.0);
@@ -332,12 +329,7 @@ TEST_F (ProcessorBlock, ClockSwitchedOffSendsNothingAndAClosedOutputHoldsTheCloc
 
     const auto blocks = sentBlocks (*p);
     ASSERT_EQ (blocks.size(), 1u);
-    std::vector<Bytes> messages;
-
-    for (const auto& m : blocks[0].messages)
-        messages.push_back (bytesOf (m));
-
-    EXPECT_EQ (messages, (std::vector<Bytes> { { 0xfb }, { 0xf8 } }));
+    EXPECT_EQ (placedMessages (blocks[0]), (std::vector<Placed> { { { 0xfb }, 0 }, { { 0xf8 }, 0 } }));
 }
 
 TEST_F (ProcessorBlock, HostMidiIsForwardedAtItsSamplesExceptTheSynthsBankProgramAndNrpnControllers)
@@ -384,8 +376,8 @@ TEST_F (ProcessorBlock, HostMidiIsForwardedAtItsSamplesExceptTheSynthsBankProgra
         EXPECT_GE (block.startTimeMs, before + 138.0);
         EXPECT_LT (block.startTimeMs, before + 138.0 + 1000.0);
 
-        for (const auto& m : block.messages)
-            forwarded.push_back ({ bytesOf (m), (int) m.getTimeStamp() });
+        const auto placed = placedMessages (block);
+        forwarded.insert (forwarded.end(), placed.begin(), placed.end());
     }
 
     EXPECT_EQ (forwarded, expected);
@@ -447,16 +439,7 @@ TEST_F (ProcessorBlock, HostBankAndProgramChangesSelectTheProgramOnTheSynth)
         process (*p, midi, 512);
     };
 
-    const auto sentMessages = [&]
-    {
-        std::vector<Bytes> result;
-
-        for (const auto& block : sentBlocks (*p))
-            for (const auto& m : block.messages)
-                result.push_back (bytesOf (m));
-
-        return result;
-    };
+    const auto sentMessages = [&]     { return takeSentBytes (*state.ports); };
 
     blockWith ({ juce::MidiMessage::controllerEvent (1, 32, 1) });
     EXPECT_EQ (state.currentBank.load(), 1);

@@ -111,15 +111,10 @@ protected:
     }
 
     /** What reached the output port since the last clearing, as raw bytes per message. */
-    std::vector<std::vector<int>> sentMessages() const
+    std::vector<MessageBytes> sentMessages() const
     {
-        std::vector<std::vector<int>> result;
-        EXPECT_TRUE (portsUnderTest != nullptr && portsUnderTest->waitForQueuedBlocks());
-
-        for (const auto& m : backend->getSentMessages())
-            result.emplace_back (m.getRawData(), m.getRawData() + m.getRawDataSize());
-
-        return result;
+        EXPECT_NE (portsUnderTest, nullptr);
+        return portsUnderTest != nullptr ? sentBytes (*portsUnderTest) : std::vector<MessageBytes>();
     }
 
     /** Events queued for the editor since the last call, kinds only. */

@@ -9,12 +9,7 @@
 
 namespace
 {
-using Bytes = std::vector<int>;
-
-Bytes bytesOf (const juce::MidiMessage& m)
-{
-    return Bytes (m.getRawData(), m.getRawData() + m.getRawDataSize());
-}
+using Bytes = MessageBytes;
 
 class Sending : public ControllerStateTest
 {
@@ -34,17 +29,7 @@ protected:
     }
 
     /** Every message sent since the last call, as bytes. */
-    std::vector<Bytes> sent()
-    {
-        EXPECT_TRUE (state->ports->waitForQueuedBlocks());
-        std::vector<Bytes> result;
-
-        for (const auto& m : backend->getSentMessages())
-            result.push_back (bytesOf (m));
-
-        backend->clearSentBlocks();
-        return result;
-    }
+    std::vector<Bytes> sent()      { return takeSentBytes (*state->ports); }
 
     void sendParameter (int nrpn, int value)
     {

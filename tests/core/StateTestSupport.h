@@ -15,6 +15,14 @@ inline void PrintTo (const StringArray& items, std::ostream* os)
 }
 } // namespace juce
 
+/** A MIDI message's bytes as ints, which read well in a failure. */
+using MessageBytes = std::vector<int>;
+
+inline MessageBytes messageBytes (const juce::MidiMessage& m)
+{
+    return MessageBytes (m.getRawData(), m.getRawData() + m.getRawDataSize());
+}
+
 class TempFolder
 {
 public:
@@ -76,6 +84,28 @@ protected:
         juce::MemoryBlock data;
         file.loadFileAsData (data);
         return { static_cast<const char*> (data.getData()), data.getSize() };
+    }
+
+    /** Every message handed to the output since its log was last cleared, once the ports'
+        send queue has gone through.
+    */
+    std::vector<MessageBytes> sentBytes (const MIDI_PORTS_Control& ports) const
+    {
+        EXPECT_TRUE (ports.waitForQueuedBlocks());
+        std::vector<MessageBytes> result;
+
+        for (const auto& m : backend->getSentMessages())
+            result.push_back (messageBytes (m));
+
+        return result;
+    }
+
+    /** The same, and the log is cleared. */
+    std::vector<MessageBytes> takeSentBytes (const MIDI_PORTS_Control& ports)
+    {
+        auto result = sentBytes (ports);
+        backend->clearSentBlocks();
+        return result;
     }
 
     static juce::MidiDeviceInfo device (const char* name, const char* identifier)

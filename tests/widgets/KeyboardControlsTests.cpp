@@ -17,12 +17,7 @@ using ControlTest::HostRecorder;
 
 namespace
 {
-    using Bytes = std::vector<int>;
-
-    Bytes bytesOf (const juce::MidiMessage& m)
-    {
-        return Bytes (m.getRawData(), m.getRawData() + m.getRawDataSize());
-    }
+    using Bytes = MessageBytes;
 
     HostChange hostChange (int index, int value)
     {
@@ -48,17 +43,7 @@ namespace
         }
 
         /** Every message sent since the last call, as bytes. */
-        std::vector<Bytes> sent()
-        {
-            EXPECT_TRUE (state->ports->waitForQueuedBlocks());
-            std::vector<Bytes> result;
-
-            for (const auto& m : backend->getSentMessages())
-                result.push_back (bytesOf (m));
-
-            backend->clearSentBlocks();
-            return result;
-        }
+        std::vector<Bytes> sent()      { return takeSentBytes (*state->ports); }
 
         std::vector<HostChange> hostChanges()
         {
