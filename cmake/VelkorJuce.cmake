@@ -15,10 +15,14 @@ set(VELKOR_JUCE_DEFINITIONS
     JUCE_PLUGINHOST_VST3=1
     JUCE_MODAL_LOOPS_PERMITTED=0)
 
+# velkor_add_juce_library(<name> MODULES <juce modules...>) compiles those modules and the ones
+# they depend on.
 function(velkor_add_juce_library name)
+    cmake_parse_arguments(ARG "" "" "MODULES" ${ARGN})
+    list(TRANSFORM ARG_MODULES PREPEND juce::)
     add_library(${name} STATIC)
     target_link_libraries(${name}
-        PRIVATE juce::juce_audio_processors juce::juce_audio_devices
+        PRIVATE ${ARG_MODULES}
         PUBLIC  juce::juce_recommended_config_flags juce::juce_recommended_warning_flags
                 juce::pkgconfig_JUCE_IMG_LINUX_DEPS)
     target_compile_definitions(${name}
@@ -35,4 +39,14 @@ endfunction()
 function(velkor_set_app_properties name)
     set_target_properties(${name} PROPERTIES POSITION_INDEPENDENT_CODE ON
         VISIBILITY_INLINES_HIDDEN ON C_VISIBILITY_PRESET hidden CXX_VISIBILITY_PRESET hidden)
+endfunction()
+
+# An interface target with the compile flags of a JUCE library made above, but none of its
+# objects: code that builds against it can use only that library's modules, and a program
+# that links it proves that nothing else is needed.
+function(velkor_add_juce_api name juce_library)
+    add_library(${name} INTERFACE)
+    target_compile_definitions(${name} INTERFACE $<TARGET_PROPERTY:${juce_library},COMPILE_DEFINITIONS>)
+    target_include_directories(${name} INTERFACE $<TARGET_PROPERTY:${juce_library},INCLUDE_DIRECTORIES>)
+    target_link_libraries(${name} INTERFACE juce::juce_recommended_config_flags juce::juce_recommended_warning_flags)
 endfunction()

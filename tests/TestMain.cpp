@@ -1,3 +1,4 @@
+// The test programs' main: JUCE's runtime first, with this thread as the message thread.
 #include <gtest/gtest.h>
 #include <juce_events/juce_events.h>
 

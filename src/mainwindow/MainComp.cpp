@@ -1,20 +1,19 @@
+// The editor's root component: construction, layout and the event consumer.
 #include "mainwindow/MainComp.h"
 
-#include "core/MidiCntrState.h"
-#include "core/VelkorAudioProcessor.h"
+#include "core/adapter/VelkorAudioProcessor.h"
+#include "core/engine/MidiCntrState.h"
 
 MainComp::MainComp (VelkorAudioProcessor& p)
     : processor (p), state (p.getMidiCntrState())
 {
-    startTimerHz (eventPollHz);
 }
 
 MainComp::~MainComp()
 {
-    // Unregister first: from here on no thread may schedule work for this component.
+    // Unregister first: from here on nothing reaches this component.
     state.removeMidiCntrStateListener (this);
     state.removeStateListener (this);
-    stopTimer();
 }
 
 void MainComp::buildComponents()
@@ -46,30 +45,18 @@ void MainComp::resized()
         return;
 
     layoutComponents();
-    state.settings.setItem (6, juce::String (getWidth()));
-    state.settings.setItem (7, juce::String (getHeight()));
+    state.settings.setItem (SettingsList::windowWidthItem, juce::String (getWidth()));
+    state.settings.setItem (SettingsList::windowHeightItem, juce::String (getHeight()));
 }
 
 void MainComp::midiCntrStateChanged (MidiCntrState*)
 {
-    // Called on the posting thread under the state's lock, maybe the audio thread: only
-    // raise the flag.
-    eventsPosted = true;
+    // The panels that react to these events join with them; until then the queue is drained
+    // so it never fills while an editor is open.
+    state.takeEvents();
 }
 
 void MainComp::stateChanged()
 {
-    eventsPosted = true;
-}
-
-void MainComp::changeListenerCallback (juce::ChangeBroadcaster*) {}
-
-void MainComp::timerCallback()
-{
-    if (! eventsPosted.exchange (false))
-        return;
-
-    // The panels that react to these events join with them; until then the queue is drained
-    // so it never grows while an editor is open.
     state.takeEvents();
 }

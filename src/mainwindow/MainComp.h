@@ -1,11 +1,11 @@
+// The editor's root component: owns every panel, lays them out and brings the controller state's events to them.
 #pragma once
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include <atomic>
-
-#include "core/MidiCntrStateListener.h"
-#include "core/stateListener.h"
+#include "core/adapter/EditorSize.h"
+#include "core/engine/MidiCntrStateListener.h"
+#include "core/engine/stateListener.h"
 
 class VelkorAudioProcessor;
 class MidiCntrState;
@@ -15,13 +15,11 @@ class MidiCntrState;
 */
 class MainComp : public juce::Component,
                  public MidiCntrStateListener,
-                 public stateListener,
-                 public juce::ChangeListener,
-                 private juce::Timer
+                 public stateListener
 {
 public:
-    static constexpr int unscaledWidth = 1191;
-    static constexpr int unscaledHeight = 700;
+    static constexpr int unscaledWidth = EditorSize::unscaledWidth;
+    static constexpr int unscaledHeight = EditorSize::unscaledHeight;
 
     explicit MainComp (VelkorAudioProcessor& processor);
     ~MainComp() override;
@@ -40,23 +38,13 @@ public:
 
     void resized() override;
 
+    /** The controller state has events waiting (message thread): takes them. */
     void midiCntrStateChanged (MidiCntrState* state) override;
     void stateChanged() override;
-    void changeListenerCallback (juce::ChangeBroadcaster* source) override;
 
 private:
-    /** Takes the state's events once any have been posted. */
-    void timerCallback() override;
-
-    // How often the message thread looks for new events.
-    static constexpr int eventPollHz = 30;
-
     VelkorAudioProcessor& processor;
     MidiCntrState& state;
-
-    // Set by whichever thread posts an event. Posting a message to the message thread from
-    // the audio thread would allocate, so the editor looks for this flag on its timer instead.
-    std::atomic<bool> eventsPosted { false };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MainComp)
 };

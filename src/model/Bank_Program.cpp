@@ -1,3 +1,4 @@
+// A bank of 128 program images and an edit buffer: reading, writing, names, categories and bank files.
 #include "model/Bank_Program.h"
 
 #include "model/DSI_Program.h"

@@ -1,3 +1,4 @@
+// A bank of 128 program images plus the edit buffer, guarded by its own short lock.
 #pragma once
 
 #include "model/DsiPacking.h"

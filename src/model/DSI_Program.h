@@ -1,3 +1,4 @@
+// One program of the synth: its name and its 256-byte image, starting as the default program.
 #pragma once
 
 #include "model/DsiPacking.h"

@@ -1,3 +1,4 @@
+// Packing and unpacking the DSI packed-MS-bit form, and framing program and edit buffer dumps.
 #include "model/DsiPacking.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// The DSI packed-MS-bit form of a program image and the SysEx dumps that carry it.
 #pragma once
 
 #include <juce_core/juce_core.h>

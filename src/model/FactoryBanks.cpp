@@ -1,3 +1,4 @@
+// The three factory banks compiled into the plug-in.
 #include "model/FactoryBanks.h"
 
 #include <VelkorFactory.h>

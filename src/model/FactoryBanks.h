@@ -1,3 +1,4 @@
+// The three factory banks compiled into the plug-in (banks A, B and C of the synth).
 #pragma once
 
 #include <juce_core/juce_core.h>

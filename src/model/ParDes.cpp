@@ -1,3 +1,4 @@
+// The texts of parameter values, names, notes and modulation destinations.
 #include "model/ParDes.h"
 #include "model/ProgramImage.h"
 

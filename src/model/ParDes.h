@@ -1,3 +1,4 @@
+// The synth's parameter vocabulary: value texts, names, note and modulation destination names.
 #pragma once
 
 #include <juce_core/juce_core.h>

@@ -1,3 +1,4 @@
+// The one table of the synth's sound parameters and the tables built from it.
 #include "model/ParameterTables.h"
 
 //  min, max, kind, nrpn      index and parameter

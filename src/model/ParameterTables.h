@@ -1,3 +1,4 @@
+// Range, value-text kind and NRPN number of each of the synth's sound parameters.
 #pragma once
 
 #include "model/ProgramImage.h"

@@ -1,3 +1,4 @@
+// The program image's name and category rules, and the sound category names.
 #include "model/ProgramImage.h"
 
 const char* const kSoundCategories[ProgramImage::numSoundCategories + 1] =

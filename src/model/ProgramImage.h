@@ -1,3 +1,4 @@
+// The layout of the 256-byte program image, its name and its sound category.
 #pragma once
 
 #include <juce_core/juce_core.h>

@@ -1,3 +1,4 @@
+// Looking up the embedded pictures by name, through JUCE's image cache.
 #include "resources/EmbeddedImages.h"
 
 #include <VelkorImages.h>

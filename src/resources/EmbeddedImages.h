@@ -1,3 +1,4 @@
+// The pictures compiled into the plug-in, drawn by tools/imagegen.
 #pragma once
 
 #include <juce_graphics/juce_graphics.h>

@@ -1,6 +1,5 @@
+// The image check box: its pictures, toggling and its caption.
 #include "widgets/Check_But.h"
-
-#if ! VELKOR_CONTROLLER_BUILD
 
 #include "resources/EmbeddedImages.h"
 
@@ -40,5 +39,3 @@ void Check_But::drawLabel (juce::Graphics& g)
     g.setFont (juce::Font ("Arial", labelFontHeight, juce::Font::plain));
     g.drawText (label, getX() + 30, getY(), 300, 15, juce::Justification::centredLeft, true);
 }
-
-#endif

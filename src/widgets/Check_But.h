@@ -1,6 +1,5 @@
+// An image check box whose caption its owner draws beside it.
 #pragma once
-
-#if ! VELKOR_CONTROLLER_BUILD
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -40,5 +39,3 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Check_But)
 };
-
-#endif

@@ -1,3 +1,4 @@
+// The envelope editor: its curve, handles, dragging and painting.
 #include "widgets/Envel.h"
 
 #include "resources/EmbeddedImages.h"

@@ -1,3 +1,4 @@
+// The envelope editor: one four-stage envelope with handles to drag.
 #pragma once
 
 #include <juce_gui_basics/juce_gui_basics.h>

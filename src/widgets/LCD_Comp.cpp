@@ -1,7 +1,8 @@
+// The program display: its texts, zones and painting.
 #include "widgets/LCD_Comp.h"
 
 #include "resources/EmbeddedImages.h"
-#include "widgets/QevGrid.h"
+#include "model/ProgramLocation.h"
 
 LCD_Comp::LCD_Comp()
     : sheenImage (EmbeddedImages::get ("GlassOverlay")),
@@ -18,7 +19,7 @@ void LCD_Comp::setProgram (int newBank, int newProgram, int newCategory, const j
     bank = newBank;
     program = newProgram;
     category = newCategory;
-    location = QevGrid::programLocationText (newBank, newProgram);
+    location = ProgramLocation::text (newBank, newProgram);
     name = newName;
     categoryText = newCategoryText;
     repaint();

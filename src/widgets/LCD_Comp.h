@@ -1,3 +1,4 @@
+// The program display: location, sound category and name of the current program.
 #pragma once
 
 #include <juce_gui_basics/juce_gui_basics.h>

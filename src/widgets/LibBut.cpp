@@ -1,3 +1,4 @@
+// The library pages' push button: its face, caption and listeners.
 #include "widgets/LibBut.h"
 
 #include "resources/EmbeddedImages.h"

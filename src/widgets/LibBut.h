@@ -1,3 +1,4 @@
+// The library pages' push button, with a help text for the status line.
 #pragma once
 
 #include "widgets/LibButListener.h"

@@ -1,3 +1,4 @@
+// The interface through which a LibBut reports a press and the mouse entering and leaving.
 #pragma once
 
 class LibBut;

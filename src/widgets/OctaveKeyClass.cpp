@@ -1,6 +1,7 @@
+// The octave strip: the miniature keyboard, its marked range and dragging it.
 #include "widgets/OctaveKeyClass.h"
 
-#include "core/MidiCntrState.h"
+#include "core/engine/MidiCntrState.h"
 #include "resources/EmbeddedImages.h"
 
 namespace

@@ -1,3 +1,4 @@
+// The octave strip over the on-screen keys, which sets the octave they play.
 #pragma once
 
 #include <juce_gui_basics/juce_gui_basics.h>

@@ -1,3 +1,4 @@
+// The popup menu look and the asynchronous sound category menu.
 #include "widgets/PopupHelpers.h"
 
 #include "model/ProgramImage.h"

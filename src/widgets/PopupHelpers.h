@@ -1,3 +1,4 @@
+// Helpers that every popup menu of the editor uses.
 #pragma once
 
 #include <juce_gui_basics/juce_gui_basics.h>

@@ -1,4 +1,7 @@
+// The transfer overlay: its bars, label, CANCEL button and painting.
 #include "widgets/ProgBar.h"
+
+#include "model/ProgramLocation.h"
 
 ProgBar::ProgBar (int ownerWidth, int ownerHeight)
     : x0 ((ownerWidth - 400) / 2),
@@ -35,7 +38,7 @@ ProgBar::~ProgBar() = default;
 void ProgBar::showStep (int bank, int program)
 {
     value = program > maximum ? maximum : (program < minimum ? minimum : program);
-    label.setText (juce::String::charToString ((juce::juce_wchar) ('A' + bank)) + ":" + juce::String (program + 1),
+    label.setText (ProgramLocation::bankLetter (bank) + ":" + juce::String (program + 1),
                    juce::dontSendNotification);
     fill.setBounds (x0, y0, 3 * value, 24);
 }

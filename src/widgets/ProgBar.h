@@ -1,3 +1,4 @@
+// The overlay with a progress bar shown while a bank travels to or from the synth.
 #pragma once
 
 #include "widgets/QevBut.h"

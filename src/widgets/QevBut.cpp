@@ -1,3 +1,4 @@
+// The push button: its looks by style, clicks and listeners.
 #include "widgets/QevBut.h"
 
 QevBut::QevBut (const juce::String& captionText, int buttonId, int buttonStyle)

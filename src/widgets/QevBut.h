@@ -1,3 +1,4 @@
+// The editor's push button and its styles.
 #pragma once
 
 #include "widgets/qevbutChangeListener.h"

@@ -1,6 +1,7 @@
+// The parameter control: drags, wheel, switch toggles, value lists and painting.
 #include "widgets/QevCont.h"
 
-#include "core/VelkorAudioProcessor.h"
+#include "core/adapter/VelkorAudioProcessor.h"
 #include "model/ParDes.h"
 #include "resources/EmbeddedImages.h"
 #include "widgets/PopupHelpers.h"

@@ -1,3 +1,4 @@
+// The parameter control: a knob, switch or value list for one synth parameter.
 #pragma once
 
 #include "widgets/QevContListener.h"

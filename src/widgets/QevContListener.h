@@ -1,3 +1,4 @@
+// The interface through which a QevCont reports a popup click.
 #pragma once
 
 /** Told of a popup click (right button or control key) on a QevCont. */

@@ -1,5 +1,7 @@
+// The program list grid: rows, selection, scrolling and painting.
 #include "widgets/QevGrid.h"
 
+#include "model/ProgramLocation.h"
 #include "resources/EmbeddedImages.h"
 
 QevGrid::QevGrid (const SynthBanks& synthBanks)
@@ -64,13 +66,7 @@ void QevGrid::showPrograms (int newMode, int newValue)
 
 juce::String QevGrid::locationText (int row) const
 {
-    return programLocationText (rowBanks[row], rowPrograms[row]);
-}
-
-juce::String QevGrid::programLocationText (int bank, int program)
-{
-    return juce::String::charToString ((juce::juce_wchar) ('A' + bank)) + ":"
-         + juce::String (program + 1).paddedLeft ('0', 3);
+    return ProgramLocation::text (rowBanks[row], rowPrograms[row]);
 }
 
 int QevGrid::getCapacity() const noexcept

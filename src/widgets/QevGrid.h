@@ -1,3 +1,4 @@
+// The program list grid of the bank browser and the write dialog.
 #pragma once
 
 #include "model/Bank_Program.h"
@@ -59,8 +60,6 @@ public:
     /** The location text of a row ("A:001"); a row outside the list reads as A:001. */
     juce::String locationText (int row) const;
 
-    /** The bank letter, a colon and the slot + 1 in three digits: (1, 99) gives "B:100". */
-    static juce::String programLocationText (int bank, int program);
 
     int getMode() const noexcept                { return mode; }
     int getValue() const noexcept               { return value; }

@@ -1,3 +1,4 @@
+// The text label: its press and its painting.
 #include "widgets/QevLabel.h"
 
 void QevLabel::mouseDown (const juce::MouseEvent& e)

@@ -1,3 +1,4 @@
+// A one-line text label with an optional filled background and border.
 #pragma once
 
 #include <juce_gui_basics/juce_gui_basics.h>

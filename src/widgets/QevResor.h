@@ -1,6 +1,9 @@
+// The four piano-key pictures, shared by every editor window of one plug-in instance.
 #pragma once
 
 #include <juce_gui_basics/juce_gui_basics.h>
+
+class MidiCntrState;
 
 /** The four piano-key pictures, held once per plug-in instance by the controller state so
     that the keys of every editor window share them. Never shown.
@@ -9,6 +12,9 @@ class QevResor : public juce::Component
 {
 public:
     QevResor();
+
+    /** The pictures of this controller state, made on the first call. Message thread. */
+    static const QevResor& forState (MidiCntrState& state);
 
     const juce::Image whiteKeyUp;     // 25x152
     const juce::Image whiteKeyDown;   // 25x152

@@ -1,3 +1,4 @@
+// The category button: its face, hover and release.
 #include "widgets/QvBut.h"
 
 QvBut::QvBut (const juce::String& name, int buttonIndex)

@@ -1,3 +1,4 @@
+// The category push button of the program library.
 #pragma once
 
 #include <juce_gui_basics/juce_gui_basics.h>

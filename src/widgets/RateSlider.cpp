@@ -1,6 +1,5 @@
+// The millisecond slider: its track, repeating ends and painting.
 #include "widgets/RateSlider.h"
-
-#if ! VELKOR_CONTROLLER_BUILD
 
 #include "resources/EmbeddedImages.h"
 
@@ -91,5 +90,3 @@ void RateSlider::paint (juce::Graphics& g)
     g.setFont (juce::Font ("Arial", 13.0f, juce::Font::plain));
     g.drawText (juce::String ((int) value) + " ms", 28, 0, 140, 18, juce::Justification::centred, true);
 }
-
-#endif

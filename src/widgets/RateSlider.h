@@ -1,6 +1,5 @@
+// A horizontal millisecond slider with repeating minus and plus ends.
 #pragma once
-
-#if ! VELKOR_CONTROLLER_BUILD
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -55,5 +54,3 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (RateSlider)
 };
-
-#endif

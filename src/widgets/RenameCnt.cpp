@@ -1,3 +1,4 @@
+// The write dialog's rename box.
 #include "widgets/RenameCnt.h"
 
 #include "model/ProgramImage.h"

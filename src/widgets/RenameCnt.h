@@ -1,3 +1,4 @@
+// The write dialog's rename box, filled by the dialog.
 #pragma once
 
 #include "widgets/QevBut.h"

@@ -1,3 +1,4 @@
+// The simple label's painting.
 #include "widgets/SimpleLabel.h"
 
 void SimpleLabel::paint (juce::Graphics& g)

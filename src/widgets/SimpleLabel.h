@@ -1,3 +1,4 @@
+// A filled rectangle with one line of text.
 #pragma once
 
 #include <juce_gui_basics/juce_gui_basics.h>

@@ -1,3 +1,4 @@
+// The LED switch: toggling and painting.
 #include "widgets/SwitchLED.h"
 
 #include "resources/EmbeddedImages.h"

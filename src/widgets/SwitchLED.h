@@ -1,3 +1,4 @@
+// An LED toggle with a caption beside it.
 #pragma once
 
 #include <juce_gui_basics/juce_gui_basics.h>

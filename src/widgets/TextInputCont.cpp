@@ -1,3 +1,4 @@
+// The message and text-entry overlay: layout, category box and answers.
 #include "widgets/TextInputCont.h"
 
 #include "model/ProgramImage.h"

@@ -1,3 +1,4 @@
+// The overlay that shows a message or asks for a text, with up to three answers.
 #pragma once
 
 #include "widgets/LibBut.h"

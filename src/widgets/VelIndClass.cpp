@@ -1,6 +1,7 @@
+// The velocity box: its bar, value and dragging.
 #include "widgets/VelIndClass.h"
 
-#include "core/MidiCntrState.h"
+#include "core/engine/MidiCntrState.h"
 #include "resources/EmbeddedImages.h"
 
 namespace

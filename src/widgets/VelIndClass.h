@@ -1,3 +1,4 @@
+// The velocity box of the on-screen keyboard.
 #pragma once
 
 #include <juce_gui_basics/juce_gui_basics.h>

@@ -1,3 +1,4 @@
+// The look-and-feel that serves "Arial" from the embedded Liberation Sans.
 #include "widgets/VelkorLookAndFeel.h"
 
 #include <VelkorFonts.h>

@@ -1,3 +1,4 @@
+// The plug-in's look-and-feel, with "Arial" served from the embedded face.
 #pragma once
 
 #include <juce_gui_basics/juce_gui_basics.h>

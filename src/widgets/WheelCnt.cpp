@@ -1,6 +1,7 @@
+// The pitch and modulation wheels: dragging, sending and painting.
 #include "widgets/WheelCnt.h"
 
-#include "core/MidiCntrState.h"
+#include "core/engine/MidiCntrState.h"
 #include "resources/EmbeddedImages.h"
 
 WheelCnt::WheelCnt (MidiCntrState* stateToUse, int initialValue, bool isPitchWheel)

@@ -1,3 +1,4 @@
+// The pitch wheel or the modulation wheel beside the on-screen keys.
 #pragma once
 
 #include <juce_gui_basics/juce_gui_basics.h>

@@ -1,3 +1,4 @@
+// The interface through which a QevBut reports which button was clicked.
 #pragma once
 
 class QevBut;

@@ -1,3 +1,4 @@
+// The interface through which a QevBut reports the id of a click.
 #pragma once
 
 /** Told the id of a QevBut that was clicked. */

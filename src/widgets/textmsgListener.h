@@ -1,3 +1,4 @@
+// The interface through which a TextInputCont reports the answer chosen.
 #pragma once
 
 /** Told which answer of a TextInputCont was pressed, with the dialog id and mode that the

@@ -5,11 +5,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include "BundleLoader.h"
-
-namespace juce
-{
-bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
-}
+#include "support/MessagePump.h"
 
 namespace
 {
@@ -40,15 +36,6 @@ constexpr size_t slotsOffset = 25;
 constexpr size_t currentProgramOffset = 32793;
 constexpr size_t currentSlotOffset = 33049;
 constexpr size_t nameOffset = 184;
-
-void pumpMessages (int milliseconds)
-{
-    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) milliseconds;
-
-    while (juce::Time::getMillisecondCounter() < end)
-        if (! juce::dispatchNextMessageOnSystemQueue (true))
-            juce::Thread::sleep (1);
-}
 
 juce::uint32 bigEndianAt (const juce::MemoryBlock& block, size_t offset)
 {
@@ -214,10 +201,9 @@ TEST_P (BundleHosting, ValuesSetByTheHostReachThePlugin)
     param (*plugin, 192).setValueNotifyingHost (64.0f / 127.0f);
     param (*plugin, 4).setValueNotifyingHost (1.0f);
     param (*plugin, 441).setValueNotifyingHost (0.5f);
-    pumpMessages (100);
 
     // The program's text takes the bank from the plug-in's own value.
-    EXPECT_TRUE (param (*plugin, 184).getText (9.0f / 127.0f, 100).startsWith ("C:010 "));
+    EXPECT_TRUE (MessagePump::runUntil ([&] { return param (*plugin, 184).getText (9.0f / 127.0f, 100).startsWith ("C:010 "); }));
 
     // Restoring a state makes the host read every value back from the plug-in, which holds
     // whole values of each parameter's range (8181.5 of 16363 rounds to 8182).
@@ -306,16 +292,14 @@ TEST_P (BundleHosting, ProgramsAreSelectedThroughTheHost)
     state.restoreInto (*plugin);
 
     plugin->setCurrentProgram (5);
-    pumpMessages (100);
-    EXPECT_EQ (plugin->getCurrentProgram(), 5);
+    EXPECT_TRUE (MessagePump::runUntil ([&] { return plugin->getCurrentProgram() == 5; }));
 
     const auto ours = HostState (*plugin).ours();
     EXPECT_EQ (ours[currentSlotOffset], 5);
     EXPECT_EQ (textAt (ours, currentProgramOffset + nameOffset, 16), "Slot Five       ");
 
     plugin->setCurrentProgram (127);
-    pumpMessages (100);
-    EXPECT_EQ (HostState (*plugin).ours()[currentSlotOffset], 127);
+    EXPECT_TRUE (MessagePump::runUntil ([&] { return HostState (*plugin).ours()[currentSlotOffset] == 127; }));
 }
 
 TEST_P (BundleHosting, AStateThatIsNotOursChangesNothing)

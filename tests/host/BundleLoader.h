@@ -1,3 +1,4 @@
+// Loading a built bundle and making instances of it, as a host does.
 #pragma once
 
 #include <gtest/gtest.h>

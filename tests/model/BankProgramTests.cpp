@@ -1,3 +1,4 @@
+// The bank of 128 programs: slots, the edit buffer, names, categories and bank files.
 #include "model/Bank_Program.h"
 #include "model/DSI_Program.h"
 #include "model/FactoryBanks.h"

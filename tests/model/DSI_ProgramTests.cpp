@@ -1,3 +1,4 @@
+// One program: the default program, names and loading from dumps.
 #include "model/DSI_Program.h"
 
 #include <gtest/gtest.h>

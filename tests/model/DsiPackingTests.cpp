@@ -1,3 +1,4 @@
+// The DSI packed form and the program and edit buffer dumps.
 #include "model/DsiPacking.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// The factory banks: their size, names, categories and values within range.
 #include "model/Bank_Program.h"
 #include "model/DSI_Program.h"
 #include "model/FactoryBanks.h"

@@ -1,3 +1,4 @@
+// The parameter tables against the one table they are built from.
 #include "model/ParameterTables.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,6 @@
+// The program image's layout, names, categories and location text.
 #include "model/ProgramImage.h"
+#include "model/ProgramLocation.h"
 
 #include <gtest/gtest.h>
 
@@ -141,4 +143,13 @@ TEST (SoundCategory, ReadFromByte117AndZeroForShortData)
     EXPECT_EQ (ProgramImage::readCategory (bank.data(), 118), 7);
     EXPECT_EQ (ProgramImage::getCategoryName (ProgramImage::readCategory (bank.data(), bank.size(), ProgramImage::size)),
                juce::String());
+}
+
+TEST (ProgramLocation, TextIsTheBankLetterAndTheProgramNumberInThreeDigits)
+{
+    struct Case { int bank, program; const char* text; };
+    const Case cases[] = { { 0, 0, "A:001" }, { 0, 9, "A:010" }, { 1, 99, "B:100" }, { 2, 127, "C:128" } };
+
+    for (const auto& c : cases)
+        EXPECT_EQ (ProgramLocation::text (c.bank, c.program), juce::String (c.text));
 }

@@ -1,3 +1,4 @@
+// Counting one thread's heap use: operator new and delete, and the wrapped C allocator.
 #include "AllocationCounter.h"
 
 #include <algorithm>

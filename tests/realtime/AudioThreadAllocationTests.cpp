@@ -5,10 +5,11 @@
 #include "AllocationCounter.h"
 #include "HostSession.h"
 
-#include "core/MidiDelay.h"
+#include "core/engine/MidiDelay.h"
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <atomic>
 #include <functional>
 #include <limits>
@@ -16,11 +17,7 @@
 
 namespace
 {
-#if VELKOR_CONTROLLER_BUILD
-constexpr bool instrumentBuild = false;
-#else
-constexpr bool instrumentBuild = true;
-#endif
+const bool instrumentBuild = VelkorAudioProcessor::isInstrumentBuild();
 
 /** Statuses that the instrument build sends; the controller build sends nothing from its blocks. */
 std::set<int> fromInstrument (std::set<int> statuses)
@@ -28,11 +25,9 @@ std::set<int> fromInstrument (std::set<int> statuses)
     return instrumentBuild ? statuses : std::set<int>();
 }
 
-void switchClockOn ([[maybe_unused]] HostSession& s)
+void switchClockOn (HostSession& s)
 {
-   #if ! VELKOR_CONTROLLER_BUILD
-    s.state().clockOn = true;
-   #endif
+    s.state().clockOn = true;   // the controller build never reads it
 }
 
 void startPlaying (HostSession& s, double fromPosition = 0.0)
@@ -488,6 +483,83 @@ TEST (AllocationCounter, SeesABlockThatAllocates)
     EXPECT_GE (s.counted.mallocs, 1u);
     EXPECT_EQ (s.firstAllocatingBlock, 1);
     EXPECT_EQ (s.notesForHost, 64);
+}
+
+//==============================================================================
+TEST (EventFlood, FarMoreEventsThanTheQueueHoldsAllocateNothingAndTheDrainShowsTheNewestState)
+{
+    // The editor is open but its message thread is stalled: nothing drains while the audio
+    // thread posts. Parameter changes of one index keep the newest value, anything else that
+    // does not fit becomes one refresh of everything; the same holds for the notes that wait
+    // for the host while it takes no block.
+    HostSession s;
+    s.openEditor();
+    auto& state = s.state();
+    state.takeEvents();
+    state.hostNotes.clear();
+
+    constexpr int numEvents = 20 * StateEventQueue::capacity;
+    constexpr int numNotes = 20 * HostNoteQueue::capacity;
+    std::array<int, HostParameterIndex::numSynthParameters> newest;
+    newest.fill (-1);
+    AllocationCounts counts;
+
+    std::thread audioThread ([&]
+    {
+        ScopedAllocationCounter counter;
+
+        for (int i = 0; i < numEvents; ++i)
+        {
+            const int index = (i * 7) % HostParameterIndex::numSynthParameters;
+            const int value = (i / 3) & 0x7f;
+            state.postEvent (ParameterChanged, 0, index, value);
+            newest[(size_t) index] = value;
+
+            if (i % 5 == 0)
+                state.postEvent (NoteOn, 1, i % 128, 100);
+        }
+
+        for (int i = 0; i < numNotes; ++i)
+            state.hostNotes.add (juce::MidiMessage::noteOn (1, i % 128, (juce::uint8) (1 + i % 127)), i);
+
+        counts = counter.getCounts();
+    });
+
+    audioThread.join();
+    EXPECT_EQ (counts.allocations(), 0u) << describe (counts);
+    EXPECT_EQ (counts.deallocations(), 0u) << describe (counts);
+
+    // The drain, oldest first: what it leaves is the newest value of every parameter.
+    std::array<int, HostParameterIndex::numSynthParameters> shown;
+    shown.fill (-1);
+    int refreshes = 0;
+
+    for (const auto event : state.takeEvents())
+    {
+        if (stateEventKind (event) == ParameterChanged)
+            shown[(size_t) stateEventC (event)] = stateEventD (event);
+        else if (stateEventKind (event) == RefreshAll)
+            ++refreshes;
+    }
+
+    EXPECT_EQ (shown, newest);
+    EXPECT_EQ (refreshes, 1);
+    EXPECT_TRUE (state.takeEvents().empty());
+
+    // Every key ends in its newest state: on with the velocity of its last note on.
+    juce::MidiBuffer forHost;
+    state.hostNotes.spreadInto (forHost, 512);
+    std::array<int, 128> velocityOfKey;
+    velocityOfKey.fill (-1);
+
+    for (const auto metadata : forHost)
+        velocityOfKey[(size_t) metadata.getMessage().getNoteNumber()] = metadata.getMessage().getVelocity();
+
+    for (int key = 0; key < 128; ++key)
+    {
+        const int last = numNotes - 128 + key;
+        EXPECT_EQ (velocityOfKey[(size_t) key], 1 + last % 127) << "key " << key;
+    }
 }
 
 //==============================================================================

@@ -1,11 +1,9 @@
+// A host that drives one processor block by block and counts what each block allocates.
 #include "HostSession.h"
 
-#include <cmath>
+#include "support/MessagePump.h"
 
-namespace juce
-{
-bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
-}
+#include <cmath>
 
 juce::Optional<juce::AudioPlayHead::PositionInfo> ScriptedPlayHead::getPosition() const
 {
@@ -91,8 +89,7 @@ void HostSession::openEditor()
 
 void HostSession::runMessageLoop()
 {
-    while (juce::dispatchNextMessageOnSystemQueue (true))
-        ;
+    MessagePump::dispatchPending();
 }
 
 void HostSession::block (int numSamples)

@@ -4,8 +4,8 @@
 
 #include "AllocationCounter.h"
 
-#include "core/InProcessMidiBackend.h"
-#include "core/VelkorAudioProcessor.h"
+#include "core/engine/InProcessMidiBackend.h"
+#include "core/adapter/VelkorAudioProcessor.h"
 
 #include <memory>
 #include <set>

@@ -1,3 +1,4 @@
+// The test synthesizer: its programs, globals and answers on the wire.
 #include "TestSynthesizer.h"
 
 #include "model/DSI_Program.h"

@@ -1,3 +1,4 @@
+// An in-process stand-in for the synth as the plug-in meets it on the wire.
 #pragma once
 
 #include <juce_audio_basics/juce_audio_basics.h>

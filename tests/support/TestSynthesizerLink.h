@@ -1,7 +1,8 @@
+// Plugging the test synthesizer into the in-process MIDI backend.
 #pragma once
 
-#include "core/InProcessMidiBackend.h"
-#include "core/MIDI_PORTS_Control.h"
+#include "core/engine/InProcessMidiBackend.h"
+#include "core/engine/MIDI_PORTS_Control.h"
 #include "support/TestSynthesizer.h"
 
 /** Plugs a TestSynthesizer into an InProcessMidiBackend: what the synth sends reaches every

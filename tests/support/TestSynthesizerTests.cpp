@@ -1,3 +1,4 @@
+// The test synthesizer itself: its answers, dumps and NRPNs.
 #include "support/TestSynthesizer.h"
 #include "support/TestSynthesizerLink.h"
 

@@ -1,3 +1,4 @@
+// The embedded pictures: every one there, at its size.
 #include "resources/EmbeddedImages.h"
 #include "widgets/QevResor.h"
 

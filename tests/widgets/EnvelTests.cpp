@@ -1,3 +1,4 @@
+// The envelope editor: curve, handles, drags and repaint suspension.
 #include "widgets/Envel.h"
 
 #include "WidgetTestSupport.h"

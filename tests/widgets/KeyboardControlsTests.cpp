@@ -1,10 +1,10 @@
 // The octave strip, the velocity box and the two wheels of the on-screen keyboard, on a
 // controller state whose output is an in-process port.
-#include "../core/StateTestSupport.h"
+#include "engine/StateTestSupport.h"
 #include "QevContTestSupport.h"
 #include "WidgetTestSupport.h"
 
-#include "core/VelkorAudioProcessor.h"
+#include "core/adapter/VelkorAudioProcessor.h"
 #include "resources/EmbeddedImages.h"
 #include "widgets/OctaveKeyClass.h"
 #include "widgets/VelIndClass.h"
@@ -385,10 +385,7 @@ TEST_F (KeyboardControls, TheHostHearsTheWheelsThroughTheProcessor)
     pitch.mouseDrag (mouseAt (pitch, 15.0f, 50.0f));
     mod.setValue (100, true);
 
-    // Step the loop only until the host has heard both, so the check below comes well
-    // inside the 200 ms that the gestures stay open, however busy the machine is.
-    for (int i = 0; i < 200 && host.changes.size() < 2; ++i)
-        pumpMessages (5);
+    MessagePump::dispatchPending();
 
     ASSERT_EQ (host.changes.size(), 2u);
     EXPECT_EQ (host.changes[0].index, 441);
@@ -397,7 +394,7 @@ TEST_F (KeyboardControls, TheHostHearsTheWheelsThroughTheProcessor)
     EXPECT_FLOAT_EQ (host.changes[1].value, 100.0f / 127.0f);
     EXPECT_EQ (host.gestures, (std::vector<std::string> { "begin 441", "begin 186" }));
 
-    pumpMessages (400);
+    processor.timerCallback();      // the gesture timer runs out
     EXPECT_EQ (host.gestures, (std::vector<std::string> { "begin 441", "begin 186", "end 441", "end 186" }));
 
     processor.removeListener (&host);

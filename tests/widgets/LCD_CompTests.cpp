@@ -1,3 +1,4 @@
+// The program display: texts, zones and painting.
 #include "widgets/LCD_Comp.h"
 
 #include "WidgetTestSupport.h"

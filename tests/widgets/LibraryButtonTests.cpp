@@ -1,3 +1,4 @@
+// The library buttons and labels: presses, hover, listeners and looks.
 #include "resources/EmbeddedImages.h"
 #include "widgets/LibBut.h"
 #include "widgets/QvBut.h"

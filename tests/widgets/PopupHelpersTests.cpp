@@ -1,3 +1,4 @@
+// The popup menu look and the sound category menu.
 #include <gtest/gtest.h>
 
 #include "model/ProgramImage.h"

@@ -1,3 +1,4 @@
+// The push button: styles, clicks, listeners and looks.
 #include "widgets/QevBut.h"
 #include "widgets/QevLabel.h"
 
@@ -122,7 +123,7 @@ TEST_F (QevButTest, FrameworkStylesReportThroughTheirChildButton)
 
         child->triggerClick();   // the framework's click: delivered as a message
         EXPECT_EQ (log.size(), 0);
-        pumpMessages (50);
+        MessagePump::dispatchPending();
         EXPECT_EQ (log, juce::StringArray ({ "R:id 7" }));
     }
 }
@@ -217,7 +218,7 @@ TEST_F (QevButTest, ListenerThatDeletesTheButtonEndsTheClick)
         if (c.throughChild)
         {
             childButtonOf (*button)->triggerClick();
-            pumpMessages (50);
+            MessagePump::dispatchPending();
         }
         else
         {

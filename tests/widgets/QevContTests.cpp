@@ -1,12 +1,12 @@
 // The parameter control, driven the way the editor drives it: mouse events on the control,
 // edits through a real processor whose output is an in-process port with the test synth on
 // it, and the parameter-changed events answered the way the editor answers them.
-#include "../core/StateTestSupport.h"
+#include "engine/StateTestSupport.h"
 #include "QevContTestSupport.h"
 #include "WidgetTestSupport.h"
 #include "support/TestSynthesizerLink.h"
 
-#include "core/VelkorAudioProcessor.h"
+#include "core/adapter/VelkorAudioProcessor.h"
 #include "resources/EmbeddedImages.h"
 #include "widgets/QevCont.h"
 
@@ -381,7 +381,7 @@ TEST_F (QevContTest, ADragKeepsOneHostGestureOpenUntilThePauseAfterIt)
     EXPECT_EQ (host.changes.size(), 10u);
     EXPECT_EQ (host.gestures, std::vector<std::string> { "begin 20" });
 
-    pumpMessages (400);
+    processor->timerCallback();     // the gesture timer runs out
     EXPECT_EQ (host.gestures, (std::vector<std::string> { "begin 20", "end 20" }));
 }
 

@@ -1,3 +1,4 @@
+// The program list grid: rows, selection, right clicks and scrolling.
 #include "widgets/QevGrid.h"
 
 #include "WidgetTestSupport.h"
@@ -163,10 +164,6 @@ TEST_F (QevGridTest, LocationTexts)
 
     for (const auto& c : cases)
         EXPECT_EQ (grid.locationText (c.row), juce::String (c.text)) << c.row;
-
-    EXPECT_EQ (QevGrid::programLocationText (0, 0), "A:001");
-    EXPECT_EQ (QevGrid::programLocationText (0, 9), "A:010");
-    EXPECT_EQ (QevGrid::programLocationText (2, 127), "C:128");
 }
 
 TEST_F (QevGridTest, LeftPressSelectsTheRowUnderIt)

@@ -1,3 +1,4 @@
+// The small widgets: check box, millisecond slider, LED switch, labels and the transfer overlay.
 #include "resources/EmbeddedImages.h"
 #include "widgets/Check_But.h"
 #include "widgets/ProgBar.h"
@@ -302,24 +303,25 @@ TEST_F (SmallWidgetsTest, RateSliderHeldEndStepsWithTheTimerUntilTheRelease)
     RateSlider slider;
     CountedChanges changes (slider);
 
-    // A click released before the first tick changes nothing.
+    // A click released before the first tick changes nothing, and nothing ticks later.
     slider.mouseDown (mouseAt (slider, 190, 9));
+    EXPECT_TRUE (slider.isTimerRunning());
     slider.mouseUp (mouseAt (slider, 190, 9));
-    pumpMessages (250);
+    EXPECT_FALSE (slider.isTimerRunning());
+    MessagePump::dispatchPending();
     EXPECT_EQ (slider.value, 0.0f);
     EXPECT_EQ (changes.delivered(), 0);
 
-    // Held for 450 ms: one step per 100 ms tick. (The framework's timers may bring the
-    // first tick somewhat early, so the count is given a tick of slack either way.)
+    // Held: one step per tick of its timer, until the release.
     slider.mouseDown (mouseAt (slider, 190, 9));
-    pumpMessages (450);
-    const auto held = slider.value;
-    EXPECT_GE (held, 3.0f);
-    EXPECT_LE (held, 5.0f);
 
+    for (int tick = 0; tick < 4; ++tick)
+        slider.timerCallback();
+
+    EXPECT_EQ (slider.value, 4.0f);
     slider.mouseUp (mouseAt (slider, 190, 9));
-    pumpMessages (250);
-    EXPECT_EQ (slider.value, held);
+    EXPECT_FALSE (slider.isTimerRunning());
+    EXPECT_EQ (slider.value, 4.0f);
 }
 
 TEST_F (SmallWidgetsTest, RateSliderCoversTheTrackBeyondTheValueAndShowsIt)
@@ -461,7 +463,7 @@ TEST_F (SmallWidgetsTest, RenameCntMayBeDeletedByItsOwnerFromEitherButton)
         auto* face = dynamic_cast<juce::Button*> (button.getChildComponent (0));
         ASSERT_NE (face, nullptr);
         face->triggerClick();
-        pumpMessages (50);
+        MessagePump::dispatchPending();
 
         EXPECT_EQ (dialog.box, nullptr);
         EXPECT_EQ (dialog.answers, 1);

@@ -1,3 +1,4 @@
+// The message and text-entry overlay: layout, category box and answers.
 #include "model/ProgramImage.h"
 #include "widgets/TextInputCont.h"
 
@@ -240,7 +241,7 @@ TEST_F (TextInputContTest, ShowDialogFillsTitleTextCategoryAndCaptions)
         // Showing is left to the owner, and the editor announces its new text.
         EXPECT_FALSE (overlay.isVisible());
         EXPECT_FALSE (overlay.textEditor.isVisible());
-        pumpMessages (20);
+        MessagePump::dispatchPending();
         EXPECT_EQ (textChanges.count, 1);
         overlay.textEditor.removeListener (&textChanges);
     }
@@ -383,7 +384,7 @@ TEST_F (TextInputContTest, KeysGiveNoAnswer)
         overlay.textEditor.keyPressed (key);
     }
 
-    pumpMessages (20);
+    MessagePump::dispatchPending();
     EXPECT_TRUE (log.isEmpty());
     EXPECT_EQ (overlay.textEditor.getText(), "Lead");
 }

@@ -1,3 +1,4 @@
+// The look-and-feel: "Arial" resolves to the embedded face, bold included.
 #include "widgets/VelkorLookAndFeel.h"
 
 #include <gtest/gtest.h>

@@ -1,17 +1,13 @@
+// Helpers for the widget tests: synthetic mouse events and pixel checks on software snapshots
+// (the tests run without any display).
 #pragma once
-
-// Helpers for the widget tests: synthetic mouse events, message pumping and pixel checks on
-// software snapshots (the tests run without any display).
 
 #include "widgets/VelkorLookAndFeel.h"
 
+#include "support/MessagePump.h"
+
 #include <gtest/gtest.h>
 #include <juce_gui_basics/juce_gui_basics.h>
-
-namespace juce
-{
-    bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
-}
 
 namespace WidgetTest
 {
@@ -24,16 +20,6 @@ namespace WidgetTest
         return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), position, mods,
                                  juce::MouseInputSource::defaultPressure, 0.0f, 0.0f, 0.0f, 0.0f,
                                  &c, &c, now, position, now, clicks, false);
-    }
-
-    /** Runs the message loop for a while, so that posted messages get delivered. */
-    inline void pumpMessages (int milliseconds)
-    {
-        const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) milliseconds;
-
-        while (juce::Time::getMillisecondCounter() < end)
-            if (! juce::dispatchNextMessageOnSystemQueue (true))
-                juce::Thread::sleep (1);
     }
 
     inline juce::Image snapshot (juce::Component& c)

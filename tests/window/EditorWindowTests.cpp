@@ -1,11 +1,10 @@
 // Opens the editor as a real window and keeps a picture of what it shows.
 #include <gtest/gtest.h>
 
-#include "core/VelkorAudioProcessor.h"
+#include "core/adapter/VelkorAudioProcessor.h"
 
-#include "WindowTestSupport.h"
+#include "support/MessagePump.h"
 
-using WindowTest::pumpMessages;
 
 TEST (EditorWindow, OpensOnTheDesktopAndRendersItsContent)
 {
@@ -18,7 +17,7 @@ TEST (EditorWindow, OpensOnTheDesktopAndRendersItsContent)
 
         editor->addToDesktop (juce::ComponentPeer::windowHasTitleBar);
         editor->setVisible (true);
-        pumpMessages (300);
+        MessagePump::dispatchPending();
 
         EXPECT_TRUE (editor->isOnDesktop());
         EXPECT_GE (editor->getWidth(), 452);
@@ -37,6 +36,6 @@ TEST (EditorWindow, OpensOnTheDesktopAndRendersItsContent)
 
         processor.editorBeingDeleted (editor.get());
         editor.reset();
-        pumpMessages (50);
+        MessagePump::dispatchPending();
     }
 }

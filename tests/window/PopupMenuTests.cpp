@@ -3,9 +3,8 @@
 
 #include "widgets/PopupHelpers.h"
 
-#include "WindowTestSupport.h"
+#include "support/MessagePump.h"
 
-using WindowTest::pumpMessages;
 
 TEST (PopupMenu, DismissedCategoryMenuReportsNoCategoryAndADeletedOwnerHearsNothing)
 {
@@ -20,9 +19,9 @@ TEST (PopupMenu, DismissedCategoryMenuReportsNoCategoryAndADeletedOwnerHearsNoth
         PopupHelpers::showCategoryMenu (doomed.get(), [&] (int c) { deleted = c; });
     }
 
-    pumpMessages (100);
+    MessagePump::dispatchPending();
     juce::PopupMenu::dismissAllActiveMenus();
-    pumpMessages (100);
+    MessagePump::dispatchPending();
 
     EXPECT_EQ (alive, -1);
     EXPECT_EQ (deleted, -99);

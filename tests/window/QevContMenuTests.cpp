@@ -1,16 +1,15 @@
 // A list control opening its real value menu on the X server: the menu is asynchronous, a
 // chosen item reaches the processor and the synth port, and a control that goes away while
 // its menu is open hears nothing.
-#include "../core/StateTestSupport.h"
+#include "engine/StateTestSupport.h"
 
-#include "core/VelkorAudioProcessor.h"
+#include "core/adapter/VelkorAudioProcessor.h"
 #include "model/ParDes.h"
 #include "widgets/PopupHelpers.h"
 #include "widgets/QevCont.h"
 
-#include "WindowTestSupport.h"
+#include "support/MessagePump.h"
 
-using WindowTest::pumpMessages;
 
 namespace
 {
@@ -41,8 +40,7 @@ namespace
             // application is in front); a host's window has it while the user clicks.
             window.setWantsKeyboardFocus (true);
             window.grabKeyboardFocus();
-            pumpMessages (100);
-            ASSERT_TRUE (juce::Process::isForegroundProcess());
+            ASSERT_TRUE (MessagePump::runUntil ([] { return juce::Process::isForegroundProcess(); }));
 
             desktopBefore = desktopComponents();
             backend->clearSentBlocks();
@@ -51,7 +49,7 @@ namespace
         void TearDown() override
         {
             juce::PopupMenu::dismissAllActiveMenus();
-            pumpMessages (50);
+            MessagePump::dispatchPending();
         }
 
         static juce::Array<juce::Component*> desktopComponents()
@@ -90,7 +88,7 @@ namespace
 
             control->mouseDown (event (pressY));
             control->mouseUp (event (releaseY));
-            pumpMessages (100);
+            MessagePump::dispatchPending();
         }
 
         int editBufferByte()    { return processor->getMidiCntrState().pluginBank->getEditBufferByte (lfo1Shape); }
@@ -117,7 +115,7 @@ TEST_F (QevContMenu, AClickOnTheBoxOpensTheValueMenuAndTheChoiceIsSent)
         menu->keyPressed (juce::KeyPress (juce::KeyPress::downKey));
 
     menu->keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
-    pumpMessages (100);
+    MessagePump::dispatchPending();
 
     EXPECT_EQ (openMenu(), nullptr);
     EXPECT_EQ (editBufferByte(), 2);
@@ -154,7 +152,7 @@ TEST_F (QevContMenu, ADismissedMenuChangesNothing)
     ASSERT_NE (menu, nullptr);
 
     menu->keyPressed (juce::KeyPress (juce::KeyPress::escapeKey));
-    pumpMessages (100);
+    MessagePump::dispatchPending();
 
     EXPECT_EQ (openMenu(), nullptr);
     EXPECT_EQ (editBufferByte(), 1);
@@ -173,7 +171,7 @@ TEST_F (QevContMenu, AControlDeletedWhileItsMenuIsOpenHearsNothing)
     menu->keyPressed (juce::KeyPress (juce::KeyPress::downKey));
     control.reset();                    // the host closed the editor
     menu->keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
-    pumpMessages (100);
+    MessagePump::dispatchPending();
 
     EXPECT_EQ (editBufferByte(), 1);
     ASSERT_TRUE (processor->getMidiCntrState().ports->waitForQueuedBlocks());

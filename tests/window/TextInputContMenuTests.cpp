@@ -30,7 +30,7 @@ namespace
         overlay.addToDesktop (0);
         overlay.setVisible (true);
         overlay.textEditor.grabKeyboardFocus();
-        WidgetTest::pumpMessages (100);
+        MessagePump::dispatchPending();
     }
 
     void pressAt (TextInputCont& overlay, float x, float y)
@@ -58,7 +58,7 @@ TEST (TextInputContMenu, OnlyAPressStrictlyInsideTheShownCategoryBoxOpensTheMenu
 
         pressAt (overlay, c.x, c.y);
         const bool opened = juce::PopupMenu::dismissAllActiveMenus();   // the menu window opens at once
-        WidgetTest::pumpMessages (50);
+        MessagePump::dispatchPending();
 
         EXPECT_EQ (opened, c.opens);
         EXPECT_EQ (overlay.category, c.category);   // dismissing keeps the category
@@ -74,7 +74,7 @@ TEST (TextInputContMenu, ItemChosenInTheMenuBecomesTheCategory)
     showOnDesktop (overlay);
 
     pressAt (overlay, 250, 109);
-    WidgetTest::pumpMessages (50);
+    MessagePump::dispatchPending();
     auto* menu = openMenuWindow (overlay);
     ASSERT_NE (menu, nullptr);
 
@@ -82,7 +82,7 @@ TEST (TextInputContMenu, ItemChosenInTheMenuBecomesTheCategory)
         menu->keyPressed (juce::KeyPress (juce::KeyPress::downKey));
 
     menu->keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
-    WidgetTest::pumpMessages (100);
+    MessagePump::dispatchPending();
 
     EXPECT_EQ (overlay.category, 4);
     EXPECT_EQ (overlay.getCategoryText(), kSoundCategories[4]);
@@ -99,7 +99,7 @@ TEST (TextInputContMenu, OverlayDeletedWhileItsMenuIsOpenHearsNothing)
     showOnDesktop (*overlay);
 
     pressAt (*overlay, 250, 109);
-    WidgetTest::pumpMessages (50);
+    MessagePump::dispatchPending();
     juce::Component::SafePointer<juce::Component> menu (openMenuWindow (*overlay));
     ASSERT_NE (menu, nullptr);
 
@@ -108,7 +108,7 @@ TEST (TextInputContMenu, OverlayDeletedWhileItsMenuIsOpenHearsNothing)
     ASSERT_NE (menu, nullptr);
     menu->keyPressed (juce::KeyPress (juce::KeyPress::downKey));
     menu->keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
-    WidgetTest::pumpMessages (100);
+    MessagePump::dispatchPending();
     juce::PopupMenu::dismissAllActiveMenus();
-    WidgetTest::pumpMessages (100);
+    MessagePump::dispatchPending();
 }

@@ -1,3 +1,4 @@
+// The benchmark's host: a processor driven block by block with an in-process output.
 #include "BenchmarkHost.h"
 
 #include <algorithm>

@@ -1,8 +1,8 @@
 // A host around one instrument processor that times its blocks.
 #pragma once
 
-#include "core/InProcessMidiBackend.h"
-#include "core/VelkorAudioProcessor.h"
+#include "core/engine/InProcessMidiBackend.h"
+#include "core/adapter/VelkorAudioProcessor.h"
 
 #include <memory>
 #include <vector>

@@ -1,3 +1,4 @@
+// Building the three factory banks from the recipes.
 #include "FactoryBankBuilder.h"
 
 #include "Recipes.h"

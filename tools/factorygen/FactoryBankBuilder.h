@@ -1,3 +1,4 @@
+// Building the three factory banks, and the list of what they hold.
 #pragma once
 
 #include <juce_core/juce_core.h>

@@ -1,3 +1,4 @@
+// A program being built by a recipe: parameter values, clamped to the synth's ranges.
 #include "Patch.h"
 
 #include "model/DSI_Program.h"

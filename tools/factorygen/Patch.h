@@ -1,3 +1,4 @@
+// A program being built by a recipe, with the synth's parameters by name.
 #pragma once
 
 #include "Rng.h"

@@ -1,3 +1,4 @@
+// The recipes of the factory programs.
 #include "Recipes.h"
 
 using namespace Param;

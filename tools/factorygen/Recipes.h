@@ -1,3 +1,4 @@
+// The recipes that make the factory programs, and the words that name them.
 #pragma once
 
 #include "Patch.h"

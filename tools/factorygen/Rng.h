@@ -1,3 +1,4 @@
+// A small pseudo-random generator with a fixed seed, so the factory banks are reproducible.
 #pragma once
 
 #include <cstddef>

@@ -1,3 +1,4 @@
+// Painters of the logos, wordmarks and the about panel's pictures.
 #include "Drawing.h"
 #include "Lettering.h"
 #include "Painters.h"

@@ -1,3 +1,4 @@
+// Painters of the parameter controls: list box, switch lamp and knob film strip.
 #include "Drawing.h"
 #include "Painters.h"
 

@@ -1,3 +1,4 @@
+// Shared drawing helpers of the painters.
 #include "Drawing.h"
 
 namespace Drawing

@@ -1,3 +1,4 @@
+// Shared colours and small drawing helpers of the painters.
 #pragma once
 
 #include <juce_graphics/juce_graphics.h>

@@ -1,3 +1,4 @@
+// The catalogue of every picture the plug-in embeds, with its painter.
 #include "ImageCatalogue.h"
 
 #include "Painters.h"

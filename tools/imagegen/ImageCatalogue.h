@@ -1,3 +1,4 @@
+// The catalogue of every picture the plug-in embeds.
 #pragma once
 
 #include <juce_graphics/juce_graphics.h>

@@ -1,3 +1,4 @@
+// Painters of the piano keys, wheels, octave strip and velocity box.
 #include "Drawing.h"
 #include "Painters.h"
 

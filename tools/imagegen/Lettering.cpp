@@ -1,3 +1,4 @@
+// Our own monoline capitals for wordmarks and logos.
 #include "Lettering.h"
 
 #include <vector>

@@ -1,3 +1,4 @@
+// Our own monoline capitals for wordmarks and logos.
 #pragma once
 
 #include <juce_graphics/juce_graphics.h>

@@ -1,3 +1,4 @@
+// One painter function per picture.
 #pragma once
 
 #include <juce_graphics/juce_graphics.h>

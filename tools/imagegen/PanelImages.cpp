@@ -1,3 +1,4 @@
+// Painters of panel pictures: buttons, faces, backgrounds and frames.
 #include "Drawing.h"
 #include "Painters.h"
 

@@ -1,0 +1,172 @@
+// The host's parameters: names, scales, value texts and the conversions between host and synth values.
+#include "core/adapter/HostParameters.h"
+
+#include "model/DSI_Program.h"
+
+#include <cmath>
+
+namespace
+{
+// Pitch bend as the host sets it runs to 16363, not 16383.
+constexpr int pitchBendScale = 16363;
+constexpr int bankScale = 2;
+constexpr int sevenBitScale = 127;
+constexpr int defaultVolume = 100;
+
+// Rounds to the nearest integer, a half to the even one (62.5 gives 62, 63.5 gives 64).
+int roundHalfToEven (float value) noexcept
+{
+    return (int) std::nearbyint (value);
+}
+} // namespace
+
+HostParameters::HostParameters (MidiCntrState& s) : state (s)
+{
+    for (auto& value : hostValues)
+        value = 0;
+
+    hostValues[HostParameterIndex::volume] = defaultVolume;
+}
+
+bool HostParameters::isSynthParameter (int index) noexcept
+{
+    return juce::isPositiveAndBelow (index, HostParameterIndex::numSynthParameters);
+}
+
+bool HostParameters::isHostParameter (int index) noexcept
+{
+    return juce::isPositiveAndBelow (index, HostParameterIndex::count);
+}
+
+int HostParameters::getScale (int index) const noexcept
+{
+    if (isSynthParameter (index))
+        return state.tables.paramMax[index];
+
+    switch (index)
+    {
+        case HostParameterIndex::bank:       return bankScale;
+        case HostParameterIndex::pitchBend:  return pitchBendScale;
+        default:                             return isHostParameter (index) ? sevenBitScale : 0;
+    }
+}
+
+int HostParameters::toStoredValue (int index, float normalisedValue) const noexcept
+{
+    if (std::isnan (normalisedValue))
+        normalisedValue = 0.0f;
+
+    const float product = (float) getScale (index) * juce::jlimit (0.0f, 1.0f, normalisedValue);
+    return roundHalfToEven (product);
+}
+
+int HostParameters::getStoredValue (int index) const noexcept
+{
+    if (isSynthParameter (index))
+        return (int) state.pluginBank->getEditBufferByte (index);
+
+    return isHostParameter (index) ? hostValues[(size_t) index].load() : 0;
+}
+
+float HostParameters::getNormalisedValue (int index) const noexcept
+{
+    const int scale = getScale (index);
+    return scale > 0 ? (float) getStoredValue (index) / (float) scale : 0.0f;
+}
+
+bool HostParameters::exchangeHostValue (int index, int value) noexcept
+{
+    return isHostParameter (index) && ! isSynthParameter (index)
+            && hostValues[(size_t) index].exchange (value) != value;
+}
+
+juce::String HostParameters::getName (int index) const
+{
+    if (isSynthParameter (index))
+        return ParDes::getParameterName (index);
+
+    switch (index)
+    {
+        case HostParameterIndex::program:           return "PROGRAM";
+        case HostParameterIndex::modWheel:          return "MOD WHEEL";
+        case HostParameterIndex::volume:            return "VOLUME";
+        case HostParameterIndex::bank:              return "BANK";
+        case HostParameterIndex::pitchBend:         return "PITCHBEND";
+        case HostParameterIndex::channelPressure:   return "CHANNELPRESS";
+        default:                                    break;
+    }
+
+    if (index >= HostParameterIndex::firstController && index < HostParameterIndex::firstAftertouch)
+        return "CC# " + juce::String (index - HostParameterIndex::firstController);
+
+    if (index >= HostParameterIndex::firstAftertouch && index < HostParameterIndex::pitchBend)
+        return "AT# " + juce::String (index - HostParameterIndex::firstAftertouch);
+
+    return {};
+}
+
+juce::String HostParameters::getTextForValue (int index, int value) const
+{
+    if (isSynthParameter (index))
+        return ParDes::getValueText (state.tables.paramTextKind[index], value);
+
+    if (index == HostParameterIndex::bank)
+        return ProgramLocation::bankLetter (value);
+
+    if (index == HostParameterIndex::program)
+    {
+        // The location and the name in the synth bank last chosen: "B:010 Name".
+        const int bank = hostValues[HostParameterIndex::bank];
+        juce::String name;
+
+        if (juce::isPositiveAndBelow (bank, (int) state.synthBanks.size()))
+            name = state.synthBanks[(size_t) bank]->getProgramName (value);
+
+        return ProgramLocation::text (bank, value) + " " + name;
+    }
+
+    return isHostParameter (index) ? juce::String (value) : juce::String();
+}
+
+float HostParameters::getValueForText (int index, const juce::String& text, float fallback) const
+{
+    const int scale = juce::jmax (1, getScale (index));
+    const auto trimmed = text.trim();
+
+    if (isSynthParameter (index))
+    {
+        for (int value = 0; value <= scale; ++value)
+            if (getTextForValue (index, value).trim() == trimmed)
+                return (float) value / (float) scale;
+    }
+    else if (index == HostParameterIndex::bank && trimmed.length() == 1)
+    {
+        return (float) juce::jlimit (0, scale, (int) trimmed[0] - 'A') / (float) scale;
+    }
+    else if (index == HostParameterIndex::program && trimmed.containsChar (':'))
+    {
+        const int program = trimmed.fromFirstOccurrenceOf (":", false, false).getIntValue() - 1;
+        return (float) juce::jlimit (0, scale, program) / (float) scale;
+    }
+
+    if (trimmed.containsOnly ("-0123456789") && trimmed.containsAnyOf ("0123456789"))
+        return (float) juce::jlimit (0, scale, trimmed.getIntValue()) / (float) scale;
+
+    return fallback;
+}
+
+float HostParameters::getDefaultValue (int index) const
+{
+    const int scale = getScale (index);
+
+    if (scale <= 0)
+        return 0.0f;
+
+    if (isSynthParameter (index))
+    {
+        static const DSI_Program defaultProgram;
+        return juce::jlimit (0.0f, 1.0f, (float) defaultProgram.data[index] / (float) scale);
+    }
+
+    return index == HostParameterIndex::volume ? (float) defaultVolume / (float) scale : 0.0f;
+}

@@ -1,0 +1,63 @@
+// The host's 443 parameters: names, ranges, texts and the bridge between normalised and synth values.
+#pragma once
+
+#include "core/engine/MidiCntrState.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <array>
+#include <atomic>
+
+/** What the host sees of each parameter (HostParameterIndex) and how its normalised value
+    maps to the value the synth knows.
+
+    Parameters 0..183 are edit buffer bytes, ranged by the parameter tables. The others are
+    the program (0..127), the bank (0..2), the controllers, aftertouch and channel pressure
+    (0..127) and the pitch wheel (0..16363); their values are kept here. A value's
+    normalised form is value / its scale (the largest value), always within 0..1.
+*/
+class HostParameters
+{
+public:
+    explicit HostParameters (MidiCntrState& state);
+
+    static bool isSynthParameter (int index) noexcept;
+    static bool isHostParameter (int index) noexcept;
+
+    /** The largest value of the parameter; 0 for an index outside 0..442. */
+    int getScale (int index) const noexcept;
+
+    /** What the normalised value stands for in the parameter's own range (a half rounds to
+        the even value); NaN and values outside 0..1 count as their nearest end.
+    */
+    int toStoredValue (int index, float normalisedValue) const noexcept;
+
+    /** The value in store: the edit buffer byte, or the kept host value. */
+    int getStoredValue (int index) const noexcept;
+
+    /** The normalised form of the value in store. */
+    float getNormalisedValue (int index) const noexcept;
+
+    /** Keeps the value of a parameter from 184 on; returns whether it differed. */
+    bool exchangeHostValue (int index, int value) noexcept;
+
+    juce::String getName (int index) const;
+
+    /** The text of the parameter at a value of its own range. */
+    juce::String getTextForValue (int index, int value) const;
+
+    /** The normalised value a text names; `fallback` when it names none. */
+    float getValueForText (int index, const juce::String& text, float fallback) const;
+
+    /** The default program's byte for a synth parameter, 100 for VOLUME, else 0 (normalised). */
+    float getDefaultValue (int index) const;
+
+private:
+    MidiCntrState& state;
+
+    // Values of parameters 184..442 in their own range; written on the audio and message
+    // threads, read on any.
+    std::array<std::atomic<int>, HostParameterIndex::count> hostValues {};
+
+    JUCE_DECLARE_NON_COPYABLE (HostParameters)
+};

@@ -1,0 +1,436 @@
+// The processor: construction and shut-down, programs, state, host parameters and their gestures.
+#include "core/adapter/VelkorAudioProcessor.h"
+
+#include "core/adapter/EditorSize.h"
+#include "core/adapter/PluginState.h"
+#include "core/adapter/VelkorAudioProcessorEditor.h"
+#include "core/engine/MidiDelay.h"
+
+namespace
+{
+MidiCntrStateOptions withHostDetection (MidiCntrStateOptions options)
+{
+    options.hostIsLogic = juce::PluginHostType().isLogic();
+    return options;
+}
+} // namespace
+
+//==============================================================================
+/** One host parameter: forwards to the processor's operations for its index. */
+class VelkorAudioProcessor::HostParameter : public juce::AudioProcessorParameter
+{
+public:
+    HostParameter (VelkorAudioProcessor& p, int hostIndex) : owner (p), index (hostIndex) {}
+
+    JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE ("-Wdeprecated-declarations")
+    float getValue() const override                         { return owner.getParameter (index); }
+    void setValue (float newValue) override                 { owner.setParameter (index, newValue); }
+    juce::String getName (int maximumLength) const override { return owner.getParameterName (index).substring (0, maximumLength); }
+    juce::String getCurrentValueAsText() const override     { return owner.getParameterText (index); }
+    JUCE_END_IGNORE_WARNINGS_GCC_LIKE
+
+    float getDefaultValue() const override                  { return owner.parameters.getDefaultValue (index); }
+    juce::String getLabel() const override                  { return {}; }
+
+    // Every parameter takes whole values of its own range.
+    bool isDiscrete() const override                        { return true; }
+    int getNumSteps() const override                        { return juce::jmax (1, owner.getParameterScale (index)) + 1; }
+
+    juce::String getText (float normalisedValue, int maximumLength) const override
+    {
+        return owner.parameters.getTextForValue (index, owner.toStoredValue (index, normalisedValue))
+                    .substring (0, maximumLength);
+    }
+
+    float getValueForText (const juce::String& text) const override
+    {
+        return owner.parameters.getValueForText (index, text, owner.parameters.getNormalisedValue (index));
+    }
+
+private:
+    VelkorAudioProcessor& owner;
+    const int index;
+};
+
+//==============================================================================
+VelkorAudioProcessor::VelkorAudioProcessor() : VelkorAudioProcessor (withHostDetection ({})) {}
+
+VelkorAudioProcessor::VelkorAudioProcessor (MidiCntrStateOptions stateOptions)
+    : juce::AudioProcessor (BusesProperties()
+                                .withInput ("Input", juce::AudioChannelSet::stereo(), true)
+                                .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
+      cntrState (std::move (stateOptions))
+{
+    for (int i = 0; i < HostParameterIndex::count; ++i)
+        addParameter (new HostParameter (*this, i));
+
+    gestureOpen.fill (false);
+
+    {
+        // Hosts may construct the processor on a thread of their own (on Linux the framework
+        // runs a message thread of its own beside the host's).
+        const juce::MessageManagerLock mmLock;
+        cntrState.addChangeListener (this);
+    }
+
+    setLatencySamples (0);
+
+    // The plug-in bank exists before the controller state opens its MIDI input, which
+    // reaches the edit buffer from the first message on.
+    auto programBank = std::make_unique<Bank_Program> ("Program Bank");
+    programBank->initialiseToDefault();
+    cntrState.initialise (std::move (programBank));
+}
+
+VelkorAudioProcessor::~VelkorAudioProcessor()
+{
+    {
+        const juce::MessageManagerLock mmLock;
+
+        // Nothing from the controller state reaches this processor any more, and no gesture
+        // outlives it.
+        cntrState.removeChangeListener (this);
+        stopTimer();
+
+        for (int i = 0; i < HostParameterIndex::count; ++i)
+        {
+            if (gestureOpen[(size_t) i])
+            {
+                gestureOpen[(size_t) i] = false;
+                hostParameter (i).endChangeGesture();
+            }
+        }
+    }
+
+    // The controller state goes with the members: it closes the MIDI input, saves its
+    // files and closes the output.
+}
+
+void VelkorAudioProcessor::chooseInitialEditorSize()
+{
+    // Hosts may construct the processor without the message manager's lock, and the display
+    // list must not be read then; so the first window chooses its size when it is made (the
+    // framework holds the lock while it makes a window).
+    JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED
+
+    int userAreaWidth = 0;
+
+    if (auto* display = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay())
+        userAreaWidth = display->userArea.getWidth();
+
+    const bool small = userAreaWidth < EditorSize::unscaledWidth;
+    editorWidth  = small ? EditorSize::smallWidth : EditorSize::unscaledWidth;
+    editorHeight = small ? EditorSize::smallHeight : EditorSize::unscaledHeight;
+}
+
+const juce::String VelkorAudioProcessor::getName() const   { return "Mopho VST"; }
+
+double VelkorAudioProcessor::getTailLengthSeconds() const   { return 0.0; }
+bool VelkorAudioProcessor::acceptsMidi() const               { return true; }
+bool VelkorAudioProcessor::producesMidi() const              { return true; }
+
+juce::AudioProcessorEditor* VelkorAudioProcessor::createEditor()
+{
+    if (editorWidth <= 0 || editorHeight <= 0)
+        chooseInitialEditorSize();
+
+    return new VelkorAudioProcessorEditor (*this);
+}
+
+bool VelkorAudioProcessor::hasEditor() const                 { return true; }
+
+//==============================================================================
+int VelkorAudioProcessor::getNumPrograms()                   { return numHostPrograms; }
+
+int VelkorAudioProcessor::getCurrentProgram()
+{
+    return cntrState.getCurrentPluginSlot();
+}
+
+void VelkorAudioProcessor::setCurrentProgram (int index)
+{
+    if (! juce::isPositiveAndBelow (index, numHostPrograms))
+        return;
+
+    cntrState.currentPluginProgram = index;
+    cntrState.recallCurrentProgram();
+    cntrState.postEvent (HostProgramChanged, 0, 0, 0);
+}
+
+const juce::String VelkorAudioProcessor::getProgramName (int index)
+{
+    return cntrState.pluginBank->getProgramName (index);
+}
+
+void VelkorAudioProcessor::changeProgramName (int index, const juce::String& newName)
+{
+    if (! juce::isPositiveAndBelow (index, numHostPrograms))
+        return;
+
+    cntrState.pluginBank->setProgramName (index, newName);
+    cntrState.currentPluginProgram = index;
+    cntrState.recallCurrentProgram();
+}
+
+//==============================================================================
+juce::String VelkorAudioProcessor::getSinglePresetHeader()   { return SinglePresetState::header; }
+juce::String VelkorAudioProcessor::getBankHeader()           { return PluginBankState::header; }
+
+void VelkorAudioProcessor::appendStringBytes (const juce::String& text, juce::MemoryBlock& block)
+{
+    juce::MemoryOutputStream out (block, true);
+
+    for (auto p = text.getCharPointer(); ! p.isEmpty();)
+        out.writeByte ((char) (juce::uint8) p.getAndAdvance());
+}
+
+void VelkorAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
+{
+    auto& bank = *cntrState.pluginBank;
+
+    appendStringBytes (getBankHeader(), destData);
+
+    auto slots = bank.getBankData();
+    slots.setSize (Bank_Program::bankSize, true);     // a short bank reads as zeros
+    destData.append (slots.getData(), slots.getSize());
+
+    // A fresh instance has chosen no slot yet: its edit buffer goes into slot 0 (the slots
+    // above still hold the old slot 0) and is the current program.
+    std::array<juce::uint8, ProgramImage::size> current {};
+    int slot = cntrState.currentPluginProgram;
+
+    if (slot == -1)
+    {
+        slot = 0;
+        const auto stored = bank.storeEditBuffer (slot);
+        std::memcpy (current.data(), stored.getData(), juce::jmin (current.size(), stored.getSize()));
+    }
+    else
+    {
+        slot = juce::jmax (0, slot);
+        bank.copyProgram (slot, current.data(), current.size());
+    }
+
+    cntrState.currentPluginProgram = slot;
+    destData.append (current.data(), current.size());
+
+    const auto slotByte = (juce::uint8) slot;
+    destData.append (&slotByte, 1);
+}
+
+void VelkorAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
+{
+    if (! PluginBankState::hasHeader (data, sizeInBytes))
+        return;
+
+    // The current program and slot stored at the end are not taken: the edit buffer and the
+    // current slot stay as they are.
+    const auto* bytes = static_cast<const juce::uint8*> (data);
+
+    for (int slot = 0; slot < Bank_Program::numSlots; ++slot)
+    {
+        const int offset = PluginBankState::slotOffset (slot);
+
+        if (offset + ProgramImage::size > sizeInBytes)
+            break;
+
+        cntrState.pluginBank->setProgram (slot, bytes + offset, (size_t) ProgramImage::size);
+    }
+}
+
+void VelkorAudioProcessor::getCurrentProgramStateInformation (juce::MemoryBlock& destData)
+{
+    appendStringBytes (getSinglePresetHeader(), destData);
+
+    const auto image = cntrState.pluginBank->storeEditBuffer (cntrState.getCurrentPluginSlot());
+    destData.append (image.getData(), image.getSize());
+}
+
+void VelkorAudioProcessor::setCurrentProgramStateInformation (const void* data, int sizeInBytes)
+{
+    if (! SinglePresetState::isValid (data, sizeInBytes))
+        return;
+
+    const auto* image = static_cast<const juce::uint8*> (data) + SinglePresetState::imageOffset;
+    cntrState.pluginBank->setProgram (cntrState.getCurrentPluginSlot(), image, (size_t) ProgramImage::size);
+
+    // Copies the slot into the edit buffer and tells the editor.
+    cntrState.recallCurrentProgram();
+}
+
+//==============================================================================
+int VelkorAudioProcessor::getNumParameters()                 { return HostParameterIndex::count; }
+
+const juce::String VelkorAudioProcessor::getParameterName (int index)
+{
+    return parameters.getName (index);
+}
+
+float VelkorAudioProcessor::getParameter (int index)
+{
+    return parameters.getNormalisedValue (index);
+}
+
+const juce::String VelkorAudioProcessor::getParameterText (int index)
+{
+    if (! HostParameters::isHostParameter (index))
+        return {};
+
+    return parameters.getTextForValue (index, parameters.getStoredValue (index));
+}
+
+void VelkorAudioProcessor::setParameter (int index, float normalisedValue)
+{
+    if (! HostParameters::isHostParameter (index))
+        return;
+
+    const int value = toStoredValue (index, normalisedValue);
+
+    if (HostParameters::isSynthParameter (index))
+    {
+        if (value == cntrState.pluginBank->getEditBufferByte (index))
+            return;
+
+        cntrState.setEditBufferByte (index, value);
+        // Only the instrument holds what it sends back by the MIDI delay.
+        cntrState.sendParameterNrpn (cntrState.tables.paramNrpn[index], value,
+                                     isInstrumentBuild() ? currentMidiDelay (cntrState) : 0, cntrState.sampleRate);
+        cntrState.postEvent (ParameterChanged, 0, index, value);
+        return;
+    }
+
+    if (parameters.exchangeHostValue (index, value))
+        cntrState.sendHostParameter (index, value);
+}
+
+//==============================================================================
+juce::AudioProcessorParameter& VelkorAudioProcessor::hostParameter (int index) const
+{
+    jassert (HostParameters::isHostParameter (index));
+    return *getParameters().getUnchecked (index);
+}
+
+void VelkorAudioProcessor::beginGestureIfNeeded (int index)
+{
+    if (! gestureOpen[(size_t) index])
+    {
+        gestureOpen[(size_t) index] = true;
+        hostParameter (index).beginChangeGesture();
+    }
+}
+
+void VelkorAudioProcessor::endGestureLater (int index)
+{
+    // One entry per index is enough: the timer ends each open gesture once.
+    pendingGestureEnds.addIfNotAlreadyThere ((juce::uint16) index);
+    startTimer (gestureTimerMs);
+}
+
+void VelkorAudioProcessor::setParameterFromEditor (int index, int value, bool endGestureNow, bool sendToSynth)
+{
+    if (! HostParameters::isSynthParameter (index))
+        return;
+
+    // Stored first: the host's echo through setParameter finds the byte unchanged.
+    cntrState.setEditBufferByte (index, value);
+    beginGestureIfNeeded (index);
+
+    const int scale = getParameterScale (index);
+    hostParameter (index).setValueNotifyingHost (scale > 0 ? (float) value / (float) scale : 0.0f);
+
+    if (sendToSynth)
+        cntrState.sendParameterNrpn (cntrState.tables.paramNrpn[index], value);
+
+    cntrState.postEvent (ParameterChanged, 0, index, value);
+
+    if (! endGestureNow)
+    {
+        endGestureLater (index);
+    }
+    else if (gestureOpen[(size_t) index])
+    {
+        gestureOpen[(size_t) index] = false;
+        hostParameter (index).endChangeGesture();
+    }
+}
+
+void VelkorAudioProcessor::changeListenerCallback (juce::ChangeBroadcaster*)
+{
+    const auto changes = cntrState.takeHostChanges();
+
+    // The host and the editor want the newest value of each parameter: of the changes that
+    // piled up since the last drain, each index is handled once, with its newest value and
+    // in the order of the newest values. A stream from the synth then costs one report per
+    // parameter and message-loop turn, however fast it comes.
+    std::array<int, HostParameterIndex::count> newest;
+    newest.fill (-1);
+
+    for (int i = 0; i < changes.size(); ++i)
+    {
+        const int index = (int) (changes.getUnchecked (i) / 65536);
+
+        if (HostParameters::isHostParameter (index))
+            newest[(size_t) index] = i;
+    }
+
+    for (int i = 0; i < changes.size(); ++i)
+    {
+        const int index = (int) (changes.getUnchecked (i) / 65536);
+
+        if (HostParameters::isHostParameter (index) && newest[(size_t) index] == i)
+            reportHostChange (index, (int) (changes.getUnchecked (i) % 65536));
+    }
+}
+
+void VelkorAudioProcessor::reportHostChange (int index, int value)
+{
+    // The synth may report more than the host's range holds (a pitch wheel of 16383, a value
+    // beyond a parameter's maximum): the host gets the nearest value it can hold, and what is
+    // stored is what the host is told, so nothing goes back to the synth.
+    if (HostParameters::isSynthParameter (index))
+    {
+        value = juce::jlimit ((int) cntrState.tables.paramMin[index], juce::jmax (0, getParameterScale (index)), value);
+        setParameterFromEditor (index, value, false, false);
+        return;
+    }
+
+    value = juce::jmin (value, getParameterScale (index));
+    parameters.exchangeHostValue (index, value);
+    beginGestureIfNeeded (index);
+    hostParameter (index).setValueNotifyingHost ((float) value / (float) getParameterScale (index));
+    endGestureLater (index);
+}
+
+void VelkorAudioProcessor::timerCallback()
+{
+    stopTimer();
+
+    for (const auto index : pendingGestureEnds)
+    {
+        if (gestureOpen[index])
+        {
+            gestureOpen[index] = false;
+            hostParameter (index).endChangeGesture();
+        }
+    }
+
+    pendingGestureEnds.clearQuick();
+}
+
+//==============================================================================
+JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE ("-Wdeprecated-declarations")
+const juce::String VelkorAudioProcessor::getInputChannelName (int channelIndex) const
+{
+    return juce::String (channelIndex + 1);
+}
+
+const juce::String VelkorAudioProcessor::getOutputChannelName (int channelIndex) const
+{
+    return juce::String (channelIndex + 1);
+}
+
+bool VelkorAudioProcessor::isInputChannelStereoPair (int) const    { return true; }
+bool VelkorAudioProcessor::isOutputChannelStereoPair (int) const   { return true; }
+JUCE_END_IGNORE_WARNINGS_GCC_LIKE
+
+bool VelkorAudioProcessor::silenceInProducesSilenceOut() const     { return false; }

@@ -1,0 +1,190 @@
+// The processor that the VST3 component creates: the host's view of the synth.
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include "core/adapter/HostParameters.h"
+#include "core/engine/MidiClockGenerator.h"
+#include "core/engine/MidiCntrState.h"
+
+#include <array>
+
+/** The processor. It processes no audio: it is the host's view of the synthesizer and the
+    owner of everything that talks to it.
+
+    The host sees 443 parameters (HostParameterIndex, mapped by HostParameters), each an
+    object that forwards to the operations below. Everything the plug-in reports to the host
+    is stored first, so that the framework's call back into setParameter finds it unchanged
+    and sends nothing to the synth; reports come inside change gestures that a 200 ms timer
+    closes.
+
+    The instrument and the controller builds share all of it but block processing and the
+    entry point (VelkorAudioProcessorVariant.cpp, compiled once per build).
+*/
+class VelkorAudioProcessor : public juce::AudioProcessor,
+                             public juce::ChangeListener,
+                             public juce::Timer
+{
+public:
+    /** A processor whose controller state uses the user's settings folder, the system's MIDI
+        devices and the framework's host detection.
+    */
+    VelkorAudioProcessor();
+
+    /** A processor whose controller state keeps its files and finds its ports as given. */
+    explicit VelkorAudioProcessor (MidiCntrStateOptions stateOptions);
+
+    ~VelkorAudioProcessor() override;
+
+    /** Whether this is the instrument build (MIDI clock, host MIDI to the synth, thru and
+        latency settings) rather than the controller build.
+    */
+    static bool isInstrumentBuild() noexcept;
+
+    const juce::String getName() const override;
+
+    // Block processing (VelkorAudioProcessorVariant.cpp), on the host's audio thread.
+    // None of it allocates or touches a file.
+    void prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock) override;
+    void releaseResources() override;
+    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override;
+    using juce::AudioProcessor::processBlock;
+
+    double getTailLengthSeconds() const override;
+    bool acceptsMidi() const override;
+    bool producesMidi() const override;
+
+    juce::AudioProcessorEditor* createEditor() override;
+    bool hasEditor() const override;
+
+    //==============================================================================
+    // Programs: the 128 slots of the plug-in bank "Program Bank".
+
+    int getNumPrograms() override;
+
+    /** The current slot; one that was never chosen becomes 0. */
+    int getCurrentProgram() override;
+
+    /** Slot 0..127 becomes current and is recalled into the edit buffer; the editor hears
+        HostProgramChanged. Any other index is ignored.
+
+        The host is not told: it calls this itself when it changes the program, and the
+        wrapper would hand the change straight back to it. A caller in the editor follows
+        this, and changeProgramName, with updateHostDisplay (programChanged).
+    */
+    void setCurrentProgram (int index) override;
+
+    const juce::String getProgramName (int index) override;
+
+    /** Renames slot 0..127, makes it current and recalls it. Any other index is ignored. */
+    void changeProgramName (int index, const juce::String& newName) override;
+
+    //==============================================================================
+    // State: a PluginBankState for the host's project and a SinglePresetState for one
+    // program (PluginState.h). Blocks that do not begin with our header change nothing;
+    // short ones are read only as far as they go.
+
+    void getStateInformation (juce::MemoryBlock& destData) override;
+    void setStateInformation (const void* data, int sizeInBytes) override;
+    void getCurrentProgramStateInformation (juce::MemoryBlock& destData) override;
+    void setCurrentProgramStateInformation (const void* data, int sizeInBytes) override;
+
+    /** "MophoPluginSettings" followed by "Version100". */
+    static juce::String getSinglePresetHeader();
+
+    /** "MophoPluginBank" followed by "Version100". */
+    static juce::String getBankHeader();
+
+    /** Appends the text to the block, one byte per character. */
+    static void appendStringBytes (const juce::String& text, juce::MemoryBlock& block);
+
+    //==============================================================================
+    // Host parameters. These are the operations the parameter objects forward to.
+    JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE ("-Wdeprecated-declarations")
+    using juce::AudioProcessor::getParameterName;
+    using juce::AudioProcessor::getParameterText;
+
+    int getNumParameters() override;
+    const juce::String getParameterName (int index) override;
+    float getParameter (int index) override;
+    const juce::String getParameterText (int index) override;
+
+    /** A change from the host: stored and, when it differs from the value in store, passed
+        on to the synth (an NRPN, program selection, controller, pressure or pitch wheel).
+    */
+    void setParameter (int index, float normalisedValue) override;
+    JUCE_END_IGNORE_WARNINGS_GCC_LIKE
+
+    /** An edit of synth parameter 0..183 made in the editor (sendToSynth) or reported by the
+        synth: the edit buffer takes the value, the host is told inside a gesture, the editor
+        hears ParameterChanged. The gesture ends now or 200 ms after the last change. Any
+        other index is ignored.
+    */
+    void setParameterFromEditor (int index, int value, bool endGestureNow, bool sendToSynth);
+
+    /** What the normalised value stands for in the parameter's own range. */
+    int toStoredValue (int index, float normalisedValue) const noexcept   { return parameters.toStoredValue (index, normalisedValue); }
+
+    /** The largest value of the parameter: its normalised value is value / scale. */
+    int getParameterScale (int index) const noexcept                      { return parameters.getScale (index); }
+
+    const HostParameters& getHostParameters() const noexcept              { return parameters; }
+
+    //==============================================================================
+    JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE ("-Wdeprecated-declarations")
+    const juce::String getInputChannelName (int channelIndex) const override;
+    const juce::String getOutputChannelName (int channelIndex) const override;
+    bool isInputChannelStereoPair (int index) const override;
+    bool isOutputChannelStereoPair (int index) const override;
+    JUCE_END_IGNORE_WARNINGS_GCC_LIKE
+    bool silenceInProducesSilenceOut() const override;
+
+    /** Drains the host changes queued by the controller state (message thread): each index
+        reaches the host, inside a gesture, with the newest of its queued values, clamped to
+        its range.
+    */
+    void changeListenerCallback (juce::ChangeBroadcaster*) override;
+
+    /** Ends the gestures whose changes have stopped (message thread). */
+    void timerCallback() override;
+
+    // The size that the next editor window opens with; every resize of a window updates it.
+    int editorWidth = 0;
+    int editorHeight = 0;
+
+    MidiCntrState& getMidiCntrState() noexcept      { return cntrState; }
+
+private:
+    class HostParameter;
+
+    static constexpr int numHostPrograms = 128;
+    static constexpr int gestureTimerMs = 200;
+
+    void chooseInitialEditorSize();
+
+    juce::AudioProcessorParameter& hostParameter (int index) const;
+
+    // The instrument's steps of block processing.
+    void updateSampleRate();
+    void sendClock (int numSamples);
+
+    void reportHostChange (int index, int value);
+    void beginGestureIfNeeded (int index);
+    void endGestureLater (int index);
+
+    // Lives as long as the processor: the hub through which everything reaches the synth.
+    MidiCntrState cntrState;
+    HostParameters parameters { cntrState };
+
+    // The instrument's clock: processorLock guards the generator and clockBuffer. Only block
+    // processing and the prepare and release calls take it, never for long.
+    juce::CriticalSection processorLock;
+    MidiClockGenerator clock;
+    juce::MidiBuffer clockBuffer;
+
+    // Message thread only.
+    std::array<bool, HostParameterIndex::count> gestureOpen {};
+    juce::Array<juce::uint16> pendingGestureEnds;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VelkorAudioProcessor)
+};

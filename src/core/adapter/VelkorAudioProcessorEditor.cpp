@@ -1,0 +1,54 @@
+// The editor window: builds MainComp, keeps its size within limits and remembers it.
+#include "core/adapter/VelkorAudioProcessorEditor.h"
+
+#include "core/adapter/EditorSize.h"
+#include "core/adapter/VelkorAudioProcessor.h"
+#include "mainwindow/MainComp.h"
+
+VelkorAudioProcessorEditor::VelkorAudioProcessorEditor (VelkorAudioProcessor& p)
+    : juce::AudioProcessorEditor (p), processor (p)
+{
+    auto& state = processor.getMidiCntrState();
+
+    mainComp = std::make_unique<MainComp> (processor);
+    mainComp->buildComponents();
+    state.addMidiCntrStateListener (mainComp.get());
+    mainComp->layoutComponents();
+
+    // A settings file too short to use at this start: check the connection at once.
+    if (state.settingsDefaulted && ! state.synthOnline)
+        mainComp->showMidiScan (! state.scanActive);
+
+    state.editorBuilt = true;
+
+    addAndMakeVisible (*mainComp);
+    mainComp->setBounds (0, 0, 10, 10);
+
+    resizeCorner = std::make_unique<juce::ResizableCornerComponent> (this, &constrainer);
+    addAndMakeVisible (*resizeCorner);
+
+    constrainer.setSizeLimits (EditorSize::minWidth, EditorSize::minHeight, EditorSize::maxWidth, EditorSize::maxHeight);
+    setResizable (true, false);     // the host may resize too, within the same limits
+    setConstrainer (&constrainer);
+
+    setSize (processor.editorWidth, processor.editorHeight);
+}
+
+VelkorAudioProcessorEditor::~VelkorAudioProcessorEditor() = default;
+
+void VelkorAudioProcessorEditor::paint (juce::Graphics& g)
+{
+    g.fillAll (juce::Colours::black);
+}
+
+void VelkorAudioProcessorEditor::resized()
+{
+    if (mainComp != nullptr)
+        mainComp->setBounds (mainComp->getX(), mainComp->getY(), getWidth(), getHeight());
+
+    if (resizeCorner != nullptr)
+        resizeCorner->setBounds (getWidth() - 16, getHeight() - 16, 16, 16);
+
+    processor.editorWidth = getWidth();
+    processor.editorHeight = getHeight();
+}

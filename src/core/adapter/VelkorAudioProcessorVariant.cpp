@@ -1,0 +1,117 @@
+// What the instrument and the controller builds do differently: block processing and the entry point.
+// Compiled once per build, with VELKOR_CONTROLLER_BUILD telling which.
+#include "core/adapter/VelkorAudioProcessor.h"
+
+#include "core/engine/MidiDelay.h"
+
+namespace
+{
+// A clock message takes this many bytes in a MidiBuffer (position, size, status).
+constexpr int clockEventBytes = 7;
+constexpr int minClockBufferBytes = 2048;
+} // namespace
+
+bool VelkorAudioProcessor::isInstrumentBuild() noexcept
+{
+    return ! VELKOR_CONTROLLER_BUILD;
+}
+
+void VelkorAudioProcessor::prepareToPlay (double newSampleRate, int maximumExpectedSamplesPerBlock)
+{
+    const auto rate = truncateSampleRate (newSampleRate);
+    cntrState.sampleRate = rate;
+    cntrState.sampleRateCode = sampleRateCodeFor (rate);
+    cntrState.blockSize = maximumExpectedSamplesPerBlock;
+    setLatencySamples (0);
+
+   #if ! VELKOR_CONTROLLER_BUILD
+    {
+        const juce::ScopedLock sl (processorLock);
+        clock.setTicking (cntrState.clockOn);
+
+        // Room for a block of nothing but clock messages, so that the clock never allocates.
+        clockBuffer.ensureSize ((size_t) juce::jmax (minClockBufferBytes,
+                                                     clockEventBytes * (maximumExpectedSamplesPerBlock + 4)));
+    }
+   #endif
+
+    // No block runs now: the notes that waited for one are out of date.
+    cntrState.hostNotes.clear();
+}
+
+void VelkorAudioProcessor::releaseResources()
+{
+   #if ! VELKOR_CONTROLLER_BUILD
+    {
+        const juce::ScopedLock sl (processorLock);
+        clock.setTicking (cntrState.clockOn);
+    }
+   #endif
+
+    cntrState.hostNotes.clear();
+}
+
+void VelkorAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midiMessages)
+{
+    const int numSamples = buffer.getNumSamples();
+
+   #if ! VELKOR_CONTROLLER_BUILD
+    updateSampleRate();
+    cntrState.blockSize = numSamples;
+    sendClock (numSamples);
+    cntrState.handleHostMidi (midiMessages);
+   #endif
+
+    // The host's own MIDI never comes back out; the synth's notes do.
+    midiMessages.clear();
+    cntrState.hostNotes.spreadInto (midiMessages, numSamples);
+
+    // Audio passes through; any output channel without an input is cleared.
+    for (int channel = getTotalNumInputChannels(); channel < getTotalNumOutputChannels(); ++channel)
+        buffer.clear (channel, 0, numSamples);
+}
+
+#if ! VELKOR_CONTROLLER_BUILD
+void VelkorAudioProcessor::updateSampleRate()
+{
+    const auto rate = truncateSampleRate (getSampleRate());
+
+    if (rate != (int) cntrState.sampleRate.load())
+    {
+        cntrState.sampleRate = rate;
+        cntrState.sampleRateCode = sampleRateCodeFor (rate);
+    }
+}
+
+void VelkorAudioProcessor::sendClock (int numSamples)
+{
+    const juce::ScopedLock sl (processorLock);
+
+    // Without an output the clock stands still: it picks up where it was once one opens.
+    if (! cntrState.ports->isOutputOpen())
+        return;
+
+    // The transport of this very block, so that blocks of any size line up.
+    const auto rate = cntrState.sampleRate.load();
+    clock.process (HostTransport::fromPlayHead (getPlayHead()), rate, numSamples, clockBuffer);
+
+    if (clockBuffer.isEmpty())
+        return;
+
+    cntrState.clockActivity = true;
+    clock.setTicking (cntrState.clockOn);
+
+    if (cntrState.clockOn)
+        cntrState.ports->queueBlock (clockBuffer, juce::Time::getMillisecondCounterHiRes() + currentMidiDelay (cntrState),
+                                     rate);
+
+    clockBuffer.clear();
+}
+#endif
+
+//==============================================================================
+// The plug-in's entry point: the framework's VST3 wrapper creates the processor here.
+juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
+{
+    return new VelkorAudioProcessor();
+}

@@ -1,0 +1,297 @@
+// The port lists, opening and closing ports, and handing MIDI to the selected output.
+#include "core/engine/MIDI_PORTS_Control.h"
+
+MIDI_PORTS_Control::MIDI_PORTS_Control (MidiPortBackend& b)
+    : backend (b),
+      sendQueue (std::make_unique<MidiSendQueue> ([this] (const juce::MidiBuffer& messages, double startTimeMs,
+                                                          double samplesPerSecond)
+                                                  {
+                                                      deliverBlock (messages, startTimeMs, samplesPerSecond);
+                                                  }))
+{
+}
+
+MIDI_PORTS_Control::~MIDI_PORTS_Control()
+{
+    sendQueue.reset();
+    closeDevice (true, getSelectedInput());
+    closeDevice (false, getSelectedOutput());
+}
+
+juce::Array<juce::MidiDeviceInfo> MIDI_PORTS_Control::getAvailableDevices (bool isInput) const
+{
+    return isInput ? backend.getInputDevices() : backend.getOutputDevices();
+}
+
+int MIDI_PORTS_Control::findDeviceByName (bool isInput, const juce::String& name) const
+{
+    const auto devices = getAvailableDevices (isInput);
+
+    for (int i = 0; i < devices.size(); ++i)
+        if (devices.getReference (i).name == name)
+            return i;
+
+    return -1;
+}
+
+MIDI_PORTS_Control::DetachedPort MIDI_PORTS_Control::detachPortLocked (bool isInput, int index)
+{
+    DetachedPort port;
+
+    if (auto* entry = listFor (isInput).getObjectPointer (index))
+    {
+        if (isInput)
+            port.input = std::move (entry->input);
+        else
+            port.output = std::move (entry->output);
+    }
+
+    return port;
+}
+
+void MIDI_PORTS_Control::refreshDeviceList (bool isInput)
+{
+    const auto devices = getAvailableDevices (isInput);
+
+    // Only the message thread changes the lists, so the new list is built without the lock;
+    // the lock covers the swap. The old list is released after the lock: entries that are
+    // not carried over close their ports as they go.
+    auto& list = listFor (isInput);
+
+    const bool unchanged = list.size() == devices.size()
+        && std::equal (devices.begin(), devices.end(), list.begin(),
+                       [] (const juce::MidiDeviceInfo& d, MidiDeviceListEntry* e) { return e->info == d; });
+
+    if (unchanged)
+        return;
+
+    EntryList fresh;
+
+    for (auto& device : devices)
+    {
+        MidiDeviceListEntry::Ptr carried;
+
+        for (auto* entry : list)
+        {
+            if (entry->info == device && ! fresh.contains (entry))
+            {
+                carried = entry;
+                break;
+            }
+        }
+
+        fresh.add (carried != nullptr ? carried : new MidiDeviceListEntry (device));
+    }
+
+    const juce::ScopedLock sl (lock);
+    auto& selected = isInput ? selectedInput : selectedOutput;
+    auto* selectedEntry = list.getObjectPointer (selected);
+
+    list.swapWith (fresh);
+
+    if (selectedEntry != nullptr)
+    {
+        selected = list.indexOf (selectedEntry);
+
+        if (selected < 0)
+            (isInput ? inputOpen : outputOpen) = false;
+    }
+}
+
+bool MIDI_PORTS_Control::openDevice (bool isInput, int index, juce::MidiInputCallback* callback)
+{
+    jassert (! isInput || callback != nullptr);
+
+    const auto devices = getAvailableDevices (isInput);
+    juce::StringArray names;
+
+    for (auto& device : devices)
+        names.add (device.name);
+
+    MidiDeviceListEntry::Ptr entry;
+
+    {
+        DetachedPort previous, replaced;
+
+        {
+            const juce::ScopedLock sl (lock);
+            auto& selected = isInput ? selectedInput : selectedOutput;
+
+            (isInput ? inputNames : outputNames) = names;
+            previous = detachPortLocked (isInput, selected);
+            replaced = detachPortLocked (isInput, index);
+            selected = -1;
+            (isInput ? inputOpen : outputOpen) = false;
+            entry = listFor (isInput)[index];
+        }
+        // previous and replaced are closed here, outside the lock.
+    }
+
+    if (entry == nullptr || entry->info.identifier.isEmpty())
+        return false;
+
+    DetachedPort opened;
+
+    if (isInput)
+    {
+        opened.input = backend.openInput (entry->info.identifier, callback);
+
+        if (opened.input == nullptr)
+            return false;
+
+        opened.input->start();
+    }
+    else
+    {
+        opened.output = backend.openOutput (entry->info.identifier);
+
+        if (opened.output == nullptr)
+            return false;
+    }
+
+    const juce::ScopedLock sl (lock);
+    const int position = listFor (isInput).indexOf (entry);
+
+    if (position < 0)
+        return false;   // the port is closed with `opened`, after the lock
+
+    if (isInput)
+    {
+        entry->input = std::move (opened.input);
+        selectedInput = position;
+        inputOpen = true;
+    }
+    else
+    {
+        entry->output = std::move (opened.output);
+        selectedOutput = position;
+        outputOpen = true;
+    }
+
+    return true;
+}
+
+void MIDI_PORTS_Control::closeDevice (bool isInput, int index)
+{
+    DetachedPort closing;
+
+    const juce::ScopedLock sl (lock);
+
+    if (! juce::isPositiveAndBelow (index, listFor (isInput).size()))
+        return;
+
+    closing = detachPortLocked (isInput, index);
+
+    if (index == (isInput ? selectedInput : selectedOutput))
+        (isInput ? inputOpen : outputOpen) = false;
+}
+
+int MIDI_PORTS_Control::getNumEntries (bool isInput) const
+{
+    const juce::ScopedLock sl (lock);
+    return listFor (isInput).size();
+}
+
+juce::MidiDeviceInfo MIDI_PORTS_Control::getEntryInfo (bool isInput, int index) const
+{
+    const juce::ScopedLock sl (lock);
+
+    if (auto* entry = listFor (isInput).getObjectPointer (index))
+        return entry->info;
+
+    return {};
+}
+
+int MIDI_PORTS_Control::getSelectedInput() const
+{
+    const juce::ScopedLock sl (lock);
+    return selectedInput;
+}
+
+int MIDI_PORTS_Control::getSelectedOutput() const
+{
+    const juce::ScopedLock sl (lock);
+    return selectedOutput;
+}
+
+bool MIDI_PORTS_Control::isInputOpen() const noexcept
+{
+    return inputOpen.load();
+}
+
+bool MIDI_PORTS_Control::isOutputOpen() const noexcept
+{
+    return outputOpen.load();
+}
+
+juce::StringArray MIDI_PORTS_Control::getInputNames() const
+{
+    const juce::ScopedLock sl (lock);
+    return inputNames;
+}
+
+juce::StringArray MIDI_PORTS_Control::getOutputNames() const
+{
+    const juce::ScopedLock sl (lock);
+    return outputNames;
+}
+
+void MIDI_PORTS_Control::refillDeviceNames()
+{
+    juce::StringArray ins, outs;
+
+    for (auto& device : getAvailableDevices (true))
+        ins.add (device.name);
+
+    for (auto& device : getAvailableDevices (false))
+        outs.add (device.name);
+
+    const juce::ScopedLock sl (lock);
+    inputNames = ins;
+    outputNames = outs;
+}
+
+bool MIDI_PORTS_Control::sendBlock (const juce::MidiBuffer& messages, double startTimeMs, double samplesPerSecond)
+{
+    // What was queued before goes first, so a message never overtakes one sent before it.
+    sendQueue->waitUntilHandedOver (queueFlushTimeoutMs);
+    return deliverBlock (messages, startTimeMs, samplesPerSecond);
+}
+
+bool MIDI_PORTS_Control::deliverBlock (const juce::MidiBuffer& messages, double startTimeMs, double samplesPerSecond)
+{
+    const juce::ScopedLock sl (lock);
+
+    if (! outputOpen)
+        return false;
+
+    auto* entry = outputs.getObjectPointer (selectedOutput);
+
+    if (entry == nullptr || entry->output == nullptr)
+        return false;
+
+    entry->output->sendBlockOfMessages (messages, startTimeMs, samplesPerSecond);
+    return true;
+}
+
+bool MIDI_PORTS_Control::sendNow (const juce::MidiBuffer& messages)
+{
+    return sendBlock (messages, juce::Time::getMillisecondCounter(), 1000.0);
+}
+
+bool MIDI_PORTS_Control::queueBlock (const juce::MidiBuffer& messages, double startTimeMs,
+                                     double samplesPerSecond) noexcept
+{
+    return isOutputOpen() && sendQueue->push (messages, startTimeMs, samplesPerSecond);
+}
+
+bool MIDI_PORTS_Control::queueBlock (const MidiSendQueue::Event* events, int numEvents,
+                                     double startTimeMs, double samplesPerSecond) noexcept
+{
+    return isOutputOpen() && sendQueue->push (events, numEvents, startTimeMs, samplesPerSecond);
+}
+
+bool MIDI_PORTS_Control::waitForQueuedBlocks (int timeoutMs) const
+{
+    return sendQueue->waitUntilHandedOver (timeoutMs);
+}

@@ -1,0 +1,170 @@
+// The plug-in's MIDI input and output to the synth, and the device lists they come from.
+#pragma once
+
+#include "core/engine/MidiPortBackend.h"
+#include "core/engine/MidiSendQueue.h"
+
+/** One MIDI device in the port lists, with the port opened on it (if any). */
+class MidiDeviceListEntry : public juce::ReferenceCountedObject
+{
+public:
+    using Ptr = juce::ReferenceCountedObjectPtr<MidiDeviceListEntry>;
+
+    explicit MidiDeviceListEntry (const juce::MidiDeviceInfo& deviceInfo) : info (deviceInfo) {}
+
+    ~MidiDeviceListEntry() override
+    {
+        output.reset();
+        input.reset();
+    }
+
+    const juce::MidiDeviceInfo info;
+
+    // Swapped only under the owning MIDI_PORTS_Control's lock.
+    std::unique_ptr<MidiInputPort> input;
+    std::unique_ptr<MidiOutputPort> output;
+
+    JUCE_DECLARE_NON_COPYABLE (MidiDeviceListEntry)
+};
+
+/** The plug-in's own MIDI input and output to the synth: the device lists, the one input
+    and the one output in use, and the only way out for MIDI bytes to the synth.
+
+    Port changes (refreshing the lists, opening, closing) run on the message thread; sends
+    come from any thread. Both take the same lock, and a send checks the selected index
+    against the list, so a send never sees an output that is being replaced or deleted.
+    The lock is never held while a device is opened, stopped or deleted: those happen
+    outside it, so a send (also from the audio thread) only ever waits for a few pointer
+    swaps, and closing an input cannot dead-lock with its own callback sending.
+
+    At most one input and one output are open: opening a port closes the one that was in
+    use in that direction.
+*/
+class MIDI_PORTS_Control
+{
+public:
+    explicit MIDI_PORTS_Control (MidiPortBackend& backend);
+
+    /** Closes the input first, then the output. */
+    ~MIDI_PORTS_Control();
+
+    //==============================================================================
+    /** The devices the backend offers now, in its order. */
+    juce::Array<juce::MidiDeviceInfo> getAvailableDevices (bool isInput) const;
+
+    /** Position of the first available device whose name equals this one exactly
+        (case-sensitive), or -1.
+    */
+    int findDeviceByName (bool isInput, const juce::String& name) const;
+
+    /** Brings the input (or output) list up to date with the devices now available. When
+        the list is unchanged, position by position, nothing happens; otherwise entries of
+        devices still present are kept with their open ports and the rest are dropped,
+        closing their ports. The selection follows its entry to its new position, or is
+        cleared when its device has gone.
+    */
+    void refreshDeviceList (bool isInput);
+
+    /** Closes the port in use in that direction, then opens the port of entry index and
+        starts it (an input reports to the callback). On success it becomes the selected
+        port; otherwise that direction stays closed and unselected. Also refills the names
+        of that direction's available devices.
+    */
+    bool openDevice (bool isInput, int index, juce::MidiInputCallback* callback);
+
+    /** Closes the port of entry index (stopping an input first). A negative index, or one
+        beyond the list, does nothing. The selection keeps its value.
+    */
+    void closeDevice (bool isInput, int index);
+
+    //==============================================================================
+    int getNumEntries (bool isInput) const;
+    juce::MidiDeviceInfo getEntryInfo (bool isInput, int index) const;
+
+    /** Index into the list of the input (output) last opened, or -1. */
+    int getSelectedInput() const;
+    int getSelectedOutput() const;
+
+    /** Whether the selected input is open and started, and whether the selected output is
+        open; every send checks the latter.
+    */
+    bool isInputOpen() const noexcept;
+    bool isOutputOpen() const noexcept;
+
+    /** Names of the available devices as last refilled, for the MIDI setup menus. */
+    juce::StringArray getInputNames() const;
+    juce::StringArray getOutputNames() const;
+    void refillDeviceNames();
+
+    /** The MIDI setup panel's SysEx size choice, kept in the ports file. */
+    int getSysexSizeChoice() const noexcept          { return sysexSizeChoice.load(); }
+    void setSysexSizeChoice (int choice) noexcept    { sysexSizeChoice.store (choice); }
+
+    //==============================================================================
+    /** Hands the messages to the selected output, the message at sample position p going
+        out at startTimeMs + 1000 * p / samplesPerSecond, after everything queued before.
+        Returns false, sending nothing, when no output is open. Every byte the plug-in sends
+        to the synth passes here or through queueBlock.
+    */
+    bool sendBlock (const juce::MidiBuffer& messages, double startTimeMs, double samplesPerSecond);
+
+    /** Hands the messages over to go out at once, in order. */
+    bool sendNow (const juce::MidiBuffer& messages);
+
+    /** Like sendBlock, but from any thread, the audio thread included: the block is copied
+        into a queue that a thread of its own hands to the output, in order, so the caller
+        neither allocates nor waits for the device. False, queueing nothing, when no output
+        is open or the queue is full.
+    */
+    bool queueBlock (const juce::MidiBuffer& messages, double startTimeMs, double samplesPerSecond) noexcept;
+    bool queueBlock (const MidiSendQueue::Event* events, int numEvents,
+                     double startTimeMs, double samplesPerSecond) noexcept;
+
+    /** Waits until every queued block has reached the output; false on time-out. */
+    bool waitForQueuedBlocks (int timeoutMs = 5000) const;
+
+private:
+    using EntryList = juce::ReferenceCountedArray<MidiDeviceListEntry>;
+
+    EntryList& listFor (bool isInput)                   { return isInput ? inputs : outputs; }
+    const EntryList& listFor (bool isInput) const       { return isInput ? inputs : outputs; }
+
+    /** A port taken out of its entry under the lock, to be closed after the lock has been
+        released: destroying it stops an input and deletes the port.
+    */
+    struct DetachedPort
+    {
+        std::unique_ptr<MidiInputPort> input;
+        std::unique_ptr<MidiOutputPort> output;
+    };
+
+    /** The hand-over itself: the queue's thread calls it, and sendBlock once the queue has
+        gone through.
+    */
+    bool deliverBlock (const juce::MidiBuffer& messages, double startTimeMs, double samplesPerSecond);
+
+    // How long a send waits for the queue ahead of it; the queue's thread only hands blocks
+    // over, so this is only reached when a device hangs.
+    static constexpr int queueFlushTimeoutMs = 2000;
+
+    // The caller holds the lock. An index outside the list gives an empty port.
+    DetachedPort detachPortLocked (bool isInput, int index);
+
+    MidiPortBackend& backend;
+
+    mutable juce::CriticalSection lock;
+    EntryList inputs, outputs;
+    int selectedInput = -1, selectedOutput = -1;
+
+    // Written under the lock; read without it, so that the audio thread's sends never wait
+    // for a port change or a hand-over.
+    std::atomic<bool> inputOpen { false }, outputOpen { false };
+    juce::StringArray inputNames, outputNames;
+
+    std::atomic<int> sysexSizeChoice { 0 };
+
+    // Made last and destroyed first: it hands what is still queued to the output.
+    std::unique_ptr<MidiSendQueue> sendQueue;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MIDI_PORTS_Control)
+};

@@ -1,0 +1,310 @@
+// The controller state: construction, start-up and shut-down, the event queue and its
+// listeners, host changes, the current program and the MIDI ports.
+#include "core/engine/MidiCntrState.h"
+
+#include "core/engine/JuceMidiBackend.h"
+#include "core/engine/MidiDelay.h"
+
+static_assert (std::atomic<ProgramLocation>::is_always_lock_free);
+static_assert (std::atomic<BankTransferState>::is_always_lock_free);
+
+juce::File MidiCntrStateOptions::getDefaultSettingsFolder()
+{
+    return juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory)
+               .getChildFile ("VelkorSettings");
+}
+
+//==============================================================================
+MidiCntrState::MidiCntrState (MidiCntrStateOptions options)
+    : hostIsLogic (options.hostIsLogic),
+      settingsFolder (options.settingsFolder),
+      portBackend (options.portBackend != nullptr ? std::move (options.portBackend)
+                                                  : std::make_shared<JuceMidiBackend>())
+{
+}
+
+MidiCntrState::~MidiCntrState()
+{
+    stopTimer();
+
+    // Nothing more may arrive from the synth while the files are written and the banks
+    // are freed: the input goes first.
+    if (ports != nullptr)
+        ports->closeDevice (true, ports->getSelectedInput());
+
+    if (initialised)
+    {
+        loadSaveSettings (1);
+        saveBankDataFile();
+    }
+
+    for (int n = (int) synthBanks.size(); --n >= 0;)
+        synthBanks[(size_t) n].reset();
+
+    ports.reset();
+    pluginBank.reset();
+}
+
+void MidiCntrState::initialise (std::unique_ptr<Bank_Program> pluginBankToUse)
+{
+    jassert (! initialised && pluginBankToUse != nullptr);
+
+    for (auto& value : globalParams)
+        value = 0;
+
+    loadSaveSettings (0);
+    settings.appendItems (numExtraSettingsItems, "0");
+
+    const int channel = settings.getIntItem (SettingsList::midiChannelItem);
+
+    if (channel >= 1 && channel <= 16)
+    {
+        midiChannel = channel;
+    }
+    else
+    {
+        midiChannel = 1;
+        settings.setItem (SettingsList::midiChannelItem, "1");
+    }
+
+    tables.build();
+
+    synthBanks[0] = std::make_unique<Bank_Program> ("Program Bank A");
+    synthBanks[1] = std::make_unique<Bank_Program> ("Program Bank B");
+    synthBanks[2] = std::make_unique<Bank_Program> ("Program Bank C");
+    loadBankDataFile();
+
+    pluginBank = std::move (pluginBankToUse);
+    initialised = true;
+
+    ports = std::make_unique<MIDI_PORTS_Control> (*portBackend);
+    loadSavePortSettings (0);
+    reopenSavedPort (true);
+    reopenSavedPort (false);
+
+    clockOn = settings.getIntItem (SettingsList::clockItem) == 1;
+    thruHostToSynth = true;
+    thruSynthToHost = settings.getIntItem (SettingsList::thruSynthToHostItem) == 1;
+
+    {
+        const juce::ScopedLock sl (settings.getLock());
+
+        if (settings.getIntItem (SettingsList::firstStartItem) != SettingsList::firstStartDone)
+        {
+            settings.setItem (SettingsList::firstStartItem, juce::String (SettingsList::firstStartDone));
+
+            for (int i = 0; i < numSampleRateCodes; ++i)
+                settings.setItem (SettingsList::firstUserDelayItem + i, "0");
+
+            settings.setItem (SettingsList::midiDelayModeItem, juce::String (mediumMidiDelay));
+            settings.setItem (SettingsList::userDelayItem, "0");
+        }
+    }
+
+    midiDelayMode = hostIsLogic ? settings.getIntItem (SettingsList::midiDelayModeItem) : 0;
+
+    for (int i = 0; i < numSampleRateCodes; ++i)
+        userDelays[(size_t) i] = settings.getIntItem (SettingsList::firstUserDelayItem + i);
+
+    userDelays[userDelayIndex] = settings.getIntItem (SettingsList::userDelayItem);
+}
+
+//==============================================================================
+void MidiCntrState::addMidiCntrStateListener (MidiCntrStateListener* listener)
+{
+    {
+        const juce::ScopedLock sl (listenerLock);
+        midiCntrStateListeners.addIfNotAlreadyThere (listener);
+    }
+
+    updateDispatchTimer();
+}
+
+void MidiCntrState::removeMidiCntrStateListener (MidiCntrStateListener* listener)
+{
+    {
+        const juce::ScopedLock sl (listenerLock);
+        midiCntrStateListeners.removeFirstMatchingValue (listener);
+    }
+
+    updateDispatchTimer();
+}
+
+void MidiCntrState::addStateListener (stateListener* listener)
+{
+    {
+        const juce::ScopedLock sl (listenerLock);
+        stateListeners.addIfNotAlreadyThere (listener);
+    }
+
+    updateDispatchTimer();
+}
+
+void MidiCntrState::removeStateListener (stateListener* listener)
+{
+    {
+        const juce::ScopedLock sl (listenerLock);
+        stateListeners.removeFirstMatchingValue (listener);
+    }
+
+    updateDispatchTimer();
+}
+
+void MidiCntrState::updateDispatchTimer()
+{
+    bool anyListener;
+
+    {
+        const juce::ScopedLock sl (listenerLock);
+        anyListener = ! midiCntrStateListeners.isEmpty() || ! stateListeners.isEmpty();
+    }
+
+    if (anyListener && ! isTimerRunning())
+        startTimerHz (eventDispatchHz);
+    else if (! anyListener && isTimerRunning())
+        stopTimer();
+}
+
+void MidiCntrState::postEvent (int kind, int b, int c, int d) noexcept
+{
+    events.post (makeStateEvent (kind, b, c, d));
+}
+
+void MidiCntrState::postUiEvent (int code, int digit)
+{
+    int d = 0;
+
+    if (code == 623 || code == 624 || code == 625)
+        d = code;
+    else if (code == 726)
+        d = 726 + digit;
+    else
+        return;
+
+    events.post (makeStateEvent (UiEvent, 0, 0, d));
+    uiEventsPosted = true;
+}
+
+std::vector<StateEvent> MidiCntrState::takeEvents()
+{
+    return events.takeAll();
+}
+
+void MidiCntrState::timerCallback()
+{
+    dispatchPendingEvents();
+}
+
+void MidiCntrState::dispatchPendingEvents()
+{
+    if (settingsSavePending.exchange (false))
+        loadSaveSettings (1);
+
+    // Called from the last added to the first; a listener may remove itself or another one
+    // while it is called, and a removed one is not called any more.
+    const auto callEach = [this] (auto& list, auto&& call)
+    {
+        auto copy = [&] { const juce::ScopedLock sl (listenerLock); return list; }();
+
+        for (int i = copy.size(); --i >= 0;)
+        {
+            auto* listener = copy.getUnchecked (i);
+            const bool stillRegistered = [&] { const juce::ScopedLock sl (listenerLock); return list.contains (listener); }();
+
+            if (stillRegistered)
+                call (*listener);
+        }
+    };
+
+    if (uiEventsPosted.exchange (false))
+        callEach (stateListeners, [] (stateListener& l) { l.stateChanged(); });
+
+    if (events.hasPending())
+        callEach (midiCntrStateListeners, [this] (MidiCntrStateListener& l) { l.midiCntrStateChanged (this); });
+}
+
+void MidiCntrState::queueHostChange (int index, int value)
+{
+    {
+        const juce::ScopedLock sl (hostChangeLock);
+        hostChanges.add ((HostChange) ((juce::int64) index * 65536 + value));
+    }
+
+    sendChangeMessage();
+}
+
+juce::Array<HostChange> MidiCntrState::takeHostChanges()
+{
+    juce::Array<HostChange> taken;
+
+    const juce::ScopedLock sl (hostChangeLock);
+    taken.swapWith (hostChanges);
+    return taken;
+}
+
+//==============================================================================
+void MidiCntrState::setCurrentBank (int bank) noexcept
+{
+    auto location = currentLocation.load();
+    while (! currentLocation.compare_exchange_weak (location, { bank, location.program })) {}
+}
+
+void MidiCntrState::setCurrentProgram (int program) noexcept
+{
+    auto location = currentLocation.load();
+    while (! currentLocation.compare_exchange_weak (location, { location.bank, program })) {}
+}
+
+int MidiCntrState::getCurrentPluginSlot() noexcept
+{
+    int slot = currentPluginProgram.load();
+
+    while (slot < 0)
+        if (currentPluginProgram.compare_exchange_weak (slot, 0))
+            slot = 0;
+
+    return slot;
+}
+
+//==============================================================================
+bool MidiCntrState::openDevice (bool isInput, int index)
+{
+    return ports->openDevice (isInput, index, this);
+}
+
+void MidiCntrState::reopenSavedPort (bool isInput)
+{
+    const auto name = portNames[isInput ? 0 : 1];
+
+    if (name.length() < 3)
+        return;
+
+    ports->refreshDeviceList (isInput);
+
+    for (int i = 0; i < ports->getNumEntries (isInput); ++i)
+    {
+        if (ports->getEntryInfo (isInput, i).name == name)
+        {
+            openDevice (isInput, i);
+            return;
+        }
+    }
+}
+
+void MidiCntrState::choosePort (bool isInput, int choice)
+{
+    fillMissingPortNames();
+
+    if (choice < 1)
+    {
+        portNames.set (isInput ? 0 : 1, "NONE");
+        ports->closeDevice (isInput, isInput ? ports->getSelectedInput() : ports->getSelectedOutput());
+        return;
+    }
+
+    const auto devices = ports->getAvailableDevices (isInput);
+    portNames.set (isInput ? 0 : 1, devices[choice - 1].name);
+
+    ports->refreshDeviceList (isInput);
+    openDevice (isInput, choice - 1);
+}

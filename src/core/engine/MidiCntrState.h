@@ -1,0 +1,435 @@
+// The controller state: the hub between the host, the editor and the synth.
+#pragma once
+
+#include "core/engine/HostNoteQueue.h"
+#include "core/engine/HostParameterIndex.h"
+#include "core/engine/MIDI_PORTS_Control.h"
+#include "core/engine/MidiCntrStateListener.h"
+#include "core/engine/SettingsList.h"
+#include "core/engine/StateEventQueue.h"
+#include "core/engine/stateListener.h"
+#include "model/Bank_Program.h"
+#include "model/ParDes.h"
+#include "model/ParameterTables.h"
+#include "model/ProgramLocation.h"
+
+#include <array>
+#include <atomic>
+#include <memory>
+#include <vector>
+
+/** Where a controller state keeps its files and finds its MIDI devices. */
+struct MidiCntrStateOptions
+{
+    /** The folder of the settings, ports and bank data files. */
+    juce::File settingsFolder = getDefaultSettingsFolder();
+
+    /** Where the MIDI ports come from; null means the system's MIDI devices. */
+    std::shared_ptr<MidiPortBackend> portBackend;
+
+    /** Whether the host is Logic, which chooses the MIDI delay (the plug-in adapter asks
+        the framework's host detection).
+    */
+    bool hostIsLogic = false;
+
+    /** "VelkorSettings" in the user's application-data folder. */
+    static juce::File getDefaultSettingsFolder();
+};
+
+/** A pending change for the host: HostParameterIndex * 65536 + value (0..65535). */
+using HostChange = juce::uint32;
+
+/** Where a bank transfer stands; one atomic word, so that no thread sees half a change. */
+struct BankTransferState
+{
+    bool running = false;           // a receive or transmit is under way
+    bool receiveMode = false;       // program dumps go into their bank, not the edit buffer
+    int kind = -1;                  // 0 receive one bank, 7 all banks, 100 / 107 transmit; -1 none
+};
+
+/** The controller state: the hub between the host, the editor and the synth.
+
+    It owns the MIDI ports, the parameter tables, the plug-in bank and the synth's three
+    banks, the settings, the host changes waiting for the processor, the notes waiting for
+    the host, and the event queue through which the MIDI input, audio and message threads
+    reach the editor. Registered listeners hear about events on the message thread only.
+
+    It is built in two steps: the constructor sets every member to its initial value and
+    touches nothing outside; initialise() then reads the files and opens the saved ports.
+    The destructor closes the MIDI input, saves the settings and the bank data file, and
+    closes the output last.
+*/
+class MidiCntrState : public juce::MidiInputCallback,
+                      public juce::ChangeBroadcaster,
+                      private juce::Timer
+{
+public:
+    static constexpr int numGlobalParams = 100;
+    static constexpr int numUserDelays = 7;
+    static constexpr int numExtraSettingsItems = 32;
+
+    /** How often the message thread looks for posted events while someone listens. */
+    static constexpr int eventDispatchHz = 60;
+
+    static constexpr const char* settingsFileName = "mphedqvk.dat";
+    static constexpr const char* bankDataFileName = "dataKbd.mph";
+    static constexpr const char* portsFileName = "mhkvkports.dat";
+
+    explicit MidiCntrState (MidiCntrStateOptions options = {});
+    ~MidiCntrState() override;
+
+    /** Reads the settings (creating the file on a first start), sets the MIDI channel,
+        builds the parameter tables, loads banks A, B and C from the bank data file or the
+        factory banks, takes over the plug-in bank, reads the ports file and reopens the
+        saved ports by name, then derives the flags from the settings. Called once.
+
+        The plug-in bank comes in filled, so that everything the MIDI input can reach
+        exists before the input opens.
+    */
+    void initialise (std::unique_ptr<Bank_Program> pluginBankToUse);
+
+    //==============================================================================
+    // Listeners and events. Events are posted from any thread and never call anyone: the
+    // message thread looks for them (eventDispatchHz) while a listener is registered, and
+    // then tells the listeners, which drain the queue with takeEvents().
+
+    /** Message thread. */
+    void addMidiCntrStateListener (MidiCntrStateListener* listener);
+    void removeMidiCntrStateListener (MidiCntrStateListener* listener);
+    void addStateListener (stateListener* listener);
+    void removeStateListener (stateListener* listener);
+
+    /** Queues a StateEvent. Any thread: it never allocates and never waits for long. */
+    void postEvent (int kind, int b, int c, int d) noexcept;
+
+    /** Codes 623, 624 and 625 are queued as a UiEvent with d = code, code 726 with
+        d = 726 + digit; any other code does nothing. The stateListeners hear of it at the
+        next dispatch.
+    */
+    void postUiEvent (int code, int digit);
+
+    /** Every queued event, oldest first, leaving the queue empty (see StateEventQueue for
+        what an overflow leaves). The message thread.
+    */
+    std::vector<StateEvent> takeEvents();
+
+    /** Whether events wait to be taken. Any thread. */
+    bool hasPendingEvents() const noexcept          { return events.hasPending(); }
+
+    /** What the message thread does eventDispatchHz times a second while someone listens:
+        saves the settings file when a received message asked for it, then tells every
+        MidiCntrStateListener (when events wait) and every stateListener (after a UI event),
+        the last added first. Tests call it instead of waiting for the timer.
+    */
+    void dispatchPendingEvents();
+
+    /** Appends a HostChange and sends this state's change message. MIDI input and message
+        threads.
+    */
+    void queueHostChange (int index, int value);
+
+    /** Moves every pending HostChange out, in order, and releases the list's storage. */
+    juce::Array<HostChange> takeHostChanges();
+
+    //==============================================================================
+    // Files (MidiCntrStateFiles.cpp). Message thread, and the constructor and destructor.
+
+    juce::File getSettingsFolder() const        { return settingsFolder; }
+    juce::File settingsFilePath() const         { return settingsFolder.getChildFile (settingsFileName); }
+    juce::File bankDataFilePath() const         { return settingsFolder.getChildFile (bankDataFileName); }
+    juce::File portSettingsFilePath() const     { return settingsFolder.getChildFile (portsFileName); }
+
+    /** Mode 0 loads the settings file into `settings`, mode 1 saves `settings` to it.
+
+        When the file is missing, a first start (nothing loaded yet) takes the defaults; the
+        list in memory is then written, and that is all. Loading a file whose text is
+        shorter than 6 characters or holds at most 2 items gives the defaults and sets
+        settingsDefaulted; otherwise its first 50 items are taken. The list is padded with
+        "0" to 50 items.
+    */
+    void loadSaveSettings (int mode);
+
+    /** Every item becomes one of the 50 defaults. */
+    void setDefaultSettings();
+
+    static juce::String joinSettings (const juce::StringArray& list)    { return SettingsList::join (list); }
+
+    /** Mode 0 reads the ports file into portNames and the SysEx size choice, mode 1 writes
+        it; a missing or too short file is written anew from portNames.
+    */
+    void loadSavePortSettings (int mode);
+
+    /** Writes the ports file from portNames and the SysEx size choice. */
+    void savePortSettings();
+
+    //==============================================================================
+    // MIDI ports
+
+    /** Opens entry index of the port list with this state as the input's callback. */
+    bool openDevice (bool isInput, int index);
+
+    /** The user's pick in the MIDI setup: choice 1.. opens device choice - 1 of a fresh
+        device list, 0 closes that direction. The name goes into portNames ("NONE" for 0);
+        the port that was in use is closed either way.
+    */
+    void choosePort (bool isInput, int choice);
+
+    //==============================================================================
+    // Sending to the synth (MidiCntrStateSending.cpp). Every message goes to the selected
+    // output; with no output open nothing is sent and nothing fails.
+    //
+    // Short messages (notes, controllers, NRPNs, program changes, wheels) pass the ports'
+    // send queue: they neither allocate nor wait for the device, so the host's audio thread
+    // sends them too. SysEx goes out at once, after whatever was queued before it.
+
+    /** Byte `position` (0..255) of the plug-in bank's edit buffer becomes the low eight bits
+        of value; nothing is sent and no event is posted.
+    */
+    void setEditBufferByte (int position, int value);
+
+    /** Marks the synth off-line, posts SynthOffline and asks for the global parameters. */
+    void requestGlobalParameters();
+
+    /** Kind 5 asks for program `program` of bank `bank`, kind 6 for the edit buffer. */
+    void requestProgram (int kind, int bank, int program);
+
+    /** One parameter change as an NRPN, skipping what the synth already has (the number, the
+        value MSB). The repeat decision and the hand-over to the output happen under one lock,
+        and every send that may leave the synth's NRPN selection elsewhere (sendNrpn, the
+        NRPN controllers, a delayed send) makes the next call send all four controllers.
+        A delay (the instrument's MIDI latency) holds it back by that many milliseconds.
+    */
+    void sendParameterNrpn (int nrpn, int value, int delayMs = 0, double hostSampleRate = 0.0);
+
+    /** Makes program `program` of synth bank `bank` the edited program; optionally queues it
+        for the host (as BANK and PROGRAM) and sends bank select and program change.
+    */
+    void selectProgram (int bank, int program, bool sendMidi, bool notifyHost);
+
+    void sendNoteOn (int channel, int note, int velocity);
+    void sendNoteOff (int channel, int note);
+
+    /** All four NRPN controllers on the MIDI channel, always (the synth's global settings). */
+    void sendNrpn (int nrpn, int value);
+
+    void sendController (int channel, int controller, int value);
+    void sendPitchWheel (int channel, int value);
+
+    /** The bytes as one message, unchanged. */
+    void sendSysEx (const juce::uint8* bytes, int size);
+
+    /** One message at once on the selected output. */
+    void sendMessageNow (const juce::MidiMessage& message);
+
+    //==============================================================================
+    // The host's side (MidiCntrStateHostMidi.cpp): what host parameters and host MIDI
+    // mean for the synth. Audio thread (and the message thread for parameters); nothing
+    // here allocates.
+
+    /** A host parameter from 184 on took a new value (in its own range): selects the
+        program or the bank, or sends the controller, aftertouch, pitch wheel or channel
+        pressure it stands for.
+    */
+    void sendHostParameter (int index, int value);
+
+    /** The instrument's handling of the host's MIDI for one block: with the thru switch on,
+        each event goes to the synth at its sample position (held back by the MIDI delay),
+        except the synth's bank, program and NRPN controllers, which are the plug-in's to
+        set; bank select and program change select the program; notes, wheels and
+        controllers are shown in the editor.
+    */
+    void handleHostMidi (const juce::MidiBuffer& midiMessages);
+
+    /** The bank and program last selected, read or changed as one. */
+    ProgramLocation getCurrentLocation() const noexcept       { return currentLocation.load(); }
+    void setCurrentLocation (int bank, int program) noexcept  { currentLocation.store ({ bank, program }); }
+    void setCurrentBank (int bank) noexcept;
+    void setCurrentProgram (int program) noexcept;
+
+    /** The slot of the plug-in bank that the host sees as its current program; one that was
+        never chosen (negative) becomes 0 here.
+    */
+    int getCurrentPluginSlot() noexcept;
+
+    //==============================================================================
+    // juce::MidiInputCallback
+    void handleIncomingMidiMessage (juce::MidiInput* source, const juce::MidiMessage& message) override;
+    void handlePartialSysexMessage (juce::MidiInput* source, const juce::uint8* data,
+                                    int numBytesSoFar, double timestamp) override;
+
+    //==============================================================================
+    // Receiving from the synth (MidiCntrStateReceiving.cpp). handleIncomingMidiMessage and
+    // everything it calls run on the MIDI input thread.
+    //
+    // Each channel message is dispatched whole: notes, wheels, pressure, bank and program
+    // changes go to the host (as host changes, notes as MIDI) and to the editor (as events);
+    // NRPNs become host changes or global settings. SysEx is assembled byte by byte as on
+    // the wire: realtime bytes inside it are skipped, any other status byte abandons it, and
+    // one longer than maxSysexSize is dropped.
+
+    /** The longest SysEx message the assembly keeps; a program dump has 300 bytes. */
+    static constexpr int maxSysexSize = 4096;
+
+
+    /** One complete SysEx message: the global dump, a program dump or an edit buffer dump
+        of this synth; anything else is ignored.
+    */
+    void handleSysex (const juce::uint8* data, int size);
+
+    /** A 300-byte program dump or a 298-byte edit buffer dump, told apart by size. A program
+        dump is stored into its bank and slot: during a bank receive it asks for the next
+        program (or ends the transfer); otherwise it also becomes the edit buffer. A dump for
+        a bank or slot the synth does not have is ignored.
+    */
+    void handleProgramDump (const juce::uint8* data, int size);
+
+    /** Passes one received message on to the host: notes into hostNotes, controllers,
+        aftertouch, channel pressure, pitch wheel and program change as host changes.
+    */
+    void mirrorIncomingMidi (const juce::MidiMessage& message);
+
+    /** Slot currentPluginProgram of the plug-in bank (0 when none is set yet) becomes the
+        edit buffer; posts EditBufferLoaded. A slot beyond the bank changes nothing.
+    */
+    void recallCurrentProgram();
+
+    /** The bytes go into slot `slot` of synth bank `bank` (toBank; posts ProgramStored) or
+        into the edit buffer (zero-filled beyond length); then EditBufferLoaded is posted.
+        A bank or slot that does not exist, or no bytes, changes nothing.
+    */
+    void storeProgramData (bool toBank, int bank, int slot, const juce::uint8* data, int length);
+
+    /** Where a bank transfer stands: the bank and slot of the program it handled last. */
+    std::atomic<int> transferBank { 0 };
+    std::atomic<int> transferSlot { 0 };
+
+private:
+    void handleChannelMessage (const juce::uint8* bytes);
+    void applyReceivedNrpn();
+    void handleGlobalDump (const juce::uint8* data, int size);
+    void assembleSysex (const juce::uint8* bytes, int size);
+
+public:
+
+    //==============================================================================
+    // Who may touch what.
+    //
+    // The state is used by three threads at once: the MIDI input thread (the input callback),
+    // the host's audio thread (block processing and host parameter changes) and the message
+    // thread (editor, timers, files and port changes).
+    //
+    // - The objects behind ports, synthBanks and pluginBank are made by initialise() before
+    //   any port opens and freed by the destructor after the input is closed; in between the
+    //   pointers never change.
+    // - The banks and the edit buffer guard themselves: their storage is fixed once filled
+    //   and every read or write copies bytes under the bank's own short lock (Bank_Program),
+    //   so the audio thread's byte reads and writes only ever wait for a copy.
+    // - The event queue (StateEventQueue) and the notes for the host (HostNoteQueue) are
+    //   fixed rings: any thread posts without allocating, one thread drains (the message
+    //   thread, and block processing). Full rings keep the newest state, not the oldest.
+    // - The listener lists are the message thread's; listenerLock only keeps a test thread
+    //   that registers from elsewhere safe.
+    // - hostChanges has its own lock: the MIDI input and message threads append, the message
+    //   thread takes the whole list in one swap.
+    // - The settings list has its own lock, which loading and saving the settings file hold
+    //   too; the audio thread reads only the members derived from it. Files are written on
+    //   the message thread only: the MIDI input thread asks for it (settingsSavePending).
+    // - The current bank and program are one atomic word (currentLocation), and so is the
+    //   state of a bank transfer (bankTransfer).
+    // - The ports take one lock for every send and every port change, and open and close
+    //   devices outside it (MIDI_PORTS_Control).
+    // - Scalars that several threads read or write are atomics, each on its own.
+    // - Members that one thread alone uses are plain: the receive registers and sysexBuffer
+    //   (MIDI input thread), portNames (message thread).
+    // - The audio thread never takes a lock that file or device work holds.
+
+    std::unique_ptr<MIDI_PORTS_Control> ports;
+    juce::StringArray portNames;                            // input, output, third name, SysEx size
+
+    std::array<std::unique_ptr<Bank_Program>, 3> synthBanks;    // "Program Bank A", "B", "C"
+    std::unique_ptr<Bank_Program> pluginBank;                   // "Program Bank"
+
+    SettingsList settings;
+    ParameterTables tables;
+
+    // The on-screen keyboard's pictures, made by the first editor that needs them and shared
+    // by every later one (QevResor::forState); message thread.
+    std::shared_ptr<void> keyImages;
+
+    std::array<std::atomic<juce::uint8>, numGlobalParams> globalParams {};
+
+    HostNoteQueue hostNotes;                    // notes from the synth for the host
+
+    std::atomic<double> sampleRate { 44100.0 };
+    std::atomic<int> blockSize { 0 };
+    std::atomic<int> sampleRateCode { 0 };
+
+    std::atomic<bool> editorBuilt { false };
+    std::atomic<bool> settingsDefaulted { false };
+    const bool hostIsLogic;                     // chooses the MIDI delay; set at construction
+    std::atomic<int> midiChannel { 1 };
+
+    // The instrument build's clock, thru and latency settings (the controller build keeps
+    // them but never reads them).
+    std::atomic<bool> clockActivity { false };
+    std::atomic<int> midiDelayMode { 0 };
+    std::array<std::atomic<int>, numUserDelays> userDelays {};  // ms; changed in place
+    std::atomic<bool> clockOn { false };
+    std::atomic<bool> thruHostToSynth { false };
+    std::atomic<bool> thruSynthToHost { false };
+
+    std::atomic<BankTransferState> bankTransfer { BankTransferState() };
+
+    std::atomic<int> currentPluginProgram { -1 };
+    std::atomic<ProgramLocation> currentLocation { ProgramLocation() };
+
+    std::atomic<int> baseOctave { 2 };
+    std::atomic<int> fixedVelocity { 100 };
+    std::atomic<float> scaleFactor { 1.0f };
+    std::atomic<bool> aboutShown { false };
+
+    // What the synth's NRPN registers hold after our last parameter send; nrpnLock guards
+    // them together with the hand-over of every message that may change those registers.
+    juce::CriticalSection nrpnLock;
+    int lastSentNrpn = -1;
+    int lastSentMsb = 0;
+    int lastSentLsb = 0;
+
+    juce::uint8 rxNrpnMsb = 0, rxNrpnLsb = 0, rxDataMsb = 0, rxDataLsb = 0;
+    juce::Array<juce::uint8> sysexBuffer;
+
+    std::atomic<bool> scanActive { false };
+    std::atomic<bool> synthOnline { false };
+    std::atomic<int> scanRound { 0 };
+    std::atomic<int> scanAttempt { 0 };
+
+    // Set on the MIDI input thread when the settings file must be written; the message
+    // thread writes it at its next dispatch.
+    std::atomic<bool> settingsSavePending { false };
+
+private:
+    void timerCallback() override;
+    void updateDispatchTimer();
+    void readSettingsFileLocked (const juce::File& file);
+    void writeSettingsFileLocked (const juce::File& file);
+    void loadBankDataFile();
+    void saveBankDataFile();
+    void reopenSavedPort (bool isInput);
+    void fillMissingPortNames();
+
+    const juce::File settingsFolder;
+    const std::shared_ptr<MidiPortBackend> portBackend;
+    bool initialised = false;
+
+    StateEventQueue events;
+    std::atomic<bool> uiEventsPosted { false };
+
+    juce::CriticalSection listenerLock;
+    juce::Array<stateListener*> stateListeners;                   // listenerLock
+    juce::Array<MidiCntrStateListener*> midiCntrStateListeners;   // listenerLock
+
+    juce::CriticalSection hostChangeLock;
+    juce::Array<HostChange> hostChanges;                          // hostChangeLock
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MidiCntrState)
+};

@@ -1,0 +1,112 @@
+// What the host's parameters and the host's MIDI mean for the synth.
+#include "core/engine/MidiCntrState.h"
+
+#include "core/engine/MidiControllers.h"
+#include "core/engine/MidiDelay.h"
+
+void MidiCntrState::sendHostParameter (int index, int value)
+{
+    const int channel = midiChannel;
+
+    if (index == HostParameterIndex::program)
+    {
+        selectProgram (getCurrentLocation().bank, value, true, false);
+    }
+    else if (index == HostParameterIndex::bank)
+    {
+        setCurrentBank (value);
+    }
+    else if (index >= HostParameterIndex::firstController && index < HostParameterIndex::firstAftertouch)
+    {
+        sendController (channel, index - HostParameterIndex::firstController, value);
+
+        if (index == HostParameterIndex::modWheel)
+            postEvent (Controller, channel, MidiControllers::modWheel, value);
+    }
+    else if (index == HostParameterIndex::pitchBend)
+    {
+        sendPitchWheel (channel, value);
+        postEvent (PitchWheel, channel, 0, value / 128);
+    }
+    else if (channel >= 0 && channel <= 16)
+    {
+        const auto nibble = (juce::uint8) juce::jlimit (0, 15, channel - 1);
+
+        if (index == HostParameterIndex::channelPressure)
+        {
+            const juce::uint8 bytes[] = { (juce::uint8) (0xd0 | nibble), (juce::uint8) (value & 0x7f) };
+            sendMessageNow (juce::MidiMessage (bytes, 2));
+        }
+        else if (index >= HostParameterIndex::firstAftertouch && index < HostParameterIndex::pitchBend)
+        {
+            const auto note = (juce::uint8) ((index - HostParameterIndex::firstAftertouch) & 0x7f);
+            const juce::uint8 bytes[] = { (juce::uint8) (0xa0 | nibble), note, (juce::uint8) (value & 0x7f) };
+            sendMessageNow (juce::MidiMessage (bytes, 3));
+        }
+    }
+}
+
+void MidiCntrState::handleHostMidi (const juce::MidiBuffer& midiMessages)
+{
+    const bool forward = thruHostToSynth;
+    const auto startTimeMs = juce::Time::getMillisecondCounterHiRes() + currentMidiDelay (*this);
+    const auto rate = sampleRate.load();
+
+    for (const auto metadata : midiMessages)
+    {
+        const auto* data = metadata.data;
+        const int size = metadata.numBytes;
+
+        if (size <= 0)
+            continue;
+
+        const int status = data[0];
+        const int type = status & 0xf0;
+        const int channel = status < 0xf0 ? (status & 0x0f) + 1 : 0;
+        const int data1 = size > 1 ? data[1] : 0;
+        const int data2 = size > 2 ? data[2] : 0;
+        const bool isController = type == 0xb0 && size >= 3;
+        const bool isProgramChange = type == 0xc0 && size >= 2;
+
+        // The synth's bank, program and NRPN registers are the plug-in's to set.
+        const bool keptBack = isProgramChange
+                              || (isController && (data1 == MidiControllers::bankSelect
+                                                   || MidiControllers::movesNrpnRegisters (data1)));
+
+        if (forward && ! keptBack)
+        {
+            const MidiSendQueue::Event event { data, size, metadata.samplePosition };
+            ports->queueBlock (&event, 1, startTimeMs, rate);
+        }
+
+        const auto location = getCurrentLocation();
+
+        if (isController && data1 == MidiControllers::bankSelect)
+        {
+            if (data2 != location.bank)
+                selectProgram (data2, location.program, true, false);
+        }
+        else if (isController)
+        {
+            if (data1 != 0)
+                postEvent (Controller, channel, data1, data2);
+        }
+        else if (isProgramChange)
+        {
+            if (data1 != location.program)
+                selectProgram (location.bank, data1, true, false);
+        }
+        else if (type == 0x90 && size >= 3 && data2 > 0)
+        {
+            postEvent (NoteOn, channel, data1, data2);
+        }
+        else if ((type == 0x80 || type == 0x90) && size >= 3)
+        {
+            postEvent (NoteOff, channel, data1, 0);
+        }
+        else if (type == 0xe0 && size >= 3)
+        {
+            postEvent (PitchWheel, channel, 0, data2);
+        }
+    }
+}

@@ -1,0 +1,399 @@
+// Everything that arrives from the synth on the open MIDI input, and loading program data
+// into the banks on request.
+#include "core/engine/MidiCntrState.h"
+
+#include "core/engine/MidiControllers.h"
+#include "model/DsiPacking.h"
+
+namespace
+{
+// Received NRPNs 384..406 are the synth's global settings: entry i, for NRPN 384 + i, is the
+// row in globalParams; -1 marks the ones that are ignored on receipt.
+constexpr int firstGlobalNrpn = 384;
+constexpr int kNrpnToGlobalIndex[] = { 0, 1, 2, 9, 3, 10, 4, 5, -1, -1, 6, 7,
+                                       14, 13, 17, 16, 11, -1, -1, -1, 12, -1, 8 };
+constexpr int numGlobalNrpns = (int) (sizeof (kNrpnToGlobalIndex) / sizeof (kNrpnToGlobalIndex[0]));
+
+// From this number on, a received NRPN addresses no parameter of a program.
+constexpr int firstNonProgramNrpn = 380;
+
+constexpr juce::uint8 globalDataMessage = 0x0F;
+constexpr juce::uint8 universalNonRealtime = 0x7E;
+constexpr juce::uint8 identityReply = 0x06;
+
+constexpr int numSynthBanks = 3;
+
+bool isRealtimeByte (juce::uint8 byte) noexcept    { return byte >= 0xF8; }
+
+// Whether the bytes after the status byte of a channel message are all there and are data.
+bool isWholeChannelMessage (const juce::uint8* bytes, int size) noexcept
+{
+    const int length = juce::MidiMessage::getMessageLengthFromFirstByte (bytes[0]);
+
+    if (size < length)
+        return false;
+
+    for (int i = 1; i < length; ++i)
+        if (bytes[i] >= 0x80)
+            return false;
+
+    return true;
+}
+} // namespace
+
+//==============================================================================
+void MidiCntrState::handleIncomingMidiMessage (juce::MidiInput*, const juce::MidiMessage& message)
+{
+    const auto* bytes = message.getRawData();
+    const int size = message.getRawDataSize();
+
+    if (bytes == nullptr || size <= 0)
+        return;
+
+    const auto status = bytes[0];
+
+    if (status >= 0x80 && status < 0xF0)
+    {
+        // A channel status byte ends any SysEx that was still waiting for its F7.
+        sysexBuffer.clearQuick();
+
+        if (isWholeChannelMessage (bytes, size))
+            handleChannelMessage (bytes);
+
+        return;
+    }
+
+    // SysEx, a piece of one, or a system message.
+    assembleSysex (bytes, size);
+}
+
+void MidiCntrState::handlePartialSysexMessage (juce::MidiInput*, const juce::uint8*, int, double)
+{
+    // The input delivers the whole message once its F7 has arrived.
+}
+
+void MidiCntrState::handleChannelMessage (const juce::uint8* bytes)
+{
+    const juce::uint8 status = bytes[0];
+    const int channel = (status & 0x0F) + 1;
+    const int length = juce::MidiMessage::getMessageLengthFromFirstByte (status);
+    const int d1 = length > 1 ? bytes[1] : 0;
+    const int d2 = length > 2 ? bytes[2] : 0;
+    const juce::MidiMessage message (bytes, length);
+
+    switch (status & 0xF0)
+    {
+        case 0x90:
+            if (d2 > 0)
+            {
+                mirrorIncomingMidi (message);
+                postEvent (NoteOn, channel, d1, d2);
+                break;
+            }
+
+            [[fallthrough]];    // velocity 0 is a note off
+
+        case 0x80:
+            mirrorIncomingMidi (message);
+            postEvent (NoteOff, channel, d1, 0);
+            break;
+
+        case 0xE0:
+            mirrorIncomingMidi (message);
+            postEvent (PitchWheel, channel, 0, d2);
+            break;
+
+        case 0xA0:
+        case 0xD0:
+            mirrorIncomingMidi (message);
+            break;
+
+        case 0xC0:
+            // Loads the editor's copy of that program; the synth is not asked for it.
+            mirrorIncomingMidi (message);
+            selectProgram (getCurrentLocation().bank, d1, false, false);
+            break;
+
+        case 0xB0:
+            switch (d1)
+            {
+                case MidiControllers::modWheel:
+                    mirrorIncomingMidi (message);
+                    postEvent (Controller, channel, MidiControllers::modWheel, d2);
+                    break;
+
+                case MidiControllers::dataEntryMsb:  rxDataMsb = (juce::uint8) d2; break;
+                case MidiControllers::nrpnLsb:       rxNrpnLsb = (juce::uint8) d2; break;
+                case MidiControllers::nrpnMsb:       rxNrpnMsb = (juce::uint8) d2; break;
+
+                case MidiControllers::bankSelect:
+                    setCurrentBank (d2);
+                    mirrorIncomingMidi (message);
+                    break;
+
+                case MidiControllers::dataEntryLsb:
+                    rxDataLsb = (juce::uint8) d2;
+                    applyReceivedNrpn();
+                    break;
+
+                default:    // bank select MSB and the other controllers do not reach the host
+                    break;
+            }
+            break;
+
+        default:
+            break;
+    }
+}
+
+void MidiCntrState::applyReceivedNrpn()
+{
+    const int number = rxNrpnMsb * 128 + rxNrpnLsb;
+    const int value = rxDataMsb * 128 + rxDataLsb;
+
+    if (number >= firstNonProgramNrpn)
+    {
+        const int g = number - firstGlobalNrpn;
+
+        if (juce::isPositiveAndBelow (g, numGlobalNrpns))
+        {
+            const int index = kNrpnToGlobalIndex[g];
+
+            if (juce::isPositiveAndBelow (index, numGlobalParams))
+            {
+                globalParams[(size_t) index] = (juce::uint8) (value & 0xFF);
+                postEvent (GlobalParameterChanged, 0, 0, index);
+            }
+        }
+
+        return;
+    }
+
+    // The result may lie beyond the tables and the program image (up to 379): it is only
+    // passed on as a host index, which the processor checks.
+    queueHostChange (tables.parameterForReceivedNrpn (number), value);
+}
+
+//==============================================================================
+void MidiCntrState::assembleSysex (const juce::uint8* bytes, int size)
+{
+    for (int i = 0; i < size; ++i)
+    {
+        const auto byte = bytes[i];
+
+        if (isRealtimeByte (byte))      // clock and the like may sit anywhere in a SysEx
+            continue;
+
+        if (byte == DsiPacking::sysexStart)
+        {
+            sysexBuffer.ensureStorageAllocated (maxSysexSize);
+            sysexBuffer.clearQuick();
+            sysexBuffer.add (byte);
+            continue;
+        }
+
+        if (sysexBuffer.isEmpty())      // no SysEx under way: stray bytes
+            continue;
+
+        if ((byte >= 0x80 && byte != DsiPacking::sysexEnd) || sysexBuffer.size() >= maxSysexSize)
+        {
+            // Another status byte ends the message unfinished; one that grows too long is
+            // dropped. Either way, nothing more is collected until the next F0.
+            sysexBuffer.clearQuick();
+            continue;
+        }
+
+        sysexBuffer.add (byte);
+
+        if (byte == DsiPacking::sysexEnd)
+        {
+            // Moved out of the buffer first, so that the buffer is free for whatever arrives
+            // while it is handled.
+            juce::Array<juce::uint8> complete;
+            complete.swapWith (sysexBuffer);
+            handleSysex (complete.getRawDataPointer(), complete.size());
+
+            if (sysexBuffer.isEmpty())
+            {
+                complete.clearQuick();
+                sysexBuffer.swapWith (complete);    // keeps the storage for the next one
+            }
+        }
+    }
+}
+
+void MidiCntrState::handleSysex (const juce::uint8* data, int size)
+{
+    if (data == nullptr || size < 4)
+        return;
+
+    if (data[1] == universalNonRealtime && data[3] == identityReply)
+        return;
+
+    if (data[2] != DsiPacking::mophoKeyboardDeviceId)
+        return;
+
+    switch (data[3])
+    {
+        case globalDataMessage:
+            handleGlobalDump (data, size);
+            break;
+
+        case DsiPacking::programDataMessage:
+        case DsiPacking::editBufferDataMessage:
+            handleProgramDump (data, size);
+            break;
+
+        default:
+            break;
+    }
+}
+
+void MidiCntrState::handleGlobalDump (const juce::uint8* data, int size)
+{
+    // F0 01 27 0F, then each value as a low and a high nibble, then F7. Only whole pairs
+    // before the F7 are values.
+    const int numValues = juce::jmin (juce::jmax (0, (size - 5) / 2), numGlobalParams);
+
+    for (int i = 0; i < numValues; ++i)
+        globalParams[(size_t) i] = (juce::uint8) ((data[4 + 2 * i] + 16 * data[5 + 2 * i]) & 0xFF);
+
+    synthOnline = true;
+
+    if (scanActive)
+    {
+        // The connection check found the synth: remember the step that reached it. The
+        // message thread writes the file.
+        const juce::ScopedLock sl (settings.getLock());
+        settings.setItem (SettingsList::scanRoundItem, juce::String (scanRound.load()));
+        settings.setItem (SettingsList::scanAttemptItem, juce::String (scanAttempt.load()));
+        settingsSavePending = true;
+    }
+
+    postEvent (SynthOnline, 0, 0, 0);
+}
+
+void MidiCntrState::handleProgramDump (const juce::uint8* data, int size)
+{
+    if (data == nullptr)
+        return;
+
+    const bool isProgramDump = size == DsiPacking::programDumpSize;
+
+    if (! isProgramDump && size != DsiPacking::editBufferDumpSize)
+        return;
+
+    const int bank = isProgramDump ? data[4] : 0;
+    const int program = isProgramDump ? data[5] : 0;
+
+    if (isProgramDump && (bank >= numSynthBanks || program >= Bank_Program::numSlots))
+        return;
+
+    const auto offset = isProgramDump ? DsiPacking::programDumpDataOffset : DsiPacking::editBufferDumpDataOffset;
+    const auto image = unpackDsiData (data + offset, (size_t) DsiPacking::packedSize);
+
+    const auto transfer = bankTransfer.load();
+
+    if (isProgramDump && transfer.receiveMode)
+    {
+        synthBanks[(size_t) bank]->setProgram (program, image);
+        transferBank = bank;
+        transferSlot = program;
+
+        if (! transfer.running)
+            return;
+
+        postEvent (BankTransferProgress, 0, bank, program);
+
+        if (program < Bank_Program::numSlots - 1)
+        {
+            requestProgram (5, bank, program + 1);
+        }
+        else if (transfer.kind == 7 && bank < numSynthBanks - 1)
+        {
+            requestProgram (5, bank + 1, 0);
+        }
+        else
+        {
+            postEvent (ProgramStored, 0, 0, 0);
+            postEvent (BankTransferEnded, 0, 0, 0);
+        }
+
+        return;
+    }
+
+    if (isProgramDump)
+    {
+        setCurrentLocation (bank, program);
+        synthBanks[(size_t) bank]->setProgram (program, image);
+        postEvent (ProgramStored, 0, 0, 0);
+    }
+
+    pluginBank->setEditBuffer (image);
+    postEvent (EditBufferLoaded, 0, 0, 0);
+}
+
+//==============================================================================
+void MidiCntrState::mirrorIncomingMidi (const juce::MidiMessage& message)
+{
+    const auto* bytes = message.getRawData();
+    const int size = message.getRawDataSize();
+
+    if (bytes == nullptr || size <= 0 || bytes[0] < 0x80 || bytes[0] >= 0xF0
+         || ! isWholeChannelMessage (bytes, size))
+        return;
+
+    const int d1 = bytes[1];
+    const int d2 = size > 2 ? bytes[2] : 0;
+
+    switch (bytes[0] & 0xF0)
+    {
+        case 0x80:
+        case 0x90:  hostNotes.add (message, (juce::int64) juce::Time::getMillisecondCounterHiRes()); break;
+        case 0xB0:  queueHostChange (HostParameterIndex::firstController + d1, d2); break;
+        case 0xA0:  queueHostChange (HostParameterIndex::firstAftertouch + d1, d2); break;
+        case 0xD0:  queueHostChange (HostParameterIndex::channelPressure, d1); break;
+        case 0xE0:  queueHostChange (HostParameterIndex::pitchBend, d2 * 128 + d1); break;
+        case 0xC0:  queueHostChange (HostParameterIndex::program, d1); break;
+        default:    break;
+    }
+}
+
+//==============================================================================
+void MidiCntrState::recallCurrentProgram()
+{
+    const int slot = getCurrentPluginSlot();
+
+    if (pluginBank == nullptr || slot >= Bank_Program::numSlots)
+        return;
+
+    std::array<juce::uint8, ProgramImage::size> image;
+    pluginBank->copyProgram (slot, image.data(), image.size());
+    pluginBank->setEditBuffer (image.data(), image.size());
+    postEvent (EditBufferLoaded, 0, 0, 0);
+}
+
+void MidiCntrState::storeProgramData (bool toBank, int bank, int slot, const juce::uint8* data, int length)
+{
+    if (data == nullptr || length <= 0)
+        return;
+
+    if (toBank)
+    {
+        if (! juce::isPositiveAndBelow (bank, numSynthBanks) || ! juce::isPositiveAndBelow (slot, Bank_Program::numSlots)
+             || synthBanks[(size_t) bank] == nullptr)
+            return;
+
+        synthBanks[(size_t) bank]->setProgram (slot, data, (size_t) length);
+        postEvent (ProgramStored, 0, 0, 0);
+    }
+    else
+    {
+        if (pluginBank == nullptr)
+            return;
+
+        pluginBank->setEditBuffer (data, (size_t) length);
+    }
+
+    postEvent (EditBufferLoaded, 0, 0, 0);
+}

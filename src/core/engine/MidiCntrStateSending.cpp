@@ -1,0 +1,288 @@
+// Everything the controller state sends to the synth.
+#include "core/engine/MidiCntrState.h"
+
+#include "core/engine/MIDI_PORTS_Control.h"
+#include "core/engine/MidiControllers.h"
+#include "core/engine/StateEvent.h"
+
+namespace
+{
+// Channel 0 or less goes out on channel 1, 16 or more on channel 16.
+int channelNibble (int channel) noexcept
+{
+    return juce::jlimit (1, 16, channel) - 1;
+}
+
+// Channels the note and controller senders refuse outright.
+bool isSendableChannel (int channel) noexcept
+{
+    return channel >= 0 && channel <= 16;
+}
+
+using namespace MidiControllers;
+
+// Up to four short messages, built on the stack, all at sample position 0.
+class ShortMessages
+{
+public:
+    ShortMessages() = default;
+
+    void addController (int channel, int controller, int value) noexcept
+    {
+        add ({ (juce::uint8) (0xb0 | channelNibble (channel)), (juce::uint8) (controller & 0x7f),
+               (juce::uint8) (value & 0x7f) }, 3);
+    }
+
+    void addProgramChange (int channel, int program) noexcept
+    {
+        add ({ (juce::uint8) (0xc0 | channelNibble (channel)), (juce::uint8) (program & 0x7f), 0 }, 2);
+    }
+
+    void add (std::array<juce::uint8, 3> message, int size) noexcept
+    {
+        jassert (numEvents < maxEvents && size > 0 && size <= 3);
+        auto& slot = bytes[(size_t) numEvents];
+        slot = message;
+        events[(size_t) numEvents] = { slot.data(), size, 0 };
+        ++numEvents;
+    }
+
+    /** Into the ports' send queue: nothing here allocates or waits for the device, so every
+        thread (the host's audio thread too) may send this way.
+    */
+    bool queue (MIDI_PORTS_Control& ports, double startTimeMs, double samplesPerSecond) const noexcept
+    {
+        return numEvents > 0 && ports.queueBlock (events.data(), numEvents, startTimeMs, samplesPerSecond);
+    }
+
+    bool queueNow (MIDI_PORTS_Control& ports) const noexcept
+    {
+        return queue (ports, juce::Time::getMillisecondCounterHiRes(), 1000.0);
+    }
+
+private:
+    static constexpr int maxEvents = 4;
+
+    std::array<std::array<juce::uint8, 3>, maxEvents> bytes {};
+    std::array<MidiSendQueue::Event, maxEvents> events {};
+    int numEvents = 0;
+
+    JUCE_DECLARE_NON_COPYABLE (ShortMessages)
+};
+} // namespace
+
+void MidiCntrState::setEditBufferByte (int position, int value)
+{
+    if (juce::isPositiveAndBelow (position, 256) && pluginBank != nullptr)
+        pluginBank->setEditBufferByte (position, (juce::uint8) (value & 0xff));
+}
+
+void MidiCntrState::requestGlobalParameters()
+{
+    synthOnline = false;
+    postEvent (SynthOffline, 0, 0, 0);
+
+    const juce::uint8 request[] = { 0xf0, 0x01, 0x27, 0x0e, 0xf7 };
+    sendSysEx (request, (int) sizeof (request));
+}
+
+void MidiCntrState::requestProgram (int kind, int bank, int program)
+{
+    if (! ports->isOutputOpen())
+        return;
+
+    if (kind == 5)
+    {
+        // Data bytes of a SysEx message are seven bits wide.
+        const juce::uint8 request[] = { 0xf0, 0x01, 0x27, 0x05,
+                                        (juce::uint8) (bank & 0x7f), (juce::uint8) (program & 0x7f), 0xf7 };
+        sendSysEx (request, (int) sizeof (request));
+    }
+    else if (kind == 6)
+    {
+        const juce::uint8 request[] = { 0xf0, 0x01, 0x27, 0x06, 0xf7 };
+        sendSysEx (request, (int) sizeof (request));
+    }
+}
+
+void MidiCntrState::sendParameterNrpn (int nrpn, int value, int delayMs, double hostSampleRate)
+{
+    if (! ports->isOutputOpen())
+        return;
+
+    const int msb = value / 128;
+    const int lsb = value % 128;
+    const int channel = midiChannel.load();
+
+    const juce::ScopedLock sl (nrpnLock);
+
+    ShortMessages messages;
+
+    if (nrpn != lastSentNrpn)
+    {
+        messages.addController (channel, nrpnMsb, nrpn / 128);
+        messages.addController (channel, nrpnLsb, nrpn);
+        messages.addController (channel, dataEntryMsb, msb);
+        messages.addController (channel, dataEntryLsb, lsb);
+    }
+    else if (msb != lastSentMsb)
+    {
+        messages.addController (channel, dataEntryMsb, msb);
+        messages.addController (channel, dataEntryLsb, lsb);
+    }
+    else if (lsb != lastSentLsb)
+    {
+        messages.addController (channel, dataEntryLsb, lsb);
+    }
+    else
+    {
+        return;
+    }
+
+    const bool delayed = delayMs > 0;
+    const bool sent = delayed ? messages.queue (*ports, juce::Time::getMillisecondCounterHiRes() + delayMs,
+                                                hostSampleRate > 0.0 ? hostSampleRate : 1000.0)
+                              : messages.queueNow (*ports);
+
+    if (! sent)
+        return;     // the output closed meanwhile: the synth got nothing, so nothing changed
+
+    // A delayed send may reach the synth after later ones; the next send starts afresh.
+    lastSentNrpn = delayed ? -1 : nrpn;
+    lastSentMsb = msb;
+    lastSentLsb = lsb;
+}
+
+void MidiCntrState::selectProgram (int bank, int program, bool sendMidi, bool notifyHost)
+{
+    setCurrentLocation (bank, program);
+
+    // A bank or program the synth does not have (a controller 32 from the synth can name any
+    // bank) leaves the edit buffer as it is.
+    if (juce::isPositiveAndBelow (bank, (int) synthBanks.size())
+        && juce::isPositiveAndBelow (program, Bank_Program::numSlots)
+        && synthBanks[(size_t) bank] != nullptr && pluginBank != nullptr)
+    {
+        std::array<juce::uint8, ProgramImage::size> image;
+        synthBanks[(size_t) bank]->copyProgram (program, image.data(), image.size());
+        pluginBank->setEditBuffer (image.data(), image.size());
+        postEvent (EditBufferLoaded, 0, 0, 0);
+    }
+
+    if (notifyHost)
+    {
+        queueHostChange (HostParameterIndex::bank, bank);
+        queueHostChange (HostParameterIndex::program, program);
+    }
+
+    if (sendMidi)
+    {
+        const int channel = midiChannel.load();
+        ShortMessages messages;
+
+        if (isSendableChannel (channel))
+            messages.addController (channel, bankSelect, bank);
+
+        if (juce::isPositiveAndBelow (program, 128))
+            messages.addProgramChange (channel, program);
+
+        messages.queueNow (*ports);
+    }
+}
+
+void MidiCntrState::sendNoteOn (int channel, int note, int velocity)
+{
+    if (! juce::isPositiveAndBelow (note, 128) || ! isSendableChannel (channel))
+        return;
+
+    ShortMessages messages;
+    messages.add ({ (juce::uint8) (0x90 | channelNibble (channel)), (juce::uint8) note,
+                    (juce::uint8) juce::jmin (velocity & 0xff, 0x7f) }, 3);
+    messages.queueNow (*ports);
+}
+
+void MidiCntrState::sendNoteOff (int channel, int note)
+{
+    if (! juce::isPositiveAndBelow (note, 128) || ! isSendableChannel (channel))
+        return;
+
+    ShortMessages messages;
+    messages.add ({ (juce::uint8) (0x80 | channelNibble (channel)), (juce::uint8) note, 0 }, 3);
+    messages.queueNow (*ports);
+}
+
+void MidiCntrState::sendNrpn (int nrpn, int value)
+{
+    const int channel = midiChannel.load();
+
+    ShortMessages messages;
+    messages.addController (channel, nrpnMsb, nrpn / 128);
+    messages.addController (channel, nrpnLsb, nrpn);
+    messages.addController (channel, dataEntryMsb, value / 128);
+    messages.addController (channel, dataEntryLsb, value % 128);
+
+    const juce::ScopedLock sl (nrpnLock);
+
+    if (messages.queueNow (*ports))
+        lastSentNrpn = -1;
+}
+
+void MidiCntrState::sendController (int channel, int controller, int value)
+{
+    if (! isSendableChannel (channel))
+        return;
+
+    ShortMessages messages;
+    messages.addController (channel, controller, value);
+
+    if (movesNrpnRegisters (controller & 0x7f))
+    {
+        const juce::ScopedLock sl (nrpnLock);
+
+        if (messages.queueNow (*ports))
+            lastSentNrpn = -1;
+
+        return;
+    }
+
+    messages.queueNow (*ports);
+}
+
+void MidiCntrState::sendPitchWheel (int channel, int value)
+{
+    if (! isSendableChannel (channel))
+        return;
+
+    ShortMessages messages;
+    messages.add ({ (juce::uint8) (0xe0 | channelNibble (channel)), (juce::uint8) (value & 0x7f),
+                    (juce::uint8) ((value / 128) & 0x7f) }, 3);
+    messages.queueNow (*ports);
+}
+
+void MidiCntrState::sendSysEx (const juce::uint8* bytes, int size)
+{
+    if (bytes == nullptr || size <= 0)
+        return;
+
+    juce::MidiBuffer buffer;
+    buffer.addEvent (bytes, size, 0);
+    ports->sendNow (buffer);
+}
+
+void MidiCntrState::sendMessageNow (const juce::MidiMessage& message)
+{
+    const auto size = message.getRawDataSize();
+
+    if (size > 0 && size <= 3)
+    {
+        const auto* raw = message.getRawData();
+        ShortMessages messages;
+        messages.add ({ raw[0], size > 1 ? raw[1] : (juce::uint8) 0, size > 2 ? raw[2] : (juce::uint8) 0 }, size);
+        messages.queueNow (*ports);
+        return;
+    }
+
+    juce::MidiBuffer buffer;
+    buffer.addEvent (message, 0);
+    ports->sendNow (buffer);
+}

@@ -1,0 +1,83 @@
+// The controller state's preferences, an ordered list of text items kept in the settings file.
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+/** The controller state's preferences: an ordered list of text items, kept in the
+    settings file as "^|item|^" one after the other.
+
+    A loaded list holds numLoadedItems items; a running instance appends more and saves
+    them all. Items hold decimal numbers as text unless said otherwise, read with the C
+    rule (leading digits; anything else counts as 0).
+
+    Every read and write of an item takes the list's lock, and so does the controller
+    state while it loads or saves the file, so the message thread and the MIDI input
+    thread can both use the list. The audio thread never touches it.
+*/
+class SettingsList
+{
+public:
+    static constexpr int numLoadedItems = 50;
+
+    // Items with a meaning of their own (the others are carried unchanged).
+    static constexpr int versionItem = 0;
+    static constexpr int scanRoundItem = 1;
+    static constexpr int scanAttemptItem = 2;
+    static constexpr int windowWidthItem = 6;
+    static constexpr int windowHeightItem = 7;
+    static constexpr int thruHostToSynthItem = 8;
+    static constexpr int firstStartItem = 10;
+    static constexpr int firstUserDelayItem = 11;           // items 11..16, one per sample rate
+    static constexpr int midiDelayModeItem = 17;
+    static constexpr int userDelayItem = 18;
+    static constexpr int midiChannelItem = 42;
+    static constexpr int clockItem = 44;
+    static constexpr int thruSynthToHostItem = 47;
+
+    /** The value that item 10 holds once the first start has set the latency defaults. */
+    static constexpr int firstStartDone = 333;
+
+    /** The 50 default items. */
+    static juce::StringArray getDefaults();
+
+    /** The file text of a list: "^|", the item, "|^" for each item, nothing between. */
+    static juce::String join (const juce::StringArray& items);
+
+    /** The items found in a file text. From position 0 on, the next "^|" (at a) and the next
+        "|^" (at e) are both searched from the same position; when either is missing or e is
+        0 the search ends, otherwise the item is the text from a + 2 up to e (empty when e is
+        not beyond a + 2) and the next search starts at e + 1.
+    */
+    static juce::StringArray split (const juce::String& text);
+
+    /** Integer value of an item by the C rule: leading blanks and sign, then digits; 0
+        when there are none. Numbers beyond the int range give its nearest end.
+    */
+    static int toInt (const juce::String& item);
+
+    //==============================================================================
+    int size() const;
+    juce::StringArray getItems() const;
+    void setItems (const juce::StringArray& newItems);
+
+    /** The item's text; empty past the end. */
+    juce::String getItem (int index) const;
+
+    /** The item's integer value; 0 past the end. */
+    int getIntItem (int index) const;
+
+    /** Replaces an existing item; an index past the end is ignored. */
+    void setItem (int index, const juce::String& value);
+
+    /** Appends count items of that value. */
+    void appendItems (int count, const juce::String& value);
+
+    /** The lock behind every operation above. Hold it to keep several operations (or the
+        settings file) consistent with each other; it is recursive.
+    */
+    juce::CriticalSection& getLock() const noexcept    { return lock; }
+
+private:
+    mutable juce::CriticalSection lock;
+    juce::StringArray items;
+};

@@ -1,0 +1,31 @@
+# Fails when a source of a lower layer includes a header of a layer above it: the model sees
+# only itself, the engine the model, and neither sees JUCE's user-interface modules.
+#     cmake -DSOURCE_DIR=<repository>/src -P CheckLayering.cmake
+# Each rule: the folder, then the starts of include paths its sources must not use.
+set(rules
+    "model|\"core/|\"widgets/|\"panels/|\"mainwindow/|\"library/|\"resources/|<juce_gui_|<juce_graphics|<juce_audio_processors|<juce_audio_devices|<juce_events"
+    "core/engine|\"core/adapter/|\"widgets/|\"panels/|\"mainwindow/|\"library/|\"resources/|<juce_gui_|<juce_graphics|<juce_audio_processors|<juce_data_structures")
+
+set(failures "")
+foreach(rule ${rules})
+    string(REPLACE "|" ";" parts "${rule}")
+    list(POP_FRONT parts layer)
+    file(GLOB_RECURSE sources "${SOURCE_DIR}/${layer}/*.h" "${SOURCE_DIR}/${layer}/*.cpp")
+    foreach(source ${sources})
+        file(STRINGS "${source}" includes REGEX "^[ \t]*#[ \t]*include")
+        foreach(line ${includes})
+            foreach(forbidden ${parts})
+                string(FIND "${line}" "${forbidden}" found)
+                if(NOT found EQUAL -1)
+                    file(RELATIVE_PATH name "${SOURCE_DIR}" "${source}")
+                    list(APPEND failures "${name}: ${line}")
+                endif()
+            endforeach()
+        endforeach()
+    endforeach()
+endforeach()
+
+if(failures)
+    list(JOIN failures "\n  " text)
+    message(FATAL_ERROR "layering broken:\n  ${text}")
+endif()

@@ -1,0 +1,128 @@
+// The editor window as a host opens, resizes and closes it, headless.
+#include "engine/StateTestSupport.h"
+
+#include "core/engine/StateEvent.h"
+#include "core/adapter/VelkorAudioProcessor.h"
+#include "core/adapter/VelkorAudioProcessorEditor.h"
+#include "mainwindow/MainComp.h"
+#include "widgets/WidgetTestSupport.h"
+
+#include <thread>
+
+namespace
+{
+class EditorWindow : public ControllerStateTest
+{
+protected:
+    std::unique_ptr<VelkorAudioProcessor> makeProcessor()
+    {
+        return std::make_unique<VelkorAudioProcessor> (options());
+    }
+
+    struct Window
+    {
+        VelkorAudioProcessor& processor;
+        std::unique_ptr<VelkorAudioProcessorEditor> editor;
+
+        explicit Window (VelkorAudioProcessor& p)
+            : processor (p),
+              editor (dynamic_cast<VelkorAudioProcessorEditor*> (p.createEditorIfNeeded()))
+        {
+        }
+
+        ~Window()
+        {
+            processor.editorBeingDeleted (editor.get());
+        }
+    };
+};
+} // namespace
+
+TEST_F (EditorWindow, OpensWithItsRootComponentAndAsksForTheGlobals)
+{
+    auto processor = makeProcessor();
+    auto& state = processor->getMidiCntrState();
+    state.synthOnline = true;
+    state.takeEvents();
+
+    Window window (*processor);
+    ASSERT_NE (window.editor, nullptr);
+
+    auto* main = window.editor->getMainComp();
+    ASSERT_NE (main, nullptr);
+    EXPECT_EQ (main->getParentComponent(), window.editor.get());
+    EXPECT_EQ (main->getBounds(), window.editor->getLocalBounds());
+    EXPECT_TRUE (state.editorBuilt.load());
+    EXPECT_TRUE (state.aboutShown.load());
+    EXPECT_FALSE (state.synthOnline.load());
+    EXPECT_FLOAT_EQ (state.scaleFactor.load(), (float) window.editor->getWidth() / 1191.0f);
+}
+
+TEST_F (EditorWindow, SizeStaysWithinItsLimitsAndCarriesToTheNextWindow)
+{
+    auto processor = makeProcessor();
+
+    {
+        Window window (*processor);
+        auto* constrainer = window.editor->getConstrainer();
+        ASSERT_NE (constrainer, nullptr);
+
+        struct Case { int w, h, expectedW, expectedH; };
+        const Case cases[] = { { 300, 100, 452, 150 }, { 2000, 1200, 1429, 1046 }, { 900, 500, 900, 500 } };
+
+        for (const auto& c : cases)
+        {
+            constrainer->setBoundsForComponent (window.editor.get(), { 0, 0, c.w, c.h }, false, false, true, true);
+            EXPECT_EQ (window.editor->getWidth(), c.expectedW);
+            EXPECT_EQ (window.editor->getHeight(), c.expectedH);
+        }
+
+        // The window's size is recorded in the settings once the editor is built.
+        EXPECT_EQ (processor->getMidiCntrState().settings.getItem (6), "900");
+        EXPECT_EQ (processor->getMidiCntrState().settings.getItem (7), "500");
+    }
+
+    Window next (*processor);
+    EXPECT_EQ (next.editor->getWidth(), 900);
+    EXPECT_EQ (next.editor->getHeight(), 500);
+}
+
+TEST_F (EditorWindow, ConnectionCheckOpensOnlyAfterUnusableSettings)
+{
+    for (const bool defaulted : { false, true })
+    {
+        auto processor = makeProcessor();
+        auto& state = processor->getMidiCntrState();
+        state.settingsDefaulted = defaulted;
+
+        Window window (*processor);
+        EXPECT_EQ (state.scanActive.load(), defaulted);
+    }
+}
+
+TEST_F (EditorWindow, OpensAndClosesRepeatedlyWhileEventsArrive)
+{
+    auto processor = makeProcessor();
+    auto& state = processor->getMidiCntrState();
+
+    std::atomic<bool> running { true };
+    std::thread poster ([&]
+    {
+        for (int i = 0; running; ++i)
+        {
+            state.postEvent (ParameterChanged, 0, i % 184, i % 128);
+            state.queueHostChange (20, i % 128);
+        }
+    });
+
+    for (int i = 0; i < 5; ++i)
+    {
+        Window window (*processor);
+        ASSERT_NE (window.editor, nullptr);
+        MessagePump::dispatchPending();
+    }
+
+    running = false;
+    poster.join();
+    SUCCEED();
+}

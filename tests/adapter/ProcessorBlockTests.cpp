@@ -1,0 +1,483 @@
+// Block processing as the host runs it: clock at the port, host MIDI forwarded and reflected,
+// notes from the synth handed to the host, channels, rate and block size.
+#include "adapter/ProcessorTestSupport.h"
+
+#include "core/engine/MidiDelay.h"
+
+namespace
+{
+using Bytes = MessageBytes;
+
+// A play head that reports whatever the test sets.
+class TestPlayHead : public juce::AudioPlayHead
+{
+public:
+    juce::Optional<PositionInfo> getPosition() const override
+    {
+        if (! hasPosition)
+            return {};
+
+        PositionInfo info;
+        info.setBpm (bpm);
+        info.setPpqPosition (ppq);
+        info.setIsPlaying (playing);
+        return info;
+    }
+
+    bool hasPosition = true;
+    double bpm = 120.0;
+    double ppq = 0.0;
+    bool playing = false;
+};
+
+// Where one message of the host's buffer lands: its bytes and sample position.
+struct Placed
+{
+    Bytes bytes;
+    int position;
+
+    bool operator== (const Placed& o) const     { return bytes == o.bytes && position == o.position; }
+};
+
+[[maybe_unused]] std::ostream& operator<< (std::ostream& os, const Placed& p)
+{
+    return os << testing::PrintToString (p.bytes) << "@" << p.position;
+}
+
+std::vector<Placed> placedMessages (const juce::MidiBuffer& buffer)
+{
+    std::vector<Placed> result;
+
+    for (const auto metadata : buffer)
+        result.push_back ({ Bytes (metadata.data, metadata.data + metadata.numBytes), metadata.samplePosition });
+
+    return result;
+}
+
+[[maybe_unused]] std::vector<Placed> placedMessages (const InProcessMidiBackend::SentBlock& block)
+{
+    std::vector<Placed> result;
+
+    for (const auto& m : block.messages)
+        result.push_back ({ messageBytes (m), (int) m.getTimeStamp() });
+
+    return result;
+}
+} // namespace
+
+class ProcessorBlock : public ProcessorTest
+{
+protected:
+    /** What hosts do before they play: tell the rate and block size, then prepare. */
+    static void prepare (VelkorAudioProcessor& p, double rate, int blockSize)
+    {
+        p.setRateAndBufferSizeDetails (rate, blockSize);
+        p.prepareToPlay (rate, blockSize);
+    }
+
+    void process (VelkorAudioProcessor& p, juce::MidiBuffer& midi, int numSamples)
+    {
+        juce::AudioBuffer<float> audio (juce::jmax (2, p.getTotalNumOutputChannels()), numSamples);
+        audio.clear();
+        p.processBlock (audio, midi);
+    }
+
+    void process (VelkorAudioProcessor& p, int numSamples)
+    {
+        juce::MidiBuffer none;
+        process (p, none, numSamples);
+    }
+
+    static void addNotesForHost (MidiCntrState& state, const std::vector<int>& stamps)
+    {
+        int note = 60;
+
+        for (auto stamp : stamps)
+            state.hostNotes.add (juce::MidiMessage::noteOn (1, note++, (juce::uint8) 100), stamp);
+    }
+
+    /** Every block that reached the port since the last clearing, once the queue is through. */
+    std::vector<InProcessMidiBackend::SentBlock> sentBlocks (VelkorAudioProcessor& p)
+    {
+        EXPECT_TRUE (p.getMidiCntrState().ports->waitForQueuedBlocks());
+        auto blocks = backend->getSentBlocks();
+        backend->clearSentBlocks();
+        return blocks;
+    }
+};
+
+TEST_F (ProcessorBlock, NotesFromTheSynthAreSpreadOverTheBlockByTheirTimes)
+{
+    struct Case { std::vector<int> stamps; int numSamples; std::vector<int> positions; };
+    const Case cases[] = {
+        { { 1000, 1005, 1010 }, 512, { 0, 233, 465 } },     // scale 512 / 11
+        { { 40 }, 512, { 0 } },
+        { { 0, 3 }, 2, { 0, 1 } },                          // 1.5 rounds to 2, the block's end is 1
+        { { 0, 1 }, 1, { 0, 0 } },                          // 0.5 rounds to the even 0
+        { { 7, 9 }, 0, { 0, 0 } },                          // an empty block still hands them over
+    };
+
+    auto p = makeProcessor();
+    auto& state = p->getMidiCntrState();
+    prepare (*p, 44100.0, 512);
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (testing::PrintToString (c.stamps));
+        addNotesForHost (state, c.stamps);
+
+        // The host's own MIDI never comes back out.
+        juce::MidiBuffer midi;
+        midi.addEvent (juce::MidiMessage::noteOn (2, 30, (juce::uint8) 1), 0);
+        process (*p, midi, c.numSamples);
+
+        std::vector<int> positions;
+        int note = 60;
+
+        for (const auto& placed : placedMessages (midi))
+        {
+            EXPECT_EQ (placed.bytes, (Bytes { 0x90, note++, 100 }));
+            positions.push_back (placed.position);
+        }
+
+        EXPECT_EQ (positions, c.positions);
+        EXPECT_EQ (state.hostNotes.getNumWaiting(), 0);
+    }
+}
+
+TEST_F (ProcessorBlock, OutputChannelsBeyondTheInputsAreClearedAndInputsPassThrough)
+{
+    auto p = makeProcessor();
+    ASSERT_TRUE (p->setBusesLayout ({ { juce::AudioChannelSet::stereo() },
+                                      { juce::AudioChannelSet::discreteChannels (4) } }));
+    prepare (*p, 44100.0, 64);
+
+    juce::AudioBuffer<float> audio (4, 64);
+
+    for (int channel = 0; channel < 4; ++channel)
+        juce::FloatVectorOperations::fill (audio.getWritePointer (channel), 0.25f * (float) (channel + 1), 64);
+
+    juce::MidiBuffer midi;
+    p->processBlock (audio, midi);
+
+    EXPECT_EQ (audio.getSample (0, 17), 0.25f);
+    EXPECT_EQ (audio.getSample (1, 63), 0.5f);
+    EXPECT_EQ (audio.getMagnitude (2, 0, 64), 0.0f);
+    EXPECT_EQ (audio.getMagnitude (3, 0, 64), 0.0f);
+}
+
+TEST_F (ProcessorBlock, PreparingSetsRateCodeBlockSizeAndLatencyAndDropsWaitingNotes)
+{
+    struct Case { double rate; int code; };
+    const Case cases[] = { { 44100.0, 0 }, { 48000.0, 0 }, { 48100.0, 1 }, { 48100.9, 1 }, { 88200.0, 2 },
+                           { 96000.0, 3 }, { 176400.0, 4 }, { 192000.0, 5 }, { 22050.0, 0 }, { 0.0, 0 } };
+
+    auto p = makeProcessor();
+    auto& state = p->getMidiCntrState();
+
+    for (const auto& c : cases)
+    {
+        addNotesForHost (state, { 5 });
+        p->prepareToPlay (c.rate, 333);
+
+        EXPECT_EQ (state.sampleRate.load(), std::floor (c.rate)) << c.rate;
+        EXPECT_EQ (state.sampleRateCode.load(), c.code) << c.rate;
+        EXPECT_EQ (state.blockSize.load(), 333);
+        EXPECT_EQ (p->getLatencySamples(), 0);
+        EXPECT_EQ (state.hostNotes.getNumWaiting(), 0);
+    }
+
+    addNotesForHost (state, { 5 });
+    p->releaseResources();
+    EXPECT_EQ (state.hostNotes.getNumWaiting(), 0);
+}
+
+#if ! VELKOR_CONTROLLER_BUILD
+
+TEST_F (ProcessorBlock, EachBlockTakesTheHostsRateAndSize)
+{
+    auto p = makeProcessor();
+    auto& state = p->getMidiCntrState();
+    prepare (*p, 44100.0, 512);
+
+    p->setRateAndBufferSizeDetails (96000.0, 512);
+    process (*p, 100);
+    EXPECT_EQ (state.sampleRate.load(), 96000.0);
+    EXPECT_EQ (state.sampleRateCode.load(), 3);
+    EXPECT_EQ (state.blockSize.load(), 100);
+}
+
+TEST_F (ProcessorBlock, ClockGoesOutDelayedAtTheHostRateWithEachMessageAtItsSample)
+{
+    auto p = makeProcessor();
+    auto& state = p->getMidiCntrState();
+    TestPlayHead playHead;
+    p->setPlayHead (&playHead);
+    prepare (*p, 192000.0, 4096);
+    state.clockOn = true;
+    state.midiDelayMode = smallMidiDelay;       // 20 ms at 192 kHz
+
+    process (*p, 4096);                         // stopped at 0: stop and position
+    playHead.playing = true;
+
+    const auto before = juce::Time::getMillisecondCounterHiRes();
+    process (*p, 4096);                         // 4000 samples per clock at 120 bpm
+    const auto after = juce::Time::getMillisecondCounterHiRes();
+
+    const auto blocks = sentBlocks (*p);
+    ASSERT_EQ (blocks.size(), 2u);
+
+    EXPECT_EQ (placedMessages (blocks[0]), (std::vector<Placed> { { { 0xfc }, 0 }, { { 0xf2, 0, 0 }, 0 } }));
+    EXPECT_EQ (placedMessages (blocks[1]), (std::vector<Placed> { { { 0xfb }, 0 }, { { 0xf8 }, 0 }, { { 0xf8 }, 4000 } }));
+    EXPECT_EQ (blocks[1].samplesPerSecond, 192000.0);
+    EXPECT_GE (blocks[1].startTimeMs, before + 20.0);
+    EXPECT_LE (blocks[1].startTimeMs, after + 20.0);
+    EXPECT_TRUE (state.clockActivity.load());
+}
+
+TEST_F (ProcessorBlock, ClocksReachThePortOnTheHostsGridAtEveryRateAndBlockSize)
+{
+    struct Case { int rate; int blockSize; int bpm; };
+    const Case cases[] = { { 44100, 64, 120 }, { 44100, 441, 93 }, { 48000, 4096, 120 },
+                           { 96000, 333, 174 }, { 176400, 1000, 120 }, { 192000, 4096, 93 } };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (testing::Message() << c.rate << " Hz, blocks of " << c.blockSize << ", " << c.bpm << " bpm");
+
+        auto p = makeProcessor();
+        auto& state = p->getMidiCntrState();
+        TestPlayHead playHead;
+        playHead.bpm = c.bpm;
+        p->setPlayHead (&playHead);
+        prepare (*p, c.rate, c.blockSize);
+        state.clockOn = true;
+
+        process (*p, c.blockSize);      // stopped at 0
+        sentBlocks (*p);
+        playHead.playing = true;
+
+        // One second of play; each block's messages are placed on the host's timeline.
+        std::vector<juce::int64> clocks;
+
+        for (juce::int64 played = 0; played < c.rate; played += c.blockSize)
+        {
+            playHead.ppq = (double) played * c.bpm / (60.0 * c.rate);
+            process (*p, c.blockSize);
+
+            for (const auto& block : sentBlocks (*p))
+            {
+                ASSERT_EQ (block.samplesPerSecond, (double) c.rate);
+
+                for (const auto& m : block.messages)
+                    if (m.getRawData()[0] == 0xf8)
+                        clocks.push_back (played + (juce::int64) m.getTimeStamp());
+            }
+        }
+
+        const juce::int64 samplesPlayed = (c.rate + c.blockSize - 1) / c.blockSize * c.blockSize;
+        std::vector<juce::int64> expected;
+
+        for (juce::int64 m = 0;; ++m)
+        {
+            const auto sample = (m * 60 * c.rate + c.bpm * 24 - 1) / (c.bpm * 24);
+
+            if (sample >= samplesPlayed)
+                break;
+
+            expected.push_back (sample);
+        }
+
+        EXPECT_EQ (clocks, expected);
+        p->setPlayHead (nullptr);
+    }
+}
+
+TEST_F (ProcessorBlock, ClockSwitchedOffSendsNothingAndAClosedOutputHoldsTheClock)
+{
+    auto p = makeProcessor();
+    auto& state = p->getMidiCntrState();
+    TestPlayHead playHead;
+    p->setPlayHead (&playHead);
+    prepare (*p, 48000.0, 480);
+
+    // Off: the clock still runs (the activity lamp lights) but nothing reaches the synth.
+    state.clockOn = false;
+    process (*p, 480);
+    EXPECT_TRUE (sentBlocks (*p).empty());
+    EXPECT_TRUE (state.clockActivity.load());
+
+    // On, with the output closed: nothing moves, so nothing is missed once it is back.
+    state.clockOn = true;
+    prepare (*p, 48000.0, 480);
+    auto& ports = *state.ports;
+    const auto output = ports.getSelectedOutput();
+    ports.closeDevice (false, output);
+    playHead.playing = true;
+    process (*p, 480);
+    EXPECT_TRUE (sentBlocks (*p).empty());
+
+    ASSERT_TRUE (ports.openDevice (false, output, nullptr));
+    playHead.ppq = 0.0;
+    process (*p, 480);
+
+    const auto blocks = sentBlocks (*p);
+    ASSERT_EQ (blocks.size(), 1u);
+    EXPECT_EQ (placedMessages (blocks[0]), (std::vector<Placed> { { { 0xfb }, 0 }, { { 0xf8 }, 0 } }));
+}
+
+TEST_F (ProcessorBlock, HostMidiIsForwardedAtItsSamplesExceptTheSynthsBankProgramAndNrpnControllers)
+{
+    struct Case { Bytes message; bool forwarded; };
+    const Case cases[] = {
+        { { 0x90, 60, 100 }, true },  { { 0x80, 60, 0 }, true },   { { 0xb0, 7, 90 }, true },
+        { { 0xb0, 1, 64 }, true },    { { 0xb0, 0, 1 }, true },    { { 0xe0, 0, 64 }, true },
+        { { 0xa0, 60, 30 }, true },   { { 0xd0, 30 }, true },      { { 0xf0, 0x7e, 0x7f, 0xf7 }, true },
+        { { 0xb0, 6, 1 }, false },    { { 0xb0, 32, 0 }, false },  { { 0xb0, 38, 1 }, false },
+        { { 0xb0, 98, 1 }, false },   { { 0xb0, 99, 1 }, false },  { { 0xc0, 0 }, false },
+    };
+
+    auto p = makeProcessor();
+    auto& state = p->getMidiCntrState();
+    prepare (*p, 48000.0, 512);
+    state.midiDelayMode = largeMidiDelay;       // 138 ms at code 0
+
+    juce::MidiBuffer midi;
+    std::vector<Placed> expected;
+    int position = 3;
+
+    for (const auto& c : cases)
+    {
+        std::vector<juce::uint8> raw (c.message.begin(), c.message.end());
+        midi.addEvent (raw.data(), (int) raw.size(), position);
+
+        if (c.forwarded)
+            expected.push_back ({ c.message, position });
+
+        position += 20;
+    }
+
+    const auto before = juce::Time::getMillisecondCounterHiRes();
+    process (*p, midi, 512);
+    EXPECT_TRUE (midi.isEmpty());
+
+    std::vector<Placed> forwarded;
+
+    for (const auto& block : sentBlocks (*p))
+    {
+        EXPECT_EQ (block.messages.size(), 1u);
+        EXPECT_EQ (block.samplesPerSecond, 48000.0);
+        EXPECT_GE (block.startTimeMs, before + 138.0);
+        EXPECT_LT (block.startTimeMs, before + 138.0 + 1000.0);
+
+        const auto placed = placedMessages (block);
+        forwarded.insert (forwarded.end(), placed.begin(), placed.end());
+    }
+
+    EXPECT_EQ (forwarded, expected);
+
+    // With the thru switch off nothing goes to the synth.
+    state.thruHostToSynth = false;
+    juce::MidiBuffer more;
+    more.addEvent (juce::MidiMessage::noteOn (1, 61, (juce::uint8) 100), 0);
+    process (*p, more, 512);
+    EXPECT_TRUE (sentBlocks (*p).empty());
+}
+
+TEST_F (ProcessorBlock, HostMidiIsReflectedIntoTheEditor)
+{
+    struct Case { Bytes message; std::vector<StateEvent> events; };
+    const Case cases[] = {
+        { { 0x93, 60, 100 }, { makeStateEvent (NoteOn, 4, 60, 100) } },
+        { { 0x93, 60, 0 }, { makeStateEvent (NoteOff, 4, 60, 0) } },
+        { { 0x80, 61, 40 }, { makeStateEvent (NoteOff, 1, 61, 0) } },
+        { { 0xb0, 7, 90 }, { makeStateEvent (Controller, 1, 7, 90) } },
+        { { 0xbf, 74, 3 }, { makeStateEvent (Controller, 16, 74, 3) } },
+        { { 0xb0, 0, 1 }, {} },
+        { { 0xe1, 0x11, 0x45 }, { makeStateEvent (PitchWheel, 2, 0, 0x45) } },
+        { { 0xd0, 30 }, {} },
+        { { 0xf0, 0x7e, 0x7f, 0xf7 }, {} },
+    };
+
+    auto p = makeProcessor();
+    auto& state = p->getMidiCntrState();
+    prepare (*p, 44100.0, 512);
+
+    for (const auto& c : cases)
+    {
+        state.takeEvents();
+        std::vector<juce::uint8> raw (c.message.begin(), c.message.end());
+        juce::MidiBuffer midi;
+        midi.addEvent (raw.data(), (int) raw.size(), 10);
+        process (*p, midi, 512);
+        EXPECT_EQ (state.takeEvents(), c.events) << testing::PrintToString (c.message);
+    }
+}
+
+TEST_F (ProcessorBlock, HostBankAndProgramChangesSelectTheProgramOnTheSynth)
+{
+    auto p = makeProcessor();
+    auto& state = p->getMidiCntrState();
+    prepare (*p, 44100.0, 512);
+    state.synthBanks[1]->setProgramName (0, "Bank B Zero");
+    state.synthBanks[1]->setProgramName (7, "Bank B Seven");
+    state.takeEvents();
+
+    const auto blockWith = [&] (std::initializer_list<juce::MidiMessage> messages)
+    {
+        juce::MidiBuffer midi;
+
+        for (const auto& m : messages)
+            midi.addEvent (m, 0);
+
+        process (*p, midi, 512);
+    };
+
+    const auto sentMessages = [&]     { return takeSentBytes (*state.ports); };
+
+    blockWith ({ juce::MidiMessage::controllerEvent (1, 32, 1) });
+    EXPECT_EQ (state.getCurrentLocation().bank, 1);
+    EXPECT_EQ (state.pluginBank->getEditBufferName(), "Bank B Zero     ");
+    EXPECT_EQ (sentMessages(), (std::vector<Bytes> { { 0xb0, 32, 1 }, { 0xc0, 0 } }));
+    EXPECT_EQ (state.takeEvents(), (std::vector<StateEvent> { makeStateEvent (EditBufferLoaded, 0, 0, 0) }));
+
+    // The same bank again changes nothing.
+    blockWith ({ juce::MidiMessage::controllerEvent (1, 32, 1) });
+    EXPECT_TRUE (sentMessages().empty());
+    EXPECT_TRUE (state.takeEvents().empty());
+
+    blockWith ({ juce::MidiMessage::programChange (1, 7) });
+    EXPECT_EQ (state.getCurrentLocation().program, 7);
+    EXPECT_EQ (state.pluginBank->getEditBufferName(), "Bank B Seven    ");
+
+    ASSERT_TRUE (state.ports->waitForQueuedBlocks());
+    link.pump();
+    EXPECT_EQ (synth.getCurrentBank(), 1);
+    EXPECT_EQ (synth.getCurrentProgram(), 7);
+    EXPECT_EQ (sentMessages(), (std::vector<Bytes> { { 0xb0, 32, 1 }, { 0xc0, 7 } }));
+    EXPECT_EQ (state.takeHostChanges().size(), 0);
+}
+
+#else
+
+TEST_F (ProcessorBlock, TheControllerBuildNeitherForwardsNorReflectsHostMidi)
+{
+    auto p = makeProcessor();
+    auto& state = p->getMidiCntrState();
+    prepare (*p, 44100.0, 512);
+    state.takeEvents();
+
+    juce::MidiBuffer midi;
+    midi.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100), 0);
+    midi.addEvent (juce::MidiMessage::controllerEvent (1, 32, 2), 1);
+    midi.addEvent (juce::MidiMessage::programChange (1, 9), 2);
+    process (*p, midi, 512);
+
+    EXPECT_TRUE (midi.isEmpty());
+    EXPECT_TRUE (sentBlocks (*p).empty());
+    EXPECT_TRUE (state.takeEvents().empty());
+    EXPECT_EQ (state.getCurrentLocation().bank, 0);
+    EXPECT_EQ (state.getCurrentLocation().program, 0);
+}
+
+#endif

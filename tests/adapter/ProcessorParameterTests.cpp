@@ -1,0 +1,423 @@
+// The host parameters: names, ranges, texts, host changes, editor edits and their gestures.
+#include "adapter/ProcessorTestSupport.h"
+
+#include "model/DSI_Program.h"
+
+using Report = HostRecorder::Report;
+
+namespace
+{
+struct NameCase
+{
+    int index;
+    const char* name;
+};
+
+const NameCase nameCases[] = {
+    { 184, "PROGRAM" },   { 185, "CC# 0" },      { 186, "MOD WHEEL" }, { 187, "CC# 2" },
+    { 192, "VOLUME" },    { 217, "BANK" },       { 312, "CC# 127" },   { 313, "AT# 0" },
+    { 440, "AT# 127" },   { 441, "PITCHBEND" },  { 442, "CHANNELPRESS" }, { 443, "" },
+};
+
+// What a host change of a non-synth parameter sends, on MIDI channel 1.
+struct SendCase
+{
+    const char* label;
+    int index;
+    int value;
+    std::vector<int> bytes;
+    std::vector<int> eventKinds;
+};
+
+const SendCase sendCases[] = {
+    { "mod wheel",        186,   64, { 0xb0, 1, 64 },       { Controller } },
+    { "volume",           192,   90, { 0xb0, 7, 90 },       {} },
+    { "controller 127",   312,    5, { 0xb0, 127, 5 },      {} },
+    { "pitch bend",       441, 8200, { 0xe0, 8, 64 },       { PitchWheel } },
+    { "channel pressure", 442,   77, { 0xd0, 77 },          {} },
+    { "aftertouch C5",    373,   33, { 0xa0, 60, 33 },      {} },
+    { "bank",             217,    1, {},                     {} },
+};
+} // namespace
+
+class ProcessorParameters : public ProcessorTest {};
+
+TEST_F (ProcessorParameters, TheHostSees443ParametersInIndexOrder)
+{
+    auto p = makeProcessor();
+    const auto& params = p->getParameters();
+
+    ASSERT_EQ (params.size(), 443);
+    ASSERT_EQ (p->getNumParameters(), 443);
+
+    for (int i = 0; i < params.size(); ++i)
+    {
+        EXPECT_EQ (params[i]->getParameterIndex(), i);
+        EXPECT_EQ (params[i]->getName (100), p->getParameterName (i));
+        EXPECT_TRUE (params[i]->isAutomatable());
+    }
+
+    for (int i = 0; i < 184; ++i)
+        EXPECT_EQ (p->getParameterName (i), ParDes::getParameterName (i)) << i;
+
+    for (const auto& c : nameCases)
+        EXPECT_EQ (p->getParameterName (c.index), c.name) << c.index;
+}
+
+TEST_F (ProcessorParameters, StartValuesAndDefaults)
+{
+    auto p = makeProcessor();
+    const DSI_Program defaultProgram;
+    auto& tables = p->getMidiCntrState().tables;
+
+    EXPECT_FLOAT_EQ (p->getParameter (192), 100.0f / 127.0f);
+    EXPECT_EQ (p->getParameter (441), 0.0f);
+    EXPECT_EQ (p->getParameter (443), 0.0f);
+
+    for (int i = 184; i < 443; ++i)
+    {
+        if (i != 192)
+        {
+            EXPECT_EQ (p->getParameter (i), 0.0f) << i;
+        }
+    }
+
+    for (int i = 0; i < 184; ++i)
+    {
+        const float expected = (float) defaultProgram.data[i] / (float) tables.paramMax[i];
+        EXPECT_FLOAT_EQ (p->getParameter (i), expected) << i;
+        EXPECT_FLOAT_EQ (p->getParameters()[i]->getDefaultValue(), expected) << i;
+    }
+
+    EXPECT_FLOAT_EQ (p->getParameters()[192]->getDefaultValue(), 100.0f / 127.0f);
+    EXPECT_EQ (p->getParameters()[441]->getDefaultValue(), 0.0f);
+}
+
+TEST_F (ProcessorParameters, NormalisedValuesRoundHalfToEven)
+{
+    auto p = makeProcessor();
+
+    struct Case { int index; float x; int stored; };
+    const Case cases[] = {
+        { 217, 0.25f, 0 }, { 217, 0.5f, 1 }, { 217, 0.75f, 2 }, { 217, 1.0f, 2 },
+        { 184, 5.0f / 127.0f, 5 }, { 441, 1.0f, 16363 }, { 441, 8200.0f / 16363.0f, 8200 },
+        { 4, 0.5f, 0 }, { 4, 0.51f, 1 },                     // an on/off switch
+        { 217, 1.5f, 2 }, { 217, -1.0f, 0 }, { 217, std::nanf (""), 0 },
+    };
+
+    for (const auto& c : cases)
+        EXPECT_EQ (p->toStoredValue (c.index, c.x), c.stored) << c.index << " " << c.x;
+
+    EXPECT_EQ (p->getParameterScale (217), 2);
+    EXPECT_EQ (p->getParameterScale (441), 16363);
+    EXPECT_EQ (p->getParameterScale (300), 127);
+    EXPECT_EQ (p->getParameterScale (0), p->getMidiCntrState().tables.paramMax[0]);
+
+    // Every stored value comes back unchanged from its normalised value: the echo rule rests
+    // on it.
+    for (int index : { 0, 101, 120, 184, 217, 300, 441 })
+        for (int v = 0; v <= p->getParameterScale (index); ++v)
+            ASSERT_EQ (p->toStoredValue (index, (float) v / (float) p->getParameterScale (index)), v) << index;
+}
+
+TEST_F (ProcessorParameters, ValueTexts)
+{
+    auto p = makeProcessor();
+    auto& state = p->getMidiCntrState();
+
+    p->setParameter (217, 0.5f);
+    p->setParameter (184, 9.0f / 127.0f);
+    EXPECT_EQ (p->getParameterText (217), "B");
+    EXPECT_EQ (p->getParameterText (184), "B:010 " + state.synthBanks[1]->getProgramName (9));
+    EXPECT_EQ (p->getParameterText (192), "100");
+    EXPECT_EQ (p->getParameterText (443), "");
+
+    for (int i : { 0, 2, 13, 101, 120 })
+        EXPECT_EQ (p->getParameterText (i),
+                   ParDes::getValueText (state.tables.paramTextKind[i], state.pluginBank->getEditBufferByte (i))) << i;
+
+    // The host may ask for the text of any value, not only the current one.
+    auto* bank = p->getParameters()[217];
+    auto* program = p->getParameters()[184];
+    auto* shape = p->getParameters()[2];
+    EXPECT_EQ (bank->getText (1.0f, 100), "C");
+    EXPECT_EQ (program->getText (127.0f / 127.0f, 100), "B:128 " + state.synthBanks[1]->getProgramName (127));
+    EXPECT_EQ (shape->getText (3.0f / 103.0f, 100), ParDes::getValueText (state.tables.paramTextKind[2], 3));
+    EXPECT_EQ (p->getParameters()[441]->getText (1.0f, 100), "16363");
+
+    // ...and it gets the value back from a text that names one.
+    EXPECT_FLOAT_EQ (bank->getValueForText ("C"), 1.0f);
+    EXPECT_FLOAT_EQ (program->getValueForText ("A:006"), 5.0f / 127.0f);
+    EXPECT_FLOAT_EQ (shape->getValueForText (shape->getText (7.0f / 103.0f, 100)), 7.0f / 103.0f);
+    EXPECT_FLOAT_EQ (p->getParameters()[192]->getValueForText ("64"), 64.0f / 127.0f);
+    EXPECT_FLOAT_EQ (p->getParameters()[192]->getValueForText ("loud"), 100.0f / 127.0f);
+
+    for (int i = 0; i < 443; ++i)
+        EXPECT_EQ (p->getParameters()[i]->getNumSteps(), juce::jmax (1, p->getParameterScale (i)) + 1);
+}
+
+TEST_F (ProcessorParameters, HostAutomationOfASynthParameterReachesTheSynthOnce)
+{
+    auto p = makeProcessor();
+    auto& state = p->getMidiCntrState();
+    const int index = 20;
+    const int max = state.tables.paramMax[index];
+    ASSERT_NE (state.pluginBank->getEditBufferByte (index), 64);
+
+    // The wrapper hands automation to the parameter object, and may hand the same value
+    // again through the other path (edit controller and processing both deliver it).
+    p->getParameters()[index]->setValue (64.0f / (float) max);
+    p->getParameters()[index]->setValue (64.0f / (float) max);
+    p->setParameter (index, 64.4f / (float) max);       // rounds to the same value
+
+    EXPECT_EQ (flatten (sentMessages()), nrpnBytes (nrpnOf (index), 64));
+    EXPECT_EQ (state.pluginBank->getEditBufferByte (index), 64);
+    EXPECT_EQ (eventKinds (state), std::vector<int> { ParameterChanged });
+
+    link.pump();
+    EXPECT_EQ (synth.getEditBuffer()[(size_t) index], 64);
+}
+
+TEST_F (ProcessorParameters, HostChangesOfTheOtherParameters)
+{
+    for (const auto& c : sendCases)
+    {
+        SCOPED_TRACE (c.label);
+        auto p = makeProcessor();
+        auto& state = p->getMidiCntrState();
+        eventKinds (state);
+
+        const float x = (float) c.value / (float) p->getParameterScale (c.index);
+        p->setParameter (c.index, x);
+        p->setParameter (c.index, x);                   // the same value again sends nothing
+
+        std::vector<int> expected = c.bytes;
+        EXPECT_EQ (flatten (sentMessages()), expected);
+        EXPECT_EQ (eventKinds (state), c.eventKinds);
+        EXPECT_FLOAT_EQ (p->getParameter (c.index), x);
+    }
+}
+
+TEST_F (ProcessorParameters, BankThenProgramSelectsAProgramOfThatBank)
+{
+    auto p = makeProcessor();
+    auto& state = p->getMidiCntrState();
+
+    p->setParameter (217, 1.0f);
+    EXPECT_EQ (state.getCurrentLocation().bank, 2);
+    EXPECT_TRUE (sentMessages().empty());
+
+    p->setParameter (184, 5.0f / 127.0f);
+    EXPECT_EQ (state.getCurrentLocation().program, 5);
+    ASSERT_TRUE (state.ports->waitForQueuedBlocks());
+    EXPECT_EQ (sentMessages(), (std::vector<std::vector<int>> { { 0xb0, 32, 2 }, { 0xc0, 5 } }));
+    EXPECT_EQ (state.pluginBank->getEditBuffer(), state.synthBanks[2]->getProgram (5));
+
+    link.pump();
+    EXPECT_EQ (synth.getCurrentBank(), 2);
+    EXPECT_EQ (synth.getCurrentProgram(), 5);
+}
+
+TEST_F (ProcessorParameters, PressureWhileTheOutputIsClosedIsStoredAndNotRepeated)
+{
+    auto p = makeProcessor();
+    auto& ports = *p->getMidiCntrState().ports;
+    ports.closeDevice (false, ports.getSelectedOutput());
+
+    p->setParameter (442, 50.0f / 127.0f);
+    p->setParameter (313, 60.0f / 127.0f);
+    EXPECT_EQ (p->getParameterText (442), "50");
+    EXPECT_EQ (p->getParameterText (313), "60");
+
+    ASSERT_TRUE (p->getMidiCntrState().openDevice (false, 0));
+    p->setParameter (442, 50.0f / 127.0f);
+    p->setParameter (313, 60.0f / 127.0f);
+    EXPECT_TRUE (sentMessages().empty());
+
+    p->setParameter (442, 51.0f / 127.0f);
+    EXPECT_EQ (sentMessages(), (std::vector<std::vector<int>> { { 0xd0, 51 } }));
+}
+
+TEST_F (ProcessorParameters, PressureGoesOutOnTheMidiChannel)
+{
+    auto p = makeProcessor();
+    p->getMidiCntrState().midiChannel = 16;
+
+    p->setParameter (442, 1.0f);
+    p->setParameter (440, 1.0f);
+    p->setParameter (186, 1.0f);
+    EXPECT_EQ (sentMessages(), (std::vector<std::vector<int>> { { 0xdf, 127 }, { 0xaf, 127, 127 }, { 0xbf, 1, 127 } }));
+}
+
+TEST_F (ProcessorParameters, AnEditorEditIsSentOnceAndReportedInsideAGesture)
+{
+    auto p = makeProcessor();
+    auto& state = p->getMidiCntrState();
+    const int max = state.tables.paramMax[20];
+    HostRecorder host (*p, true);
+
+    p->setParameterFromEditor (20, 64, false, true);
+
+    EXPECT_EQ (flatten (sentMessages()), nrpnBytes (nrpnOf (20), 64));
+    EXPECT_EQ (eventKinds (state), std::vector<int> { ParameterChanged });
+    ASSERT_EQ (host.reports.size(), 2u);
+    EXPECT_EQ (host.reports[0].kind, Report::begin);
+    EXPECT_EQ (host.reports[1].kind, Report::change);
+    EXPECT_EQ (host.reports[1].index, 20);
+    EXPECT_FLOAT_EQ (host.reports[1].value, 64.0f / (float) max);
+
+    p->timerCallback();     // the gesture timer runs out
+    EXPECT_EQ (host.count (Report::end, 20), 1);
+    EXPECT_EQ (sentMessages().size(), 4u);
+}
+
+TEST_F (ProcessorParameters, AnEditThatEndsItsGestureNowEndsIt)
+{
+    auto p = makeProcessor();
+    HostRecorder host (*p);
+
+    p->setParameterFromEditor (5, 10, true, true);
+    EXPECT_EQ (host.count (Report::begin, 5), 1);
+    EXPECT_EQ (host.count (Report::end, 5), 1);
+    EXPECT_FALSE (p->isTimerRunning());
+
+    // The other indices are not synth parameters: nothing happens.
+    const auto before = p->getMidiCntrState().pluginBank->getEditBuffer();
+    p->setParameterFromEditor (-1, 10, true, true);
+    p->setParameterFromEditor (184, 10, true, true);
+    p->setParameterFromEditor (300, 10, true, true);
+    EXPECT_EQ (host.reports.size(), 3u);
+    EXPECT_EQ (p->getMidiCntrState().pluginBank->getEditBuffer(), before);
+}
+
+TEST_F (ProcessorParameters, ADragKeepsOneGestureOpenUntilItStops)
+{
+    auto p = makeProcessor();
+    HostRecorder host (*p);
+
+    // Each change restarts the gesture timer: until it runs out, one gesture stays open.
+    for (int i = 0; i < 30; ++i)
+    {
+        p->setParameterFromEditor (3, i, false, true);
+        EXPECT_TRUE (p->isTimerRunning());
+    }
+
+    EXPECT_EQ (host.count (Report::begin, 3), 1);
+    EXPECT_EQ (host.count (Report::change, 3), 30);
+    EXPECT_EQ (host.count (Report::end, 3), 0);
+
+    p->timerCallback();
+    EXPECT_EQ (host.count (Report::end, 3), 1);
+    EXPECT_EQ (host.reports.back().kind, Report::end);
+    EXPECT_FALSE (p->isTimerRunning());
+
+    p->timerCallback();
+    EXPECT_EQ (host.count (Report::end, 3), 1) << "a gesture ends once";
+}
+
+TEST_F (ProcessorParameters, AChangeOnTheSynthReachesTheHostInsideAGestureAndGoesNoFurther)
+{
+    auto p = makeProcessor();
+    auto& state = p->getMidiCntrState();
+    HostRecorder host (*p, true);
+
+    synth.turnParameter (20, 50);
+    MessagePump::dispatchPending();
+
+    EXPECT_EQ (state.pluginBank->getEditBufferByte (20), 50);
+    ASSERT_GE (host.reports.size(), 2u);
+    EXPECT_EQ (host.reports[0].kind, Report::begin);
+    EXPECT_FLOAT_EQ (host.reports[1].value, 50.0f / (float) state.tables.paramMax[20]);
+    EXPECT_TRUE (sentMessages().empty());
+    EXPECT_EQ (eventKinds (state), std::vector<int> { ParameterChanged });
+
+    p->timerCallback();
+    EXPECT_EQ (host.count (Report::end, 20), 1);
+    EXPECT_TRUE (sentMessages().empty());
+}
+
+TEST_F (ProcessorParameters, ValuesBeyondTheRangeFromTheSynthAreClampedAndNotSentBack)
+{
+    auto p = makeProcessor();
+    auto& state = p->getMidiCntrState();
+    HostRecorder host (*p, true);
+
+    synth.sendPitchWheel (16383);
+    synth.sendNrpn (nrpnOf (4), 5);                     // an on/off switch set to 5
+    synth.sendNrpn (nrpnOf (101), 10);                  // tempo runs from 30
+    MessagePump::dispatchPending();
+
+    EXPECT_EQ (p->getParameterText (441), "16363");
+    EXPECT_EQ (p->getParameter (441), 1.0f);
+    EXPECT_EQ (state.pluginBank->getEditBufferByte (4), 1);
+    EXPECT_EQ (p->getParameter (4), 1.0f);
+    EXPECT_EQ (state.pluginBank->getEditBufferByte (101), 30);
+
+    for (const auto& r : host.reports)
+        EXPECT_TRUE (r.value >= 0.0f && r.value <= 1.0f) << r.index;
+
+    // Neither the echo nor the host's own full-scale value goes back to the synth.
+    p->setParameter (441, 1.0f);
+    EXPECT_TRUE (sentMessages().empty());
+}
+
+TEST_F (ProcessorParameters, ProgramSelectionsAreReportedAsBankAndProgram)
+{
+    auto p = makeProcessor();
+    HostRecorder host (*p, true);
+
+    p->getMidiCntrState().selectProgram (1, 5, false, true);
+    MessagePump::dispatchPending();
+
+    EXPECT_EQ (host.count (Report::begin, 217), 1);
+    EXPECT_EQ (host.count (Report::begin, 184), 1);
+    EXPECT_EQ (p->getParameterText (184).substring (0, 5), "B:006");
+    EXPECT_TRUE (sentMessages().empty());
+
+    p->timerCallback();
+    EXPECT_EQ (host.count (Report::end, 217), 1);
+    EXPECT_EQ (host.count (Report::end, 184), 1);
+}
+
+TEST_F (ProcessorParameters, ABurstOfChangesReachesTheHostWithTheNewestValues)
+{
+    auto p = makeProcessor();
+    auto& state = p->getMidiCntrState();
+    const int max = state.tables.paramMax[20];
+    HostRecorder host (*p);
+    eventKinds (state);
+
+    for (int i = 0; i < 1000; ++i)
+    {
+        state.queueHostChange (20, i % 100);
+        state.queueHostChange (441, i);
+    }
+
+    state.queueHostChange (20, 77);
+    MessagePump::dispatchPending();
+
+    ASSERT_GE (host.reports.size(), 4u);
+    EXPECT_EQ (host.reports[1].index, 441);
+    EXPECT_FLOAT_EQ (host.reports[1].value, 999.0f / 16363.0f);
+    EXPECT_EQ (host.reports[3].index, 20);
+    EXPECT_FLOAT_EQ (host.reports[3].value, 77.0f / (float) max);
+    EXPECT_EQ (state.pluginBank->getEditBufferByte (20), 77);
+    EXPECT_EQ (eventKinds (state), std::vector<int> { ParameterChanged });
+    EXPECT_TRUE (sentMessages().empty());
+}
+
+TEST_F (ProcessorParameters, HostChangesForUnknownIndicesAreIgnored)
+{
+    auto p = makeProcessor();
+    HostRecorder host (*p);
+
+    p->getMidiCntrState().queueHostChange (443, 1);
+    p->getMidiCntrState().queueHostChange (999, 1);
+    p->getMidiCntrState().queueHostChange (5000, 1);
+    MessagePump::dispatchPending();
+
+    EXPECT_TRUE (host.reports.empty());
+    p->setParameter (443, 1.0f);
+    p->setParameter (-1, 1.0f);
+    EXPECT_TRUE (sentMessages().empty());
+}

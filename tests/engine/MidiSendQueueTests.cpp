@@ -1,0 +1,202 @@
+// The queue between the audio thread and the MIDI output.
+#include "core/engine/MidiSendQueue.h"
+
+#include <gtest/gtest.h>
+
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace
+{
+struct HandedBlock
+{
+    double startTimeMs;
+    double samplesPerSecond;
+    std::vector<std::pair<int, std::vector<int>>> events;   // sample position, bytes
+};
+
+class Collector
+{
+public:
+    MidiSendQueue::Sink sink()
+    {
+        return [this] (const juce::MidiBuffer& messages, double startTimeMs, double samplesPerSecond)
+        {
+            if (holdBack)
+                holdBack->lock();       // a device that takes its time
+
+            HandedBlock block { startTimeMs, samplesPerSecond, {} };
+
+            for (const auto metadata : messages)
+                block.events.push_back ({ metadata.samplePosition,
+                                          std::vector<int> (metadata.data, metadata.data + metadata.numBytes) });
+
+            const std::lock_guard<std::mutex> lock (mutex);
+            blocks.push_back (std::move (block));
+
+            if (holdBack)
+                holdBack->unlock();
+        };
+    }
+
+    std::vector<HandedBlock> take()
+    {
+        const std::lock_guard<std::mutex> lock (mutex);
+        return std::move (blocks);
+    }
+
+    std::mutex* holdBack = nullptr;
+
+private:
+    std::mutex mutex;
+    std::vector<HandedBlock> blocks;
+};
+} // namespace
+
+TEST (MidiSendQueue, BlocksArriveWholeAndInOrderAcrossTheRingsWrap)
+{
+    Collector collector;
+    MidiSendQueue queue (collector.sink());
+
+    // Far more than the ring holds at once, with every size of SysEx up to 1000 bytes, so
+    // records wrap at every offset.
+    constexpr int numBlocks = 3000;
+    std::vector<juce::uint8> sysex (1000);
+
+    for (int i = 0; i < numBlocks; ++i)
+    {
+        const int size = 2 + i % 999;
+        sysex[0] = 0xf0;
+
+        for (int j = 1; j < size - 1; ++j)
+            sysex[(size_t) j] = (juce::uint8) ((i + j) & 0x7f);
+
+        sysex[(size_t) size - 1] = 0xf7;
+
+        const juce::uint8 note[] = { 0x90, (juce::uint8) (i & 0x7f), 100 };
+        const MidiSendQueue::Event events[] = { { note, 3, i % 512 }, { sysex.data(), size, 511 } };
+
+        while (! queue.push (events, 2, 1000.0 + i, 44100.0))
+            std::this_thread::yield();      // full: the hand-over thread catches up
+    }
+
+    ASSERT_TRUE (queue.waitUntilHandedOver (10000));
+    const auto blocks = collector.take();
+    ASSERT_EQ ((int) blocks.size(), numBlocks);
+
+    for (int i = 0; i < numBlocks; ++i)
+    {
+        const auto& block = blocks[(size_t) i];
+        ASSERT_EQ (block.startTimeMs, 1000.0 + i);
+        ASSERT_EQ (block.samplesPerSecond, 44100.0);
+        ASSERT_EQ (block.events.size(), 2u);
+        ASSERT_EQ (block.events[0], (std::pair<int, std::vector<int>> { i % 512, { 0x90, i & 0x7f, 100 } }));
+
+        const int size = 2 + i % 999;
+        const auto& bytes = block.events[1].second;
+        ASSERT_EQ ((int) bytes.size(), size);
+        ASSERT_EQ (bytes.front(), 0xf0);
+        ASSERT_EQ (bytes.back(), 0xf7);
+
+        for (int j = 1; j < size - 1; ++j)
+            ASSERT_EQ (bytes[(size_t) j], (i + j) & 0x7f);
+    }
+}
+
+TEST (MidiSendQueue, AFullRingDropsWholeBlocksAndRefusesWhatCanNeverFit)
+{
+    std::mutex device;
+    Collector collector;
+    collector.holdBack = &device;
+    MidiSendQueue queue (collector.sink());
+
+    std::vector<juce::uint8> big (10000, 0x10);
+    big.front() = 0xf0;
+    big.back() = 0xf7;
+    const MidiSendQueue::Event event { big.data(), (int) big.size(), 0 };
+
+    int accepted = 0;
+    {
+        const std::lock_guard<std::mutex> lock (device);
+
+        for (int i = 0; i < 20; ++i)
+            accepted += queue.push (&event, 1, 0.0, 1000.0) ? 1 : 0;
+    }
+
+    EXPECT_GE (accepted, 6);        // the ring holds six at once, one more may be in the device
+    EXPECT_LE (accepted, 7);
+    EXPECT_EQ (queue.getNumDropped(), 20 - accepted);
+
+    ASSERT_TRUE (queue.waitUntilHandedOver (5000));
+    EXPECT_EQ ((int) collector.take().size(), accepted);
+
+    // Larger than the whole ring, empty or without bytes: refused, nothing handed over.
+    std::vector<juce::uint8> huge ((size_t) MidiSendQueue::capacityBytes, 0);
+    const MidiSendQueue::Event tooBig { huge.data(), (int) huge.size(), 0 };
+    const MidiSendQueue::Event noBytes { nullptr, 3, 0 };
+    EXPECT_FALSE (queue.push (&tooBig, 1, 0.0, 1000.0));
+    EXPECT_FALSE (queue.push (&noBytes, 1, 0.0, 1000.0));
+    EXPECT_FALSE (queue.push (juce::MidiBuffer(), 0.0, 1000.0));
+    ASSERT_TRUE (queue.waitUntilHandedOver (5000));
+    EXPECT_TRUE (collector.take().empty());
+}
+
+TEST (MidiSendQueue, BlocksFromSeveralThreadsAllArriveEachInItsOwnOrder)
+{
+    Collector collector;
+    MidiSendQueue queue (collector.sink());
+    constexpr int perThread = 2000;
+
+    auto producer = [&queue] (int channel)
+    {
+        for (int i = 0; i < perThread; ++i)
+        {
+            const juce::uint8 bytes[] = { (juce::uint8) (0xb0 | channel), (juce::uint8) (i >> 7), (juce::uint8) (i & 0x7f) };
+            const MidiSendQueue::Event event { bytes, 3, 0 };
+
+            while (! queue.push (&event, 1, 0.0, 1000.0))
+                std::this_thread::yield();
+        }
+    };
+
+    std::thread a (producer, 0), b (producer, 1), c (producer, 2);
+    a.join();
+    b.join();
+    c.join();
+
+    ASSERT_TRUE (queue.waitUntilHandedOver (10000));
+    int next[3] = {};
+
+    for (const auto& block : collector.take())
+    {
+        const auto& bytes = block.events.at (0).second;
+        const int channel = bytes[0] & 0x0f;
+        ASSERT_EQ (bytes[1] * 128 + bytes[2], next[channel]++);
+    }
+
+    EXPECT_EQ (next[0], perThread);
+    EXPECT_EQ (next[1], perThread);
+    EXPECT_EQ (next[2], perThread);
+}
+
+TEST (MidiSendQueue, WhatIsStillQueuedIsHandedOverWhenTheQueueGoes)
+{
+    std::mutex device;
+    Collector collector;
+    collector.holdBack = &device;
+
+    {
+        device.lock();
+        MidiSendQueue queue (collector.sink());
+        const juce::uint8 clock = 0xf8;
+        const MidiSendQueue::Event event { &clock, 1, 0 };
+
+        for (int i = 0; i < 50; ++i)
+            ASSERT_TRUE (queue.push (&event, 1, 0.0, 1000.0));
+
+        device.unlock();
+    }
+
+    EXPECT_EQ (collector.take().size(), 50u);
+}

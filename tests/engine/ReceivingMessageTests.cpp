@@ -1,0 +1,255 @@
+// How single messages from the synth reach the host and the editor: channel messages,
+// NRPNs for parameters and global settings, notes for the host, and loading program data.
+#include "engine/ReceivingTestSupport.h"
+
+
+using ReceivingMessages = ReceivingTest;
+
+TEST_F (ReceivingMessages, ChannelMessagesBecomeEventsAndHostChanges)
+{
+    struct Case
+    {
+        const char* label;
+        Bytes message;
+        std::vector<StateEvent> events;
+        std::vector<HostChangePair> hostChanges;
+        int notesForHost;
+    };
+
+    const Case cases[] = {
+        { "note on",               { 0x91, 60, 100 }, { makeStateEvent (NoteOn, 2, 60, 100) },  {}, 1 },
+        { "note on, velocity 0",   { 0x90, 61, 0 },   { makeStateEvent (NoteOff, 1, 61, 0) },   {}, 1 },
+        { "note off",              { 0x8F, 62, 40 },  { makeStateEvent (NoteOff, 16, 62, 0) },  {}, 1 },
+        { "pitch wheel",           { 0xE0, 0x00, 0x40 }, { makeStateEvent (PitchWheel, 1, 0, 64) }, { { 441, 8192 } }, 0 },
+        { "pitch wheel extremes",  { 0xE0, 0x7F, 0x7F }, { makeStateEvent (PitchWheel, 1, 0, 127) }, { { 441, 16383 } }, 0 },
+        { "poly aftertouch",       { 0xA0, 60, 34 },  {}, { { 373, 34 } }, 0 },
+        { "channel pressure",      { 0xD3, 51 },      {}, { { 442, 51 } }, 0 },
+        { "modulation wheel",      { 0xB0, 1, 64 },   { makeStateEvent (Controller, 1, 1, 64) }, { { 186, 64 } }, 0 },
+        { "bank select LSB",       { 0xB0, 32, 2 },   {}, { { 217, 2 } }, 0 },
+        { "bank select MSB",       { 0xB0, 0, 1 },    {}, {}, 0 },
+        { "volume",                { 0xB0, 7, 90 },   {}, {}, 0 },
+        { "sustain",               { 0xB0, 64, 127 }, {}, {}, 0 },
+        { "NRPN number only",      { 0xB0, 99, 1 },   {}, {}, 0 },
+        { "data entry MSB only",   { 0xB0, 6, 1 },    {}, {}, 0 },
+    };
+
+    for (const auto& c : cases)
+    {
+        state->hostNotes.clear();
+
+        deliver (c.message);
+
+        EXPECT_EQ (state->takeEvents(), c.events) << c.label;
+        EXPECT_EQ (takeHostChanges(), c.hostChanges) << c.label;
+        EXPECT_EQ (state->hostNotes.getNumWaiting(), c.notesForHost) << c.label;
+    }
+
+    EXPECT_EQ (state->getCurrentLocation().bank, 2);
+    EXPECT_TRUE (backend->getSentBlocks().empty()) << "nothing is answered to the synth";
+}
+
+TEST_F (ReceivingMessages, AProgramChangeLoadsTheStoredCopyOfThatProgram)
+{
+    synth.selectProgram (2, 5);        // sends B0 20 02, C0 05
+
+    EXPECT_EQ (takeHostChanges(), (std::vector<HostChangePair> { { 217, 2 }, { 184, 5 } }));
+    EXPECT_EQ (takeEventKinds(), (std::vector<int> { EditBufferLoaded }));
+    EXPECT_EQ (state->getCurrentLocation().bank, 2);
+    EXPECT_EQ (state->getCurrentLocation().program, 5);
+    EXPECT_EQ (editBuffer(), bankProgram (2, 5));
+    EXPECT_TRUE (backend->getSentBlocks().empty()) << "the synth is not asked for the program";
+}
+
+TEST_F (ReceivingMessages, AProgramChangeForABankTheEditorDoesNotHoldLeavesTheEditBuffer)
+{
+    const auto before = editBuffer();
+
+    deliver ({ 0xB0, 32, 9 });
+    deliver ({ 0xC0, 3 });
+
+    EXPECT_EQ (takeHostChanges(), (std::vector<HostChangePair> { { 217, 9 }, { 184, 3 } }));
+    EXPECT_EQ (editBuffer(), before);
+    EXPECT_EQ (state->getCurrentLocation().program, 3);
+}
+
+TEST_F (ReceivingMessages, ParameterNrpnsBecomeHostChanges)
+{
+    struct Case { int nrpn; int value; HostChangePair expected; };
+
+    const Case cases[] = {
+        { 20,  300, { 25, 300 } },      // the filter envelope amount
+        { 0,   60,  { 0, 60 } },
+        { 94,  3,   { 105, 3 } },       // two parameters share 94: the later one wins
+        { 199, 16383, { 199, 16383 } },
+        { 205, 7,   { 206, 7 } },       // 200 + the parameter of NRPN 5
+        { 220, 9,   { 200 + 25, 9 } },
+        { 379, 1,   { 379, 1 } },       // beyond every table: passed on as a host index only
+    };
+
+    for (const auto& c : cases)
+    {
+        synth.sendNrpn (c.nrpn, c.value);
+        EXPECT_EQ (takeHostChanges(), (std::vector<HostChangePair> { c.expected })) << "NRPN " << c.nrpn;
+    }
+
+    EXPECT_TRUE (state->takeEvents().empty());
+}
+
+TEST_F (ReceivingMessages, AParameterTurnedOnTheSynthReachesTheHost)
+{
+    synth.turnParameter (20, 164);
+    synth.turnParameter (101, 250);
+
+    EXPECT_EQ (takeHostChanges(), (std::vector<HostChangePair> { { 20, 164 }, { 101, 250 } }));
+}
+
+TEST_F (ReceivingMessages, ADataEntryLsbAloneRepeatsTheLastNumberAndMsb)
+{
+    synth.sendNrpn (20, 2 * 128 + 5);
+    deliver ({ 0xB0, 38, 9 });
+    deliver ({ 0xB0, 6, 0 });
+    deliver ({ 0xB0, 38, 10 });
+
+    EXPECT_EQ (takeHostChanges(), (std::vector<HostChangePair> { { 25, 261 }, { 25, 265 }, { 25, 10 } }));
+}
+
+TEST_F (ReceivingMessages, GlobalNrpnsSetTheirRowAndTellTheEditor)
+{
+    struct Case { int nrpn; int value; int row; int stored; };
+
+    const Case cases[] = {
+        { 384, 5,   0, 5 },
+        { 386, 16,  2, 16 },
+        { 387, 6,   9, 6 },
+        { 400, 1,  11, 1 },
+        { 404, 2,  12, 2 },
+        { 406, 1,   8, 1 },
+        { 385, 300, 1, 44 },        // only the low eight bits are kept
+    };
+
+    for (const auto& c : cases)
+    {
+        synth.sendNrpn (c.nrpn, c.value);
+        EXPECT_EQ ((int) state->globalParams[(size_t) c.row], c.stored) << "NRPN " << c.nrpn;
+        EXPECT_EQ (state->takeEvents(), (std::vector<StateEvent> { makeStateEvent (GlobalParameterChanged, 0, 0, c.row) }))
+            << "NRPN " << c.nrpn;
+    }
+
+    EXPECT_TRUE (takeHostChanges().empty());
+}
+
+TEST_F (ReceivingMessages, EveryGlobalSettingChangedOnTheSynthArrivesButPressureEnable)
+{
+    for (int row = 0; row < TestSynthesizer::numGlobals; ++row)
+    {
+        synth.changeGlobal (row, 1);
+
+        const bool ignored = row == 15;     // its NRPN 393 is not taken on receipt
+        EXPECT_EQ ((int) state->globalParams[(size_t) row], ignored ? 0 : 1) << "row " << row;
+        EXPECT_EQ (state->takeEvents().size(), ignored ? 0u : 1u) << "row " << row;
+    }
+}
+
+TEST_F (ReceivingMessages, IgnoredAndUnknownHighNrpnsChangeNothing)
+{
+    for (int nrpn : { 380, 383, 392, 393, 401, 402, 403, 405, 407, 1000, 16383 })
+        synth.sendNrpn (nrpn, 1);
+
+    EXPECT_TRUE (state->takeEvents().empty());
+    EXPECT_TRUE (takeHostChanges().empty());
+
+    for (const auto& value : state->globalParams)
+        EXPECT_EQ ((int) value, 0);
+}
+
+//==============================================================================
+TEST_F (ReceivingMessages, NotesFromTheSynthWaitForTheHostsNextBlock)
+{
+    synth.sendNoteOn (60, 100);
+    synth.sendController (7, 10);
+    synth.sendNoteOff (60);
+
+    juce::MidiBuffer block;
+    state->hostNotes.spreadInto (block, 64);
+
+    std::vector<juce::MidiMessage> notes;
+
+    for (const auto metadata : block)
+        notes.push_back (metadata.getMessage());
+
+    ASSERT_EQ (notes.size(), 2u);
+    EXPECT_TRUE (notes[0].isNoteOn());
+    EXPECT_EQ (notes[0].getNoteNumber(), 60);
+    EXPECT_TRUE (notes[1].isNoteOff());
+    EXPECT_EQ (state->hostNotes.getNumWaiting(), 0);
+}
+
+//==============================================================================
+TEST_F (ReceivingMessages, RecallCurrentProgramCopiesThatPresetSlotIntoTheEditBuffer)
+{
+    const auto image = distinctImage (7);
+    state->pluginBank->setProgram (0, image.data(), image.size());
+
+    state->currentPluginProgram = -1;
+    state->recallCurrentProgram();
+
+    EXPECT_EQ (state->currentPluginProgram.load(), 0);
+    EXPECT_EQ (editBuffer(), bytesOf (image));
+    EXPECT_EQ (takeEventKinds(), (std::vector<int> { EditBufferLoaded }));
+
+    const auto other = distinctImage (9);
+    state->pluginBank->setProgram (127, other.data(), other.size());
+    state->currentPluginProgram = 127;
+    state->recallCurrentProgram();
+    EXPECT_EQ (editBuffer(), bytesOf (other));
+
+    state->currentPluginProgram = 128;      // no such slot
+    state->recallCurrentProgram();
+    EXPECT_EQ (editBuffer(), bytesOf (other));
+    EXPECT_EQ (takeEventKinds(), (std::vector<int> { EditBufferLoaded }));
+}
+
+TEST_F (ReceivingMessages, StoreProgramDataGoesToABankSlotOrTheEditBuffer)
+{
+    const auto image = distinctImage (3);
+    const auto editBefore = editBuffer();
+
+    state->storeProgramData (true, 2, 17, image.data(), (int) image.size());
+    EXPECT_EQ (bankProgram (2, 17), bytesOf (image));
+    EXPECT_EQ (editBuffer(), editBefore);
+    EXPECT_EQ (takeEventKinds(), (std::vector<int> { ProgramStored, EditBufferLoaded }));
+
+    const Bytes shortData { 1, 2, 3 };
+    state->storeProgramData (false, 0, 0, shortData.data(), (int) shortData.size());
+
+    Bytes expected (256, 0);
+    std::copy (shortData.begin(), shortData.end(), expected.begin());
+    EXPECT_EQ (editBuffer(), expected) << "a short image is zero-filled";
+    EXPECT_EQ (takeEventKinds(), (std::vector<int> { EditBufferLoaded }));
+}
+
+TEST_F (ReceivingMessages, StoreProgramDataRefusesPlacesThatDoNotExist)
+{
+    struct Case { const char* label; bool toBank; int bank; int slot; bool withData; int length; };
+
+    const Case cases[] = {
+        { "bank 3",           true,  3, 0,   true,  256 },
+        { "bank -1",          true, -1, 0,   true,  256 },
+        { "slot 128",         true,  0, 128, true,  256 },
+        { "no data",          false, 0, 0,   false, 256 },
+        { "no bytes",         false, 0, 0,   true,  0 },
+    };
+
+    const auto image = distinctImage (5);
+    const auto editBefore = editBuffer();
+    const auto bankBefore = state->synthBanks[0]->getBankData();
+
+    for (const auto& c : cases)
+    {
+        state->storeProgramData (c.toBank, c.bank, c.slot, c.withData ? image.data() : nullptr, c.length);
+
+        EXPECT_TRUE (state->takeEvents().empty()) << c.label;
+        EXPECT_EQ (editBuffer(), editBefore) << c.label;
+        EXPECT_EQ (state->synthBanks[0]->getBankData(), bankBefore) << c.label;
+    }
+}

@@ -1,0 +1,240 @@
+// What the controller state sends to the synth, byte for byte, at the in-process port.
+#include "engine/StateTestSupport.h"
+
+#include "core/engine/MIDI_PORTS_Control.h"
+#include "core/engine/StateEvent.h"
+#include "support/TestSynthesizer.h"
+
+#include <thread>
+
+namespace
+{
+using Bytes = MessageBytes;
+
+class Sending : public ControllerStateTest
+{
+protected:
+    void SetUp() override
+    {
+        backend->setOutputDevices ({ device ("Synth Out", "out-1") });
+        state = startState();
+        openOutput();
+    }
+
+    void openOutput()
+    {
+        state->ports->refreshDeviceList (false);
+        ASSERT_TRUE (state->openDevice (false, 0));
+        backend->clearSentBlocks();
+    }
+
+    /** Every message sent since the last call, as bytes. */
+    std::vector<Bytes> sent()      { return takeSentBytes (*state->ports); }
+
+    void sendParameter (int nrpn, int value)
+    {
+        state->sendParameterNrpn (nrpn, value, 0, 0.0);
+    }
+
+    std::unique_ptr<MidiCntrState> state;
+};
+} // namespace
+
+TEST_F (Sending, ParameterNrpnSkipsWhatTheSynthAlreadyHas)
+{
+    struct Step { int nrpn, value; std::vector<Bytes> expected; };
+
+    const Step steps[] = {
+        { 20, 64,  { { 0xb0, 0x63, 0x00 }, { 0xb0, 0x62, 0x14 }, { 0xb0, 0x06, 0x00 }, { 0xb0, 0x26, 0x40 } } },
+        { 20, 64,  {} },                                                    // the same again: nothing
+        { 20, 129, { { 0xb0, 0x06, 0x01 }, { 0xb0, 0x26, 0x01 } } },        // new MSB
+        { 20, 130, { { 0xb0, 0x26, 0x02 } } },                              // same MSB: LSB only
+        { 20, 100, { { 0xb0, 0x06, 0x00 }, { 0xb0, 0x26, 0x64 } } },
+        { 20, 200, { { 0xb0, 0x06, 0x01 }, { 0xb0, 0x26, 0x48 } } },
+        { 150, 200, { { 0xb0, 0x63, 0x01 }, { 0xb0, 0x62, 0x16 }, { 0xb0, 0x06, 0x01 }, { 0xb0, 0x26, 0x48 } } },
+    };
+
+    for (const auto& step : steps)
+    {
+        sendParameter (step.nrpn, step.value);
+        EXPECT_EQ (sent(), step.expected) << "NRPN " << step.nrpn << " value " << step.value;
+    }
+}
+
+TEST_F (Sending, SendsThatMoveTheSynthsNrpnRegistersMakeTheNextParameterSendComplete)
+{
+    const std::function<void (MidiCntrState&)> movers[] = {
+        [] (MidiCntrState& s) { s.sendNrpn (390, 1); },
+        [] (MidiCntrState& s) { s.sendController (1, 6, 3); },
+        [] (MidiCntrState& s) { s.sendController (1, 38, 3); },
+        [] (MidiCntrState& s) { s.sendController (1, 98, 3); },
+        [] (MidiCntrState& s) { s.sendController (1, 99, 3); },
+        [] (MidiCntrState& s) { s.sendParameterNrpn (20, 5, 10, 48000.0); },  // may arrive late
+    };
+
+    for (const auto& move : movers)
+    {
+        sendParameter (20, 64);
+        move (*state);
+        sent();
+
+        sendParameter (20, 64);
+        EXPECT_EQ (sent().size(), 4u);
+    }
+
+    // Other controllers leave the registers alone.
+    sendParameter (20, 64);
+    state->sendController (1, 7, 100);
+    sent();
+    sendParameter (20, 64);
+    EXPECT_TRUE (sent().empty());
+}
+
+TEST_F (Sending, WithNoOutputNothingIsSentAndTheRepeatStateStays)
+{
+    sendParameter (20, 64);
+    sent();
+
+    state->choosePort (false, 0);   // close the output
+    sendParameter (20, 65);
+    state->sendNoteOn (1, 60, 100);
+    state->requestProgram (6, 0, 0);
+    EXPECT_TRUE (sent().empty());
+
+    openOutput();
+    sendParameter (20, 65);
+    EXPECT_EQ (sent(), (std::vector<Bytes> { { 0xb0, 0x26, 0x41 } }));
+}
+
+TEST_F (Sending, ChannelsAreClampedOrRefused)
+{
+    state->midiChannel = 0;
+    sendParameter (1, 1);
+    EXPECT_EQ (sent().front()[0], 0xb0);
+
+    state->midiChannel = 17;
+    sendParameter (2, 1);
+    EXPECT_EQ (sent().front()[0], 0xbf);
+
+    struct NoteCase { int channel, note, velocity; std::vector<Bytes> expected; };
+    const NoteCase notes[] = {
+        { 1, 60, 200, { { 0x90, 0x3c, 0x7f } } },
+        { 0, 60, 64,  { { 0x90, 0x3c, 0x40 } } },
+        { 16, 0, 1,   { { 0x9f, 0x00, 0x01 } } },
+        { 1, 128, 64, {} },
+        { 1, -1, 64,  {} },
+        { 17, 60, 64, {} },
+        { -1, 60, 64, {} },
+    };
+
+    for (const auto& n : notes)
+    {
+        state->sendNoteOn (n.channel, n.note, n.velocity);
+        EXPECT_EQ (sent(), n.expected) << "channel " << n.channel << " note " << n.note;
+    }
+
+    state->sendNoteOff (2, 61);
+    EXPECT_EQ (sent(), (std::vector<Bytes> { { 0x81, 0x3d, 0x00 } }));
+
+    state->sendPitchWheel (1, 16383);
+    state->sendPitchWheel (17, 0);
+    state->sendController (3, 200, 300);
+    EXPECT_EQ (sent(), (std::vector<Bytes> { { 0xe0, 0x7f, 0x7f }, { 0xb2, 0x48, 0x2c } }));
+}
+
+TEST_F (Sending, RequestsAreTheSynthsSysEx)
+{
+    state->requestProgram (5, 2, 127);
+    state->requestProgram (6, 1, 1);
+    state->requestProgram (7, 1, 1);    // no such request
+    EXPECT_EQ (sent(), (std::vector<Bytes> { { 0xf0, 0x01, 0x27, 0x05, 0x02, 0x7f, 0xf7 },
+                                             { 0xf0, 0x01, 0x27, 0x06, 0xf7 } }));
+
+    state->synthOnline = true;
+    state->takeEvents();
+    state->requestGlobalParameters();
+    EXPECT_FALSE (state->synthOnline.load());
+    EXPECT_EQ (sent(), (std::vector<Bytes> { { 0xf0, 0x01, 0x27, 0x0e, 0xf7 } }));
+
+    const auto events = state->takeEvents();
+    ASSERT_EQ (events.size(), 1u);
+    EXPECT_EQ (stateEventKind (events[0]), SynthOffline);
+}
+
+TEST_F (Sending, SelectProgramLoadsTheSlotTellsTheHostAndTheSynth)
+{
+    auto& bankB = *state->synthBanks[1];
+    bankB.setProgramName (5, "Chosen One");
+    state->takeEvents();
+    state->takeHostChanges();
+
+    state->selectProgram (1, 5, true, true);
+
+    EXPECT_EQ (state->pluginBank->getEditBufferName(), "Chosen One      ");
+    EXPECT_EQ (state->pluginBank->getEditBuffer(), bankB.getProgram (5));
+    EXPECT_EQ (state->getCurrentLocation().bank, 1);
+    EXPECT_EQ (state->getCurrentLocation().program, 5);
+
+    const auto events = state->takeEvents();
+    ASSERT_EQ (events.size(), 1u);
+    EXPECT_EQ (stateEventKind (events[0]), EditBufferLoaded);
+
+    const auto changes = state->takeHostChanges();
+    ASSERT_EQ (changes.size(), 2);
+    EXPECT_EQ (changes[0], (HostChange) (217 * 65536 + 1));
+    EXPECT_EQ (changes[1], (HostChange) (184 * 65536 + 5));
+
+    EXPECT_EQ (sent(), (std::vector<Bytes> { { 0xb0, 0x20, 0x01 }, { 0xc0, 0x05 } }));
+
+    // A program the synth cannot hold sends the bank select alone and keeps the edit buffer.
+    state->selectProgram (2, 200, true, false);
+    EXPECT_EQ (state->pluginBank->getEditBufferName(), "Chosen One      ");
+    EXPECT_EQ (sent(), (std::vector<Bytes> { { 0xb0, 0x20, 0x02 } }));
+
+    // So does a bank that is not one of the three.
+    state->selectProgram (9, 3, false, false);
+    EXPECT_EQ (state->pluginBank->getEditBufferName(), "Chosen One      ");
+    EXPECT_TRUE (sent().empty());
+}
+
+TEST_F (Sending, DelayedParameterGoesOutLaterAtTheHostRate)
+{
+    const auto before = juce::Time::getMillisecondCounterHiRes();
+    state->sendParameterNrpn (20, 64, 25, 48000.0);
+
+    ASSERT_TRUE (state->ports->waitForQueuedBlocks());
+    const auto blocks = backend->getSentBlocks();
+    ASSERT_EQ (blocks.size(), 1u);
+    EXPECT_GE (blocks[0].startTimeMs, before + 25.0);
+    EXPECT_LT (blocks[0].startTimeMs, before + 25.0 + 1000.0);
+    EXPECT_EQ (blocks[0].samplesPerSecond, 48000.0);
+    EXPECT_EQ (blocks[0].messages.size(), 4u);
+}
+
+TEST_F (Sending, ParameterSendsFromTwoThreadsLandOnTheRightParameters)
+{
+    // Each thread moves its own parameter through many values; whatever the interleaving,
+    // a synth that follows the messages in order ends with each thread's last value.
+    constexpr int steps = 300;
+
+    auto run = [this] (int nrpn)
+    {
+        for (int v = 0; v < steps; ++v)
+            sendParameter (nrpn, v % 128);
+    };
+
+    std::thread a (run, 15);    // filter frequency, byte 20
+    std::thread b (run, 16);    // resonance, byte 21
+    a.join();
+    b.join();
+
+    TestSynthesizer synth;
+    ASSERT_TRUE (state->ports->waitForQueuedBlocks());
+
+    for (const auto& m : backend->getSentMessages())
+        synth.receive (m);
+
+    const auto image = synth.getEditBuffer();
+    EXPECT_EQ (image[20], (steps - 1) % 128);
+    EXPECT_EQ (image[21], (steps - 1) % 128);
+}

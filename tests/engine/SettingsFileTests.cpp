@@ -1,0 +1,364 @@
+// The settings file and the ports file: reading, defaults and writing.
+#include "engine/StateTestSupport.h"
+
+#include "core/engine/writeBlockToFile.h"
+
+#include <sys/resource.h>
+#include <csignal>
+
+namespace
+{
+std::string joined (std::initializer_list<const char*> items)
+{
+    std::string text;
+
+    for (auto* item : items)
+        text += std::string ("^|") + item + "|^";
+
+    return text;
+}
+
+juce::StringArray itemsOf (const std::string& fileText)
+{
+    return SettingsList::split (juce::String::fromUTF8 (fileText.data(), (int) fileText.size()));
+}
+
+/** Makes every file write beyond `limit` bytes fail for as long as it lives. */
+class FileSizeLimit
+{
+public:
+    explicit FileSizeLimit (rlim_t limit)
+    {
+        previousHandler = std::signal (SIGXFSZ, SIG_IGN);
+        getrlimit (RLIMIT_FSIZE, &previous);
+        rlimit lowered = previous;
+        lowered.rlim_cur = limit;
+        setrlimit (RLIMIT_FSIZE, &lowered);
+    }
+
+    ~FileSizeLimit()
+    {
+        setrlimit (RLIMIT_FSIZE, &previous);
+        std::signal (SIGXFSZ, previousHandler);
+    }
+
+private:
+    rlimit previous {};
+    void (*previousHandler) (int) = nullptr;
+};
+} // namespace
+
+TEST (SettingsListText, JoinAndSplitAreInverse)
+{
+    const juce::StringArray items { "3.0.0", "", "a b", "-1" };
+    const auto text = SettingsList::join (items);
+
+    EXPECT_EQ (text, "^|3.0.0|^^||^^|a b|^^|-1|^");
+    EXPECT_EQ (SettingsList::split (text), items);
+}
+
+TEST (SettingsListText, SplitStopsAtAMissingMarker)
+{
+    EXPECT_EQ (SettingsList::split ("^|a|^^|b"), juce::StringArray { "a" });
+    EXPECT_TRUE (SettingsList::split ("|^x^|y|^").isEmpty());                       // "|^" at 0 ends it
+    EXPECT_EQ (SettingsList::split ("x|^^|y|^"), (juce::StringArray { "", "y" }));  // "|^" before "^|"
+    EXPECT_TRUE (SettingsList::split ("no markers").isEmpty());
+}
+
+TEST (SettingsListText, IntegerValueFollowsTheCRule)
+{
+    struct Case { const char* text; int value; };
+    const Case cases[] = {
+        { "42", 42 }, { "  -7", -7 }, { "+5", 5 }, { "12abc", 12 }, { "abc", 0 }, { "", 0 },
+        { "99999999999999999999", std::numeric_limits<int>::max() },
+        { "-99999999999999999999", std::numeric_limits<int>::min() },
+        { "-2147483648", std::numeric_limits<int>::min() },
+    };
+
+    for (auto& c : cases)
+        EXPECT_EQ (SettingsList::toInt (c.text), c.value) << c.text;
+}
+
+TEST (SettingsListText, DefaultsHoldFiftyItems)
+{
+    const auto defaults = SettingsList::getDefaults();
+
+    ASSERT_EQ (defaults.size(), 50);
+    EXPECT_EQ (defaults[0], "3.0.0");
+    EXPECT_EQ (defaults[1], "-1");
+    EXPECT_EQ (defaults[4], "100");
+    EXPECT_EQ (defaults[6], "");
+    EXPECT_EQ (defaults[7], "");
+    EXPECT_EQ (defaults[8], "1");
+    EXPECT_EQ (defaults[42], "0");
+    EXPECT_EQ (defaults[49], "0");
+}
+
+//==============================================================================
+using SettingsFile = ControllerStateTest;
+
+TEST_F (SettingsFile, FirstStartWritesTheDefaultsAndSetsTheLatencyChoices)
+{
+    ASSERT_FALSE (folder().exists());
+
+    {
+        auto state = startState();
+
+        EXPECT_TRUE (settingsFile().existsAsFile());
+        EXPECT_EQ (itemsOf (readBytes (settingsFile())), SettingsList::getDefaults());
+        EXPECT_FALSE (state->settingsDefaulted);
+
+        EXPECT_EQ (state->settings.size(), 82);
+        EXPECT_EQ (state->settings.getItem (10), "333");
+        EXPECT_EQ (state->settings.getItem (17), "402");
+        EXPECT_EQ (state->settings.getItem (18), "0");
+        EXPECT_EQ (state->settings.getItem (42), "1");
+        EXPECT_EQ (state->midiChannel, 1);
+    }
+
+    const auto saved = itemsOf (readBytes (settingsFile()));
+    ASSERT_EQ (saved.size(), 82);
+    EXPECT_EQ (saved[10], "333");
+    EXPECT_EQ (saved[17], "402");
+    EXPECT_EQ (saved[81], "0");
+}
+
+TEST_F (SettingsFile, DamagedFilesAreReplacedByTheDefaultsInMemory)
+{
+    struct Case { const char* label; std::string bytes; };
+    const Case cases[] = {
+        { "empty", "" },
+        { "five characters", "^|1|^" },
+        { "two items", joined ({ "1", "2" }) },
+        { "no markers", "just some text that is long enough" },
+        { "binary", std::string ("\xff\xfe\x00\x01^|\xf0", 7) },
+    };
+
+    for (auto& c : cases)
+    {
+        writeFile (settingsFile(), c.bytes);
+
+        {
+            auto state = startState();
+
+            EXPECT_TRUE (state->settingsDefaulted) << c.label;
+            EXPECT_EQ (state->settings.getItem (0), "3.0.0") << c.label;
+            EXPECT_EQ (state->settings.getItem (8), "1") << c.label;
+            EXPECT_EQ (state->settings.size(), 82) << c.label;
+
+            // The damaged file stays as it is until the next save.
+            EXPECT_EQ (readBytes (settingsFile()), c.bytes) << c.label;
+        }
+
+        EXPECT_EQ (itemsOf (readBytes (settingsFile())).size(), 82) << c.label;
+    }
+}
+
+TEST_F (SettingsFile, ItemsAreTakenAsTheyAreAndPadded)
+{
+    writeFile (settingsFile(), joined ({ "x", "", "z" }));
+
+    auto state = startState();
+
+    EXPECT_FALSE (state->settingsDefaulted);
+    EXPECT_EQ (state->settings.getItem (0), "x");
+    EXPECT_EQ (state->settings.getItem (1), "");
+    EXPECT_EQ (state->settings.getItem (2), "z");
+
+    // Items 10 to 18 and 42 are rewritten by the start-up itself.
+    for (int i : { 3, 9, 19, 41, 43, 49 })
+        EXPECT_EQ (state->settings.getItem (i), "0") << i;
+}
+
+TEST_F (SettingsFile, OnlyTheFirstFiftyItemsAreLoaded)
+{
+    juce::StringArray items;
+
+    for (int i = 0; i < 82; ++i)
+        items.add ("v" + juce::String (i));
+
+    writeFile (settingsFile(), SettingsList::join (items).toStdString());
+
+    auto state = startState();
+
+    EXPECT_EQ (state->settings.getItem (49), "v49");
+    EXPECT_EQ (state->settings.getItem (50), "0");     // appended by the start-up
+    EXPECT_EQ (state->settings.size(), 82);
+}
+
+TEST_F (SettingsFile, StartUpDerivesChannelAndLatencyFromTheItems)
+{
+    struct Case
+    {
+        const char* label;
+        const char* item10;
+        const char* item11;
+        const char* item17;
+        const char* item42;
+        int channel;
+        const char* expected11;
+        const char* expected17;
+        const char* expected42;
+    };
+
+    const Case cases[] = {
+        { "channel out of range",   "333", "5", "401", "17", 1,  "5", "401", "1" },
+        { "channel kept",           "333", "5", "401", "16", 16, "5", "401", "16" },
+        { "channel not a number",   "333", "5", "401", "x",  1,  "5", "401", "1" },
+        { "first start",            "0",   "5", "401", "3",  3,  "0", "402", "3" },
+    };
+
+    for (auto& c : cases)
+    {
+        auto items = SettingsList::getDefaults();
+        items.set (10, c.item10);
+        items.set (11, c.item11);
+        items.set (17, c.item17);
+        items.set (18, "9");
+        items.set (42, c.item42);
+        writeFile (settingsFile(), SettingsList::join (items).toStdString());
+
+        auto state = startState();
+
+        EXPECT_EQ (state->midiChannel, c.channel) << c.label;
+        EXPECT_EQ (state->settings.getItem (10), "333") << c.label;
+        EXPECT_EQ (state->settings.getItem (11), c.expected11) << c.label;
+        EXPECT_EQ (state->settings.getItem (17), c.expected17) << c.label;
+        EXPECT_EQ (state->settings.getItem (42), c.expected42) << c.label;
+
+        EXPECT_EQ (state->midiDelayMode, 0) << c.label;    // the latency choice counts in Logic only
+        EXPECT_EQ (state->userDelays[0], SettingsList::toInt (c.expected11)) << c.label;
+        EXPECT_EQ (state->userDelays[6], juce::String (c.item10) == "333" ? 9 : 0) << c.label;
+    }
+}
+
+TEST_F (SettingsFile, ThruAndClockSwitchesComeFromTheItems)
+{
+    auto items = SettingsList::getDefaults();
+    items.set (8, "0");
+    items.set (44, "1");
+    items.set (47, "1");
+    writeFile (settingsFile(), SettingsList::join (items).toStdString());
+
+    auto state = startState();
+
+    EXPECT_TRUE (state->clockOn);
+    EXPECT_TRUE (state->thruHostToSynth);      // always on at start, whatever item 8 says
+    EXPECT_TRUE (state->thruSynthToHost);
+}
+
+TEST_F (SettingsFile, ASaveAfterTheFileVanishedKeepsTheListInMemory)
+{
+    auto state = startState();
+    state->settings.setItem (6, "1234");
+    state->settings.setItem (42, "5");
+
+    ASSERT_TRUE (settingsFile().deleteFile());
+    state->loadSaveSettings (1);
+
+    EXPECT_EQ (state->settings.getItem (6), "1234");
+    EXPECT_EQ (state->settings.size(), 82);
+
+    const auto saved = itemsOf (readBytes (settingsFile()));
+    ASSERT_EQ (saved.size(), 82);
+    EXPECT_EQ (saved[6], "1234");
+    EXPECT_EQ (saved[42], "5");
+}
+
+TEST_F (SettingsFile, AFolderThatCannotBeMadeLeavesTheDefaultsQuietly)
+{
+    // The settings folder's parent is a file, so nothing can be created below it.
+    writeFile (temp.root.getChildFile ("blocker"), "x");
+    MidiCntrStateOptions blocked { temp.root.getChildFile ("blocker").getChildFile ("VelkorSettings"), backend };
+
+    {
+        MidiCntrState state (blocked);
+        state.initialise (makePluginBank());
+
+        EXPECT_FALSE (state.settingsDefaulted);
+        EXPECT_EQ (state.settings.getItem (0), "3.0.0");
+        EXPECT_EQ (state.settings.size(), 82);
+        EXPECT_EQ (state.synthBanks[0]->getProgram (0),
+                   [] { Bank_Program b ("f"); b.loadFactoryBank (0); return b.getProgram (0); }());
+    }
+
+    EXPECT_EQ (readBytes (temp.root.getChildFile ("blocker")), "x");
+}
+
+TEST_F (SettingsFile, AFailedSaveKeepsTheOldFile)
+{
+    auto state = startState();
+    const auto before = readBytes (settingsFile());
+    const auto filesBefore = folder().getNumberOfChildFiles (juce::File::findFilesAndDirectories);
+
+    state->settings.setItem (6, juce::String::repeatedString ("w", 5000));
+
+    {
+        const FileSizeLimit limit (1000);
+        state->loadSaveSettings (1);
+    }
+
+    EXPECT_EQ (readBytes (settingsFile()), before);
+    EXPECT_EQ (folder().getNumberOfChildFiles (juce::File::findFilesAndDirectories), filesBefore)
+        << "no temporary file is left behind";
+
+    state->loadSaveSettings (1);
+    EXPECT_EQ (itemsOf (readBytes (settingsFile()))[6].length(), 5000);
+}
+
+//==============================================================================
+TEST (WriteBlockToFile, ReplacesCreatesAndRefuses)
+{
+    TempFolder temp;
+    const auto file = temp.root.getChildFile ("a/b/c.dat");
+
+    EXPECT_TRUE (writeBlockToFile (juce::MemoryBlock ("abc", 3), file));
+    EXPECT_EQ (file.loadFileAsString(), "abc");
+
+    EXPECT_TRUE (writeBlockToFile (juce::MemoryBlock ("xy", 2), file));
+    EXPECT_EQ (file.loadFileAsString(), "xy");
+
+    EXPECT_TRUE (writeBlockToFile ({}, file));
+    EXPECT_TRUE (file.existsAsFile());
+    EXPECT_EQ (file.getSize(), 0);
+
+    // A folder at the path stays a folder.
+    const auto dir = temp.root.getChildFile ("dir");
+    dir.createDirectory();
+    EXPECT_FALSE (writeBlockToFile (juce::MemoryBlock ("abc", 3), dir));
+    EXPECT_TRUE (dir.isDirectory());
+
+    // A parent that is a file.
+    EXPECT_FALSE (writeBlockToFile (juce::MemoryBlock ("abc", 3), file.getChildFile ("d.dat")));
+    EXPECT_EQ (file.getSize(), 0);
+}
+
+TEST (WriteBlockToFile, AFailedWriteKeepsTheOldFile)
+{
+    TempFolder temp;
+    const auto file = temp.root.getChildFile ("keep.dat");
+    ASSERT_TRUE (writeBlockToFile (juce::MemoryBlock ("old contents", 12), file));
+
+    juce::MemoryBlock big (4000, true);
+
+    {
+        const FileSizeLimit limit (1000);
+        EXPECT_FALSE (writeBlockToFile (big, file));
+    }
+
+    EXPECT_EQ (file.loadFileAsString(), "old contents");
+    EXPECT_EQ (temp.root.getNumberOfChildFiles (juce::File::findFilesAndDirectories), 1)
+        << "no temporary file is left behind";
+}
+
+TEST (WriteTextToFile, WritesUtf8WithoutAByteOrderMarkAndCrLf)
+{
+    TempFolder temp;
+    const auto file = temp.root.getChildFile ("t.txt");
+
+    ASSERT_TRUE (writeTextToFile (juce::String::fromUTF8 ("a\nb\xc3\xa9"), file));
+
+    juce::MemoryBlock data;
+    file.loadFileAsData (data);
+    EXPECT_EQ (std::string (static_cast<const char*> (data.getData()), data.getSize()), "a\r\nb\xc3\xa9");
+}

@@ -1,0 +1,130 @@
+// The controller state's start-up and shut-down, in their order.
+#include "engine/StateTestSupport.h"
+
+#include <thread>
+
+namespace
+{
+std::string portsFileText (const char* input, const char* output)
+{
+    return std::string (input) + '\x0f' + output + '\x10' + "NONE" + '\x11' + "0" + '\x12';
+}
+} // namespace
+
+class StateLifecycle : public ControllerStateTest
+{
+protected:
+    void SetUp() override
+    {
+        backend->setInputDevices ({ device ("Synth In", "in-1") });
+        backend->setOutputDevices ({ device ("Synth Out", "out-1") });
+        writeFile (portsFile(), portsFileText ("Synth In", "Synth Out"));
+    }
+
+    void TearDown() override
+    {
+        backend->onInputOpened = nullptr;
+        backend->onInputClosed = nullptr;
+    }
+};
+
+TEST_F (StateLifecycle, EveryBankExistsBeforeTheInputOpens)
+{
+    MidiCntrState state (options());
+    int opened = 0;
+
+    backend->onInputOpened = [&] (const juce::String&)
+    {
+        ++opened;
+        ASSERT_NE (state.pluginBank, nullptr);
+        EXPECT_EQ (state.pluginBank->getEditBufferSize(), 256);
+
+        for (auto& bank : state.synthBanks)
+        {
+            ASSERT_NE (bank, nullptr);
+            EXPECT_EQ (bank->getBankDataSize(), Bank_Program::bankSize);
+        }
+    };
+
+    state.initialise (makePluginBank());
+
+    EXPECT_EQ (opened, 1);
+    EXPECT_TRUE (backend->isInputStarted ("in-1"));
+}
+
+TEST_F (StateLifecycle, TheInputIsClosedBeforeAnythingIsSaved)
+{
+    auto state = startState();
+    state->settings.setItem (6, "777");
+    bankDataFile().deleteFile();
+
+    bool checked = false;
+
+    backend->onInputClosed = [&] (const juce::String&)
+    {
+        checked = true;
+        EXPECT_EQ (readBytes (settingsFile()).find ("^|777|^"), std::string::npos);
+        EXPECT_FALSE (bankDataFile().exists());
+        EXPECT_TRUE (backend->isOutputOpen ("out-1"));     // the output goes last
+    };
+
+    state.reset();
+
+    EXPECT_TRUE (checked);
+    EXPECT_NE (readBytes (settingsFile()).find ("^|777|^"), std::string::npos);
+    EXPECT_TRUE (bankDataFile().existsAsFile());
+    EXPECT_EQ (backend->getNumOpenInputs() + backend->getNumOpenOutputs(), 0);
+}
+
+TEST_F (StateLifecycle, MessagesArrivingDuringShutDownTouchNothingFreed)
+{
+    for (int round = 0; round < 20; ++round)
+    {
+        auto state = startState();
+        std::atomic<int> delivered { 0 };
+        std::atomic<bool> stop { false };
+
+        std::thread synth ([&]
+        {
+            const auto note = juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100);
+
+            while (! stop)
+                delivered += backend->deliver (note);
+        });
+
+        while (delivered < 10)
+            std::this_thread::yield();
+
+        state.reset();
+        const int atShutDown = delivered;
+
+        EXPECT_EQ (backend->deliver (juce::MidiMessage::noteOff (1, 60)), 0);
+        stop = true;
+        synth.join();
+
+        EXPECT_EQ (delivered.load(), atShutDown) << "nothing delivered once the state is gone";
+    }
+}
+
+TEST_F (StateLifecycle, NotesFromTheSynthAreQueuedAsEvents)
+{
+    auto state = startState();
+
+    EXPECT_EQ (backend->deliver (juce::MidiMessage::noteOn (16, 60, (juce::uint8) 100)), 1);
+    EXPECT_EQ (backend->deliver (juce::MidiMessage::noteOn (2, 61, (juce::uint8) 0)), 1);
+    EXPECT_EQ (backend->deliver (juce::MidiMessage::controllerEvent (1, 7, 5)), 1);
+
+    EXPECT_EQ (state->takeEvents(), (std::vector<StateEvent> { makeStateEvent (NoteOn, 16, 60, 100),
+                                                                makeStateEvent (NoteOff, 2, 61, 0) }));
+}
+
+TEST_F (StateLifecycle, AStateThatWasNeverInitialisedWritesNothing)
+{
+    {
+        MidiCntrState state (options());
+        state.postEvent (NoteOn, 1, 60, 1);
+    }
+
+    EXPECT_FALSE (settingsFile().exists());
+    EXPECT_FALSE (bankDataFile().exists());
+}
