@@ -1,0 +1,125 @@
+// The editor's control table: which control shows which synth parameter, where, and how.
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <array>
+
+class Envel;
+class QevCont;
+class VelkorAudioProcessor;
+
+/** The ten framed sections of the editor, by number. A section's controls open together as
+    one enlarged page.
+*/
+namespace EditorSection
+{
+    enum
+    {
+        none = -1,
+        lowPassFilter = 0,
+        amp = 1,
+        envelope3 = 2,
+        modulators = 3,
+        controls = 4,
+        lfo = 5,
+        sequencer = 6,
+        oscillators = 7,
+        pushIt = 8,
+        assign = 9,
+        count = 10
+    };
+}
+
+/** The change code with which the editor panel asks its owner for a section's page:
+    the first code plus the section number (100..109).
+*/
+namespace SectionPopupCode
+{
+    constexpr int first = 100;
+
+    constexpr int forSection (int section) noexcept     { return first + section; }
+    constexpr bool isSectionCode (int code) noexcept    { return code >= first && code < first + EditorSection::count; }
+    constexpr int sectionOf (int code) noexcept          { return code - first; }
+}
+
+/** One control of the editor: the arguments of QevCont::setup and the section it belongs to.
+    Geometry is unscaled, for an editor 1191 pixels wide; the control's top edge lies 16
+    pixels above y.
+*/
+struct EditorControlSpec
+{
+    int paramIndex;         // also the control's place in the panel's list
+    const char* label;      // drawn by the control; empty for the push-it note and the arpeggiator lamp
+    int x, y, width, height;
+    int minimum, maximum;
+    int kind;               // QevContKind
+    int valueTextKind;      // ParDes::getValueText kind
+    int section;            // EditorSection, or EditorSection::none
+};
+
+/** A section's frame, unscaled, and its titles on the editor and on the enlarged page. */
+struct EditorSectionFrame
+{
+    const char* title;
+    const char* pageTitle;
+    int x, y, width, height;
+};
+
+/** An envelope editor: its four parameters (attack, decay, sustain, release) and its
+    unscaled bounds. Envelope n sits in section n.
+*/
+struct EditorEnvelopeSpec
+{
+    std::array<int, 4> parameters;
+    int x, y, width, height;
+};
+
+/** Every parameter control of an editor page is one of these, indexed by parameter index;
+    99, 100 and 111..114 have no row, and so no bounds and nothing to show.
+*/
+constexpr int numEditorControls = 115;
+
+/** The rows in parameter order: 0..98 and 101..110. Rows 107..110 (the sequencer track
+    destinations) lie far above the panel; the sequencer editor shows those parameters.
+*/
+extern const std::array<EditorControlSpec, 109> kEditorControlTable;
+
+/** Indexed by EditorSection. */
+extern const std::array<EditorSectionFrame, EditorSection::count> kEditorSections;
+
+/** Indexed by envelope number 0..2 (filter, amplifier, envelope 3). */
+extern const std::array<EditorEnvelopeSpec, 3> kEditorEnvelopes;
+
+/** The row of a parameter, or null when it has none. */
+const EditorControlSpec* findEditorControlSpec (int paramIndex) noexcept;
+
+/** The envelope (0..2) that draws a parameter, or -1. */
+int editorEnvelopeOf (int paramIndex) noexcept;
+
+/** The stage (0 attack .. 3 release) of a parameter drawn by an envelope, or -1. */
+int editorEnvelopeStageOf (int paramIndex) noexcept;
+
+//==============================================================================
+// Applying the table. An editor page holds numEditorControls controls in parameter order
+// and three envelope editors; these do for any such page what the table says.
+
+/** Sets up every control that has a row, gives it its row's section (the others get none),
+    and shows the controls that belong on the panel: all but 108..110. Controls without a
+    row stay as built: empty bounds, nothing shown.
+*/
+void placeEditorControls (juce::OwnedArray<QevCont>& controls);
+
+/** Shows a value on one control, with its text, and on the envelope that draws the same
+    parameter (clamped to the control's range, like the control itself). Repaints, or only
+    marks what changed while repaints are suspended.
+*/
+void showEditorValue (QevCont& control, int value, Envel* envelopeOfControl);
+
+/** After a drag on envelope n: each of its four parameters whose value (truncated, clamped
+    to its control's range) differs from what the control shows is handed to the processor,
+    in the order attack, decay, sustain, release. The controls change only when the edits
+    come back as parameter events.
+*/
+void sendEnvelopeEdits (VelkorAudioProcessor& processor, const Envel& envelope, int envelopeNumber,
+                        const juce::OwnedArray<QevCont>& controls);
