@@ -1,6 +1,7 @@
 // FileMan: the editor's file dialogs and the readers of single-program and bank SysEx files.
 #include "mainwindow/FileMan.h"
 
+#include "core/writeBlockToFile.h"
 #include "model/DsiPacking.h"
 
 #include <algorithm>
@@ -267,6 +268,27 @@ void FileMan::finish (std::function<void (bool)>& onDone, bool confirmed)
     // The callback may delete this FileMan: nothing of it is touched afterwards.
     if (auto callback = std::move (onDone))
         callback (confirmed);
+}
+
+void FileMan::saveToFile (int type, const juce::String& defaultName, juce::MemoryBlock content,
+                          std::function<void (bool)> onDone)
+{
+    browse (saveMode, type, defaultName, [this, content = std::move (content), onDone = std::move (onDone)] (bool confirmed)
+    {
+        bool saved = false;
+
+        if (confirmed)
+        {
+            const juce::File file (chosenPath);
+            saved = writeBlockToFile (content, file);
+
+            if (! saved)
+                dialogs->showFailure ("File Not Saved", "The file could not be written:\n" + file.getFullPathName());
+        }
+
+        if (onDone != nullptr)
+            onDone (saved);
+    });
 }
 
 //==============================================================================

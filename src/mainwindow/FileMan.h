@@ -68,8 +68,7 @@ public:
     in the start folder and keeps the confirmed path in chosenPath. A save completes a name
     without a proper extension with the kind's first extension; when that changes the path
     the user confirmed and the completed file exists, the user is asked before it is
-    replaced. FileMan writes nothing itself: the commands that save write the file at
-    chosenPath.
+    replaced. saveToFile() adds the atomic write of a whole file to the save dialog.
 
     The readers take a whole file into memory, refusing files above a size cap, and find
     the first SysEx message of a single-program file or every 300-byte program dump of a
@@ -140,6 +139,14 @@ public:
         browse while a dialog is open, gives false at once without a dialog.
     */
     void browse (int mode, int type, const juce::String& defaultName, std::function<void (bool confirmed)> onDone);
+
+    /** Asks for a file in the save dialog of that type (browse) and writes the content to
+        it, replacing an old file only once the new one is complete. A failed write is shown
+        to the user and leaves any old file as it was. onDone receives true when the file
+        was written.
+    */
+    void saveToFile (int type, const juce::String& defaultName, juce::MemoryBlock content,
+                     std::function<void (bool saved)> onDone = {});
 
     /** True while a dialog of this FileMan waits for the user. */
     bool isBusy() const noexcept            { return busy; }

@@ -3,7 +3,6 @@
 
 #include "core/MidiCntrState.h"
 #include "core/VelkorAudioProcessor.h"
-#include "core/writeBlockToFile.h"
 #include "model/DsiPacking.h"
 #include "widgets/PopupHelpers.h"
 
@@ -197,30 +196,12 @@ void ProgramCommands::saveProgram (const Image& program, const juce::String& pro
 {
     juce::WeakReference<ProgramCommands> self (this);
 
-    fileMan.browse (FileMan::saveMode, FileMan::saveProgramDialog, programName,
-                    [self, content = makeSingleProgramFile (program), onDone = std::move (onDone)] (bool confirmed)
-    {
-        auto* commands = self.get();
-
-        if (commands == nullptr)
-            return;
-
-        bool saved = false;
-
-        if (confirmed)
-        {
-            const juce::File file (commands->fileMan.chosenPath);
-            saved = writeBlockToFile (content, file);
-
-            if (! saved)
-                commands->fileMan.getDialogs().showFailure ("Program Not Saved",
-                                                            "The program could not be written to\n"
-                                                                + file.getFullPathName());
-        }
-
-        if (onDone != nullptr)
-            onDone (saved);
-    });
+    fileMan.saveToFile (FileMan::saveProgramDialog, programName, makeSingleProgramFile (program),
+                        [self, onDone = std::move (onDone)] (bool saved)
+                        {
+                            if (self != nullptr && onDone != nullptr)
+                                onDone (saved);
+                        });
 }
 
 void ProgramCommands::saveEditBuffer (std::function<void (bool)> onDone)

@@ -105,9 +105,9 @@ public:
     void loadProgramIntoEditBuffer();
 
     /** Asks for a file in the single-program save dialog, offering the program's name made
-        legal as the file name, and writes the program's edit buffer dump to it, replacing
-        any old file only once the new one is complete. A failed write is shown to the user
-        and leaves the old file. onDone receives true when the file was written.
+        legal as the file name, and writes the program's edit buffer dump to it
+        (FileMan::saveToFile). onDone receives true when the file was written; it is not
+        called once this object is gone.
     */
     void saveProgram (const Image& program, const juce::String& programName,
                       std::function<void (bool saved)> onDone = {});

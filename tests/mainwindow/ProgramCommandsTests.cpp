@@ -275,12 +275,13 @@ TEST_F (ProgramCommandsTest, CommandsGoneBeforeTheAnswerDoNothing)
     dialogs->answer (file ("lead.m_p"));
     EXPECT_EQ (editBuffer(), before);
 
+    // A save the user confirmed is still written; only the caller is not told.
     commands = std::make_unique<ProgramCommands> (*processor, *files);
     bool called = false;
     commands->saveProgram (before, "Late", [&] (bool) { called = true; });
     commands.reset();
     dialogs->answer (file ("late.m_p"));
-    EXPECT_FALSE (file ("late.m_p").exists());
+    EXPECT_EQ (fileBytes (file ("late.m_p")), editBufferDump (before));
     EXPECT_FALSE (called);
 }
 
