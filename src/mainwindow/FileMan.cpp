@@ -1,0 +1,419 @@
+// FileMan: the editor's file dialogs and the readers of single-program and bank SysEx files.
+#include "mainwindow/FileMan.h"
+
+#include "core/writeBlockToFile.h"
+#include "model/DsiPacking.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace
+{
+    struct DialogSpec
+    {
+        int type;
+        const char* title;
+        const char* patterns[2];
+    };
+
+    const DialogSpec dialogSpecs[] =
+    {
+        { FileMan::loadProgramDialog,           "Load Single Mopho Program",    { "*.m_p", "*.syx" } },
+        { FileMan::loadMainSettingsDialog,      "Load Mopho Main Settings",     { "*.m_m", "*.syx" } },
+        { FileMan::loadProgramBankDialog,       "Load Mopho Program Bank",      { "*.m_b", "*.syx" } },
+        { FileMan::loadLibraryDialog,           "Load Program Library",         { "*.m_l", nullptr } },
+        { FileMan::loadSequenceTemplatesDialog, "Load Sequence Templates",      { "*.m_s", nullptr } },
+        { FileMan::loadDataDialog,              "Load Mopho Data",              { "*.mph", nullptr } },
+        { FileMan::loadSysexDialog,             "Load Sysex File",              { "*.syx", nullptr } },
+        { FileMan::loadPresetBankDialog,        "Load FX Preset Bank",          { "*.fxb", nullptr } },
+        { FileMan::loadPresetDialog,            "Load FX Preset",               { "*.fxp", nullptr } },
+
+        { FileMan::saveProgramDialog,           "Save Mopho Program",           { "*.m_p", "*.syx" } },
+        { FileMan::saveMainSettingsDialog,      "Save Mopho Main Settings",     { "*.m_m", "*.syx" } },
+        { FileMan::saveProgramBankDialog,       "Save Mopho Program Bank",      { "*.m_b", "*.syx" } },
+        { FileMan::saveLibraryDialog,           "Save Mopho Program Library",   { "*.m_l", nullptr } },
+        { FileMan::saveSequenceTemplatesDialog, "Save Sequence Templates",      { "*.m_s", nullptr } },
+        { FileMan::saveDataDialog,              "Save Mopho Data",              { "*.mph", nullptr } },
+        { FileMan::savePresetBankDialog,        "Save FX Preset Bank",          { "*.fxb", nullptr } },
+        { FileMan::savePresetDialog,            "Save FX Preset",               { "*.fxp", nullptr } },
+    };
+
+    //==============================================================================
+    /** The platform's file dialogs and message boxes, all asynchronous. */
+    class PlatformFileDialogs : public FileDialogs
+    {
+    public:
+        void chooseFile (const Request& request, FileCallback onChosen) override
+        {
+            // The chooser must outlive its dialog; a new one (never while the FileMan waits
+            // for the last) or the end of this object closes the old one.
+            chooser = std::make_unique<juce::FileChooser> (request.title, request.initialFile, request.filter,
+                                                           true, false, nullptr);
+
+            const int flags = request.save ? juce::FileBrowserComponent::saveMode
+                                                 | juce::FileBrowserComponent::canSelectFiles
+                                                 | juce::FileBrowserComponent::warnAboutOverwriting
+                                           : juce::FileBrowserComponent::openMode
+                                                 | juce::FileBrowserComponent::canSelectFiles;
+
+            chooser->launchAsync (flags, [onChosen = std::move (onChosen)] (const juce::FileChooser& fc)
+                                         {
+                                             if (onChosen != nullptr)
+                                                 onChosen (fc.getResult());
+                                         });
+        }
+
+        void confirmReplace (const juce::File& file, AnswerCallback onAnswer) override
+        {
+            juce::AlertWindow::showOkCancelBox (juce::MessageBoxIconType::WarningIcon, "Replace File",
+                                                "\"" + file.getFileName() + "\" already exists in \""
+                                                    + file.getParentDirectory().getFullPathName()
+                                                    + "\".\nDo you want to replace it?",
+                                                "Replace", "Cancel", nullptr,
+                                                juce::ModalCallbackFunction::create ([onAnswer = std::move (onAnswer)] (int result)
+                                                {
+                                                    if (onAnswer != nullptr)
+                                                        onAnswer (result != 0);
+                                                }));
+        }
+
+        void showFailure (const juce::String& boxTitle, const juce::String& boxMessage) override
+        {
+            juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, boxTitle, boxMessage);
+        }
+
+    private:
+        std::unique_ptr<juce::FileChooser> chooser;
+    };
+
+    std::shared_ptr<FileDialogs>& overrideDialogs()
+    {
+        static std::shared_ptr<FileDialogs> dialogs;
+        return dialogs;
+    }
+
+    bool isControlCharacter (juce::juce_wchar c) noexcept
+    {
+        return c < 32 || (c >= 127 && c < 160);
+    }
+}
+
+//==============================================================================
+std::shared_ptr<FileDialogs> FileDialogs::makeDefault()
+{
+    if (auto dialogs = overrideDialogs())
+        return dialogs;
+
+    return std::make_shared<PlatformFileDialogs>();
+}
+
+FileDialogs::ScopedOverride::ScopedOverride (std::shared_ptr<FileDialogs> dialogs)
+    : previous (std::exchange (overrideDialogs(), std::move (dialogs)))
+{
+}
+
+FileDialogs::ScopedOverride::~ScopedOverride()
+{
+    overrideDialogs() = std::move (previous);
+}
+
+//==============================================================================
+FileMan::FileMan (juce::File folder, std::shared_ptr<FileDialogs> dialogsToUse)
+    : startFolder (std::move (folder)),
+      dialogs (dialogsToUse != nullptr ? std::move (dialogsToUse) : FileDialogs::makeDefault())
+{
+}
+
+FileMan::~FileMan() = default;
+
+juce::File FileMan::defaultFolder()
+{
+    return juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory).getChildFile ("VelkorSettings");
+}
+
+bool FileMan::getDialogSpec (int type, juce::String& titleOut, juce::StringArray& patternsOut)
+{
+    for (const auto& spec : dialogSpecs)
+    {
+        if (spec.type != type)
+            continue;
+
+        titleOut = spec.title;
+        patternsOut.clear();
+
+        for (const auto* pattern : spec.patterns)
+            if (pattern != nullptr)
+                patternsOut.add (pattern);
+
+        return true;
+    }
+
+    return false;
+}
+
+juce::File FileMan::completeExtension (const juce::File& file, const juce::StringArray& patternList)
+{
+    const auto extension = patternList[0].fromFirstOccurrenceOf ("*", false, false);
+
+    if (! extension.startsWithChar ('.') || extension.length() < 2)
+        return file;
+
+    auto name = file.getFileName();
+
+    if (name.length() > 1 && name.endsWithChar ('.'))
+        name = name.dropLastCharacters (1);
+
+    if (file.getSiblingFile (name).getFileExtension().length() >= 3)
+        return file;
+
+    return file.getSiblingFile (name + extension);
+}
+
+juce::String FileMan::legalFileName (const juce::String& name)
+{
+    juce::String printable;
+
+    for (auto c : name)
+        if (! isControlCharacter (c))
+            printable << juce::String::charToString (c);
+
+    const auto legal = juce::File::createLegalFileName (printable.trim()).trim();
+
+    // Nothing left, or only dots, which would name the folder itself or its parent.
+    return legal.containsOnly (".") ? juce::String ("Untitled") : legal;
+}
+
+//==============================================================================
+void FileMan::browse (int mode, int type, const juce::String& defaultName, std::function<void (bool)> onDone)
+{
+    if (busy || (mode != openMode && mode != saveMode))
+    {
+        if (onDone != nullptr)
+            onDone (false);
+
+        return;
+    }
+
+    patterns.clear();
+    juce::String newTitle;
+    juce::StringArray newPatterns;
+
+    if (getDialogSpec (type, newTitle, newPatterns))
+    {
+        title = newTitle;
+        patterns = newPatterns;
+    }
+
+    const bool save = (mode == saveMode);
+
+    FileDialogs::Request request;
+    request.save = save;
+    request.type = type;
+    request.title = title;
+    request.filter = patterns.joinIntoString (";");
+    request.initialFile = save ? startFolder.getChildFile (legalFileName (defaultName)) : startFolder;
+
+    busy = true;
+    juce::Component::SafePointer<FileMan> self (this);
+
+    dialogs->chooseFile (request, [self, save, onDone = std::move (onDone)] (const juce::File& chosen) mutable
+    {
+        if (self == nullptr)
+            return;
+
+        if (chosen.getFullPathName().isEmpty())
+            self->finish (onDone, false);
+        else if (save)
+            self->finishSave (chosen, std::move (onDone));
+        else
+        {
+            self->chosenPath = chosen.getFullPathName();
+            self->finish (onDone, true);
+        }
+    });
+}
+
+void FileMan::finishSave (const juce::File& confirmed, std::function<void (bool)> onDone)
+{
+    const auto completed = completeExtension (confirmed, patterns);
+
+    // The user confirmed another name (and may have agreed to replace that file): ask
+    // again before a different file is replaced.
+    if (completed != confirmed && completed.exists())
+    {
+        juce::Component::SafePointer<FileMan> self (this);
+
+        dialogs->confirmReplace (completed, [self, completed, onDone = std::move (onDone)] (bool replace) mutable
+        {
+            if (self == nullptr)
+                return;
+
+            if (replace)
+                self->chosenPath = completed.getFullPathName();
+
+            self->finish (onDone, replace);
+        });
+
+        return;
+    }
+
+    chosenPath = completed.getFullPathName();
+    finish (onDone, true);
+}
+
+void FileMan::finish (std::function<void (bool)>& onDone, bool confirmed)
+{
+    busy = false;
+
+    // The callback may delete this FileMan: nothing of it is touched afterwards.
+    if (auto callback = std::move (onDone))
+        callback (confirmed);
+}
+
+void FileMan::saveToFile (int type, const juce::String& defaultName, juce::MemoryBlock content,
+                          std::function<void (bool)> onDone)
+{
+    browse (saveMode, type, defaultName, [this, content = std::move (content), onDone = std::move (onDone)] (bool confirmed)
+    {
+        bool saved = false;
+
+        if (confirmed)
+        {
+            const juce::File file (chosenPath);
+            saved = writeBlockToFile (content, file);
+
+            if (! saved)
+                dialogs->showFailure ("File Not Saved", "The file could not be written:\n" + file.getFullPathName());
+        }
+
+        if (onDone != nullptr)
+            onDone (saved);
+    });
+}
+
+//==============================================================================
+bool FileMan::readFile (const juce::String& path, juce::int64 maxSize)
+{
+    fileData.reset();
+
+    if (path.isEmpty() || ! juce::File::isAbsolutePath (path))
+        return false;
+
+    const juce::File file (path);
+
+    if (! file.existsAsFile() || file.getSize() > maxSize)
+        return false;
+
+    juce::FileInputStream in (file);
+
+    if (! in.openedOk())
+        return false;
+
+    // One byte more than allowed, so that a file that grew since its size was read is
+    // still refused.
+    in.readIntoMemoryBlock (fileData, (juce::pointer_sized_int) (maxSize + 1));
+
+    if ((juce::int64) fileData.getSize() > maxSize)
+    {
+        fileData.reset();
+        return false;
+    }
+
+    return true;
+}
+
+juce::MemoryBlock FileMan::findFirstSysexMessage (const juce::uint8* bytes, size_t size)
+{
+    if (bytes == nullptr)
+        return {};
+
+    const auto* end = bytes + size;
+    const auto* start = std::find (bytes, end, DsiPacking::sysexStart);
+
+    if (start == end)
+        return {};
+
+    const auto* last = std::find (start, end, DsiPacking::sysexEnd);
+
+    if (last == end)
+        return {};
+
+    return juce::MemoryBlock (start, (size_t) (last - start) + 1);
+}
+
+void FileMan::loadSingleProgram (std::function<void (bool)> onDone)
+{
+    message.reset();
+
+    // browse() calls back only while this FileMan exists.
+    browse (openMode, loadProgramDialog, {}, [this, onDone = std::move (onDone)] (bool confirmed)
+    {
+        const bool loaded = confirmed && readSingleProgram (juce::File (chosenPath));
+
+        if (onDone != nullptr)
+            onDone (loaded);
+    });
+}
+
+bool FileMan::readSingleProgram (const juce::File& file)
+{
+    message.reset();
+
+    if (! readFile (file.getFullPathName(), maxProgramFileSize)
+         || fileData.getSize() < (size_t) minSysexFileSize)
+        return false;
+
+    message = findFirstSysexMessage (static_cast<const juce::uint8*> (fileData.getData()), fileData.getSize());
+
+    if (message.isEmpty())
+        return false;
+
+    program = std::make_unique<DSI_Program>();
+    return program->loadFromSysex (message.getData(), (int) message.getSize());
+}
+
+void FileMan::loadProgramBank (std::function<void (bool)> onDone)
+{
+    browse (openMode, loadProgramBankDialog, {}, [this, onDone = std::move (onDone)] (bool confirmed)
+    {
+        const bool loaded = confirmed && readProgramBank (juce::File (chosenPath));
+
+        if (onDone != nullptr)
+            onDone (loaded);
+    });
+}
+
+bool FileMan::readProgramBank (const juce::File& file)
+{
+    program = std::make_unique<DSI_Program>();
+    program->data.clearQuick();
+    program->dumpCount = 0;
+
+    if (! readFile (file.getFullPathName(), maxBankFileSize)
+         || fileData.getSize() < (size_t) minSysexFileSize)
+        return false;
+
+    constexpr size_t dumpSize = DsiPacking::programDumpSize;
+    const auto* bytes = static_cast<const juce::uint8*> (fileData.getData());
+    const size_t size = fileData.getSize();
+
+    for (size_t i = 0; i + dumpSize <= size && program->dumpCount < maxBankDumps;)
+    {
+        if (bytes[i] == DsiPacking::sysexStart && bytes[i + dumpSize - 1] == DsiPacking::sysexEnd)
+        {
+            program->data.addArray (bytes + i, (int) dumpSize);
+            ++program->dumpCount;
+            i += dumpSize;
+        }
+        else
+        {
+            ++i;
+        }
+    }
+
+    if (program->dumpCount == 0)
+        return false;
+
+    fileData.replaceAll (program->data.begin(), (size_t) program->data.size());
+    return true;
+}

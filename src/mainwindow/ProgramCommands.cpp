@@ -1,0 +1,266 @@
+// ProgramCommands: the application bar's single-program commands and the program clipboard.
+#include "mainwindow/ProgramCommands.h"
+
+#include "core/MidiCntrState.h"
+#include "core/VelkorAudioProcessor.h"
+#include "model/DsiPacking.h"
+#include "widgets/PopupHelpers.h"
+
+#include <algorithm>
+
+namespace
+{
+    constexpr int numSynthBanks = 3;
+
+    ProgramCommands::Image toImage (const juce::Array<juce::uint8>& bytes)
+    {
+        ProgramCommands::Image image {};
+        std::copy_n (bytes.begin(), juce::jmin (bytes.size(), (int) image.size()), image.begin());
+        return image;
+    }
+}
+
+ProgramCommands::ProgramCommands (VelkorAudioProcessor& p, FileMan& files)
+    : state (p.getMidiCntrState()), fileMan (files)
+{
+}
+
+ProgramCommands::~ProgramCommands() = default;
+
+bool ProgramCommands::buttonClicked (int id, juce::Component* button)
+{
+    switch (id)
+    {
+        case fileButtonId:      showMenuBelow (buildFileMenu(), button, &ProgramCommands::applyFileMenu); return true;
+        case editButtonId:      showMenuBelow (buildEditMenu(), button, &ProgramCommands::applyEditMenu); return true;
+        case sendButtonId:      showMenuBelow (buildSendMenu(), button, &ProgramCommands::applySendMenu); return true;
+        case receiveButtonId:   requestEditBuffer(); return true;
+        default:                return false;
+    }
+}
+
+void ProgramCommands::showMenuBelow (juce::PopupMenu menu, juce::Component* button,
+                                     void (ProgramCommands::*apply) (int))
+{
+    menu.setLookAndFeel (&PopupHelpers::makePopupMenuLookAndFeel());
+
+    auto options = juce::PopupMenu::Options();
+
+    if (button != nullptr)
+        options = options.withTargetComponent (button);
+
+    juce::WeakReference<ProgramCommands> self (this);
+
+    menu.showMenuAsync (options, [self, apply] (int result)
+    {
+        if (auto* commands = self.get())
+            (commands->*apply) (result);
+    });
+}
+
+//==============================================================================
+juce::PopupMenu ProgramCommands::buildFileMenu() const
+{
+    juce::PopupMenu menu;
+    menu.addItem (loadProgramItem, "Load Single Program");
+    menu.addItem (saveProgramItem, "Save " + state.pluginBank->getEditBufferName());
+    menu.addSeparator();
+    menu.addItem (aboutItem, "About");
+    return menu;
+}
+
+void ProgramCommands::applyFileMenu (int result)
+{
+    repairedPresetSlot();
+
+    switch (result)
+    {
+        case loadProgramItem:   loadProgramIntoEditBuffer(); break;
+        case saveProgramItem:   saveEditBuffer(); break;
+        case aboutItem:         if (onAbout != nullptr) onAbout(); break;
+        default:                break;
+    }
+}
+
+juce::PopupMenu ProgramCommands::buildEditMenu() const
+{
+    juce::PopupMenu menu;
+    menu.addItem (copyProgramItem, "Copy Program: " + state.pluginBank->getEditBufferName());
+    menu.addItem (pasteProgramItem, getPasteItemText());
+    return menu;
+}
+
+void ProgramCommands::applyEditMenu (int result)
+{
+    if (result == copyProgramItem)
+        copyProgram();
+    else if (result == pasteProgramItem)
+        pasteProgram (false, 0, 0);
+}
+
+juce::PopupMenu ProgramCommands::buildSendMenu()
+{
+    const int slot = repairedPresetSlot();
+
+    juce::PopupMenu menu;
+    menu.addItem (sendEditBufferItem, "Current Preset: " + state.pluginBank->getEditBufferName());
+    menu.addItem (sendPresetSlotItem, "FX Bank Preset: " + state.pluginBank->getProgramName (slot));
+    return menu;
+}
+
+void ProgramCommands::applySendMenu (int result)
+{
+    if (result == sendEditBufferItem)
+        sendEditBuffer();
+    else if (result == sendPresetSlotItem)
+        sendPresetSlot();
+}
+
+int ProgramCommands::repairedPresetSlot()
+{
+    int slot = state.currentPluginProgram.load();
+
+    if (slot < 0)
+    {
+        slot = 0;
+        state.currentPluginProgram = slot;
+    }
+
+    return slot;
+}
+
+//==============================================================================
+void ProgramCommands::requestEditBuffer()
+{
+    state.requestProgram (6, 0, 0);
+}
+
+void ProgramCommands::sendEditBuffer()
+{
+    const auto program = readEditBuffer();
+    state.pluginBank->setEditBuffer (program.data(), program.size());
+    state.postEvent (EditBufferLoaded, 0, 0, 0);
+    sendProgram (program);
+}
+
+void ProgramCommands::sendPresetSlot()
+{
+    state.recallCurrentProgram();
+    sendProgram (readEditBuffer());
+}
+
+void ProgramCommands::sendProgram (const Image& program)
+{
+    // The synth takes an edit buffer dump as its current sound; no stored program changes.
+    const auto dump = makeEditBufferDump (program.data(), program.size());
+    state.sendSysEx (static_cast<const juce::uint8*> (dump.getData()), (int) dump.getSize());
+}
+
+//==============================================================================
+void ProgramCommands::loadProgram (std::function<void (const Image&)> onLoaded)
+{
+    juce::WeakReference<ProgramCommands> self (this);
+
+    fileMan.loadSingleProgram ([self, onLoaded = std::move (onLoaded)] (bool loaded)
+    {
+        auto* commands = self.get();
+
+        if (commands == nullptr || ! loaded || commands->fileMan.program == nullptr)
+            return;
+
+        const auto program = toImage (commands->fileMan.program->data);
+
+        if (onLoaded != nullptr)
+            onLoaded (program);
+    });
+}
+
+void ProgramCommands::loadProgramIntoEditBuffer()
+{
+    juce::WeakReference<ProgramCommands> self (this);
+
+    loadProgram ([self] (const Image& program)
+    {
+        if (auto* commands = self.get())
+            commands->state.storeProgramData (false, 0, 0, program.data(), (int) program.size());
+    });
+}
+
+juce::MemoryBlock ProgramCommands::makeSingleProgramFile (const Image& program)
+{
+    return makeEditBufferDump (program.data(), program.size());
+}
+
+void ProgramCommands::saveProgram (const Image& program, const juce::String& programName,
+                                   std::function<void (bool)> onDone)
+{
+    juce::WeakReference<ProgramCommands> self (this);
+
+    fileMan.saveToFile (FileMan::saveProgramDialog, programName, makeSingleProgramFile (program),
+                        [self, onDone = std::move (onDone)] (bool saved)
+                        {
+                            if (self != nullptr && onDone != nullptr)
+                                onDone (saved);
+                        });
+}
+
+void ProgramCommands::saveEditBuffer (std::function<void (bool)> onDone)
+{
+    saveProgram (readEditBuffer(), state.pluginBank->getEditBufferName(), std::move (onDone));
+}
+
+//==============================================================================
+void ProgramCommands::copyProgram()
+{
+    // One local copy serves the clipboard and the edit buffer alike.
+    const auto program = readEditBuffer();
+    clipboard = std::make_unique<Image> (program);
+
+    state.pluginBank->setEditBuffer (program.data(), program.size());
+    state.postEvent (EditBufferLoaded, 0, 0, 0);
+}
+
+void ProgramCommands::copyProgramFromBank (int bank, int slot)
+{
+    if (! juce::isPositiveAndBelow (bank, numSynthBanks) || ! juce::isPositiveAndBelow (slot, Bank_Program::numSlots)
+         || state.synthBanks[(size_t) bank] == nullptr)
+        return;
+
+    auto program = std::make_unique<Image>();
+    program->fill (0);
+    state.synthBanks[(size_t) bank]->copyProgram (slot, program->data(), program->size());
+    clipboard = std::move (program);
+
+    state.postEvent (EditBufferLoaded, 0, 0, 0);
+}
+
+void ProgramCommands::pasteProgram (bool toBank, int bank, int slot)
+{
+    if (clipboard == nullptr)
+        return;
+
+    const auto program = *clipboard;
+    state.storeProgramData (toBank, bank, slot, program.data(), (int) program.size());
+}
+
+juce::String ProgramCommands::getClipboardName() const
+{
+    return clipboard != nullptr ? ProgramImage::readName (clipboard->data(), clipboard->size()) : juce::String();
+}
+
+juce::String ProgramCommands::getPasteItemText() const
+{
+    return "Paste " + getClipboardName();
+}
+
+ProgramCommands::Image ProgramCommands::getClipboardProgram() const
+{
+    return clipboard != nullptr ? *clipboard : Image {};
+}
+
+ProgramCommands::Image ProgramCommands::readEditBuffer() const
+{
+    Image program {};
+    state.pluginBank->copyEditBuffer (program.data(), program.size());
+    return program;
+}
