@@ -1,3 +1,4 @@
+// The category buttons and count labels of the library page.
 #include "library/CatContainer.h"
 
 #include "model/ProgramImage.h"

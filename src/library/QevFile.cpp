@@ -1,3 +1,4 @@
+// The program library: records, imports, duplicates, filter, counts and the library file.
 #include "library/QevFile.h"
 
 #include "core/writeBlockToFile.h"

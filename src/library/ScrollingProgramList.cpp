@@ -1,3 +1,4 @@
+// Rows, scrolling, the scroll bar and the auto-repeat of the shared program list.
 #include "library/ScrollingProgramList.h"
 
 #include "model/ProgramImage.h"
