@@ -1,0 +1,133 @@
+// One key of the on-screen keyboard.
+#include "panels/PianoKey.h"
+
+#include "core/MidiCntrState.h"
+
+namespace
+{
+    /** The controller state's piano-key pictures, shared by every key of every editor. */
+    const QevResor& keyImages (const MidiCntrState& state)
+    {
+        return state.keyImages;
+    }
+
+    // A fixed velocity of this or less means "from the height of the click".
+    constexpr int heightVelocityLimit = 5;
+
+    // Unscaled key heights; a click lower than a white key's bottom plays nothing.
+    constexpr float whiteKeyHeight = 152.0f;
+    constexpr float blackKeyHeight = 100.0f;
+    // The top of a white key, hidden by the black keys, plays the softest.
+    constexpr double whiteKeyDeadZone = 52.0;
+}
+
+PianoKey::PianoKey (MidiCntrState* stateToUse, int number, int keyType)
+    : state (stateToUse), keyNumber (number), type (keyType)
+{
+    jassert (state != nullptr);
+    setOpaque (true);
+    setInterceptsMouseClicks (false, false);
+}
+
+PianoKey::~PianoKey()
+{
+    stopTimer();
+}
+
+int PianoKey::velocityFor (float y) const
+{
+    const int fixed = state->fixedVelocity.load();
+
+    if (fixed > heightVelocityLimit)
+        return juce::jmin (fixed, 127);
+
+    // Heights count in unscaled pixels, so a larger keyboard plays the same velocities.
+    const double h = (double) y / (double) juce::jmax (0.01f, scale);
+
+    if (h > (double) whiteKeyHeight)
+        return -1;
+
+    double depth = 0.0;
+
+    if (type == whiteKey)
+        depth = h < whiteKeyDeadZone + 1.0 ? 0.0 : h - whiteKeyDeadZone;
+    else
+        depth = h <= (double) blackKeyHeight ? h : 127.0;
+
+    // 100 pixels of depth span the whole range: depth * 1.27.
+    return juce::jlimit (heightVelocityLimit, 127, (int) (depth * 127.0 / 100.0));
+}
+
+void PianoKey::press (float y)
+{
+    if (pressed)
+        return;
+
+    const int velocity = velocityFor (y);
+
+    if (velocity < 0)
+        return;
+
+    const int note = state->baseOctave.load() * 12 + keyNumber;
+
+    if (! juce::isPositiveAndBelow (note, 128))
+        return;
+
+    playingNote = note;
+    playingChannel = state->midiChannel.load();
+    state->sendNoteOn (playingChannel, note, velocity);
+
+    pressed = true;
+    startTimer (pressLookDelayMs);
+}
+
+void PianoKey::release()
+{
+    if (! pressed)
+        return;
+
+    state->sendNoteOff (playingChannel, playingNote);
+    playingNote = -1;
+    pressed = false;
+    startTimer (releaseLookDelayMs);
+}
+
+void PianoKey::setLit (bool shouldBeLit)
+{
+    if (lit == shouldBeLit)
+        return;
+
+    lit = shouldBeLit;
+    startTimer (lit ? pressLookDelayMs : releaseLookDelayMs);
+}
+
+void PianoKey::timerCallback()
+{
+    stopTimer();
+
+    if (drawnDown != looksDown())
+        repaint();
+}
+
+void PianoKey::paint (juce::Graphics& g)
+{
+    const auto& images = keyImages (*state);
+    const bool down = looksDown();
+
+    g.setColour (juce::Colour (0xff000000));
+
+    if (type == whiteKey)
+    {
+        const auto& image = down ? images.whiteKeyDown : images.whiteKeyUp;
+        g.drawImage (image, 0, 0, (int) (scale * 25.0f), (int) (scale * whiteKeyHeight),
+                     0, 0, image.getWidth(), image.getHeight());
+    }
+    else
+    {
+        const auto& image = down ? images.blackKeyDown : images.blackKeyUp;
+        g.drawImage (image, 0, 0, (int) (scale * 16.0f), (int) (scale * blackKeyHeight),
+                     0, 0, image.getWidth(), image.getHeight());
+    }
+
+    drawnDown = down;
+}

@@ -1,0 +1,150 @@
+// The on-screen keyboard: 65 keys and the overlay that plays them.
+#include "panels/PianoPad.h"
+
+#include "core/MidiCntrState.h"
+
+namespace
+{
+    struct KeyPattern
+    {
+        bool black;
+
+        /** A white key's width, or a black key's x inside its octave, in unscaled pixels. */
+        int number;
+    };
+
+    constexpr KeyPattern kOctavePattern[12] = {
+        { false, 25 }, { true, 15 }, { false, 25 }, { true, 44 }, { false, 25 }, { false, 25 },
+        { true, 90 }, { false, 25 }, { true, 116 }, { false, 25 }, { true, 142 }, { false, 25 },
+    };
+
+    // A white key after a black key starts its hit area this far (scaled) right of it.
+    constexpr float blackKeyMargin = 2.0f;
+}
+
+PianoPad::PianoPad (MidiCntrState* stateToUse)
+    : state (stateToUse)
+{
+    jassert (state != nullptr);
+    setOpaque (true);
+
+    juce::Array<PianoKey*> keyList;
+
+    for (int i = 0; i < numKeys; ++i)
+    {
+        const int type = isBlackSemitone (i % 12) ? PianoKey::blackKey : PianoKey::whiteKey;
+        keys[(size_t) i] = std::make_unique<PianoKey> (state, i, type);
+        keyList.add (keys[(size_t) i].get());
+    }
+
+    overlay = std::make_unique<KeyOverlay> (keyList);
+    addAndMakeVisible (*overlay);
+
+    for (auto& key : keys)
+        addAndMakeVisible (*key);
+
+    setScale (1.0f);
+}
+
+PianoPad::~PianoPad()
+{
+    releaseAllKeys();
+
+    for (auto& key : keys)
+        key.reset();
+
+    overlay.reset();
+}
+
+bool PianoPad::isBlackSemitone (int semitone) noexcept
+{
+    return juce::isPositiveAndBelow (semitone, 12) && kOctavePattern[semitone].black;
+}
+
+void PianoPad::setScale (float s)
+{
+    scale = s;
+    const int wW = (int) (25.0f * s);
+    const int whiteHeight = (int) ((float) whiteKeyHeight * s);
+
+    setBounds ((int) ((float) geometry.getX() * s), (int) ((float) geometry.getY() * s),
+               numWhiteKeys * wW, (int) ((float) geometry.getHeight() * s));
+
+    for (auto& key : keys)
+        key->scale = s;
+
+    int x = 0;
+
+    for (auto& key : keys)
+    {
+        if (key->isBlack())
+            continue;
+
+        key->keyArea = { (float) x, 0.0f, (float) wW, (float) whiteHeight };
+        key->hitX = (float) x;
+        key->setBounds (x, 0, wW, whiteHeight);
+        x += wW;
+    }
+
+    for (int i = 0; i < numKeys; ++i)
+    {
+        auto& key = *keys[(size_t) i];
+
+        if (! key.isBlack())
+            continue;
+
+        const float blackX = (float) ((i / 12) * 7 * wW) + (float) kOctavePattern[i % 12].number * s;
+        const int left = (int) blackX;
+        const int width = (int) ((float) blackKeyWidth * s);
+
+        key.keyArea = { (float) left, 0.0f, (float) width, (float) (int) ((float) blackKeyHeight * s) };
+        key.hitX = (float) left;
+        key.setBounds (key.keyArea.toNearestInt());
+
+        if (i + 1 < numKeys)
+            keys[(size_t) i + 1]->hitX = (float) (left + width) + blackKeyMargin * s;
+
+        key.toFront (false);
+    }
+
+    overlay->setBounds (0, 0, getWidth(), whiteHeight);
+    overlay->toFront (false);
+}
+
+void PianoPad::releaseAllKeys()
+{
+    for (auto& key : keys)
+        if (key != nullptr)
+            key->release();
+}
+
+void PianoPad::showNote (int note, bool isOn)
+{
+    if (! juce::isPositiveAndBelow (note, 128))
+        return;
+
+    shownNotes[(size_t) note] = isOn;
+    refreshLitKeys();
+}
+
+void PianoPad::clearShownNotes()
+{
+    shownNotes.fill (false);
+    refreshLitKeys();
+}
+
+void PianoPad::refreshLitKeys()
+{
+    const int lowest = state->baseOctave.load() * 12;
+
+    for (int i = 0; i < numKeys; ++i)
+    {
+        const int note = lowest + i;
+        keys[(size_t) i]->setLit (juce::isPositiveAndBelow (note, 128) && shownNotes[(size_t) note]);
+    }
+}
+
+void PianoPad::paint (juce::Graphics& g)
+{
+    g.fillAll (juce::Colour (0xff111111));
+}
