@@ -366,6 +366,14 @@ void SeqPanel::showStepValue (int parameterIndex, int value)
     tracks[offset / SeqClass::numSteps]->setStepValue (offset % SeqClass::numSteps, value);
 }
 
+void SeqPanel::showParameterValue (int parameterIndex, int value)
+{
+    if (parameterIndex >= SeqClass::firstStepParameter && parameterIndex <= lastStepParameter)
+        showStepValue (parameterIndex, value);
+    else
+        updateControl (getControl (parameterIndex), value);
+}
+
 void SeqPanel::refreshFromEditBuffer()
 {
     if (processor == nullptr || processor->getMidiCntrState().pluginBank == nullptr)

@@ -120,6 +120,11 @@ public:
     /** Shows a sequencer step value, for parameter 120..183; other parameters are ignored. */
     void showStepValue (int parameterIndex, int value);
 
+    /** Shows a parameter value wherever this panel shows that parameter: a step, or one of
+        the panel's own controls. Parameters the panel does not show are ignored.
+    */
+    void showParameterValue (int parameterIndex, int value);
+
     /** Redraws every control and step from the edit buffer. */
     void refreshFromEditBuffer();
 
@@ -134,7 +139,7 @@ public:
 
     QevBut& getProgramButton() noexcept             { return *programButton; }
     QevBut& getOkButton() noexcept                  { return *okButton; }
-    QevBut& getEditButton (int track) noexcept      { return *editButtons[(size_t) track]; }
+    QevBut& getEditButton (int track) noexcept      { return *editButtons[(size_t) juce::jlimit (0, numTracks - 1, track)]; }
     QevBut& getDrawModeButton() noexcept            { return *drawModeButton; }
 
     /** The code and value of the last change message (SeqPanelCode). */

@@ -490,7 +490,9 @@ TEST_F (SeqClassTest, PaintsBarsValueBoxesAndTheResetRestStrip)
         EXPECT_EQ (pixelsNear (image, strip (step), cyan) > 5, lit) << "step " << step;
 
         if (! lit)
+        {
             EXPECT_GT (pixelsNear (image, strip (step), dimCyan), 5) << "step " << step;
+        }
     }
 
     // Value boxes: 125 at the top (17), 0 at the bottom (142), 8 at 17 + 117.

@@ -391,6 +391,16 @@ TEST_F (SeqPanelTest, StepValuesReachTheirTrack)
     for (const int outside : { 119, 184, -1, 300 })
         panel->showStepValue (outside, 99);
 
+    // The same through the general entry, which also reaches the panel's own controls.
+    panel->showParameterValue (183, 44);
+    EXPECT_EQ (track (3).getShownValue (15), 44);
+    panel->showParameterValue (108, 2);
+    EXPECT_EQ (control (108).getShownValue(), 2);
+    EXPECT_TRUE (track (1).isShowingNotes());
+
+    for (const int elsewhere : { 95, 100, 111, 119, 184 })
+        panel->showParameterValue (elsewhere, 99);
+
     for (int t = 0; t < 4; ++t)
         for (int s = 0; s < 16; ++s)
             EXPECT_NE (track (t).getShownValue (s), 99);
