@@ -105,6 +105,25 @@ void QevCont::setScale (float newScale)
                (int) (geometry.getWidth() * scale), (int) (geometry.getHeight() * scale));
 }
 
+void QevCont::setGeometry (juce::Rectangle<float> unscaledGeometry)
+{
+    geometry = unscaledGeometry;
+    setScale (scale);
+}
+
+void QevCont::setLabel (const juce::String& newLabel)
+{
+    if (label == newLabel)
+        return;
+
+    label = newLabel;
+
+    if (repaintEnabled)
+        repaint();
+    else
+        repaintPending = true;
+}
+
 void QevCont::setRepaintEnabled (bool enabled)
 {
     repaintEnabled = enabled;

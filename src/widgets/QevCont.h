@@ -63,6 +63,14 @@ public:
 
     /** Sets the scale and the bounds to the unscaled geometry times the scale. */
     void setScale (float newScale);
+
+    /** Moves the control: new unscaled geometry (x, top, width, height), applied at the
+        current scale. Panels with more than one view place their controls with it.
+    */
+    void setGeometry (juce::Rectangle<float> unscaledGeometry);
+
+    /** A new label; the control repaints, or is marked while its repaints are disabled. */
+    void setLabel (const juce::String& newLabel);
     float getScale() const noexcept                         { return scale; }
 
     /** The next setValue() applies even when its value equals the one shown: owners call
