@@ -1,7 +1,7 @@
 // The program library: records, imports, duplicates, filter, counts and the library file.
 #include "library/QevFile.h"
 
-#include "core/writeBlockToFile.h"
+#include "core/engine/writeBlockToFile.h"
 #include "model/Bank_Program.h"
 
 #include <cstring>

@@ -1,7 +1,7 @@
 // FileMan: the editor's file dialogs and the readers of single-program and bank SysEx files.
 #include "mainwindow/FileMan.h"
 
-#include "core/writeBlockToFile.h"
+#include "core/engine/writeBlockToFile.h"
 #include "model/DsiPacking.h"
 
 #include <algorithm>

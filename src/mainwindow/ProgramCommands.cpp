@@ -1,8 +1,8 @@
 // ProgramCommands: the application bar's single-program commands and the program clipboard.
 #include "mainwindow/ProgramCommands.h"
 
-#include "core/MidiCntrState.h"
-#include "core/VelkorAudioProcessor.h"
+#include "core/engine/MidiCntrState.h"
+#include "core/adapter/VelkorAudioProcessor.h"
 #include "model/DsiPacking.h"
 #include "widgets/PopupHelpers.h"
 

@@ -1,7 +1,7 @@
 // The editor's control table, its sections and envelopes, and the code that applies them.
 #include "panels/EditorControlTable.h"
 
-#include "core/VelkorAudioProcessor.h"
+#include "core/adapter/VelkorAudioProcessor.h"
 #include "model/ParDes.h"
 #include "widgets/Envel.h"
 #include "widgets/QevCont.h"

@@ -1,7 +1,7 @@
 // The editor panel: building, laying out and painting it, and passing its edits on.
 #include "panels/EditorPanel.h"
 
-#include "core/VelkorAudioProcessor.h"
+#include "core/adapter/VelkorAudioProcessor.h"
 #include "resources/EmbeddedImages.h"
 
 #include <cmath>

@@ -1,7 +1,7 @@
 // The keyboard drawer along the bottom of the editor.
 #include "panels/KeyBrd.h"
 
-#include "core/MidiCntrState.h"
+#include "core/engine/MidiCntrState.h"
 #include "resources/EmbeddedImages.h"
 
 namespace

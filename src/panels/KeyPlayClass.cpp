@@ -1,7 +1,7 @@
 // The strip that plays the synth from the computer keyboard.
 #include "panels/KeyPlayClass.h"
 
-#include "core/MidiCntrState.h"
+#include "core/engine/MidiCntrState.h"
 #include "panels/KeyPlayListener.h"
 
 #include <algorithm>

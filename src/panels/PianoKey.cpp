@@ -1,16 +1,11 @@
 // One key of the on-screen keyboard.
 #include "panels/PianoKey.h"
 
-#include "core/MidiCntrState.h"
+#include "core/engine/MidiCntrState.h"
+#include "widgets/QevResor.h"
 
 namespace
 {
-    /** The controller state's piano-key pictures, shared by every key of every editor. */
-    const QevResor& keyImages (const MidiCntrState& state)
-    {
-        return state.keyImages;
-    }
-
     // A fixed velocity of this or less means "from the height of the click".
     constexpr int heightVelocityLimit = 5;
 
@@ -111,7 +106,7 @@ void PianoKey::timerCallback()
 
 void PianoKey::paint (juce::Graphics& g)
 {
-    const auto& images = keyImages (*state);
+    const auto& images = QevResor::forState (*state);
     const bool down = looksDown();
 
     g.setColour (juce::Colour (0xff000000));

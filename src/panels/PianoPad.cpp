@@ -1,7 +1,7 @@
 // The on-screen keyboard: 65 keys and the overlay that plays them.
 #include "panels/PianoPad.h"
 
-#include "core/MidiCntrState.h"
+#include "core/engine/MidiCntrState.h"
 
 namespace
 {

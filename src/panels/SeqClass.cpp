@@ -1,7 +1,7 @@
 // One track of the step sequencer: hit tests, mouse editing and painting.
 #include "panels/SeqClass.h"
 
-#include "core/VelkorAudioProcessor.h"
+#include "core/adapter/VelkorAudioProcessor.h"
 #include "resources/EmbeddedImages.h"
 
 #include <cmath>

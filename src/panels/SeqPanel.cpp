@@ -1,7 +1,7 @@
 // The sequencer page: construction, the two views, showing values, the Draw Mode menu, paint.
 #include "panels/SeqPanel.h"
 
-#include "core/VelkorAudioProcessor.h"
+#include "core/adapter/VelkorAudioProcessor.h"
 #include "model/ParDes.h"
 #include "resources/EmbeddedImages.h"
 #include "widgets/PopupHelpers.h"

@@ -1,7 +1,7 @@
 // The single-program commands: their menus, files, clipboard and what reaches the synth.
 #include "ProgramFileTestSupport.h"
 
-#include "core/ProcessorTestSupport.h"
+#include "adapter/ProcessorTestSupport.h"
 #include "mainwindow/ProgramCommands.h"
 #include "model/DSI_Program.h"
 

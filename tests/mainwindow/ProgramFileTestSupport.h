@@ -2,7 +2,7 @@
 // their own rather than with the code under test.
 #pragma once
 
-#include "core/StateTestSupport.h"
+#include "engine/StateTestSupport.h"
 #include "mainwindow/ScriptedFileDialogs.h"
 
 #include <array>

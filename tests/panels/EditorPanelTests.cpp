@@ -1,9 +1,9 @@
 // The editor panel with a real processor whose output is an in-process port: layout at the
 // editor's widths, popup requests, envelope edits on the wire, deferred repaints and a picture.
-#include "../core/StateTestSupport.h"
-#include "../widgets/WidgetTestSupport.h"
+#include "engine/StateTestSupport.h"
+#include "widgets/WidgetTestSupport.h"
 
-#include "core/VelkorAudioProcessor.h"
+#include "core/adapter/VelkorAudioProcessor.h"
 #include "panels/EditorPanel.h"
 
 #include <limits>

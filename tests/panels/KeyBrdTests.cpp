@@ -33,7 +33,7 @@ namespace
                 drawer->removeChangeListener (&changes);
 
             drawer.reset();
-            dispatchPendingMessages();
+            MessagePump::dispatchPending();
         }
 
         KeyOverlay& overlay()       { return drawer->getPad().getOverlay(); }
@@ -60,7 +60,7 @@ namespace
 
         int changeMessages()
         {
-            dispatchPendingMessages();
+            MessagePump::dispatchPending();
             return std::exchange (changes.count, 0);
         }
 

@@ -2,8 +2,8 @@
 // output is an in-process port, the bytes it sent, and a scripted key state.
 #pragma once
 
-#include "../core/StateTestSupport.h"
-#include "../widgets/WidgetTestSupport.h"
+#include "engine/StateTestSupport.h"
+#include "widgets/WidgetTestSupport.h"
 
 #include "panels/KeyPlayClass.h"
 
@@ -16,12 +16,6 @@ namespace KeyboardTest
 
     inline Bytes noteOn (int note, int velocity, int channel = 1)   { return { 0x90 + channel - 1, note, velocity }; }
     inline Bytes noteOff (int note, int channel = 1)                { return { 0x80 + channel - 1, note, 0 }; }
-
-    /** Delivers every message already posted, without waiting for anything else. */
-    inline void dispatchPendingMessages()
-    {
-        while (juce::dispatchNextMessageOnSystemQueue (true)) {}
-    }
 
     /** The keys a test holds down; the strip asks it instead of the system. */
     struct ScriptedKeys

@@ -2,12 +2,12 @@
 // test synth on it, a host recorder, and the editor's answer to parameter-changed events.
 #pragma once
 
-#include "../core/StateTestSupport.h"
-#include "../widgets/QevContTestSupport.h"
-#include "../widgets/WidgetTestSupport.h"
+#include "engine/StateTestSupport.h"
+#include "widgets/QevContTestSupport.h"
+#include "widgets/WidgetTestSupport.h"
 #include "support/TestSynthesizerLink.h"
 
-#include "core/VelkorAudioProcessor.h"
+#include "core/adapter/VelkorAudioProcessor.h"
 #include "panels/SeqPanel.h"
 
 #include <utility>

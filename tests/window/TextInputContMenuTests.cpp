@@ -4,7 +4,7 @@
 #include "model/ProgramImage.h"
 #include "widgets/TextInputCont.h"
 
-#include "../widgets/WidgetTestSupport.h"
+#include "widgets/WidgetTestSupport.h"
 
 #include <memory>
 
