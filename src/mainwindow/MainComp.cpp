@@ -1,12 +1,59 @@
-// The editor's root component: construction, layout and the event consumer.
+// The editor's root component: construction, layout and destruction.
 #include "mainwindow/MainComp.h"
 
 #include "core/adapter/VelkorAudioProcessor.h"
 #include "core/engine/MidiCntrState.h"
+#include "mainwindow/AppBar.h"
+#include "panels/EditorPanel.h"
+#include "panels/KeyBrd.h"
+#include "panels/SeqPanel.h"
+#include "widgets/QevBut.h"
+#include "widgets/QevLabel.h"
+
+namespace
+{
+// The command buttons of the application bar, left to right, in bar coordinates.
+struct AppBarButtonSpec
+{
+    const char* caption;
+    int id;
+    int x;
+};
+
+constexpr AppBarButtonSpec appBarButtonSpecs[] = {
+    { "MIDI",  MainComp::midiButtonId,    76 },
+    { "BANK",  MainComp::bankButtonId,    130 },
+    { "FILE",  MainComp::fileButtonId,    184 },
+    { "EDIT",  MainComp::editButtonId,    235 },
+    { "Send",  MainComp::sendButtonId,    289 },
+    { "Recv",  MainComp::receiveButtonId, 340 },
+    { "WRITE", MainComp::writeButtonId,   394 },
+};
+
+constexpr int appBarButtonY = 2, appBarButtonWidth = 50, appBarButtonHeight = 18;
+const juce::Colour appBarColour (0xffdca202);
+
+// The sequencer editor's own size; the layout gives it the editor's width.
+constexpr int seqPanelWidth = 1148, seqPanelHeight = 684;
+
+} // namespace
 
 MainComp::MainComp (VelkorAudioProcessor& p)
-    : processor (p), state (p.getMidiCntrState())
+    : processor (p),
+      state (p.getMidiCntrState()),
+      fileMan (state.getSettingsFolder())
 {
+    programCommands.onAbout = [] {};
+
+    buildComponents();
+    state.addMidiCntrStateListener (this);
+    layoutComponents();
+
+    // A settings file too short to use at this start: check the connection at once.
+    if (state.settingsDefaulted && ! state.synthOnline)
+        showMidiScan (! state.scanActive);
+
+    state.editorBuilt = true;
 }
 
 MainComp::~MainComp()
@@ -14,24 +61,175 @@ MainComp::~MainComp()
     // Unregister first: from here on nothing reaches this component.
     state.removeMidiCntrStateListener (this);
     state.removeStateListener (this);
+
+    appBar.reset();
+    editorPanel.reset();
+    seqPanel.reset();
+    keyboardDrawer.reset();
+
+    // The connection check ends with the editor.
+    state.scanActive = false;
 }
 
 void MainComp::buildComponents()
 {
     state.addStateListener (this);
+    state.bankTransfer = BankTransferState();
+
+    editorPanel = std::make_unique<EditorPanel> (processor);
+    addAndMakeVisible (*editorPanel);
+
+    seqPanel = std::make_unique<SeqPanel> (&processor);
+    seqPanel->setSize (seqPanelWidth, seqPanelHeight);
+    addChildComponent (*seqPanel);
+    seqPanel->setMiniatureEditor (editorPanel.get());
+
+    editorPanel->addChangeListener (this);
+    seqPanel->addChangeListener (this);
+
+    keyboardDrawer = std::make_unique<KeyBrd> (&state);
+    addAndMakeVisible (*keyboardDrawer);
+    keyboardDrawer->addChangeListener (this);
+    keyboardDrawer->setAlwaysOnTop (true);
+
+    buildAppBar();
+    showChannel();
+
+    state.rxNrpnMsb = 255;
+    state.rxNrpnLsb = 255;
+    viewCode = editorView;
+
+    editorPanel->getDisplay().addChangeListener (this);
+    editorPanel->getSequencerButton().addChangeListener (this);
+    seqPanel->getProgramButton().addChangeListener (this);
+
+    refreshAllControls();
     setSize (unscaledWidth, unscaledHeight);
 
     if (! state.aboutShown.exchange (true))
     {
-        // The about panel joins here with the other panels.
+        // The About panel joins here with the other panels.
     }
 
     state.requestGlobalParameters();
 }
 
+void MainComp::buildAppBar()
+{
+    appBar = std::make_unique<AppBar>();
+
+    libraryButton = new AppSetBarBut();
+    appBar->addAndMakeVisible (libraryButton);
+    libraryButton->setBounds (-4, -4, 36, 36);
+
+    for (size_t i = 0; i < appBarButtons.size(); ++i)
+    {
+        const auto& spec = appBarButtonSpecs[i];
+        auto* button = new QevBut (spec.caption, spec.id, QevButStyle::barButton);
+        appBar->addAndMakeVisible (button);
+        button->setup (spec.x, appBarButtonY, appBarButtonWidth, appBarButtonHeight, true);
+        button->addClickListener (this);
+        appBarButtons[i] = button;
+    }
+
+    channelLabel = new QevLabel();
+    channelLabel->fontName = "Arial";
+    channelLabel->fontHeight = 12.0f;
+    channelLabel->textColour = juce::Colours::white;
+    channelLabel->justification = juce::Justification::centred;
+    channelLabel->backgroundMode = 2;
+    channelLabel->backgroundColour = juce::Colours::black;
+    channelLabel->borderColour = juce::Colour (0xff9f9f9f);
+    channelLabel->setOpaque (true);
+    appBar->addAndMakeVisible (channelLabel);
+    channelLabel->setBounds (511, 3, 62, 15);
+
+    statusLabel = new QevLabel();
+    statusLabel->fontName = "Arial";
+    statusLabel->fontHeight = 13.0f;
+    statusLabel->textColour = juce::Colours::white;
+    statusLabel->justification = juce::Justification::left;
+    statusLabel->backgroundMode = 1;
+    statusLabel->backgroundColour = appBarColour;
+    statusLabel->setOpaque (true);
+    appBar->addAndMakeVisible (statusLabel);
+    statusLabel->setBounds (582, 2, 300, 15);
+
+    appBar->setSize (1024, AppBar::height);
+    addAndMakeVisible (*appBar);
+    appBar->setBounds (0, 0, unscaledWidth, AppBar::height);
+
+    appBar->addChangeListener (this);
+    libraryButton->addChangeListener (this);
+    channelLabel->addChangeListener (this);
+}
+
+QevBut* MainComp::getAppBarButton (int id) const noexcept
+{
+    for (auto* button : appBarButtons)
+        if (button != nullptr && button->getId() == id)
+            return button;
+
+    return nullptr;
+}
+
+void MainComp::showChannel()
+{
+    channelLabel->text = "Chan: " + juce::String (state.midiChannel.load());
+    channelLabel->repaint();
+}
+
+void MainComp::showStatus (const juce::String& text)
+{
+    statusLabel->text = text;
+    statusLabel->repaint();
+}
+
+//==============================================================================
 void MainComp::layoutComponents()
 {
-    state.scaleFactor = (float) getWidth() / (float) unscaledWidth;
+    const int width = getWidth();
+    const float s = (float) width / (float) unscaledWidth;
+    state.scaleFactor = s;
+
+    appBar->setSize (width, AppBar::height);
+
+    keyboardDrawer->setScale (s);
+    const int drawerTop = keyboardDrawer->getY();
+
+    if (viewCode == editorView)
+    {
+        seqPanel->setVisible (false);
+        editorPanel->setBounds (0, AppBar::height, width, drawerTop - AppBar::height);
+        editorPanel->setScale (s);
+        editorPanel->setVisible (true);
+    }
+    else if (viewCode == sequencerView)
+    {
+        // The sequencer editor places the miniature editor panel itself, in its normal view.
+        seqPanel->setBounds (0, AppBar::height, width, drawerTop - AppBar::height);
+        seqPanel->layout (s);
+        seqPanel->setVisible (true);
+
+        if (! seqPanel->isExpanded())
+        {
+            editorPanel->setScale (seqPanel->getMiniatureEditorScale());
+            editorPanel->setAlwaysOnTop (true);
+            editorPanel->setVisible (true);
+            editorPanel->toFront (false);
+        }
+    }
+
+    keyboardDrawer->toFront (false);
+}
+
+void MainComp::switchView (int newViewCode)
+{
+    viewCode = newViewCode;
+
+    // The editor panel stays on top of the sequencer editor only as its miniature.
+    editorPanel->setAlwaysOnTop (viewCode == sequencerView);
+    layoutComponents();
 }
 
 void MainComp::showMidiScan (bool show)
@@ -45,18 +243,11 @@ void MainComp::resized()
         return;
 
     layoutComponents();
+
+    // A window that is hardly there says nothing about the size the user wants.
+    if (getWidth() < 100)
+        return;
+
     state.settings.setItem (SettingsList::windowWidthItem, juce::String (getWidth()));
     state.settings.setItem (SettingsList::windowHeightItem, juce::String (getHeight()));
-}
-
-void MainComp::midiCntrStateChanged (MidiCntrState*)
-{
-    // The panels that react to these events join with them; until then the queue is drained
-    // so it never fills while an editor is open.
-    state.takeEvents();
-}
-
-void MainComp::stateChanged()
-{
-    state.takeEvents();
 }

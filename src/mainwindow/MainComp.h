@@ -5,30 +5,77 @@
 
 #include "core/adapter/EditorSize.h"
 #include "core/engine/MidiCntrStateListener.h"
+#include "core/engine/StateEvent.h"
 #include "core/engine/stateListener.h"
+#include "mainwindow/FileMan.h"
+#include "mainwindow/ProgramCommands.h"
+#include "widgets/qevbutChangeListener.h"
+#include "widgets/qevbutListener.h"
 
 class VelkorAudioProcessor;
 class MidiCntrState;
+class AppBar;
+class AppSetBarBut;
+class EditorPanel;
+class KeyBrd;
+class QevBut;
+class QevLabel;
+class SeqPanel;
 
-/** The editor's root component. It holds every panel of the editor, follows the controller
-    state's events on the message thread and lays its children out for its width.
+/** The editor's root component.
+
+    It owns every panel of the editor window: the application bar, the parameter editor
+    panel, the sequencer editor and the keyboard drawer. It lays them out for its width
+    (everything scales by width / 1191), and it is the one place where the user's commands
+    and the children's reports arrive and are dispatched:
+
+    - qevbutClicked: the application bar's commands (and the view buttons passed on);
+    - qevbutChanged: buttons of child panels;
+    - changeListenerCallback: the children's change messages (library button, channel label,
+      program display, sequencer editor, editor panel, keyboard drawer);
+    - midiCntrStateChanged / stateChanged: the controller state's events, drained and shown
+      on every panel (MainCompEvents.cpp).
+
+    Message thread only. The controller state tells it of events on the message thread.
 */
 class MainComp : public juce::Component,
-                 public MidiCntrStateListener,
-                 public stateListener
+                 public qevbutListener,
+                 public qevbutChangeListener,
+                 public stateListener,
+                 public juce::ChangeListener,
+                 public MidiCntrStateListener
 {
 public:
     static constexpr int unscaledWidth = EditorSize::unscaledWidth;
     static constexpr int unscaledHeight = EditorSize::unscaledHeight;
 
+    /** The views of the editor (also the ids of the PROGRAM and SEQUENCER buttons). */
+    enum ViewCode
+    {
+        editorView = 97,
+        sequencerView = 98
+    };
+
+    /** The application bar's command buttons. */
+    enum AppBarButtonId
+    {
+        midiButtonId = 77,
+        bankButtonId = 99,
+        fileButtonId = ProgramCommands::fileButtonId,
+        editButtonId = ProgramCommands::editButtonId,
+        sendButtonId = ProgramCommands::sendButtonId,
+        receiveButtonId = ProgramCommands::receiveButtonId,
+        writeButtonId = 969
+    };
+
+    static constexpr const char* onlineText = "DSI:  MOPHO KBD ON-LINE";
+    static constexpr const char* offlineText = "OFF-LINE";
+
+    /** Builds every panel, registers with the controller state, lays itself out and, when the
+        settings file was unusable at start, starts the connection check.
+    */
     explicit MainComp (VelkorAudioProcessor& processor);
     ~MainComp() override;
-
-    /** Creates and wires the panels, registers for the state's user-interface events, takes
-        its unscaled size, shows the about panel once per instance and asks the synth for its
-        global parameters.
-    */
-    void buildComponents();
 
     /** Lays the children out for the current width and records the scale it gives. */
     void layoutComponents();
@@ -38,13 +85,81 @@ public:
 
     void resized() override;
 
-    /** The controller state has events waiting (message thread): takes them. */
+    //==============================================================================
+    // The controller state's events (MainCompEvents.cpp).
+
+    /** Events wait (message thread): takes them all and shows each, oldest first. */
     void midiCntrStateChanged (MidiCntrState* state) override;
     void stateChanged() override;
 
+    /** Acts on one event word. */
+    void handleStateEvent (StateEvent event);
+
+    /** Fills every control, the display and the sequencer from the edit buffer. */
+    void refreshAllControls();
+
+    /** How many events this editor has taken from the controller state. */
+    int getNumEventsHandled() const noexcept            { return numEventsHandled; }
+
+    //==============================================================================
+    // Commands and routing (MainCompRouting.cpp).
+
+    void qevbutClicked (int id) override;
+    void qevbutChanged (QevBut* button) override;
+    void changeListenerCallback (juce::ChangeBroadcaster* source) override;
+
+    /** The MIDI channel menu: items 1..16 "Channel n". */
+    juce::PopupMenu buildChannelMenu() const;
+    void applyChannelMenu (int result);
+
+    /** The display's bank and program menu: the banks (100000 + b, the current one ticked),
+        then the programs of the current bank (1000 + p).
+    */
+    juce::PopupMenu buildProgramMenu() const;
+    void applyProgramMenu (int result);
+
+    /** A sound category chosen on the display (-1: none chosen). */
+    void applyCategoryChoice (int category);
+
+    //==============================================================================
+    int getViewCode() const noexcept                    { return viewCode; }
+    EditorPanel* getEditorPanel() const noexcept        { return editorPanel.get(); }
+    SeqPanel* getSeqPanel() const noexcept              { return seqPanel.get(); }
+    KeyBrd* getKeyboardDrawer() const noexcept          { return keyboardDrawer.get(); }
+    AppBar* getAppBar() const noexcept                  { return appBar.get(); }
+    QevLabel& getChannelLabel() noexcept                { return *channelLabel; }
+    QevLabel& getStatusLabel() noexcept                 { return *statusLabel; }
+    QevBut* getAppBarButton (int id) const noexcept;
+    ProgramCommands& getProgramCommands() noexcept      { return programCommands; }
+
 private:
+    void buildComponents();
+    void buildAppBar();
+    void showChannel();
+    void showStatus (const juce::String& text);
+    void showParameterValue (int index, int value);
+    void switchView (int newViewCode);
+
     VelkorAudioProcessor& processor;
     MidiCntrState& state;
 
+    FileMan fileMan;
+    ProgramCommands programCommands { processor, fileMan };
+
+    // Children, in the order they are built; the application bar owns its own children.
+    std::unique_ptr<EditorPanel> editorPanel;
+    std::unique_ptr<SeqPanel> seqPanel;
+    std::unique_ptr<KeyBrd> keyboardDrawer;
+    std::unique_ptr<AppBar> appBar;
+
+    AppSetBarBut* libraryButton = nullptr;
+    std::array<QevBut*, 7> appBarButtons {};
+    QevLabel* channelLabel = nullptr;
+    QevLabel* statusLabel = nullptr;
+
+    int viewCode = editorView;
+    int numEventsHandled = 0;
+
+    JUCE_DECLARE_WEAK_REFERENCEABLE (MainComp)
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MainComp)
 };

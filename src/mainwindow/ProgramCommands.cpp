@@ -42,16 +42,9 @@ bool ProgramCommands::buttonClicked (int id, juce::Component* button)
 void ProgramCommands::showMenuBelow (juce::PopupMenu menu, juce::Component* button,
                                      void (ProgramCommands::*apply) (int))
 {
-    menu.setLookAndFeel (&PopupHelpers::makePopupMenuLookAndFeel());
-
-    auto options = juce::PopupMenu::Options();
-
-    if (button != nullptr)
-        options = options.withTargetComponent (button);
-
     juce::WeakReference<ProgramCommands> self (this);
 
-    menu.showMenuAsync (options, [self, apply] (int result)
+    PopupHelpers::showMenuBelow (std::move (menu), button, [self, apply] (int result)
     {
         if (auto* commands = self.get())
             (commands->*apply) (result);

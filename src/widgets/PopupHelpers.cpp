@@ -51,6 +51,23 @@ void showMenuAtMouse (juce::PopupMenu menu, juce::Component* owner, std::functio
                         });
 }
 
+void showMenuBelow (juce::PopupMenu menu, juce::Component* target, std::function<void (int)> onResult)
+{
+    menu.setLookAndFeel (&makePopupMenuLookAndFeel());
+    juce::Component::SafePointer<juce::Component> safeTarget (target);
+    const bool hasTarget = target != nullptr;
+
+    const auto options = target != nullptr ? juce::PopupMenu::Options().withTargetComponent (target)
+                                           : juce::PopupMenu::Options().withMousePosition();
+
+    menu.showMenuAsync (options,
+                        [safeTarget, hasTarget, onResult = std::move (onResult)] (int result)
+                        {
+                            if ((safeTarget != nullptr || ! hasTarget) && onResult != nullptr)
+                                onResult (result);
+                        });
+}
+
 void showCategoryMenu (juce::Component* owner, std::function<void (int category)> onChosen)
 {
     showMenuAtMouse (buildCategoryMenu(), owner,

@@ -29,6 +29,12 @@ namespace PopupHelpers
     */
     void showMenuAtMouse (juce::PopupMenu menu, juce::Component* owner, std::function<void (int)> onResult);
 
+    /** Shows a menu with the popup look beneath `target` (a button, a label). The callback
+        receives the chosen item id (0 when dismissed) and is not called when `target` is
+        deleted first.
+    */
+    void showMenuBelow (juce::PopupMenu menu, juce::Component* target, std::function<void (int)> onResult);
+
     /** Shows the category menu at the mouse position; the callback receives the chosen
         category 0..25 or -1, unless `owner` was deleted first.
     */

@@ -60,9 +60,10 @@ namespace Painters
 
     void synthMakerWordmark (juce::Graphics& g, int w, int h)
     {
-        // Sits on a dark section of the panel: light letters between two amber rules.
-        const Lettering::Style style { 32.0f, 7.0f, 10.0f };
-        const auto letters = Lettering::outline ("DSI", style);
+        // Sits on a dark section of the panel: our own name in light letters between two
+        // amber rules.
+        const Lettering::Style style { 17.0f, 4.0f, 5.0f };
+        const auto letters = Lettering::outline ("VELKOR", style);
         const auto size = letters.getBounds();
         const float x = ((float) w - size.getWidth()) * 0.5f;
         const float y = ((float) h - size.getHeight()) * 0.5f;
@@ -70,9 +71,10 @@ namespace Painters
         g.setColour (Palette::ink);
         g.fillPath (letters, juce::AffineTransform::translation (x, y));
 
+        const float rule = juce::jmax (0.0f, x - 22.0f);
         g.setColour (Palette::amber);
-        g.fillRoundedRectangle (8.0f, (float) h * 0.5f - 1.5f, x - 22.0f, 3.0f, 1.5f);
-        g.fillRoundedRectangle (x + size.getWidth() + 14.0f, (float) h * 0.5f - 1.5f, x - 22.0f, 3.0f, 1.5f);
+        g.fillRoundedRectangle (8.0f, (float) h * 0.5f - 1.5f, rule, 3.0f, 1.5f);
+        g.fillRoundedRectangle (x + size.getWidth() + 14.0f, (float) h * 0.5f - 1.5f, rule, 3.0f, 1.5f);
     }
 
     void makerLogo (juce::Graphics& g, int w, int)

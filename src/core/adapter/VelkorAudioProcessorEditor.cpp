@@ -8,18 +8,7 @@
 VelkorAudioProcessorEditor::VelkorAudioProcessorEditor (VelkorAudioProcessor& p)
     : juce::AudioProcessorEditor (p), processor (p)
 {
-    auto& state = processor.getMidiCntrState();
-
     mainComp = std::make_unique<MainComp> (processor);
-    mainComp->buildComponents();
-    state.addMidiCntrStateListener (mainComp.get());
-    mainComp->layoutComponents();
-
-    // A settings file too short to use at this start: check the connection at once.
-    if (state.settingsDefaulted && ! state.synthOnline)
-        mainComp->showMidiScan (! state.scanActive);
-
-    state.editorBuilt = true;
 
     addAndMakeVisible (*mainComp);
     mainComp->setBounds (0, 0, 10, 10);

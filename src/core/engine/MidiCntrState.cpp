@@ -150,14 +150,15 @@ void MidiCntrState::removeStateListener (stateListener* listener)
     updateDispatchTimer();
 }
 
+int MidiCntrState::countListeners() const
+{
+    const juce::ScopedLock sl (listenerLock);
+    return midiCntrStateListeners.size() + stateListeners.size();
+}
+
 void MidiCntrState::updateDispatchTimer()
 {
-    bool anyListener;
-
-    {
-        const juce::ScopedLock sl (listenerLock);
-        anyListener = ! midiCntrStateListeners.isEmpty() || ! stateListeners.isEmpty();
-    }
+    const bool anyListener = countListeners() > 0;
 
     if (anyListener && ! isTimerRunning())
         startTimerHz (eventDispatchHz);

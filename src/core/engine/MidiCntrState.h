@@ -113,6 +113,9 @@ public:
     */
     std::vector<StateEvent> takeEvents();
 
+    /** How many registrations both listener lists hold together. */
+    int countListeners() const;
+
     /** Whether events wait to be taken. Any thread. */
     bool hasPendingEvents() const noexcept          { return events.hasPending(); }
 
@@ -424,7 +427,7 @@ private:
     StateEventQueue events;
     std::atomic<bool> uiEventsPosted { false };
 
-    juce::CriticalSection listenerLock;
+    mutable juce::CriticalSection listenerLock;
     juce::Array<stateListener*> stateListeners;                   // listenerLock
     juce::Array<MidiCntrStateListener*> midiCntrStateListeners;   // listenerLock
 

@@ -1,0 +1,113 @@
+// The editor's event consumer: the controller state's events shown on every panel that shows them.
+#include "mainwindow/MainComp.h"
+
+#include "core/adapter/VelkorAudioProcessor.h"
+#include "core/engine/MidiCntrState.h"
+#include "model/ProgramImage.h"
+#include "panels/EditorPanel.h"
+#include "panels/KeyBrd.h"
+#include "panels/SeqPanel.h"
+#include "widgets/LCD_Comp.h"
+
+namespace
+{
+// Parameters the editor panel shows, and the sequencer's steps.
+constexpr int numEditorParameters = 115;
+constexpr int firstSequencerParameter = 95;
+constexpr int firstStep = ProgramImage::sequencerIndex;
+constexpr int lastStep = ProgramImage::sequencerStepIndex (ProgramImage::numSequencerTracks - 1,
+                                                          ProgramImage::numSequencerSteps - 1);
+} // namespace
+
+void MainComp::midiCntrStateChanged (MidiCntrState*)
+{
+    // Oldest first: an edit that changed one parameter twice ends on its later value.
+    for (const auto event : state.takeEvents())
+        handleStateEvent (event);
+}
+
+void MainComp::stateChanged()
+{
+    midiCntrStateChanged (&state);
+}
+
+void MainComp::handleStateEvent (StateEvent event)
+{
+    ++numEventsHandled;
+    const int c = stateEventC (event);
+    const int d = stateEventD (event);
+
+    switch (stateEventKind (event))
+    {
+        case Controller:
+            if (c % 128 == 1)
+                keyboardDrawer->showModWheel (d % 128);
+            break;
+
+        case PitchWheel:
+            keyboardDrawer->showPitchWheel (d % 128);
+            break;
+
+        case NoteOn:
+            keyboardDrawer->showNoteOn (c);
+            break;
+
+        case NoteOff:
+            keyboardDrawer->showNoteOff (c);
+            break;
+
+        case ParameterChanged:
+            showParameterValue (c, d);
+            break;
+
+        case EditBufferLoaded:
+            refreshAllControls();
+            break;
+
+        case SynthOnline:
+            showStatus (onlineText);
+            break;
+
+        case SynthOffline:
+            showStatus (offlineText);
+            break;
+
+        case RefreshAll:
+            // Events were merged while nobody drained: show everything as it stands now.
+            keyboardDrawer->clearShownNotes();
+            showStatus (state.synthOnline ? onlineText : offlineText);
+            refreshAllControls();
+            break;
+
+        default:
+            break;
+    }
+}
+
+void MainComp::showParameterValue (int index, int value)
+{
+    if (juce::isPositiveAndBelow (index, numEditorParameters))
+    {
+        editorPanel->showParameterValue (index, value);
+
+        if (index >= firstSequencerParameter)
+            seqPanel->showParameterValue (index, value);
+    }
+    else if (index >= firstStep && index <= lastStep)
+    {
+        seqPanel->showStepValue (index, value);
+    }
+}
+
+void MainComp::refreshAllControls()
+{
+    const auto editBuffer = state.pluginBank->getEditBuffer();
+    const int category = editBuffer.size() > ProgramImage::categoryIndex ? (int) editBuffer[ProgramImage::categoryIndex] : 0;
+    const auto location = state.getCurrentLocation();
+
+    editorPanel->getDisplay().setProgram (location.bank, location.program, category,
+                                          state.pluginBank->getEditBufferName(),
+                                          ProgramImage::getCategoryName (category));
+    editorPanel->refreshAllControls (editBuffer);
+    seqPanel->refreshFromEditBuffer();
+}

@@ -1,0 +1,168 @@
+// The editor's dispatch: application-bar commands, buttons of child panels, change messages and the display's menus.
+#include "mainwindow/MainComp.h"
+
+#include "core/adapter/VelkorAudioProcessor.h"
+#include "core/engine/MidiCntrState.h"
+#include "mainwindow/AppBar.h"
+#include "model/ProgramImage.h"
+#include "panels/EditorPanel.h"
+#include "panels/KeyBrd.h"
+#include "panels/SeqPanel.h"
+#include "widgets/LCD_Comp.h"
+#include "widgets/PopupHelpers.h"
+#include "widgets/QevBut.h"
+#include "widgets/QevLabel.h"
+
+namespace
+{
+constexpr int firstBankItem = 100000;
+constexpr int firstProgramItem = 1000;
+constexpr int numChannels = 16;
+} // namespace
+
+//==============================================================================
+void MainComp::qevbutClicked (int id)
+{
+    if (programCommands.buttonClicked (id, getAppBarButton (id)))
+        return;
+
+    switch (id)
+    {
+        case editorView:
+        case sequencerView:
+            switchView (id);
+            break;
+
+        default:
+            break;
+    }
+}
+
+void MainComp::qevbutChanged (QevBut* button)
+{
+    if (button == &editorPanel->getSequencerButton() || button == &seqPanel->getProgramButton())
+        qevbutClicked (button->getId());
+}
+
+void MainComp::changeListenerCallback (juce::ChangeBroadcaster* source)
+{
+    if (source == channelLabel)
+    {
+        juce::Component::SafePointer<MainComp> self (this);
+        PopupHelpers::showMenuBelow (buildChannelMenu(), channelLabel,
+                                     [self] (int result) { if (self != nullptr) self->applyChannelMenu (result); });
+        return;
+    }
+
+    if (source == &editorPanel->getDisplay())
+    {
+        juce::Component::SafePointer<MainComp> self (this);
+
+        switch (editorPanel->getDisplay().getZoneCode())
+        {
+            case LCD_Comp::locationZone:
+                PopupHelpers::showMenuAtMouse (buildProgramMenu(), this,
+                                               [self] (int result) { if (self != nullptr) self->applyProgramMenu (result); });
+                break;
+
+            case LCD_Comp::categoryZone:
+                PopupHelpers::showCategoryMenu (this, [self] (int category) { if (self != nullptr) self->applyCategoryChoice (category); });
+                break;
+
+            default:
+                break;
+        }
+
+        return;
+    }
+
+    if (source == seqPanel.get())
+    {
+        if (seqPanel->getChangeCode() == SeqPanelCode::expandTrack)
+        {
+            seqPanel->showExpandedView (seqPanel->getChangeValue());
+        }
+        else if (seqPanel->getChangeCode() == SeqPanelCode::backToNormalView)
+        {
+            layoutComponents();
+            editorPanel->setVisible (true);
+        }
+
+        return;
+    }
+
+    if (source == keyboardDrawer.get())
+    {
+        keyboardDrawer->bringToFront();
+        return;
+    }
+}
+
+//==============================================================================
+juce::PopupMenu MainComp::buildChannelMenu() const
+{
+    juce::PopupMenu menu;
+
+    for (int channel = 1; channel <= numChannels; ++channel)
+        menu.addItem (channel, "Channel " + juce::String (channel));
+
+    return menu;
+}
+
+void MainComp::applyChannelMenu (int result)
+{
+    if (! juce::isPositiveAndNotGreaterThan (result, numChannels) || result == 0)
+        return;
+
+    state.midiChannel = result;
+    state.settings.setItem (SettingsList::midiChannelItem, juce::String (result));
+    showChannel();
+}
+
+juce::PopupMenu MainComp::buildProgramMenu() const
+{
+    juce::PopupMenu menu;
+    const auto location = state.getCurrentLocation();
+
+    for (int bank = 0; bank < (int) state.synthBanks.size(); ++bank)
+        menu.addItem (firstBankItem + bank, state.synthBanks[(size_t) bank]->getName(), true, bank == location.bank);
+
+    menu.addSeparator();
+
+    // A bank outside A..C (a bank select from the synth can name any) lists no programs.
+    if (juce::isPositiveAndBelow (location.bank, (int) state.synthBanks.size()))
+        for (int program = 0; program < Bank_Program::numSlots; ++program)
+            menu.addItem (firstProgramItem + program, state.synthBanks[(size_t) location.bank]->getProgramName (program));
+
+    return menu;
+}
+
+void MainComp::applyProgramMenu (int result)
+{
+    auto location = state.getCurrentLocation();
+    const int bank = result - firstBankItem;
+    const int program = result - firstProgramItem;
+
+    if (juce::isPositiveAndBelow (bank, (int) state.synthBanks.size()))
+        location.bank = bank;
+    else if (juce::isPositiveAndBelow (program, Bank_Program::numSlots))
+        location.program = program;
+    else
+        return;
+
+    if (! juce::isPositiveAndBelow (location.bank, (int) state.synthBanks.size()))
+        return;
+
+    state.selectProgram (location.bank, location.program, true, true);
+}
+
+void MainComp::applyCategoryChoice (int category)
+{
+    if (! juce::isPositiveAndBelow (category, ProgramImage::numSoundCategories))
+        return;
+
+    processor.setParameterFromEditor (ProgramImage::categoryIndex, category, true, true);
+
+    const auto stored = (int) state.pluginBank->getEditBufferByte (ProgramImage::categoryIndex);
+    editorPanel->getDisplay().setCategory (stored, ProgramImage::getCategoryName (stored));
+}

@@ -1,0 +1,322 @@
+// The editor's root component: its layout at any width, the views, the event consumer and the dispatch of commands.
+#include "adapter/ProcessorTestSupport.h"
+
+#include "core/adapter/VelkorAudioProcessorEditor.h"
+#include "mainwindow/AppBar.h"
+#include "mainwindow/MainComp.h"
+#include "panels/EditorPanel.h"
+#include "panels/KeyBrd.h"
+#include "panels/SeqClass.h"
+#include "panels/SeqPanel.h"
+#include "widgets/LCD_Comp.h"
+#include "widgets/QevBut.h"
+#include "widgets/QevCont.h"
+#include "widgets/QevLabel.h"
+#include "widgets/WidgetTestSupport.h"
+
+#include <thread>
+
+namespace
+{
+class MainCompTest : public ProcessorTest
+{
+protected:
+    void SetUp() override
+    {
+        ProcessorTest::SetUp();
+        processor = makeProcessor();
+        main = std::make_unique<MainComp> (*processor);
+        main->setSize (1191, 700);
+        drain();
+        backend->clearSentBlocks();
+    }
+
+    void TearDown() override
+    {
+        main.reset();
+        processor.reset();
+    }
+
+    MidiCntrState& state()      { return processor->getMidiCntrState(); }
+
+    /** What the message thread does when events wait. */
+    void drain()
+    {
+        state().dispatchPendingEvents();
+        MessagePump::dispatchPending();
+    }
+
+    std::unique_ptr<VelkorAudioProcessor> processor;
+    std::unique_ptr<MainComp> main;
+};
+} // namespace
+
+TEST_F (MainCompTest, LaysItselfOutForAnyWidth)
+{
+    struct Case { int width, height; float scale; int drawerTop; };
+    const Case cases[] = {
+        { 1012, 595, 1012.0f / 1191.0f,      577 },
+        { 1191, 700, 1.0f,                   680 },
+        { 452,  150, 452.0f / 1191.0f,       258 },
+        { 1429, 1046, 1429.0f / 1191.0f,     815 },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.width);
+        main->setSize (c.width, c.height);
+
+        EXPECT_FLOAT_EQ (state().scaleFactor.load(), c.scale);
+        EXPECT_EQ (main->getKeyboardDrawer()->getY(), c.drawerTop);
+        EXPECT_EQ (main->getKeyboardDrawer()->getWidth(), (int) (1191.0f * c.scale));
+        EXPECT_EQ (main->getAppBar()->getBounds(), juce::Rectangle<int> (0, 0, c.width, 23));
+        EXPECT_EQ (main->getEditorPanel()->getBounds(), juce::Rectangle<int> (0, 23, c.width, c.drawerTop - 23));
+        EXPECT_FLOAT_EQ (main->getEditorPanel()->getScale(), c.scale);
+
+        // Each resize is remembered for the next window.
+        EXPECT_EQ (state().settings.getItem (SettingsList::windowWidthItem), juce::String (c.width));
+        EXPECT_EQ (state().settings.getItem (SettingsList::windowHeightItem), juce::String (c.height));
+    }
+
+    // A window that is hardly there is laid out, but not remembered.
+    main->setSize (10, 10);
+    EXPECT_EQ (state().settings.getItem (SettingsList::windowWidthItem), "1429");
+}
+
+TEST_F (MainCompTest, TheViewButtonsSwitchBetweenTheEditorAndTheSequencer)
+{
+    auto& editor = *main->getEditorPanel();
+    auto& sequencer = *main->getSeqPanel();
+    EXPECT_EQ (main->getViewCode(), MainComp::editorView);
+    EXPECT_FALSE (sequencer.isVisible());
+
+    main->qevbutChanged (&editor.getSequencerButton());
+    EXPECT_EQ (main->getViewCode(), MainComp::sequencerView);
+    EXPECT_TRUE (sequencer.isVisible());
+    EXPECT_EQ (sequencer.getBounds(), juce::Rectangle<int> (0, 23, 1191, 657));
+    EXPECT_EQ (editor.getBounds(), juce::Rectangle<int> (700, 223, 456, 264)) << "the miniature editor panel";
+    EXPECT_NEAR (editor.getScale(), 456.0f / 1191.0f, 1.0e-5f);
+    EXPECT_TRUE (editor.isVisible());
+
+    main->qevbutChanged (&sequencer.getProgramButton());
+    EXPECT_EQ (main->getViewCode(), MainComp::editorView);
+    EXPECT_FALSE (sequencer.isVisible());
+    EXPECT_EQ (editor.getBounds(), juce::Rectangle<int> (0, 23, 1191, 657));
+}
+
+TEST_F (MainCompTest, EachEventKindReachesThePanelsThatShowIt)
+{
+    auto& editor = *main->getEditorPanel();
+    auto& sequencer = *main->getSeqPanel();
+    auto& drawer = *main->getKeyboardDrawer();
+
+    state().postEvent (ParameterChanged, 0, 20, 50);
+    state().postEvent (ParameterChanged, 0, 101, 140);         // tempo: the editor and the sequencer
+    state().postEvent (ParameterChanged, 0, 120 + 16 + 0, 77);  // track 1, step 0
+    state().postEvent (ParameterChanged, 0, 183, 126);          // track 3, step 15: reset
+    state().postEvent (Controller, 1, 1, 90);
+    state().postEvent (Controller, 1, 7, 10);                   // not the modulation wheel
+    state().postEvent (PitchWheel, 1, 0, 100);
+    state().postEvent (SynthOnline, 0, 0, 0);
+    drain();
+
+    EXPECT_EQ (editor.getControl (20)->getShownValue(), 50);
+    EXPECT_EQ (editor.getControl (101)->getShownValue(), 140);
+    ASSERT_NE (sequencer.getControl (101), nullptr);
+    EXPECT_EQ (sequencer.getControl (101)->getShownValue(), 140);
+    EXPECT_EQ (sequencer.getTrack (1)->getShownValue (0), 77);
+    EXPECT_EQ (sequencer.getTrack (3)->getShownValue (15), 126);
+    EXPECT_EQ (drawer.getModWheel().getValue(), 90);
+    EXPECT_EQ (drawer.getPitchWheel().getValue(), 100);
+    EXPECT_EQ (main->getStatusLabel().text, "DSI:  MOPHO KBD ON-LINE");
+
+    state().postEvent (SynthOffline, 0, 0, 0);
+    state().postEvent (ParameterChanged, 0, 117, 3);            // not a control of any panel
+    state().postEvent (ParameterChanged, 0, 190, 3);
+    drain();
+    EXPECT_EQ (main->getStatusLabel().text, "OFF-LINE");
+    EXPECT_TRUE (sentMessages().empty()) << "showing an event sends nothing";
+}
+
+TEST_F (MainCompTest, ANewEditBufferRefreshesEveryControlAndTheDisplay)
+{
+    auto image = state().pluginBank->getEditBuffer();
+    image.set (20, 33);
+    image.set (ProgramImage::categoryIndex, 4);
+    image.set (120 + 5, 99);
+    image.resize (256);
+    ProgramImage::writeName (image.getRawDataPointer(), (size_t) image.size(), "Fresh Bass");
+    state().setCurrentLocation (1, 9);
+    state().storeProgramData (false, 0, 0, image.getRawDataPointer(), image.size());
+    drain();
+
+    auto& display = main->getEditorPanel()->getDisplay();
+    EXPECT_EQ (main->getEditorPanel()->getControl (20)->getShownValue(), 33);
+    EXPECT_EQ (main->getSeqPanel()->getTrack (0)->getShownValue (5), 99);
+    EXPECT_EQ (display.getLocation(), "B:010");
+    EXPECT_EQ (display.getName(), "Fresh Bass      ");
+    EXPECT_EQ (display.getCategoryText(), ProgramImage::getCategoryName (4));
+}
+
+TEST_F (MainCompTest, AnOverflowShowsTheNewestStateOfEverything)
+{
+    for (int i = 0; i < StateEventQueue::capacity + 500; ++i)
+        state().postEvent (i % 2 == 0 ? NoteOn : ParameterChanged, 1, 20, i & 0x7f);
+
+    state().pluginBank->setEditBufferByte (21, 17);    // changed without an event of its own
+    state().synthOnline = true;
+    drain();
+
+    EXPECT_EQ (main->getEditorPanel()->getControl (21)->getShownValue(), 17);
+    EXPECT_EQ (main->getEditorPanel()->getControl (20)->getShownValue(), (StateEventQueue::capacity + 499) & 0x7f);
+    EXPECT_EQ (main->getStatusLabel().text, "DSI:  MOPHO KBD ON-LINE");
+}
+
+TEST_F (MainCompTest, EventsFromTwoThreadsAreEachHandledOnce)
+{
+    constexpr int perThread = StateEventQueue::capacity / 2 - 100;
+    const int before = main->getNumEventsHandled();
+
+    auto poster = [this] (int parameter)
+    {
+        for (int i = 0; i < perThread; ++i)
+            state().postEvent (ParameterChanged, 0, parameter, i % 120);
+    };
+
+    std::atomic<bool> done { false };
+    std::thread a ([&] { poster (20); }), b ([&] { poster (21); });
+    std::thread joiner ([&] { a.join(); b.join(); done = true; });
+
+    while (! done)
+        state().dispatchPendingEvents();
+
+    joiner.join();
+    state().dispatchPendingEvents();
+
+    EXPECT_EQ (main->getNumEventsHandled() - before, 2 * perThread);
+    EXPECT_EQ (main->getEditorPanel()->getControl (20)->getShownValue(), (perThread - 1) % 120);
+    EXPECT_EQ (main->getEditorPanel()->getControl (21)->getShownValue(), (perThread - 1) % 120);
+}
+
+TEST_F (MainCompTest, TheChannelMenuSetsTheChannelItsSettingAndTheLabel)
+{
+    const auto menu = main->buildChannelMenu();
+    juce::PopupMenu::MenuItemIterator items (menu);
+    int count = 0;
+
+    while (items.next())
+    {
+        ++count;
+        EXPECT_EQ (items.getItem().itemID, count);
+        EXPECT_EQ (items.getItem().text, "Channel " + juce::String (count));
+        EXPECT_FALSE (items.getItem().isTicked);
+    }
+
+    EXPECT_EQ (count, 16);
+    EXPECT_EQ (main->getChannelLabel().text, "Chan: 1");
+
+    main->applyChannelMenu (0);     // dismissed
+    EXPECT_EQ (state().midiChannel.load(), 1);
+
+    main->applyChannelMenu (10);
+    EXPECT_EQ (state().midiChannel.load(), 10);
+    EXPECT_EQ (state().settings.getItem (SettingsList::midiChannelItem), "10");
+    EXPECT_EQ (main->getChannelLabel().text, "Chan: 10");
+
+    // The next edit goes out on the new channel.
+    processor->setParameterFromEditor (20, 5, true, true);
+    const auto sent = sentMessages();
+    ASSERT_FALSE (sent.empty());
+    EXPECT_EQ (sent.front()[0], 0xb9);
+}
+
+TEST_F (MainCompTest, TheDisplaysProgramMenuSelectsBankAndProgramOnTheSynth)
+{
+    state().setCurrentLocation (0, 5);
+    const auto menu = main->buildProgramMenu();
+    juce::PopupMenu::MenuItemIterator items (menu);
+    std::vector<int> ticked, ids;
+
+    while (items.next())
+    {
+        if (items.getItem().isSeparator)
+            continue;
+
+        ids.push_back (items.getItem().itemID);
+
+        if (items.getItem().isTicked)
+            ticked.push_back (items.getItem().itemID);
+    }
+
+    ASSERT_EQ (ids.size(), 3u + 128u);
+    EXPECT_EQ (ids[0], 100000);
+    EXPECT_EQ (ids[3], 1000);
+    EXPECT_EQ (ticked, std::vector<int> { 100000 });
+
+    main->applyProgramMenu (0);
+    EXPECT_TRUE (sentMessages().empty()) << "a dismissed menu changes nothing";
+
+    main->applyProgramMenu (100001);     // bank B, the same program
+    drain();
+    EXPECT_EQ (state().getCurrentLocation(), (ProgramLocation { 1, 5 }));
+    EXPECT_EQ (sentMessages(), (std::vector<MessageBytes> { { 0xb0, 32, 1 }, { 0xc0, 5 } }));
+    EXPECT_EQ (main->getEditorPanel()->getDisplay().getLocation(), "B:006");
+
+    main->applyProgramMenu (1000 + 127);
+    drain();
+    EXPECT_EQ (state().getCurrentLocation(), (ProgramLocation { 1, 127 }));
+    EXPECT_EQ (main->getEditorPanel()->getDisplay().getLocation(), "B:128");
+}
+
+TEST_F (MainCompTest, ACategoryChosenOnTheDisplayIsSentAndShown)
+{
+    main->applyCategoryChoice (-1);
+    EXPECT_TRUE (sentMessages().empty());
+
+    main->applyCategoryChoice (25);
+    EXPECT_EQ (flatten (sentMessages()), nrpnBytes (nrpnOf (117), 25));
+    EXPECT_EQ (main->getEditorPanel()->getDisplay().getCategoryText(), ProgramImage::getCategoryName (25));
+}
+
+TEST_F (MainCompTest, RecvAsksTheSynthForItsEditBuffer)
+{
+    main->qevbutClicked (MainComp::receiveButtonId);
+    EXPECT_EQ (sentMessages(), (std::vector<MessageBytes> { { 0xf0, 0x01, 0x27, 0x06, 0xf7 } }));
+}
+
+TEST_F (MainCompTest, OpeningAndClosingTheEditorLeavesOneRegistrationAtATime)
+{
+    main.reset();
+    EXPECT_EQ (state().countListeners(), 0);
+
+    for (int opening = 0; opening < 3; ++opening)
+    {
+        std::unique_ptr<juce::AudioProcessorEditor> editor (processor->createEditorIfNeeded());
+        ASSERT_NE (editor, nullptr);
+        EXPECT_EQ (state().countListeners(), 2) << "one MainComp, in both lists";
+
+        state().postEvent (ParameterChanged, 0, 20, opening + 1);
+        state().dispatchPendingEvents();
+        auto* root = dynamic_cast<VelkorAudioProcessorEditor*> (editor.get())->getMainComp();
+        EXPECT_EQ (root->getEditorPanel()->getControl (20)->getShownValue(), opening + 1);
+
+        processor->editorBeingDeleted (editor.get());
+    }
+
+    EXPECT_EQ (state().countListeners(), 0);
+    state().postEvent (ParameterChanged, 0, 20, 9);
+    state().dispatchPendingEvents();     // nobody is left to tell
+}
+
+TEST_F (MainCompTest, SnapshotOfTheWholeEditor)
+{
+    state().postEvent (SynthOnline, 0, 0, 0);
+    drain();
+
+    const auto image = WidgetTest::snapshot (*main);
+    WidgetTest::writeArtifact (image, "main-editor.png");
+
+    // The application bar's orange, the editor panel below it and the drawer's handle.
+    EXPECT_LE (WidgetTest::channelDistance (image.getPixelAt (600, 20), juce::Colour (0xffdca202)), 10);
+    EXPECT_FALSE (WidgetTest::inkBounds (image, { 0, 30, 1191, 100 }, image.getPixelAt (2, 40)).isEmpty());
+}
