@@ -147,3 +147,25 @@ double BenchmarkHost::playBlock()
     playHead->advance (blockSize, sampleRate);
     return (double) std::chrono::duration_cast<std::chrono::nanoseconds> (end - start).count();
 }
+
+std::pair<double, double> BenchmarkHost::timeEditor (int count)
+{
+    double openingMs = 0.0, closingMs = 0.0;
+
+    for (int i = 0; i < count; ++i)
+    {
+        const auto start = juce::Time::getMillisecondCounterHiRes();
+        std::unique_ptr<juce::AudioProcessorEditor> editor (processor->createEditorIfNeeded());
+        processor->getMidiCntrState().dispatchPendingEvents();
+        const auto opened = juce::Time::getMillisecondCounterHiRes();
+
+        processor->editorBeingDeleted (editor.get());
+        editor.reset();
+        const auto closed = juce::Time::getMillisecondCounterHiRes();
+
+        openingMs += opened - start;
+        closingMs += closed - opened;
+    }
+
+    return { openingMs / juce::jmax (1, count), closingMs / juce::jmax (1, count) };
+}

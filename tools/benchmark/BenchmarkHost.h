@@ -1,6 +1,8 @@
 // A host around one instrument processor that times its blocks.
 #pragma once
 
+#include <utility>
+
 #include "core/engine/InProcessMidiBackend.h"
 #include "core/adapter/VelkorAudioProcessor.h"
 
@@ -46,6 +48,12 @@ public:
     bool isOutputOpen() const;
 
     BlockTimings run (int numWarmUpBlocks, int numTimedBlocks);
+
+    /** Opens and closes the processor's editor `count` times (message thread): milliseconds
+        per opening (the whole construction, the first layout and the drain of the events it
+        posts) and per closing, as means.
+    */
+    std::pair<double, double> timeEditor (int count);
 
 private:
     class PlayHead;

@@ -1,4 +1,5 @@
-// Times the instrument's block processing in a few host situations and prints a table.
+// Times the instrument's block processing in a few host situations and prints a table, then
+// how long the editor takes to open and close.
 //
 //     velkor_block_benchmark [--blocks N]
 //
@@ -26,6 +27,8 @@ const BenchmarkScenario scenarios[] = {
 };
 
 constexpr int blockSizes[] = { 64, 512, 4096 };
+
+constexpr int numEditorOpenings = 20;
 
 /** Reads the options; false when they make no sense. */
 bool readOptions (int argc, char** argv, int& numBlocks)
@@ -89,6 +92,11 @@ int main (int argc, char** argv)
             std::fflush (stdout);
         }
     }
+
+    BenchmarkHost host (scenarios[0], sampleRate, 512);
+    const auto editor = host.timeEditor (numEditorOpenings);
+    std::printf ("\neditor with every panel, %d times: %.2f ms to open (build, lay out, first events), "
+                 "%.2f ms to close\n", numEditorOpenings, editor.first, editor.second);
 
     return 0;
 }
