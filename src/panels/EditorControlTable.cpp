@@ -267,3 +267,20 @@ void sendEnvelopeEdits (VelkorAudioProcessor& processor, const Envel& envelope, 
             processor.setParameterFromEditor (index, value, false, true);
     }
 }
+
+void setEditorRepaintsEnabled (const juce::OwnedArray<QevCont>& controls,
+                               const std::array<std::unique_ptr<Envel>, 3>& envelopes, bool enabled)
+{
+    for (auto* control : controls)
+    {
+        // A control repaints what it marked only when it is enabled: let it, then suspend.
+        if (! enabled && control->isRepaintPending())
+            control->setRepaintEnabled (true);
+
+        control->setRepaintEnabled (enabled);
+    }
+
+    for (auto& envelope : envelopes)
+        if (envelope != nullptr)
+            envelope->setRepaintEnabled (enabled);
+}

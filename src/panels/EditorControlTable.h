@@ -4,6 +4,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <array>
+#include <memory>
 
 class Envel;
 class QevCont;
@@ -123,3 +124,9 @@ void showEditorValue (QevCont& control, int value, Envel* envelopeOfControl);
 */
 void sendEnvelopeEdits (VelkorAudioProcessor& processor, const Envel& envelope, int envelopeNumber,
                         const juce::OwnedArray<QevCont>& controls);
+
+/** Suspends (false) or resumes (true) the repaints of a page's controls and envelope
+    editors. Either way, whatever was marked meanwhile is repainted once now.
+*/
+void setEditorRepaintsEnabled (const juce::OwnedArray<QevCont>& controls,
+                               const std::array<std::unique_ptr<Envel>, 3>& envelopes, bool enabled);
