@@ -1,0 +1,568 @@
+// The preset bank page: buttons, list reports, rename, SET CURRENT, and the preset file menus.
+#include "library/Plugin_Bank.h"
+
+#include "core/adapter/PluginState.h"
+#include "core/adapter/VelkorAudioProcessor.h"
+#include "core/engine/MidiCntrState.h"
+#include "model/Bank_Program.h"
+#include "model/DSI_Program.h"
+#include "widgets/PopupHelpers.h"
+
+#include <array>
+
+namespace
+{
+    struct ButtonSpec
+    {
+        const char* caption;
+        int id;
+        const char* helpText;
+    };
+
+    const ButtonSpec buttonSpecs[Plugin_Bank::numButtons] =
+    {
+        { "LOAD",        Plugin_Bank::loadButtonId,       "Load preset or preset bank from files." },
+        { "SAVE",        Plugin_Bank::saveButtonId,       "Save th current preset or preset bank." },
+        { "RENAME",      Plugin_Bank::renameButtonId,     "Rename the current preset." },
+        { "SET CURRENT", Plugin_Bank::setCurrentButtonId, "Import current preset to the preset bank." },
+        { "DONE",        Plugin_Bank::doneButtonId,       "" },
+    };
+
+    constexpr int visibleListRows = 15;
+    constexpr int listWidthOnPage = 302;
+
+    using Image = std::array<juce::uint8, ProgramImage::size>;
+
+    /** The first `size` bytes of a block, or an empty block when it holds fewer. */
+    juce::MemoryBlock firstBytes (const juce::MemoryBlock& block, int size)
+    {
+        if (block.getSize() < (size_t) size)
+            return {};
+
+        return juce::MemoryBlock (block.getData(), (size_t) size);
+    }
+}
+
+//==============================================================================
+Plugin_Bank::Plugin_Bank (VelkorAudioProcessor& p, std::shared_ptr<FileDialogs> dialogs)
+    : processor (p),
+      state (p.getMidiCntrState()),
+      fileMan (p.getMidiCntrState().getSettingsFolder(), std::move (dialogs)),
+      list (p)
+{
+    addAndMakeVisible (list);
+    list.addListener (this);
+
+    for (const auto& spec : buttonSpecs)
+    {
+        auto* button = buttons.add (std::make_unique<LibBut> (spec.caption, spec.id));
+        button->helpText = spec.helpText;
+        addAndMakeVisible (button);
+    }
+
+    for (auto* button : buttons)
+        button->addListener (this);
+
+    setSize (500, 600);
+    updateButtons();
+
+    statusLine.setFont (juce::Font (15.0f, juce::Font::plain));
+    statusLine.setJustificationType (juce::Justification::centredLeft);
+    statusLine.setEditable (false, false, false);
+    statusLine.setColour (juce::Label::textColourId, juce::Colour (0xffcebdbd));
+    statusLine.setSize (400, 24);
+    addAndMakeVisible (statusLine);
+    resized();
+}
+
+Plugin_Bank::~Plugin_Bank()
+{
+    list.removeListener (this);
+}
+
+//==============================================================================
+void Plugin_Bank::paint (juce::Graphics& g)
+{
+    g.fillAll (juce::Colour (0xff373535));
+    g.setColour (juce::Colour (0xff0a0a0a));
+    g.fillRect (0, 4, getWidth(), 2);
+}
+
+void Plugin_Bank::resized()
+{
+    const int w = getWidth();
+    const int h = getHeight();
+
+    list.setListWidth (listWidthOnPage);
+    list.setBounds (20, 10, 334, visibleListRows * list.getRowHeight());
+
+    const int buttonTops[numButtons] = { 10, 50, h - 130, h - 170, h - 40 };
+
+    for (int i = 0; i < buttons.size(); ++i)
+    {
+        buttons[i]->setBounds (w - 120, buttonTops[i], 100, 34);
+        buttons[i]->repaint();
+    }
+
+    updateButtons();
+    statusLine.setBounds (400, h - 30, 400, 24);
+
+    // An open overlay keeps covering the whole page.
+    for (auto* overlay : { static_cast<juce::Component*> (renameDialog.get()),
+                           static_cast<juce::Component*> (destinationChooser.get()) })
+        if (overlay != nullptr && overlay->isVisible())
+            overlay->setBounds (getLocalBounds());
+}
+
+void Plugin_Bank::updateButtons()
+{
+    const bool hasRows = list.getRowCount() >= 1;
+    const bool rules[numButtons] = { true, hasRows, hasRows && list.getSelectedRecord() >= 0, true, true };
+
+    for (int i = 0; i < buttons.size(); ++i)
+        if (buttons[i]->isVisible() != rules[i])
+            buttons[i]->setVisible (rules[i]);
+}
+
+void Plugin_Bank::followCurrentProgram()
+{
+    list.selectRow (state.getCurrentPluginSlot());
+    list.repaint();
+    updateButtons();
+}
+
+void Plugin_Bank::park (juce::Component& overlay)
+{
+    overlay.setVisible (false);
+    overlay.setBounds (parkedBounds());
+}
+
+void Plugin_Bank::tellHost()
+{
+    processor.updateHostDisplay (juce::AudioProcessor::ChangeDetails().withProgramChanged (true));
+}
+
+void Plugin_Bank::makeSlotCurrent (int slot)
+{
+    processor.setCurrentProgram (slot);
+    tellHost();
+}
+
+//==============================================================================
+bool Plugin_Bank::ownsButton (const LibBut* button) const
+{
+    for (auto* b : buttons)
+        if (b == button)
+            return true;
+
+    return false;
+}
+
+void Plugin_Bank::buttonClicked (LibBut* button, int id)
+{
+    if (! ownsButton (button) || button->getId() != id)
+        return;
+
+    switch (id)
+    {
+        case renameButtonId:        openRenameDialog(); break;
+        case setCurrentButtonId:    openDestinationChooser(); break;
+        case loadButtonId:          showMenu (buildLoadMenu(), *button, &Plugin_Bank::applyLoadMenu); break;
+        case saveButtonId:          showMenu (buildSaveMenu(), *button, &Plugin_Bank::applySaveMenu); break;
+
+        case doneButtonId:
+            // The callback may delete this page, and with it onDone: call a copy.
+            if (auto done = onDone)
+                done();
+            break;
+
+        default:
+            break;
+    }
+}
+
+void Plugin_Bank::buttonEnter (LibBut* button, int)
+{
+    if (ownsButton (button))
+        statusLine.setText (button->helpText, juce::dontSendNotification);
+}
+
+void Plugin_Bank::buttonExit (LibBut*, int)
+{
+    statusLine.setText ({}, juce::dontSendNotification);
+}
+
+void Plugin_Bank::listChanged (int, int)
+{
+    updateButtons();
+
+    if (list.getRowCount() >= 1 && list.getSelectedRecord() >= 0)
+        makeSlotCurrent (list.getSelectedRecord());
+}
+
+void Plugin_Bank::listDoubleClicked (int, int)
+{
+    pressDone();
+}
+
+void Plugin_Bank::pressDone()
+{
+    // The same press as a click on DONE: every listener of the button hears it (the window
+    // as well as this page), the last registered first.
+    auto& done = getDoneButton();
+    const juce::Point<float> centre (done.getWidth() * 0.5f, done.getHeight() * 0.5f);
+    const auto now = juce::Time::getCurrentTime();
+    const juce::MouseEvent press (juce::Desktop::getInstance().getMainMouseSource(), centre,
+                                  juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier),
+                                  juce::MouseInputSource::defaultPressure, 0.0f, 0.0f, 0.0f, 0.0f,
+                                  &done, &done, now, centre, now, 1, false);
+    done.mouseDown (press);
+}
+
+//==============================================================================
+void Plugin_Bank::openRenameDialog()
+{
+    const int slot = list.getSelectedRecord();
+
+    if (list.getRowCount() < 1 || ! juce::isPositiveAndBelow (slot, Bank_Program::numSlots))
+        return;
+
+    const auto& bank = *state.pluginBank;
+    const auto name = bank.getProgramName (slot);
+
+    if (renameDialog == nullptr)
+    {
+        renameDialog = std::make_unique<TextInputCont>();
+        addChildComponent (*renameDialog);
+        renameDialog->addListener (this);
+    }
+
+    renameDialog->textEditor.setVisible (true);
+    renameDialog->setBounds (getLocalBounds());
+    renameDialog->setVisible (true);
+    renameDialog->toFront (false);
+
+    // The name without its padding, so that what the user types goes after the last letter.
+    renameDialog->showDialog ("Rename " + name.trimEnd() + ":", name.trimEnd(), "CANCEL", "OK", {},
+                              bank.getProgramCategory (slot), renameDialogId, slot);
+
+    if (renameDialog->isShowing())
+        renameDialog->textEditor.grabKeyboardFocus();
+}
+
+void Plugin_Bank::firstAnswer (int dialogId, int mode)
+{
+    if (renameDialog != nullptr)
+        park (*renameDialog);
+
+    if (dialogId == renameDialogId)
+        renameProgram (mode);
+}
+
+void Plugin_Bank::middleAnswer (int, int)
+{
+    if (renameDialog != nullptr)
+        park (*renameDialog);
+}
+
+void Plugin_Bank::lastAnswer (int, int)
+{
+    if (renameDialog != nullptr)
+        park (*renameDialog);
+}
+
+void Plugin_Bank::renameProgram (int slot)
+{
+    if (! juce::isPositiveAndBelow (slot, Bank_Program::numSlots) || renameDialog == nullptr)
+        return;
+
+    auto& bank = *state.pluginBank;
+    const auto text = renameDialog->textEditor.getText();
+
+    if (text.isNotEmpty())
+        bank.setProgramName (slot, text);
+
+    if (juce::isPositiveAndBelow (renameDialog->category, 256))
+        bank.setProgramCategory (slot, renameDialog->category);
+
+    // The edit buffer is the current slot at work: it takes the same name and category, or
+    // the next store of the edit buffer would put the old ones back.
+    if (slot == state.getCurrentPluginSlot())
+    {
+        Image image {};
+        bank.copyProgram (slot, image.data(), image.size());
+
+        for (int i = 0; i < ProgramImage::nameLength; ++i)
+            bank.setEditBufferByte (ProgramImage::nameIndex + i, image[(size_t) (ProgramImage::nameIndex + i)]);
+
+        bank.setEditBufferByte (ProgramImage::categoryIndex, image[(size_t) ProgramImage::categoryIndex]);
+        state.postEvent (EditBufferLoaded, 0, 0, 0);
+    }
+
+    tellHost();
+    list.repaint();
+    updateButtons();
+}
+
+//==============================================================================
+void Plugin_Bank::openDestinationChooser()
+{
+    if (destinationChooser == nullptr)
+    {
+        destinationChooser = std::make_unique<TextSetCurCont> (processor);
+        addChildComponent (*destinationChooser);
+        destinationChooser->addListener (this);
+    }
+
+    auto& chooser = *destinationChooser;
+    chooser.textEditor.setVisible (true);
+    chooser.setBounds (getLocalBounds());
+    chooser.setVisible (true);
+    chooser.toFront (false);
+
+    auto name = state.pluginBank->getEditBufferName();
+
+    if (name.trim().isEmpty() || name.startsWith ("---"))
+        name = "Untitled";
+
+    chooser.textEditor.setText (name.trimEnd(), true);
+    chooser.setChosenSlot (state.getCurrentPluginSlot());
+    chooser.resized();
+
+    if (chooser.isShowing())
+        chooser.textEditor.grabKeyboardFocus();
+}
+
+void Plugin_Bank::slotChosen (int slot)
+{
+    if (destinationChooser == nullptr)
+        return;
+
+    const auto name = destinationChooser->textEditor.getText();
+    park (*destinationChooser);
+
+    if (! juce::isPositiveAndBelow (slot, Bank_Program::numSlots))
+        return;
+
+    // A copy of the edit buffer, renamed, goes into the slot.
+    Image image {};
+    state.pluginBank->copyEditBuffer (image.data(), image.size());
+
+    DSI_Program program;
+    program.setData (image.data(), image.size());
+    program.setName (name);
+
+    state.pluginBank->setProgram (slot, program.data.getRawDataPointer(), (size_t) program.data.size());
+    makeSlotCurrent (slot);
+    list.selectRow (slot);
+    list.repaint();
+    updateButtons();
+}
+
+void Plugin_Bank::slotCancelled()
+{
+    if (destinationChooser != nullptr)
+        park (*destinationChooser);
+}
+
+//==============================================================================
+void Plugin_Bank::showMenu (juce::PopupMenu menu, LibBut& button, void (Plugin_Bank::*apply) (int))
+{
+    menu.setLookAndFeel (&PopupHelpers::makePopupMenuLookAndFeel());
+
+    menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&button),
+                        [safeThis = juce::Component::SafePointer<Plugin_Bank> (this), apply] (int result)
+                        {
+                            if (safeThis != nullptr)
+                                (safeThis.getComponent()->*apply) (result);
+                        });
+}
+
+juce::PopupMenu Plugin_Bank::buildLoadMenu() const
+{
+    juce::PopupMenu menu;
+    menu.addItem (loadPresetItem, "Load Single Preset File");
+    menu.addItem (loadPresetBankItem, "Load Preset Bank File");
+    menu.addSeparator();
+    menu.addItem (loadProgramBankItem, "Load Program Bank From File");
+    menu.addSeparator();
+
+    for (int bank = 0; bank < numSynthBanks; ++bank)
+        if (const auto* synthBank = state.synthBanks[(size_t) bank].get())
+            menu.addItem (loadSynthBankItem + bank, "Load From " + synthBank->getName());
+
+    return menu;
+}
+
+void Plugin_Bank::applyLoadMenu (int result)
+{
+    switch (result)
+    {
+        case loadPresetItem:        browseAndLoad (FileMan::loadPresetDialog, &Plugin_Bank::loadPresetFile); break;
+        case loadPresetBankItem:    browseAndLoad (FileMan::loadPresetBankDialog, &Plugin_Bank::loadPresetBankFile); break;
+        case loadProgramBankItem:   loadProgramBankFile(); break;
+        case loadSynthBankItem:
+        case loadSynthBankItem + 1:
+        case loadSynthBankItem + 2: loadSynthBank (result - loadSynthBankItem); break;
+        default:                    break;
+    }
+
+    list.repaint();
+    updateButtons();
+}
+
+void Plugin_Bank::browseAndLoad (int dialogType, bool (Plugin_Bank::*load) (const juce::File&))
+{
+    juce::Component::SafePointer<Plugin_Bank> safeThis (this);
+
+    fileMan.browse (FileMan::openMode, dialogType, {}, [safeThis, load] (bool confirmed)
+    {
+        auto* page = safeThis.getComponent();
+
+        if (page == nullptr || ! confirmed)
+            return;
+
+        (page->*load) (juce::File (page->fileMan.chosenPath));
+    });
+}
+
+bool Plugin_Bank::isPresetFileData (const juce::MemoryBlock& data) noexcept
+{
+    return (int) data.getSize() == SinglePresetState::size
+            && SinglePresetState::isValid (data.getData(), (int) data.getSize());
+}
+
+bool Plugin_Bank::isPresetBankFileData (const juce::MemoryBlock& data) noexcept
+{
+    return (int) data.getSize() == PluginBankState::size
+            && PluginBankState::hasHeader (data.getData(), (int) data.getSize());
+}
+
+bool Plugin_Bank::loadPresetFile (const juce::File& file)
+{
+    // Read no more than a preset can hold: anything longer is not one of ours.
+    if (! fileMan.readFile (file.getFullPathName(), SinglePresetState::size)
+         || ! isPresetFileData (fileMan.fileData))
+        return false;
+
+    const auto data = fileMan.fileData;
+    processor.setCurrentProgramStateInformation (data.getData(), (int) data.getSize());
+    tellHost();
+    list.repaint();
+    return true;
+}
+
+bool Plugin_Bank::loadPresetBankFile (const juce::File& file)
+{
+    if (! fileMan.readFile (file.getFullPathName(), PluginBankState::size)
+         || ! isPresetBankFileData (fileMan.fileData))
+        return false;
+
+    const auto data = fileMan.fileData;
+    processor.setStateInformation (data.getData(), (int) data.getSize());
+    afterBankChange (0, Bank_Program::numSlots);
+    return true;
+}
+
+void Plugin_Bank::loadProgramBankFile()
+{
+    juce::Component::SafePointer<Plugin_Bank> safeThis (this);
+
+    fileMan.loadProgramBank ([safeThis] (bool loaded)
+    {
+        auto* page = safeThis.getComponent();
+
+        if (page != nullptr && loaded && page->fileMan.program != nullptr)
+            page->loadProgramBankDumps (*page->fileMan.program);
+    });
+}
+
+bool Plugin_Bank::loadProgramBankDumps (const DSI_Program& dumps)
+{
+    const int n = juce::jmin (dumps.dumpCount, FileMan::maxBankDumps,
+                              dumps.data.size() / DsiPacking::programDumpSize);
+
+    if (n < 1)
+        return false;
+
+    // Into a bank of its own first: the dumps' headers name no slot of ours.
+    Bank_Program loaded { juce::String() };
+    loaded.loadSysexBank (dumps.data.getRawDataPointer(), (size_t) n * DsiPacking::programDumpSize);
+    list.copyProgramsFrom (loaded, n);
+    afterBankChange (0, n);
+    return true;
+}
+
+bool Plugin_Bank::loadSynthBank (int bank)
+{
+    if (! juce::isPositiveAndBelow (bank, numSynthBanks) || state.synthBanks[(size_t) bank] == nullptr)
+        return false;
+
+    list.copyProgramsFrom (*state.synthBanks[(size_t) bank], Bank_Program::numSlots);
+    afterBankChange (0, Bank_Program::numSlots);
+    return true;
+}
+
+void Plugin_Bank::afterBankChange (int firstSlot, int numSlots)
+{
+    // When the current slot was replaced, the edit buffer holds what was there before:
+    // recall it, so the editor shows (and the next store keeps) what was loaded.
+    const int current = state.getCurrentPluginSlot();
+
+    if (current >= firstSlot && current < firstSlot + numSlots)
+        state.recallCurrentProgram();
+
+    tellHost();
+    list.repaint();
+    updateButtons();
+}
+
+//==============================================================================
+juce::PopupMenu Plugin_Bank::buildSaveMenu()
+{
+    const int slot = state.getCurrentPluginSlot();
+    const auto name = state.pluginBank->getProgramName (slot).trimEnd();
+
+    juce::PopupMenu menu;
+    menu.addItem (savePresetItem, "Save " + name + " Preset as");
+    menu.addItem (savePresetBankItem, "Save Preset Bank as");
+    return menu;
+}
+
+juce::MemoryBlock Plugin_Bank::makePresetFileData()
+{
+    juce::MemoryBlock block;
+    processor.getCurrentProgramStateInformation (block);
+    return firstBytes (block, SinglePresetState::size);
+}
+
+juce::MemoryBlock Plugin_Bank::makePresetBankFileData()
+{
+    juce::MemoryBlock block;
+    processor.getStateInformation (block);
+    return firstBytes (block, PluginBankState::size);
+}
+
+void Plugin_Bank::applySaveMenu (int result)
+{
+    // What is saved is taken now, when the user chose it, not when the dialog closes.
+    if (result == savePresetItem)
+    {
+        const auto name = state.pluginBank->getProgramName (state.getCurrentPluginSlot()).trimEnd();
+        saveFile (FileMan::savePresetDialog, name, makePresetFileData());
+    }
+    else if (result == savePresetBankItem)
+    {
+        saveFile (FileMan::savePresetBankDialog, defaultBankFileName, makePresetBankFileData());
+    }
+
+    updateButtons();
+}
+
+void Plugin_Bank::saveFile (int dialogType, const juce::String& defaultName, juce::MemoryBlock content)
+{
+    if (content.isEmpty())
+        return;
+
+    fileMan.saveToFile (dialogType, defaultName, std::move (content));
+}

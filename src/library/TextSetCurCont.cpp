@@ -1,0 +1,157 @@
+// The destination-slot chooser: name field, slot box with its menu, OK and CANCEL.
+#include "library/TextSetCurCont.h"
+
+#include "core/adapter/VelkorAudioProcessor.h"
+#include "model/Bank_Program.h"
+#include "widgets/PopupHelpers.h"
+
+TextSetCurCont::TextSetCurCont (VelkorAudioProcessor& processor)
+    : bank (*processor.getMidiCntrState().pluginBank)
+{
+    addAndMakeVisible (okButton);
+    addAndMakeVisible (cancelButton);
+    okButton.addListener (this);
+    cancelButton.addListener (this);
+
+    textEditor.setMultiLine (false);
+    textEditor.setReturnKeyStartsNewLine (false);
+    textEditor.setReadOnly (false);
+    textEditor.setFont (juce::Font (16.0f, juce::Font::plain));
+    addAndMakeVisible (textEditor);
+
+    setChosenSlot (0);
+    setSize (600, 400);
+}
+
+TextSetCurCont::~TextSetCurCont() = default;
+
+void TextSetCurCont::addListener (textSetCurListener* listener)
+{
+    const juce::ScopedLock lock (listenerLock);
+    listeners.addIfNotAlreadyThere (listener);
+}
+
+void TextSetCurCont::removeListener (textSetCurListener* listener)
+{
+    const juce::ScopedLock lock (listenerLock);
+    listeners.removeFirstMatchingValue (listener);
+}
+
+//==============================================================================
+juce::String TextSetCurCont::slotLabel (int slot) const
+{
+    return juce::String (slot + 1) + "    " + bank.getProgramName (slot);
+}
+
+void TextSetCurCont::setChosenSlot (int slot)
+{
+    chosenSlot = juce::jlimit (0, numSlots - 1, slot);
+    slotText = slotLabel (chosenSlot);
+    repaint();
+}
+
+juce::Rectangle<int> TextSetCurCont::getSlotBox() const noexcept
+{
+    return { slotBoxX, slotBoxY, slotBoxWidth, slotBoxHeight };
+}
+
+juce::PopupMenu TextSetCurCont::buildSlotMenu() const
+{
+    juce::PopupMenu menu;
+
+    for (int slot = 0; slot < numSlots; ++slot)
+        menu.addItem (slotMenuBaseId + slot, slotLabel (slot));
+
+    return menu;
+}
+
+void TextSetCurCont::applySlotMenu (int result)
+{
+    if (juce::isPositiveAndBelow (result - slotMenuBaseId, numSlots))
+        setChosenSlot (result - slotMenuBaseId);
+}
+
+void TextSetCurCont::showSlotMenu()
+{
+    PopupHelpers::showMenuAtMouse (buildSlotMenu(), this,
+                                   [safeThis = juce::Component::SafePointer<TextSetCurCont> (this)] (int result)
+                                   {
+                                       if (safeThis != nullptr)
+                                           safeThis->applySlotMenu (result);
+                                   });
+}
+
+//==============================================================================
+void TextSetCurCont::resized()
+{
+    const int w = getWidth();
+
+    textEditor.setBounds ((w - 280) / 2, 64, 280, 24);
+    slotBoxX = (w - slotBoxWidth) / 2;
+
+    okButton.setBounds ((w - 220) / 2, 256, 100, 34);
+    okButton.repaint();
+    cancelButton.setBounds ((w - 220) / 2 + 120, 256, 100, 34);
+    cancelButton.repaint();
+}
+
+void TextSetCurCont::paint (juce::Graphics& g)
+{
+    g.fillAll (backgroundColour);
+
+    const auto box = getSlotBox();
+    const auto frame = juce::Rectangle<int> (box.getX() - 1, box.getY() - 1, box.getWidth() + 2, box.getHeight() + 4);
+    g.setColour (juce::Colour (0xff000000));
+    g.fillRect (frame);
+    g.setColour (juce::Colour (0xffffffff));
+    g.drawRect (frame, 1);
+
+    g.setFont (juce::Font (20.0f, juce::Font::plain));
+    g.drawText (slotText, box, juce::Justification::centred, true);
+
+    const int w = getWidth();
+    g.setFont (juce::Font (24.0f, juce::Font::plain));
+    g.drawText ("Preset name:", 20, 24, w - 40, 30, juce::Justification::centred, true);
+    g.drawText ("Replace:", 20, 24, w - 40, 180, juce::Justification::centred, true);
+}
+
+void TextSetCurCont::mouseDown (const juce::MouseEvent& e)
+{
+    // Strictly inside: a press on the box's border opens nothing.
+    const auto box = getSlotBox();
+
+    if (e.x > box.getX() && e.x < box.getRight() && e.y > box.getY() && e.y < box.getBottom())
+        showSlotMenu();
+}
+
+void TextSetCurCont::buttonClicked (LibBut* button, int id)
+{
+    const bool ok = (button == &okButton && id == okButtonId);
+    const bool cancel = (button == &cancelButton && id == cancelButtonId);
+
+    if (! ok && ! cancel)
+        return;
+
+    // The answer is given for the slot chosen when the button was pressed, to a copy of
+    // the list, and the walk stops as soon as a listener has deleted the chooser.
+    const int slot = chosenSlot;
+    juce::Array<textSetCurListener*> toCall;
+
+    {
+        const juce::ScopedLock lock (listenerLock);
+        toCall = listeners;
+    }
+
+    const juce::Component::SafePointer<TextSetCurCont> alive (this);
+
+    for (int i = toCall.size(); --i >= 0;)
+    {
+        if (ok)
+            toCall.getUnchecked (i)->slotChosen (slot);
+        else
+            toCall.getUnchecked (i)->slotCancelled();
+
+        if (alive == nullptr)
+            return;
+    }
+}
