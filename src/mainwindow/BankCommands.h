@@ -25,8 +25,8 @@ class BankComp;
     asynchronously beneath the browser's button or at the mouse.
 
     A bank file is 128 program dumps of 300 bytes, one per slot in slot order (38400 bytes),
-    written atomically. A file is read with at most 128 dumps; dumps that are not program
-    dumps of this maker's synths are skipped, and a file without one changes nothing.
+    written atomically. A file is read with at most 128 dumps; 300-byte messages that are not
+    program dumps (F0 01 xx 02 ... F7) are skipped, and a file without one changes nothing.
 
     Message thread only. The file manager, the program commands and the browser must outlive
     this object; the overlay of a transfer is shown over `overlayOwner`.
@@ -102,8 +102,8 @@ public:
 
     /** Loads 300-byte program dumps laid end to end (as FileMan collects them from a bank
         file) into bank 0..2, one per slot from slot 0 on, at most 128; a 300-byte message
-        that is not a program dump of this maker is skipped. False, changing nothing, when
-        no dump is usable.
+        that is not a program dump (F0 01 xx 02 ... F7) is skipped. False, changing nothing,
+        when no dump is usable.
     */
     bool loadBankFromDumps (int bank, const juce::uint8* bytes, size_t size);
 
