@@ -1,10 +1,14 @@
 // Times the instrument's block processing in a few host situations and prints a table, then
-// how long the editor takes to open and close.
+// how long the editor takes to open and close, then the receive of one whole bank from the
+// stand-in synth over MIDI-speed cables.
 //
-//     velkor_block_benchmark [--blocks N]
+//     velkor_block_benchmark [--blocks N] [--bank-only]
 //
 // N is the number of timed blocks per row (default 5000), each row after 200 warm-up blocks.
+// --bank-only leaves out the block table.
+#include "BankReceiveBenchmark.h"
 #include "BenchmarkHost.h"
+#include "MidiWire.h"
 
 #include <juce_events/juce_events.h>
 
@@ -18,6 +22,7 @@ constexpr double sampleRate = 44100.0;
 constexpr int defaultNumBlocks = 5000;
 constexpr int numWarmUpBlocks = 200;
 constexpr long maxNumBlocks = 10000000;
+constexpr double bankReceiveTimeoutSeconds = 120.0;
 
 const BenchmarkScenario scenarios[] = {
     { "idle (stopped, no MIDI)",                  false, 0, 0 },
@@ -31,10 +36,16 @@ constexpr int blockSizes[] = { 64, 512, 4096 };
 constexpr int numEditorOpenings = 20;
 
 /** Reads the options; false when they make no sense. */
-bool readOptions (int argc, char** argv, int& numBlocks)
+bool readOptions (int argc, char** argv, int& numBlocks, bool& bankOnly)
 {
     for (int i = 1; i < argc; ++i)
     {
+        if (std::strcmp (argv[i], "--bank-only") == 0)
+        {
+            bankOnly = true;
+            continue;
+        }
+
         if (std::strcmp (argv[i], "--blocks") != 0 || i + 1 >= argc)
             return false;
 
@@ -49,26 +60,10 @@ bool readOptions (int argc, char** argv, int& numBlocks)
 
     return true;
 }
-} // namespace
 
-int main (int argc, char** argv)
+/** The block table; false when the in-process output did not open. */
+bool runBlockTable (int numBlocks)
 {
-    int numBlocks = defaultNumBlocks;
-
-    if (! readOptions (argc, argv, numBlocks))
-    {
-        std::fprintf (stderr, "usage: %s [--blocks N]   (N = timed blocks per row, 1..%ld, default %d)\n",
-                      argv[0], maxNumBlocks, defaultNumBlocks);
-        return 2;
-    }
-
-    // The processor registers with the message manager: this thread becomes the message thread.
-    juce::ScopedJuceInitialiser_GUI juceRuntime;
-
-   #if JUCE_DEBUG
-    std::printf ("A debug build: these figures say little about a release build.\n\n");
-   #endif
-
     std::printf ("processBlock at %.1f kHz, %d timed blocks per row after %d warm-up blocks;\n"
                  "nanoseconds per block (mean, median, 99th percentile) and per sample (mean)\n\n",
                  sampleRate / 1000.0, numBlocks, numWarmUpBlocks);
@@ -83,7 +78,7 @@ int main (int argc, char** argv)
             if (! host.isOutputOpen())
             {
                 std::fprintf (stderr, "The in-process MIDI output did not open.\n");
-                return 1;
+                return false;
             }
 
             const auto timings = host.run (numWarmUpBlocks, numBlocks);
@@ -93,10 +88,70 @@ int main (int argc, char** argv)
         }
     }
 
+    return true;
+}
+
+void printEditorFigure()
+{
     BenchmarkHost host (scenarios[0], sampleRate, 512);
     const auto editor = host.timeEditor (numEditorOpenings);
     std::printf ("\neditor with every panel, %d times: %.2f ms to open (build, lay out, first events), "
                  "%.2f ms to close\n", numEditorOpenings, editor.first, editor.second);
+    std::fflush (stdout);
+}
 
-    return 0;
+/** One bank from the stand-in synth; false when it did not arrive whole. */
+bool runBankFigure()
+{
+    std::printf ("\nReceiving bank B from the stand-in synth over cables at %.0f bytes per second\n"
+                 "(128 requests of 7 bytes and 128 dumps of 300 bytes)\n", MidiCable::bytesPerSecond);
+    std::fflush (stdout);
+
+    const auto figures = runBankReceive (1, bankReceiveTimeoutSeconds);
+
+    if (! figures.completed)
+    {
+        std::fprintf (stderr, "The bank receive did not end within %.0f s.\n", bankReceiveTimeoutSeconds);
+        return false;
+    }
+
+    std::printf ("%-42s %10.3f s\n", "bank receive", figures.seconds);
+    std::printf ("%-42s %10.3f s\n", "wire limit", figures.wireLimitSeconds);
+    std::printf ("%-42s %10.4f\n", "ratio to the wire limit", figures.ratio());
+    std::printf ("%-42s %lld / %lld bytes, %d of 128 programs as sent\n", "to synth / to plug-in",
+                 figures.bytesToSynth, figures.bytesToPlugin, figures.programsMatching);
+    std::fflush (stdout);
+
+    return figures.programsMatching == 128;
+}
+} // namespace
+
+int main (int argc, char** argv)
+{
+    int numBlocks = defaultNumBlocks;
+    bool bankOnly = false;
+
+    if (! readOptions (argc, argv, numBlocks, bankOnly))
+    {
+        std::fprintf (stderr, "usage: %s [--blocks N] [--bank-only]   (N = timed blocks per row, 1..%ld, default %d)\n",
+                      argv[0], maxNumBlocks, defaultNumBlocks);
+        return 2;
+    }
+
+    // The processor registers with the message manager: this thread becomes the message thread.
+    juce::ScopedJuceInitialiser_GUI juceRuntime;
+
+   #if JUCE_DEBUG
+    std::printf ("A debug build: these figures say little about a release build.\n\n");
+   #endif
+
+    if (! bankOnly)
+    {
+        if (! runBlockTable (numBlocks))
+            return 1;
+
+        printEditorFigure();
+    }
+
+    return runBankFigure() ? 0 : 1;
 }

@@ -383,6 +383,16 @@ public:
 
     std::atomic<BankTransferState> bankTransfer { BankTransferState() };
 
+    // The editor's side of a bank transfer and of the bank browser; message thread only.
+    // A transmit sends one program per tick of the editor's transfer timer: transmitKind is
+    // 100 (one bank) or 107 (all banks) while it runs, -1 otherwise, and transferTick counts
+    // the programs sent. transferTimerRunning says that timer runs. useLoadedData is the bank
+    // browser's switch: a click on a program loads the stored bytes without a program change.
+    int transmitKind = -1;
+    int transferTick = 0;
+    bool transferTimerRunning = false;
+    bool useLoadedData = false;
+
     std::atomic<int> currentPluginProgram { -1 };
     std::atomic<ProgramLocation> currentLocation { ProgramLocation() };
 

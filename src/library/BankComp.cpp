@@ -1,0 +1,240 @@
+// The bank browser: its buttons, grid, switch and category buttons, their layout and what a press on them does.
+#include "library/BankComp.h"
+
+#include "core/adapter/VelkorAudioProcessor.h"
+#include "core/engine/MidiCntrState.h"
+#include "library/BankGrid.h"
+#include "model/ProgramImage.h"
+#include "widgets/PopupHelpers.h"
+
+#include <array>
+
+namespace
+{
+    constexpr int buttonWidth = 70;
+    constexpr int buttonHeight = 18;
+}
+
+BankComp::BankComp (VelkorAudioProcessor* p)
+    : processor (p), state (p->getMidiCntrState())
+{
+    const auto makeButton = [this] (const juce::String& text, int id)
+    {
+        auto button = std::make_unique<QevBut> (text, id, QevButStyle::barButton);
+        addChildComponent (*button);
+        button->addChangeListener (this);
+        return button;
+    };
+
+    for (int bank = 0; bank < numBanks; ++bank)
+        bankButtons[(size_t) bank] = makeButton ("BANK " + ProgramLocation::bankLetter (bank), bank);
+
+    fileButton = makeButton ("FILE", 6);
+    midiButton = makeButton ("MIDI", 6);
+    presetsButton = makeButton ("PRESETS", 6);
+    okButton = makeButton ("OK", 0);
+
+    loadedDataSwitch = std::make_unique<SwitchLED>();
+    loadedDataSwitch->caption = "Use Loaded Data";
+    loadedDataSwitch->textColour = juce::Colour (0xfffefefe);
+    loadedDataSwitch->fontHeight = 10.0f;
+    loadedDataSwitch->on = false;
+    loadedDataSwitch->setBounds (10, 10, 100, 30);
+    addAndMakeVisible (*loadedDataSwitch);
+    loadedDataSwitch->addChangeListener (this);
+
+    grid = std::make_unique<QevGrid> (state.synthBanks);
+    addAndMakeVisible (*grid);
+    grid->addChangeListener (this);
+    BankGrid::configure (*grid);
+    grid->showPrograms (QevGrid::bankMode, 0);
+
+    for (int i = 0; i < numCategoryButtons; ++i)
+    {
+        auto* button = categoryButtonStore.add (makeButton (categoryCaption (i), 0).release());
+        categoryButtons.add (button);
+        button->setVisible (i < numVisibleCategoryButtons);
+    }
+}
+
+BankComp::~BankComp() = default;
+
+juce::String BankComp::categoryCaption (int index)
+{
+    if (index == 0)
+        return "-----";
+
+    return ProgramImage::getCategoryName (index);
+}
+
+//==============================================================================
+void BankComp::layout (int width, int drawerTop, float scale)
+{
+    const int e = (int) (33.0f * scale);
+    const int f = (int) (165.0f * scale);
+    const int g = (width - 550) / 2;
+    const int o = juce::jmax (0, ((drawerTop - f - 84) / 26) * 26);
+
+    frameRect = { e, f, juce::jmax (0, width - 2 * e), juce::jmax (0, drawerTop - f - 30) };
+
+    const auto place = [] (QevBut& button, int x, int y)
+    {
+        button.setup (x, y, buttonWidth, buttonHeight, true);
+        button.setVisible (true);
+    };
+
+    for (int bank = 0; bank < numBanks; ++bank)
+        place (*bankButtons[(size_t) bank], g - 100, f + 40 + 36 * bank);
+
+    place (*fileButton, g, f + 4);
+    place (*midiButton, g + 78, f + 4);
+    place (*presetsButton, g + 156, f + 4);
+
+    loadedDataSwitch->setTopLeftPosition (g + 244, f + 10);
+
+    for (int i = 0; i < numCategoryButtons; ++i)
+    {
+        const int row = i / 4, column = i % 4;
+        categoryButtons[i]->setup (g + 380 + 78 * column, f + 40 + 36 * row, buttonWidth, buttonHeight, true);
+    }
+
+    place (*okButton, g + 614, f + 22 + o);
+    grid->setBounds (g, f + 40, 350, o);
+
+    setBounds (0, 23, width, juce::jmax (0, drawerTop - 24));
+    repaint();
+    setAlwaysOnTop (false);
+    setAlwaysOnTop (true);
+}
+
+void BankComp::showCurrentBank()
+{
+    loadedDataSwitch->on = state.useLoadedData;
+    loadedDataSwitch->repaint();
+
+    const auto location = state.getCurrentLocation();
+    grid->showPrograms (QevGrid::bankMode, location.bank);
+    BankGrid::selectRow (*grid, location.program);
+}
+
+void BankComp::refreshList()
+{
+    grid->showPrograms (grid->getMode(), grid->getValue());
+}
+
+//==============================================================================
+void BankComp::paint (juce::Graphics& g)
+{
+    g.fillAll (juce::Colour (0x55000000));
+
+    const auto frame = frameRect.toFloat();
+    g.setColour (juce::Colour (0xff212326));
+    g.fillRoundedRectangle (frame, 10.0f);
+    g.setColour (juce::Colour (0xff000000));
+    g.drawRoundedRectangle (frame, 10.0f, 2.0f);
+}
+
+void BankComp::sendCommand (int code)
+{
+    commandCode = code;
+    sendChangeMessage();
+}
+
+void BankComp::qevbutChanged (QevBut* button)
+{
+    if (button == fileButton.get())
+        sendCommand (BankCommand::fileMenu);
+    else if (button == midiButton.get())
+        sendCommand (BankCommand::midiMenu);
+    else if (button == presetsButton.get())
+        sendCommand (BankCommand::presetsMenu);
+
+    for (int bank = 0; bank < numBanks; ++bank)
+    {
+        if (button == bankButtons[(size_t) bank].get())
+        {
+            state.selectProgram (bank, state.getCurrentLocation().program, true, true);
+            grid->showPrograms (QevGrid::bankMode, bank);
+        }
+    }
+
+    const int category = categoryButtons.indexOf (button);
+
+    if (juce::isPositiveAndBelow (category, ProgramImage::numSoundCategories))
+        grid->showPrograms (QevGrid::categoryMode, category);
+}
+
+void BankComp::changeListenerCallback (juce::ChangeBroadcaster* source)
+{
+    if (source == grid.get())
+    {
+        listAction();
+    }
+    else if (source == loadedDataSwitch.get())
+    {
+        // The switch has flipped its own LED; the flag it stands for is the owner's to set.
+        sendCommand (BankCommand::useLoadedData);
+    }
+}
+
+bool BankComp::gridHasRow() const noexcept
+{
+    // A press on an empty list still reports, with the location of some earlier row.
+    return juce::isPositiveAndBelow (grid->getSelectedRow(), grid->getRowCount());
+}
+
+void BankComp::listAction()
+{
+    if (! gridHasRow())
+        return;
+
+    const int bank = grid->getSelectedBank();
+    const int program = grid->getSelectedProgram();
+
+    switch (grid->getChangeCode())
+    {
+        case QevGrid::rowSelected:
+            if (! state.useLoadedData)
+            {
+                state.selectProgram (bank, program, true, true);
+            }
+            else if (juce::isPositiveAndBelow (bank, numBanks))
+            {
+                // Only the edit buffer changes: the synth keeps playing its own program.
+                std::array<juce::uint8, ProgramImage::size> image {};
+                state.synthBanks[(size_t) bank]->copyProgram (program, image.data(), image.size());
+                state.storeProgramData (false, 0, 0, image.data(), (int) image.size());
+            }
+            break;
+
+        case QevGrid::programMenuRequest:
+            commandLocation = { bank, program };
+            sendCommand (BankCommand::programMenu);
+            break;
+
+        case QevGrid::categoryMenuRequest:
+        {
+            juce::Component::SafePointer<BankComp> self (this);
+
+            PopupHelpers::showCategoryMenu (this, [self, bank, program] (int category)
+            {
+                if (self != nullptr)
+                    self->applyCategoryChoice (bank, program, category);
+            });
+            break;
+        }
+
+        default:
+            break;
+    }
+}
+
+void BankComp::applyCategoryChoice (int bank, int program, int category)
+{
+    if (! juce::isPositiveAndBelow (bank, numBanks) || ! juce::isPositiveAndBelow (program, Bank_Program::numSlots)
+         || ! juce::isPositiveAndBelow (category, ProgramImage::numSoundCategories))
+        return;
+
+    state.synthBanks[(size_t) bank]->setProgramCategory (program, category);
+    grid->repaint();
+}

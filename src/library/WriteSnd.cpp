@@ -1,0 +1,208 @@
+// The write dialog: its children, layout, painting, the destination, the category menu and the rename box.
+#include "library/WriteSnd.h"
+
+#include "core/engine/MidiCntrState.h"
+#include "library/BankGrid.h"
+#include "model/ProgramImage.h"
+#include "widgets/PopupHelpers.h"
+
+namespace
+{
+    constexpr int buttonWidth = 70;
+    constexpr int buttonHeight = 18;
+}
+
+WriteSnd::WriteSnd (MidiCntrState* s)
+    : state (*s)
+{
+    const int category = state.pluginBank->getEditBufferByte (ProgramImage::categoryIndex);
+    const auto name = state.pluginBank->getEditBufferName();
+    const auto location = state.getCurrentLocation();
+
+    for (int bank = 0; bank < numBanks; ++bank)
+    {
+        auto& button = bankButtons[(size_t) bank];
+        button = std::make_unique<QevBut> ("BANK " + ProgramLocation::bankLetter (bank), bank, QevButStyle::bankButton);
+        addChildComponent (*button);
+        button->addChangeListener (this);
+    }
+
+    writeButton = std::make_unique<QevBut> ("WRITE", dialogButtonId, QevButStyle::dialogButton);
+    addChildComponent (*writeButton);
+    cancelButton = std::make_unique<QevBut> ("CANCEL", dialogButtonId, QevButStyle::dialogButton);
+    addChildComponent (*cancelButton);
+
+    grid = std::make_unique<QevGrid> (state.synthBanks);
+    addAndMakeVisible (*grid);
+    grid->addChangeListener (this);
+    BankGrid::configure (*grid);
+    grid->showPrograms (QevGrid::bankMode, location.bank);
+
+    display = std::make_unique<LCD_Comp>();
+    addAndMakeVisible (*display);
+    display->setProgram (location.bank, location.program, category, name, ProgramImage::getCategoryName (category));
+    display->addChangeListener (this);
+}
+
+WriteSnd::~WriteSnd() = default;
+
+//==============================================================================
+void WriteSnd::layout (int width, int height)
+{
+    const int c = (int) (33.0f * state.scaleFactor.load());
+    frameRect = { c, 2, juce::jmax (0, width - 2 * c), juce::jmax (0, height - 8) };
+
+    const int d = (width - 350) / 2;
+
+    for (int bank = 0; bank < numBanks; ++bank)
+    {
+        auto& button = *bankButtons[(size_t) bank];
+        button.setup (d - 100, 93 + 36 * bank, buttonWidth, buttonHeight, true);
+        button.setVisible (true);
+    }
+
+    display->scale = 1.0f;
+    display->setBounds (d, 12, LCD_Comp::unscaledWidth, LCD_Comp::unscaledHeight);
+    display->repaint();
+    display->setVisible (true);
+
+    const int g = juce::jmax (0, ((height - 109) / 26) * 26);
+    grid->setBounds (d, 87, 350, g);
+    grid->setVisible (true);
+
+    cancelButton->setup (d + 380, 87 + g - 54, buttonWidth, buttonHeight, true);
+    cancelButton->setVisible (true);
+    writeButton->setup (d + 380, 87 + g - 18, buttonWidth, buttonHeight, true);
+    writeButton->setVisible (true);
+
+    setBounds (0, 23, width, height);
+}
+
+void WriteSnd::showCurrentProgram()
+{
+    const auto location = state.getCurrentLocation();
+    grid->showPrograms (QevGrid::bankMode, location.bank);
+    BankGrid::selectRow (*grid, location.program);
+}
+
+ProgramLocation WriteSnd::getDestination() const noexcept
+{
+    return { display->getBank(), display->getProgram() };
+}
+
+//==============================================================================
+void WriteSnd::paint (juce::Graphics& g)
+{
+    g.fillAll (juce::Colour (0x55221e1f));
+
+    const auto frame = frameRect.toFloat();
+    g.setColour (juce::Colour (0xff212326));
+    g.fillRoundedRectangle (frame, 10.0f);
+    g.setColour (juce::Colour (0xff000000));
+    g.drawRoundedRectangle (frame, 10.0f, 2.0f);
+
+    g.setColour (juce::Colour (0xfff0e8e8));
+    g.setFont (juce::Font ("Arial", 13.0f, juce::Font::bold));
+    g.drawText ("Destination:", frameRect.getX() + 105, frameRect.getY() + 15, 100, 20,
+                juce::Justification::topLeft, true);
+}
+
+void WriteSnd::showDestination (int bank, int program)
+{
+    display->setProgram (bank, program, display->getCategory(), display->getName(), display->getCategoryText());
+}
+
+void WriteSnd::changeListenerCallback (juce::ChangeBroadcaster* source)
+{
+    if (source == grid.get())
+    {
+        // A press on an empty list reports the location of some earlier row.
+        if (juce::isPositiveAndBelow (grid->getSelectedRow(), grid->getRowCount()))
+            showDestination (grid->getSelectedBank(), grid->getSelectedProgram());
+    }
+    else if (source == display.get())
+    {
+        switch (display->getZoneCode())
+        {
+            case LCD_Comp::categoryZone:
+            {
+                juce::Component::SafePointer<WriteSnd> self (this);
+
+                PopupHelpers::showCategoryMenu (this, [self] (int category)
+                {
+                    if (self != nullptr)
+                        self->applyCategoryChoice (category);
+                });
+                break;
+            }
+
+            case LCD_Comp::nameZone:
+                openRenameBox();
+                break;
+
+            default:
+                break;
+        }
+    }
+}
+
+void WriteSnd::applyCategoryChoice (int category)
+{
+    if (juce::isPositiveAndBelow (category, ProgramImage::numSoundCategories))
+        display->setCategory (category, ProgramImage::getCategoryName (category));
+}
+
+//==============================================================================
+void WriteSnd::openRenameBox()
+{
+    if (renameOpen)
+        return;
+
+    programName = display->getName().substring (0, ProgramImage::nameLength);
+
+    renameBox = std::make_unique<RenameCnt> (programName);
+    renameBox->setTopLeftPosition (display->getX(), display->getY() + 10);
+    addAndMakeVisible (*renameBox);
+    renameBox->okButton.addChangeListener (this);
+    renameBox->cancelButton.addChangeListener (this);
+    renameOpen = true;
+
+    if (renameBox->isShowing())
+        renameBox->textField.grabKeyboardFocus();
+}
+
+void WriteSnd::closeRenameBox (bool accept)
+{
+    if (! renameOpen || renameBox == nullptr)
+        return;
+
+    if (accept)
+    {
+        programName = ProgramImage::fitName (renameBox->textField.getText());
+        display->setProgram (display->getBank(), display->getProgram(), display->getCategory(),
+                             programName, display->getCategoryText());
+    }
+
+    renameOpen = false;
+    renameBox->setVisible (false);
+    removeChildComponent (renameBox.get());
+
+    // The box's own OK or Cancel may be calling us right now.
+    std::shared_ptr<RenameCnt> doomed (renameBox.release());
+    juce::MessageManager::callAsync ([doomed] {});
+}
+
+void WriteSnd::qevbutChanged (QevBut* button)
+{
+    for (int bank = 0; bank < numBanks; ++bank)
+        if (button == bankButtons[(size_t) bank].get())
+            grid->showPrograms (QevGrid::bankMode, bank);
+
+    if (renameOpen && renameBox != nullptr)
+    {
+        if (button == &renameBox->cancelButton)
+            closeRenameBox (false);
+        else if (button == &renameBox->okButton)
+            closeRenameBox (true);
+    }
+}

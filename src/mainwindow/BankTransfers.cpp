@@ -1,0 +1,195 @@
+// Bank transfers: starting them, the transmit ticks, progress, the end, CANCEL and the grace after it.
+#include "mainwindow/BankTransfers.h"
+
+#include "core/adapter/VelkorAudioProcessor.h"
+#include "core/engine/MidiCntrState.h"
+#include "model/DsiPacking.h"
+
+#include <array>
+
+namespace
+{
+    constexpr int numSynthBanks = 3;
+}
+
+BankTransfers::BankTransfers (VelkorAudioProcessor& processor, juce::Component& overlayOwner)
+    : state (processor.getMidiCntrState()), owner (overlayOwner)
+{
+    transmitTimer.onTick = [this] { transmitTimerCallback(); };
+    graceTimer.onTick = [this] { graceTimerCallback(); };
+}
+
+BankTransfers::~BankTransfers()
+{
+    transmitTimer.stopTimer();
+    graceTimer.stopTimer();
+    removeOverlay (true);
+
+    // Nothing would end a transfer or its grace once the editor is gone.
+    state.bankTransfer = BankTransferState();
+    state.transmitKind = -1;
+    state.transferTimerRunning = false;
+}
+
+int BankTransfers::numTransmitSteps (int kind) noexcept
+{
+    return kind == transmitAllBanks ? numSynthBanks * Bank_Program::numSlots : Bank_Program::numSlots;
+}
+
+bool BankTransfers::isRunning() const noexcept
+{
+    return state.bankTransfer.load().running;
+}
+
+//==============================================================================
+bool BankTransfers::startTransfer (int kind, int bank)
+{
+    const bool receive = kind == receiveOneBank || kind == receiveAllBanks;
+    const bool transmit = kind == transmitOneBank || kind == transmitAllBanks;
+
+    if ((! receive && ! transmit) || ! juce::isPositiveAndBelow (bank, numSynthBanks)
+         || isRunning() || overlay != nullptr)
+        return false;
+
+    if (kind == receiveAllBanks || kind == transmitAllBanks)
+        bank = 0;
+
+    graceTimer.stopTimer();
+
+    overlay = std::make_unique<ProgBar> (owner.getWidth(), owner.getHeight());
+    owner.addAndMakeVisible (*overlay);
+
+    BankTransferState transfer;
+    transfer.running = true;
+    transfer.receiveMode = receive;
+    transfer.kind = kind;
+    state.bankTransfer = transfer;
+
+    overlay->setAlwaysOnTop (true);
+    overlay->cancelButton.addChangeListener (this);
+    overlay->enterModalState (false);
+
+    if (receive)
+    {
+        state.requestProgram (5, bank, 0);
+    }
+    else
+    {
+        transmitFirstBank = bank;
+        state.transmitKind = kind;
+        state.transferTick = 0;
+        state.transferTimerRunning = true;
+        transmitTimer.startTimer (transmitIntervalMs);
+    }
+
+    return true;
+}
+
+void BankTransfers::transmitTimerCallback()
+{
+    const int kind = state.transmitKind;
+
+    if (kind != transmitOneBank && kind != transmitAllBanks)
+        return;
+
+    const int step = state.transferTick;
+    const int numSteps = numTransmitSteps (kind);
+
+    if (step >= numSteps)
+        return;
+
+    const int bank = transmitFirstBank + step / Bank_Program::numSlots;
+    const int program = step % Bank_Program::numSlots;
+
+    if (juce::isPositiveAndBelow (bank, numSynthBanks))
+    {
+        std::array<juce::uint8, ProgramImage::size> image {};
+        state.synthBanks[(size_t) bank]->copyProgram (program, image.data(), image.size());
+
+        const auto dump = makeProgramDump (bank, program, image.data(), image.size());
+        state.sendSysEx (static_cast<const juce::uint8*> (dump.getData()), (int) dump.getSize());
+    }
+
+    state.transferTick = step + 1;
+    state.postEvent (BankTransferProgress, 0, bank, program);
+
+    if (step + 1 == numSteps)
+        state.postEvent (BankTransferEnded, 0, 0, 0);
+}
+
+void BankTransfers::showProgress (int bank, int program)
+{
+    if (overlay != nullptr)
+        overlay->showStep (bank, program);
+}
+
+//==============================================================================
+void BankTransfers::endTransfer()
+{
+    finish (false);
+}
+
+void BankTransfers::cancelTransfer()
+{
+    if (! isRunning())
+        return;
+
+    const bool wasReceiving = state.bankTransfer.load().receiveMode;
+    finish (wasReceiving);
+
+    if (wasReceiving)
+        graceTimer.startTimer (cancelGraceMs);
+}
+
+void BankTransfers::graceTimerCallback()
+{
+    graceTimer.stopTimer();
+
+    if (! isRunning())
+        state.bankTransfer = BankTransferState();
+}
+
+void BankTransfers::finish (bool keepReceiveMode)
+{
+    BankTransferState transfer;
+    transfer.receiveMode = keepReceiveMode;
+    state.bankTransfer = transfer;
+
+    state.transmitKind = -1;
+    stopTransmitTimer();
+    removeOverlay (false);
+}
+
+void BankTransfers::stopTransmitTimer()
+{
+    if (state.transferTimerRunning)
+        state.transferTimerRunning = false;
+
+    transmitTimer.stopTimer();
+}
+
+void BankTransfers::qevbutChanged (QevBut* button)
+{
+    if (overlay != nullptr && button == &overlay->cancelButton)
+        cancelTransfer();
+}
+
+void BankTransfers::removeOverlay (bool deleteNow)
+{
+    if (overlay == nullptr)
+        return;
+
+    overlay->setVisible (false);
+    overlay->exitModalState (0);
+    owner.removeChildComponent (overlay.get());
+
+    if (deleteNow)
+    {
+        overlay.reset();
+        return;
+    }
+
+    // CANCEL is a child of the overlay and may be calling us right now.
+    std::shared_ptr<ProgBar> doomed (overlay.release());
+    juce::MessageManager::callAsync ([doomed] {});
+}

@@ -1,0 +1,100 @@
+// WriteCommands: the write dialog's life and the write of a program into a synth slot.
+#include "mainwindow/WriteCommands.h"
+
+#include "core/adapter/VelkorAudioProcessor.h"
+#include "core/engine/MidiCntrState.h"
+#include "model/DsiPacking.h"
+#include "model/ProgramImage.h"
+
+#include <array>
+
+WriteCommands::WriteCommands (VelkorAudioProcessor& processor, juce::Component& dialogOwner)
+    : state (processor.getMidiCntrState()), owner (dialogOwner)
+{
+}
+
+WriteCommands::~WriteCommands()
+{
+    if (dialog != nullptr)
+        owner.removeChildComponent (dialog.get());
+}
+
+void WriteCommands::open (int width, int height)
+{
+    if (dialog != nullptr)
+        return;
+
+    dialog = std::make_unique<WriteSnd> (&state);
+    owner.addChildComponent (*dialog);
+    dialog->setAlwaysOnTop (false);
+    dialog->setAlwaysOnTop (true);
+    dialog->getWriteButton().addChangeListener (this);
+    dialog->getCancelButton().addChangeListener (this);
+    dialog->layout (width, height);
+    dialog->showCurrentProgram();
+    dialog->setVisible (true);
+}
+
+void WriteCommands::close()
+{
+    if (dialog == nullptr)
+        return;
+
+    dialog->setVisible (false);
+    owner.removeChildComponent (dialog.get());
+
+    // WRITE and CANCEL are the dialog's own buttons and may be calling us right now.
+    std::shared_ptr<WriteSnd> doomed (dialog.release());
+    juce::MessageManager::callAsync ([doomed] {});
+}
+
+void WriteCommands::layout (int width, int height)
+{
+    if (dialog != nullptr)
+        dialog->layout (width, height);
+}
+
+bool WriteCommands::writeProgram()
+{
+    if (dialog == nullptr)
+        return false;
+
+    const auto destination = dialog->getDestination();
+
+    if (! juce::isPositiveAndBelow (destination.bank, (int) state.synthBanks.size())
+         || ! juce::isPositiveAndBelow (destination.program, Bank_Program::numSlots)
+         || state.synthBanks[(size_t) destination.bank] == nullptr)
+        return false;
+
+    std::array<juce::uint8, ProgramImage::size> program {};
+    state.pluginBank->copyEditBuffer (program.data(), program.size());
+    program[(size_t) ProgramImage::categoryIndex] = (juce::uint8) dialog->getCategory();
+    ProgramImage::writeName (program.data(), program.size(), dialog->getProgramName());
+
+    state.setCurrentLocation (destination.bank, destination.program);
+    state.storeProgramData (true, destination.bank, destination.program, program.data(), (int) program.size());
+    state.storeProgramData (false, 0, 0, program.data(), (int) program.size());
+
+    const auto dump = makeProgramDump (destination.bank, destination.program, program.data(), program.size());
+    state.sendSysEx (static_cast<const juce::uint8*> (dump.getData()), (int) dump.getSize());
+    return true;
+}
+
+void WriteCommands::qevbutChanged (QevBut* button)
+{
+    if (dialog == nullptr)
+        return;
+
+    const bool write = button == &dialog->getWriteButton();
+
+    if (! write && button != &dialog->getCancelButton())
+        return;
+
+    if (write)
+        writeProgram();
+
+    close();
+
+    if (onClosed != nullptr)
+        onClosed();
+}

@@ -1,0 +1,225 @@
+// The category menus of the bank browser and the write dialog, opened for real on the X server.
+#include "engine/StateTestSupport.h"
+
+#include "core/adapter/VelkorAudioProcessor.h"
+#include "library/BankComp.h"
+#include "library/WriteSnd.h"
+#include "mainwindow/BankCommands.h"
+#include "mainwindow/ProgramCommands.h"
+#include "model/ProgramImage.h"
+#include "widgets/PopupHelpers.h"
+
+#include "support/MessagePump.h"
+#include "widgets/WidgetTestSupport.h"
+
+namespace
+{
+    class BankMenu : public ControllerStateTest
+    {
+    protected:
+        void SetUp() override
+        {
+            backend->setOutputDevices ({ device ("Synth Out", "out-1") });
+            processor = std::make_unique<VelkorAudioProcessor> (options());
+            state = &processor->getMidiCntrState();
+            state->choosePort (false, 1);
+            ASSERT_TRUE (state->ports->isOutputOpen());
+
+            // Away from the pointer, which Xvfb keeps in the middle of the screen.
+            window.setBounds (20, 20, 1191, 560);
+            window.setWantsKeyboardFocus (true);
+            window.addToDesktop (0);
+            window.setVisible (true);
+            window.grabKeyboardFocus();
+            ASSERT_TRUE (MessagePump::runUntil ([] { return juce::Process::isForegroundProcess(); }));
+
+            desktopBefore = desktopComponents();
+        }
+
+        void TearDown() override
+        {
+            juce::PopupMenu::dismissAllActiveMenus();
+            MessagePump::dispatchPending();
+            window.removeAllChildren();
+        }
+
+        static juce::Array<juce::Component*> desktopComponents()
+        {
+            juce::Array<juce::Component*> result;
+            auto& desktop = juce::Desktop::getInstance();
+
+            for (int i = 0; i < desktop.getNumComponents(); ++i)
+                result.add (desktop.getComponent (i));
+
+            return result;
+        }
+
+        juce::Component* openMenu() const
+        {
+            for (auto* c : desktopComponents())
+                if (! desktopBefore.contains (c) && c->isVisible())
+                    return c;
+
+            return nullptr;
+        }
+
+        /** Picks item n (1 = the first) of the open menu with the keyboard. */
+        void chooseItem (juce::Component& menu, int n)
+        {
+            for (int i = 0; i < n; ++i)
+                menu.keyPressed (juce::KeyPress (juce::KeyPress::downKey));
+
+            menu.keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
+            MessagePump::dispatchPending();
+        }
+
+        std::vector<MessageBytes> sent()
+        {
+            std::vector<MessageBytes> result;
+            EXPECT_TRUE (state->ports->waitForQueuedBlocks());
+
+            for (const auto& m : backend->getSentMessages())
+                result.push_back (messageBytes (m));
+
+            return result;
+        }
+
+        std::unique_ptr<VelkorAudioProcessor> processor;
+        MidiCntrState* state = nullptr;
+        juce::Component window;
+        juce::Array<juce::Component*> desktopBefore;
+    };
+}
+
+TEST_F (BankMenu, RightPressOnTheCategoryColumnOpensTheCategoryMenuAndChangesOnlyThatSlot)
+{
+    BankComp browser (processor.get());
+    window.addAndMakeVisible (browser);
+    browser.layout (1191, 552, 1.0f);
+    browser.getGrid().showPrograms (QevGrid::bankMode, 1);
+
+    const auto editBefore = state->pluginBank->getEditBuffer();
+    const auto locationBefore = state->getCurrentLocation();
+    backend->clearSentBlocks();
+
+    // Row 2 of bank B, in the category column.
+    auto& grid = browser.getGrid();
+    grid.mouseDown (WidgetTest::mouseAt (grid, 250, 2 * 26 + 5, juce::ModifierKeys (juce::ModifierKeys::rightButtonModifier)));
+    MessagePump::dispatchPending();
+
+    auto* menu = openMenu();
+    ASSERT_NE (menu, nullptr);
+    EXPECT_EQ (&menu->getLookAndFeel(), &PopupHelpers::makePopupMenuLookAndFeel());
+    EXPECT_EQ (browser.getCommandCode(), BankCommand::none) << "no slot menu is asked for";
+
+    chooseItem (*menu, 3);      // the third category item: category 2
+
+    EXPECT_EQ (openMenu(), nullptr);
+    EXPECT_EQ (state->synthBanks[1]->getProgramCategory (2), 2);
+    EXPECT_EQ (state->pluginBank->getEditBuffer(), editBefore);
+    EXPECT_EQ (state->getCurrentLocation(), locationBefore);
+    EXPECT_TRUE (sent().empty());
+}
+
+TEST_F (BankMenu, TheWriteDialogsCategoryMenuChangesOnlyItsChoice)
+{
+    state->pluginBank->setEditBufferByte (ProgramImage::categoryIndex, 4);
+    WriteSnd dialog (state);
+    window.addAndMakeVisible (dialog);
+    dialog.layout (1191, 500);
+
+    auto& display = dialog.getDisplay();
+    display.mouseDown (WidgetTest::mouseAt (display, 100, 10));
+    MessagePump::dispatchPending();
+
+    auto* menu = openMenu();
+    ASSERT_NE (menu, nullptr);
+    chooseItem (*menu, 26);
+
+    EXPECT_EQ (dialog.getCategory(), 25);
+    EXPECT_EQ (dialog.getDisplay().getCategoryText(), "Arpeggiator");
+    EXPECT_EQ (state->pluginBank->getEditBufferByte (ProgramImage::categoryIndex), 4);
+
+    // Dismissed, it changes nothing.
+    display.mouseDown (WidgetTest::mouseAt (display, 100, 10));
+    MessagePump::dispatchPending();
+    ASSERT_NE (openMenu(), nullptr);
+    juce::PopupMenu::dismissAllActiveMenus();
+    MessagePump::dispatchPending();
+    EXPECT_EQ (dialog.getCategory(), 25);
+}
+
+namespace
+{
+    /** What the editor does with the browser's change messages. */
+    struct CommandRouter : public juce::ChangeListener
+    {
+        CommandRouter (BankComp& b, BankCommands& c) : browser (b), commands (c)    { browser.addChangeListener (this); }
+        ~CommandRouter() override                                                   { browser.removeChangeListener (this); }
+
+        void changeListenerCallback (juce::ChangeBroadcaster*) override             { commands.bankCommand (browser.getCommandCode()); }
+
+        BankComp& browser;
+        BankCommands& commands;
+    };
+}
+
+TEST_F (BankMenu, SlotMenuFromRightPressesCopiesOneProgramOntoAnother)
+{
+    FileMan files (folder());
+    ProgramCommands programCommands (*processor, files);
+    BankComp browser (processor.get());
+    window.addAndMakeVisible (browser);
+    browser.layout (1191, 552, 1.0f);
+    BankCommands commands (*processor, files, programCommands, browser, window);
+    CommandRouter router (browser, commands);
+
+    const auto source = state->synthBanks[1]->getProgram (5);
+    ASSERT_NE (state->synthBanks[2]->getProgram (9), source);
+    auto& grid = browser.getGrid();
+    const auto rightPress = [&grid] (int row)
+    {
+        grid.mouseDown (WidgetTest::mouseAt (grid, 100, (float) (row * 26 + 5), juce::ModifierKeys (juce::ModifierKeys::rightButtonModifier)));
+        MessagePump::dispatchPending();
+    };
+
+    grid.showPrograms (QevGrid::bankMode, 1);
+    rightPress (5);
+    auto* menu = openMenu();
+    ASSERT_NE (menu, nullptr);
+    chooseItem (*menu, 1);          // Copy
+
+    grid.showPrograms (QevGrid::bankMode, 2);
+    rightPress (9);
+    menu = openMenu();
+    ASSERT_NE (menu, nullptr);
+    chooseItem (*menu, 2);          // Paste
+
+    EXPECT_EQ (state->synthBanks[2]->getProgram (9), source);
+    EXPECT_TRUE (sent().empty());
+}
+
+TEST_F (BankMenu, PresetsMenuOpensBeneathItsButtonOnlyOverABankList)
+{
+    FileMan files (folder());
+    ProgramCommands programCommands (*processor, files);
+    BankComp browser (processor.get());
+    window.addAndMakeVisible (browser);
+    browser.layout (1191, 552, 1.0f);
+    BankCommands commands (*processor, files, programCommands, browser, window);
+
+    browser.getGrid().showPrograms (QevGrid::categoryMode, 0);
+    commands.bankCommand (BankCommand::presetsMenu);
+    MessagePump::dispatchPending();
+    EXPECT_EQ (openMenu(), nullptr);
+
+    browser.getGrid().showPrograms (QevGrid::bankMode, 0);
+    commands.bankCommand (BankCommand::presetsMenu);
+    MessagePump::dispatchPending();
+
+    auto* menu = openMenu();
+    ASSERT_NE (menu, nullptr);
+    const auto button = browser.getPresetsButton().getScreenBounds();
+    EXPECT_GE (menu->getScreenY(), button.getBottom() - 1);
+    EXPECT_LE (std::abs (menu->getScreenX() - button.getX()), 4);
+}
