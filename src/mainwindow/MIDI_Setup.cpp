@@ -165,6 +165,9 @@ MIDI_Setup::~MIDI_Setup()
 {
     stopTimer();
     closeGlobalSettings();
+
+    // However the panel closes, the ports chosen meanwhile are kept for the next start.
+    state.loadSavePortSettings (1);
 }
 
 //==============================================================================

@@ -41,7 +41,8 @@ namespace MidiSetupCommand
     its global parameters and writes the settings file (a port choice or the SysEx size also
     the ports file). Then it leaves the MidiSetupCommand and its value for its owner and
     sends its change message. OK does the same and leaves 203: the owner then closes the
-    panel (hide it at once, delete it later), whatever else is open.
+    panel (hide it at once, delete it later), whatever else is open. Deleting the panel
+    writes the ports file once more, so no way of closing loses a choice.
 
     GLOBALS opens the global settings panel (Global_Container) in place of the instructions
     and closes it again; its close box closes it 100 ms later, through the panel's timer.

@@ -325,6 +325,17 @@ TEST_F (MidiSetup, OkAsksTheSynthWritesBothFilesAndLeavesTheCloseToTheOwner)
     EXPECT_EQ (takeSent(), std::vector<MessageBytes> { globalRequest });
 }
 
+TEST_F (MidiSetup, ClosingThePanelAnyWayKeepsThePortsChosen)
+{
+    openPanel();
+    state->portNames.set (1, "Chosen Meanwhile");
+    portsFile().deleteFile();
+
+    panel.reset();
+
+    EXPECT_EQ (readBytes (portsFile()), portsFileText ("Synth In", "Chosen Meanwhile", "0"));
+}
+
 TEST_F (MidiSetup, GlobalsOpensTheGlobalSettingsInPlaceOfTheInstructionsAndClosesThem)
 {
     openPanel();
