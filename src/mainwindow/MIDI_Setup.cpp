@@ -64,11 +64,6 @@ int choiceOfOpenPort (const MIDI_PORTS_Control& ports, bool isInput, const juce:
 }
 } // namespace
 
-juce::String MIDI_Setup::synthStatusText (bool online)
-{
-    return online ? "DSI:  MOPHO KBD ON-LINE" : "DSI:  MOPHO KBD OFF-LINE";
-}
-
 juce::String MIDI_Setup::sysexLabelText (int choice)
 {
     return choice != 0 ? "256" : "SySex Size";
@@ -171,9 +166,9 @@ MIDI_Setup::~MIDI_Setup()
 }
 
 //==============================================================================
-void MIDI_Setup::showSynthStatus (bool online)
+void MIDI_Setup::showSynthStatus (const juce::String& statusText, bool online)
 {
-    statusLabel->text = synthStatusText (online);
+    statusLabel->text = statusText;
     statusLabel->repaint();
 
     if (online && globalPanel != nullptr)

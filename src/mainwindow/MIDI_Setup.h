@@ -66,9 +66,6 @@ public:
     static constexpr int sysexDefaultItem = 1;
     static constexpr int sysex256Item = 2;
 
-    /** What the status label and the application bar say about the synth. */
-    static juce::String synthStatusText (bool online);
-
     /** The text of the SysEx size label for a choice (0 default, other 256). */
     static juce::String sysexLabelText (int choice);
 
@@ -85,10 +82,11 @@ public:
     //==============================================================================
     // What the owner's event handling shows here.
 
-    /** The status label reads the synth's on-line or off-line text; on-line also repaints
-        an open global settings panel.
+    /** The status label reads the text the application bar shows for the synth; when the
+        synth is on-line (a global dump has arrived) an open global settings panel is
+        repainted too.
     */
-    void showSynthStatus (bool online);
+    void showSynthStatus (const juce::String& statusText, bool online);
 
     /** The synth reported global setting `row`: repaints its control when the global
         settings panel is open.

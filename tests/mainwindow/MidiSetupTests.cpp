@@ -6,11 +6,26 @@
 #include "mainwindow/MIDI_Setup.h"
 #include "mainwindow/SettingsEntries.h"
 
+#include <numeric>
+
 using namespace SettingsPanelTest;
 using WidgetTest::mouseAt;
 
 namespace
 {
+    /** Stands in for a component's cached image to count its repaints. */
+    struct RepaintCounter : public juce::CachedComponentImage
+    {
+        explicit RepaintCounter (int& countToUse) : count (countToUse) {}
+
+        void paint (juce::Graphics&) override {}
+        bool invalidateAll() override                               { ++count; return true; }
+        bool invalidate (const juce::Rectangle<int>&) override      { ++count; return true; }
+        void releaseResources() override {}
+
+        int& count;
+    };
+
     class MidiSetup : public Fixture
     {
     protected:
@@ -380,17 +395,33 @@ TEST_F (MidiSetup, TheSynthsStatusAndReportedGlobalsReachThePanel)
 {
     openPanel();
 
-    panel->showSynthStatus (true);
+    panel->showSynthStatus ("DSI:  MOPHO KBD ON-LINE", true);
     EXPECT_EQ (panel->getStatusLabel().text, "DSI:  MOPHO KBD ON-LINE");
-    panel->showSynthStatus (false);
-    EXPECT_EQ (panel->getStatusLabel().text, "DSI:  MOPHO KBD OFF-LINE");
+    panel->showSynthStatus ("OFF-LINE", false);
+    EXPECT_EQ (panel->getStatusLabel().text, "OFF-LINE");
 
-    // Without the global panel these do nothing; with it they reach its controls.
+    // Without the global panel these do nothing; with it they repaint its controls.
     panel->showGlobalValue (3);
     panel->qevbutChanged (&panel->getGlobalsButton());
+
+    std::array<int, numGlobalSettings> repaints {};
+
+    for (int row = 0; row < numGlobalSettings; ++row)
+        panel->getGlobalPanel()->getControl (row)->setCachedComponentImage (new RepaintCounter (repaints[(size_t) row]));
+
+    repaints.fill (0);
+
     panel->showGlobalValue (3);
     panel->showGlobalValue (99);
-    panel->showSynthStatus (true);
+    panel->showGlobalValue (-1);
+    EXPECT_EQ (repaints[3], 1);
+    EXPECT_EQ (std::accumulate (repaints.begin(), repaints.end(), 0), 1);
+
+    panel->showSynthStatus ("OFF-LINE", false);
+    EXPECT_EQ (std::accumulate (repaints.begin(), repaints.end(), 0), 1);
+
+    panel->showSynthStatus ("DSI:  MOPHO KBD ON-LINE", true);
+    EXPECT_EQ (std::count (repaints.begin(), repaints.end(), 0), 0);
 }
 
 TEST_F (MidiSetup, TheControllerBuildHasNeitherSwitchesNorLatency)
@@ -407,7 +438,7 @@ TEST_F (MidiSetup, PictureOfThePanel)
 {
     state->clockOn = true;
     openPanel();
-    panel->showSynthStatus (true);
+    panel->showSynthStatus ("DSI:  MOPHO KBD ON-LINE", true);
 
     const auto image = WidgetTest::snapshot (*panel);
     WidgetTest::writeArtifact (image, instrument() ? "MidiSetup.png" : "MidiSetup-controller.png");
