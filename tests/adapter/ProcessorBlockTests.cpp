@@ -169,7 +169,7 @@ TEST_F (ProcessorBlock, OutputChannelsBeyondTheInputsAreClearedAndInputsPassThro
 TEST_F (ProcessorBlock, PreparingSetsRateCodeBlockSizeAndLatencyAndDropsWaitingNotes)
 {
     struct Case { double rate; int code; };
-    const Case cases[] = { { 44100.0, 0 }, { 48000.0, 0 }, { 48100.0, 1 }, { 48100.9, 1 }, { 88200.0, 2 },
+    const Case cases[] = { { 44100.0, 0 }, { 48000.0, 1 }, { 48000.9, 1 }, { 48100.0, 0 }, { 88200.0, 2 },
                            { 96000.0, 3 }, { 176400.0, 4 }, { 192000.0, 5 }, { 22050.0, 0 }, { 0.0, 0 } };
 
     auto p = makeProcessor();
@@ -340,7 +340,7 @@ TEST_F (ProcessorBlock, HostMidiIsForwardedAtItsSamplesExceptTheSynthsBankProgra
     auto p = makeProcessor();
     auto& state = p->getMidiCntrState();
     prepare (*p, 48000.0, 512);
-    state.midiDelayMode = largeMidiDelay;       // 138 ms at code 0
+    state.midiDelayMode = largeMidiDelay;       // 128 ms at 48 kHz (code 1)
 
     juce::MidiBuffer midi;
     std::vector<Placed> expected;
@@ -367,8 +367,8 @@ TEST_F (ProcessorBlock, HostMidiIsForwardedAtItsSamplesExceptTheSynthsBankProgra
     {
         EXPECT_EQ (block.messages.size(), 1u);
         EXPECT_EQ (block.samplesPerSecond, 48000.0);
-        EXPECT_GE (block.startTimeMs, before + 138.0);
-        EXPECT_LT (block.startTimeMs, before + 138.0 + 1000.0);
+        EXPECT_GE (block.startTimeMs, before + 128.0);
+        EXPECT_LT (block.startTimeMs, before + 128.0 + 1000.0);
 
         const auto placed = placedMessages (block);
         forwarded.insert (forwarded.end(), placed.begin(), placed.end());

@@ -183,6 +183,72 @@ TEST_F (MidiPorts, PickingAnotherOutputOrNoneClosesThePreviousOne)
     EXPECT_EQ (backend->getSentBlocks().size(), 1u);
 }
 
+TEST_F (MidiPorts, APickByDeviceOpensThatDeviceWhereverTheListHasMovedIt)
+{
+    // Two devices share a name, and a device appears in front of the chosen one after the
+    // menu was built: only the identifier tells which one the user meant.
+    struct Case { bool isInput; const char* chosenId; const char* otherId; };
+    const Case cases[] = { { true, "in-twin-b", "in-twin-a" }, { false, "out-twin-b", "out-twin-a" } };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.isInput ? "input" : "output");
+        writeFile (portsFile(), portsFileText ("Synth In", "Synth Out", "NONE", "0"));
+        auto state = startState();
+
+        const auto twinA = device ("Twin", c.otherId);
+        const auto twinB = device ("Twin", c.chosenId);
+        const auto usual = c.isInput ? device ("Synth In", "in-1") : device ("Synth Out", "out-1");
+        const auto listed = juce::Array<juce::MidiDeviceInfo> { usual, twinA, twinB };
+        const auto now = juce::Array<juce::MidiDeviceInfo> { device ("New", "new-1"), usual, twinA, twinB };
+
+        if (c.isInput) backend->setInputDevices (now); else backend->setOutputDevices (now);
+
+        EXPECT_TRUE (state->choosePortDevice (c.isInput, listed[2]));
+
+        const auto isOpen = [&] (const char* id) { return c.isInput ? backend->isInputStarted (id) : backend->isOutputOpen (id); };
+        EXPECT_TRUE (isOpen (c.chosenId));
+        EXPECT_FALSE (isOpen (c.otherId));
+        EXPECT_FALSE (isOpen (c.isInput ? "in-1" : "out-1"));
+        EXPECT_EQ (c.isInput ? backend->getNumOpenInputs() : backend->getNumOpenOutputs(), 1);
+        EXPECT_EQ (c.isInput ? state->ports->getSelectedInput() : state->ports->getSelectedOutput(), 3);
+        EXPECT_EQ (state->portNames[c.isInput ? 0 : 1], "Twin");
+
+        state.reset();
+        backend->setInputDevices ({ device ("Synth In", "in-1"), device ("Other In", "in-2") });
+        backend->setOutputDevices ({ device ("Synth Out", "out-1"), device ("Other Out", "out-2") });
+    }
+}
+
+TEST_F (MidiPorts, APickOfNoneOrOfAVanishedDeviceClosesThePortInUse)
+{
+    struct Case { const char* label; juce::MidiDeviceInfo pick; const char* name; };
+    const Case cases[] = {
+        { "NONE",           {},                                 "NONE" },
+        { "vanished",       device ("Gone Out", "out-gone"),    "Gone Out" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.label);
+        writeFile (portsFile(), portsFileText ("Synth In", "Synth Out", "NONE", "0"));
+        auto state = startState();
+        ASSERT_TRUE (backend->isOutputOpen ("out-1"));
+        ASSERT_TRUE (backend->isInputStarted ("in-1"));
+
+        EXPECT_FALSE (state->choosePortDevice (false, c.pick));
+        EXPECT_FALSE (state->choosePortDevice (true, c.pick));
+
+        EXPECT_EQ (backend->getNumOpenOutputs(), 0);
+        EXPECT_EQ (backend->getNumOpenInputs(), 0);
+        EXPECT_FALSE (state->ports->isOutputOpen());
+        EXPECT_FALSE (state->ports->isInputOpen());
+        EXPECT_FALSE (state->ports->sendNow (oneController (1)));
+        EXPECT_EQ (state->portNames[0], c.name);
+        EXPECT_EQ (state->portNames[1], c.name);
+    }
+}
+
 TEST_F (MidiPorts, APortThatFailsToOpenStaysClosedAndUnselected)
 {
     backend->makeOpeningFail ("out-1");

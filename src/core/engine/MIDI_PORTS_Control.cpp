@@ -202,6 +202,21 @@ juce::MidiDeviceInfo MIDI_PORTS_Control::getEntryInfo (bool isInput, int index) 
     return {};
 }
 
+int MIDI_PORTS_Control::findEntry (bool isInput, const juce::String& identifier) const
+{
+    if (identifier.isEmpty())
+        return -1;
+
+    const juce::ScopedLock sl (lock);
+    const auto& list = listFor (isInput);
+
+    for (int i = 0; i < list.size(); ++i)
+        if (list.getObjectPointerUnchecked (i)->info.identifier == identifier)
+            return i;
+
+    return -1;
+}
+
 int MIDI_PORTS_Control::getSelectedInput() const
 {
     const juce::ScopedLock sl (lock);

@@ -81,6 +81,11 @@ public:
     int getNumEntries (bool isInput) const;
     juce::MidiDeviceInfo getEntryInfo (bool isInput, int index) const;
 
+    /** Position in the list of the entry with that device identifier, or -1 (also for an
+        empty identifier).
+    */
+    int findEntry (bool isInput, const juce::String& identifier) const;
+
     /** Index into the list of the input (output) last opened, or -1. */
     int getSelectedInput() const;
     int getSelectedOutput() const;

@@ -309,3 +309,24 @@ void MidiCntrState::choosePort (bool isInput, int choice)
     ports->refreshDeviceList (isInput);
     openDevice (isInput, choice - 1);
 }
+
+bool MidiCntrState::choosePortDevice (bool isInput, const juce::MidiDeviceInfo& device)
+{
+    fillMissingPortNames();
+
+    // The port in use goes first, also when the chosen device cannot be opened.
+    ports->closeDevice (isInput, isInput ? ports->getSelectedInput() : ports->getSelectedOutput());
+
+    if (device.identifier.isEmpty())
+    {
+        portNames.set (isInput ? 0 : 1, "NONE");
+        return false;
+    }
+
+    portNames.set (isInput ? 0 : 1, device.name);
+
+    ports->refreshDeviceList (isInput);
+    const int index = ports->findEntry (isInput, device.identifier);
+
+    return index >= 0 && openDevice (isInput, index);
+}

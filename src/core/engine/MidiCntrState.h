@@ -177,6 +177,14 @@ public:
     */
     void choosePort (bool isInput, int choice);
 
+    /** The user's pick in the MIDI setup, by the device its menu listed: the port in use in
+        that direction is closed first, then the device with that identifier is looked up in
+        a fresh device list and opened. A device that has gone since opens nothing. An empty
+        identifier stands for "NONE". The name (or "NONE") goes into portNames. Returns
+        whether a port is open now.
+    */
+    bool choosePortDevice (bool isInput, const juce::MidiDeviceInfo& device);
+
     //==============================================================================
     // Sending to the synth (MidiCntrStateSending.cpp). Every message goes to the selected
     // output; with no output open nothing is sent and nothing fails.

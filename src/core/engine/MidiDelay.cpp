@@ -15,7 +15,7 @@ int sampleRateCodeFor (int sampleRate) noexcept
 {
     switch (sampleRate)
     {
-        case 48100:  return 1;
+        case 48000:  return 1;
         case 88200:  return 2;
         case 96000:  return 3;
         case 176400: return 4;

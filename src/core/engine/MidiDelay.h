@@ -6,9 +6,7 @@
 /** A host sample rate truncated to whole hertz; 0 for a rate that is not a positive number. */
 int truncateSampleRate (double sampleRate) noexcept;
 
-/** 0..5 for 44.1, 48.1, 88.2, 96, 176.4 and 192 kHz (whole hertz); any other rate gives 0,
-    48000 Hz included.
-*/
+/** 0..5 for 44.1, 48, 88.2, 96, 176.4 and 192 kHz (whole hertz); any other rate gives 0. */
 int sampleRateCodeFor (int sampleRate) noexcept;
 
 /** The latency choices: below 100 the user's delay for the current sample rate (what every

@@ -1,0 +1,61 @@
+// The global settings panel: the synth's eighteen global settings on one dark panel.
+#pragma once
+
+#include "mainwindow/GlbCont.h"
+#include "mainwindow/Global_Listener.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+class MidiCntrState;
+
+/** The global settings panel: one GlbCont per row of kGlobalSettingsTable on a dark,
+    rounded panel with the title "Global Settings:", the captions of the value boxes and
+    switches, and a close box at its top left.
+
+    The controls show what the controller state holds; the owner repaints a row when the
+    synth reports a new value (showValue). A press on the close box tells every
+    Global_Listener 2222, the last registered first; the panel never closes itself.
+
+    Message thread only; the listener list has a lock of its own.
+*/
+class Global_Container : public juce::Component
+{
+public:
+    static constexpr int closeBoxCode = 2222;
+
+    /** The close box: presses at x and y from closeBoxStart to closeBoxEnd, both included. */
+    static constexpr int closeBoxStart = 9;
+    static constexpr int closeBoxEnd = 24;
+
+    explicit Global_Container (MidiCntrState& state);
+    ~Global_Container() override;
+
+    /** Adds a listener unless it is there already. */
+    void addListener (Global_Listener* listener);
+    void removeListener (Global_Listener* listener);
+
+    /** The control of a row, or nullptr outside 0..17. */
+    GlbCont* getControl (int row) const noexcept;
+
+    /** Repaints the control of a row the synth changed; other rows are ignored. */
+    void showValue (int row);
+
+    /** Repaints every control (after a whole global dump). */
+    void showAllValues();
+
+    void mouseDown (const juce::MouseEvent&) override;
+    void paint (juce::Graphics&) override;
+    void resized() override;
+
+private:
+    MidiCntrState& state;
+
+    juce::CriticalSection listenerLock;
+    juce::Array<Global_Listener*> listeners;
+
+    juce::OwnedArray<GlbCont> controls;
+    juce::Image panelImage;
+    const juce::Image closeImage;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Global_Container)
+};

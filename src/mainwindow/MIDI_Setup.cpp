@@ -1,0 +1,478 @@
+// The MIDI setup panel: building it, its menus, carrying out the user's choices and painting.
+#include "mainwindow/MIDI_Setup.h"
+
+#include "core/adapter/EditorSize.h"
+#include "core/adapter/VelkorAudioProcessor.h"
+#include "core/engine/MidiCntrState.h"
+#include "mainwindow/SettingsEntries.h"
+
+namespace
+{
+const juce::Colour frameFill (0xdd15222a);
+const juce::Colour frameOutline (0xdd457089);
+const juce::Colour captionColour (0xfff3f3f3);
+
+constexpr int inputBoxY = 80;
+constexpr int outputBoxY = 130;
+constexpr int portBoxX = 60;
+constexpr int portBoxWidth = 290;
+constexpr int portBoxHeight = 24;
+
+const char* const instructionsText =
+    "  Mopho global settings should be set manually as follows:\n\n"
+    "  MIDI Channel = All channels\n"
+    "  MIDI sysex send/receive = ON\n"
+    "  MIDI Controller Send = ON\n"
+    "  MIDI Controller Receive = ON\n"
+    "  Parameter send = NRPN\n"
+    "  Parameter Receive = ALL\n"
+    "  MIDI Out select = OUT\n";
+
+std::unique_ptr<Check_But> makeSwitch (const char* text, float textHeight, bool on)
+{
+    auto box = std::make_unique<Check_But>();
+    box->label = text;
+    box->labelFontHeight = textHeight;
+    box->labelColour = juce::Colour (0xffffffff);
+    box->ticked = on;
+    return box;
+}
+
+juce::StringArray namesWithNone (const juce::Array<juce::MidiDeviceInfo>& devices)
+{
+    juce::StringArray names ("NONE");
+
+    for (const auto& device : devices)
+        names.add (device.name);
+
+    return names;
+}
+
+/** Position + 1 in the list of the device open in that direction, 0 ("NONE") when none is. */
+int choiceOfOpenPort (const MIDI_PORTS_Control& ports, bool isInput, const juce::Array<juce::MidiDeviceInfo>& devices)
+{
+    if (! (isInput ? ports.isInputOpen() : ports.isOutputOpen()))
+        return 0;
+
+    const auto open = ports.getEntryInfo (isInput, isInput ? ports.getSelectedInput() : ports.getSelectedOutput());
+
+    for (int i = 0; i < devices.size(); ++i)
+        if (open.identifier.isNotEmpty() && devices.getReference (i).identifier == open.identifier)
+            return i + 1;
+
+    return 0;
+}
+} // namespace
+
+juce::String MIDI_Setup::sysexLabelText (int choice)
+{
+    return choice != 0 ? "256" : "SySex Size";
+}
+
+MIDI_Setup::MIDI_Setup (MidiCntrState& s)
+    : state (s)
+{
+    const bool instrument = VelkorAudioProcessor::isInstrumentBuild();
+
+    sysexLabel = std::make_unique<QevLabel>();
+    sysexLabel->text = sysexLabelText (state.ports->getSysexSizeChoice());
+    sysexLabel->fontName = "Arial";
+    sysexLabel->fontHeight = 12.0f;
+    sysexLabel->textColour = juce::Colour (0xffffffff);
+    sysexLabel->justification = juce::Justification::centred;
+    sysexLabel->backgroundMode = 2;
+    sysexLabel->backgroundColour = juce::Colour (0xff000000);
+    sysexLabel->borderColour = juce::Colour (0xff9f9f9f);
+    sysexLabel->setOpaque (true);
+    sysexLabel->setBounds (190, 172, 100, 16);
+    sysexLabel->addChangeListener (this);
+    addAndMakeVisible (*sysexLabel);
+
+    okButton = std::make_unique<QevBut> ("OK", okButtonId, QevButStyle::dialogButton);
+    addAndMakeVisible (*okButton);
+    okButton->setup (690, 240, 74, 18, true);
+    okButton->addChangeListener (this);
+
+    globalsButton = std::make_unique<QevBut> ("GLOBALS", globalsButtonId, QevButStyle::dialogButton);
+    addAndMakeVisible (*globalsButton);
+    globalsButton->setup (690, 200, 74, 18, true);
+    globalsButton->addChangeListener (this);
+
+    statusLabel = std::make_unique<QevLabel>();
+    statusLabel->text = "------";
+    statusLabel->fontName = "Arial";
+    statusLabel->fontHeight = 13.0f;
+    statusLabel->textColour = juce::Colour (0xffffffff);
+    statusLabel->justification = juce::Justification::centred;
+    statusLabel->setBounds (40, 30, 400, 14);
+    addAndMakeVisible (*statusLabel);
+
+    if (instrument)
+    {
+        clockBox = makeSwitch ("Clock ON/OFF", 14.0f, state.clockOn.load());
+        thruHostBox = makeSwitch ("THRU: Host -> MIDI Out Port", 13.0f, state.thruHostToSynth.load());
+        thruInBox = makeSwitch ("THRU: MIDI In Port -> Host", 13.0f, state.thruSynthToHost.load());
+
+        clockBox->setBounds (60, 220, 300, 18);
+        thruHostBox->setBounds (390, 108, 300, 18);
+        thruInBox->setBounds (390, 84, 300, 18);
+
+        for (auto* box : { clockBox.get(), thruHostBox.get(), thruInBox.get() })
+        {
+            addAndMakeVisible (*box);
+            box->addChangeListener (this);
+        }
+    }
+
+    instructions = std::make_unique<juce::Label> (juce::String(), instructionsText);
+    instructions->setFont (juce::Font ("Arial", 14.0f, juce::Font::plain));
+    instructions->setJustificationType (juce::Justification::centredLeft);
+    instructions->setEditable (false, false, false);
+    instructions->setColour (juce::Label::textColourId, juce::Colour (0xffdddddd));
+    instructions->setBounds (40, 310, 750, 160);
+    addAndMakeVisible (*instructions);
+
+    if (instrument)
+    {
+        latencyBox = std::make_unique<MIDI_Sync> (state);
+        latencyBox->setBounds (373, 184, 300, 80);
+        addAndMakeVisible (*latencyBox);
+    }
+
+    // The devices as they are now; the lists stay as they are while the panel is open, and a
+    // choice opens the device listed, by its identifier.
+    inputDevices = state.ports->getAvailableDevices (true);
+    outputDevices = state.ports->getAvailableDevices (false);
+    inputNames = namesWithNone (inputDevices);
+    outputNames = namesWithNone (outputDevices);
+
+    inputChoice = choiceOfOpenPort (*state.ports, true, inputDevices);
+    outputChoice = choiceOfOpenPort (*state.ports, false, outputDevices);
+    inputOpen = state.ports->isInputOpen();
+    outputOpen = state.ports->isOutputOpen();
+
+    setSize (EditorSize::unscaledWidth, EditorSize::unscaledHeight);
+
+    state.requestGlobalParameters();
+}
+
+MIDI_Setup::~MIDI_Setup()
+{
+    stopTimer();
+    closeGlobalSettings();
+
+    // However the panel closes, the ports chosen meanwhile are kept for the next start.
+    state.loadSavePortSettings (1);
+}
+
+//==============================================================================
+void MIDI_Setup::showSynthStatus (const juce::String& statusText, bool online)
+{
+    statusLabel->text = statusText;
+    statusLabel->repaint();
+
+    if (online && globalPanel != nullptr)
+        globalPanel->showAllValues();
+}
+
+void MIDI_Setup::showGlobalValue (int row)
+{
+    if (globalPanel != nullptr)
+        globalPanel->showValue (row);
+}
+
+//==============================================================================
+int MIDI_Setup::portMenuAt (juce::Point<int> p) noexcept
+{
+    if (p.x < portBoxX + 1 || p.x > portBoxX + portBoxWidth - 1)
+        return 0;
+
+    if (p.y >= inputBoxY + 1 && p.y <= inputBoxY + portBoxHeight - 1)
+        return MidiSetupCommand::inputChosen;
+
+    if (p.y >= outputBoxY + 1 && p.y <= outputBoxY + portBoxHeight - 1)
+        return MidiSetupCommand::outputChosen;
+
+    return 0;
+}
+
+juce::PopupMenu MIDI_Setup::buildPortMenu (int code) const
+{
+    juce::PopupMenu menu;
+    const auto& names = code == MidiSetupCommand::inputChosen ? inputNames : outputNames;
+
+    if (names.size() >= 2)
+        for (int i = 0; i < names.size(); ++i)
+            menu.addItem (i + 1, names[i]);
+
+    return menu;
+}
+
+void MIDI_Setup::applyPortMenuResult (int code, int result)
+{
+    if (code != MidiSetupCommand::inputChosen && code != MidiSetupCommand::outputChosen)
+        return;
+
+    const bool isInput = code == MidiSetupCommand::inputChosen;
+
+    if (result < 1 || result > (isInput ? inputNames : outputNames).size())
+        return;
+
+    choosePort (isInput, result - 1);
+}
+
+void MIDI_Setup::choosePort (bool isInput, int choice)
+{
+    const auto& devices = isInput ? inputDevices : outputDevices;
+    const auto device = choice > 0 ? devices[choice - 1] : juce::MidiDeviceInfo();
+
+    state.choosePortDevice (isInput, device);
+
+    (isInput ? inputChoice : outputChoice) = choice;
+    (isInput ? inputOpen : outputOpen) = isInput ? state.ports->isInputOpen() : state.ports->isOutputOpen();
+
+    state.loadSavePortSettings (1);
+    askSynthAndSaveSettings();
+
+    const int w = juce::jmin (getWidth(), 790) - 40;
+    const int h = juce::jmin (getHeight(), 270) - 20;
+
+    if (w > 0 && h > 0)
+        repaint (20, 20, w, h);
+
+    report (isInput ? MidiSetupCommand::inputChosen : MidiSetupCommand::outputChosen, choice);
+}
+
+void MIDI_Setup::showPortMenu (int code)
+{
+    auto menu = buildPortMenu (code);
+
+    if (menu.getNumItems() == 0 || menuPresenter == nullptr)
+        return;
+
+    const juce::Component::SafePointer<MIDI_Setup> safeThis (this);
+
+    menuPresenter (std::move (menu), *this, nullptr, [safeThis, code] (int result)
+                   {
+                       if (safeThis != nullptr)
+                           safeThis->applyPortMenuResult (code, result);
+                   });
+}
+
+//==============================================================================
+juce::PopupMenu MIDI_Setup::buildSysexMenu() const
+{
+    juce::PopupMenu menu;
+    menu.addItem (sysexDefaultItem, sysexLabelText (0));
+    menu.addItem (sysex256Item, sysexLabelText (1));
+    return menu;
+}
+
+void MIDI_Setup::applySysexMenuResult (int result)
+{
+    if (result == sysexDefaultItem || result == sysex256Item)
+    {
+        state.ports->setSysexSizeChoice (result - 1);
+        state.loadSavePortSettings (1);
+    }
+
+    sysexLabel->text = sysexLabelText (state.ports->getSysexSizeChoice());
+    sysexLabel->repaint();
+}
+
+void MIDI_Setup::showSysexMenu()
+{
+    if (menuPresenter == nullptr)
+        return;
+
+    const juce::Component::SafePointer<MIDI_Setup> safeThis (this);
+
+    menuPresenter (buildSysexMenu(), *this, sysexLabel.get(), [safeThis] (int result)
+                   {
+                       if (safeThis != nullptr)
+                           safeThis->applySysexMenuResult (result);
+                   });
+}
+
+//==============================================================================
+void MIDI_Setup::toggleGlobalSettings()
+{
+    if (globalPanelOpen)
+    {
+        closeGlobalSettings();
+        return;
+    }
+
+    state.requestGlobalParameters();
+    globalPanelOpen = true;
+    instructions->setVisible (false);
+
+    globalPanel = std::make_unique<Global_Container> (state);
+    globalPanel->setBounds (38, 285, 750, 310);
+    addAndMakeVisible (*globalPanel);
+    globalPanel->addListener (this);
+    globalPanel->setAlwaysOnTop (true);
+}
+
+void MIDI_Setup::closeGlobalSettings()
+{
+    globalPanelOpen = false;
+
+    if (globalPanel != nullptr)
+    {
+        globalPanel->removeListener (this);
+        globalPanel.reset();
+    }
+
+    instructions->setVisible (true);
+}
+
+void MIDI_Setup::globalEvent (int code)
+{
+    // The panel is not deleted from inside its own mouse handling: the timer closes it.
+    if (code == Global_Container::closeBoxCode)
+        startTimer (globalsCloseDelayMs);
+}
+
+void MIDI_Setup::timerCallback()
+{
+    stopTimer();
+
+    if (globalPanelOpen)
+        closeGlobalSettings();
+}
+
+//==============================================================================
+void MIDI_Setup::switchClicked (Check_But& box)
+{
+    const bool on = box.ticked;
+    int code = MidiSetupCommand::none;
+    int item = -1;
+
+    if (&box == clockBox.get())
+    {
+        state.clockOn = on;
+        code = MidiSetupCommand::clock;
+        item = SettingsList::clockItem;
+    }
+    else if (&box == thruHostBox.get())
+    {
+        state.thruHostToSynth = on;
+        code = MidiSetupCommand::thruHostToSynth;
+        item = SettingsList::thruHostToSynthItem;
+    }
+    else if (&box == thruInBox.get())
+    {
+        state.thruSynthToHost = on;
+        code = MidiSetupCommand::thruSynthToHost;
+        item = SettingsList::thruSynthToHostItem;
+    }
+    else
+    {
+        return;
+    }
+
+    SettingsEntries::write (state.settings, item, on ? "1" : "0");
+    askSynthAndSaveSettings();
+    report (code, on ? 1 : 0);
+}
+
+void MIDI_Setup::askSynthAndSaveSettings()
+{
+    state.requestGlobalParameters();
+    state.loadSaveSettings (1);
+}
+
+void MIDI_Setup::report (int code, int newValue)
+{
+    command = code;
+    value = newValue;
+    sendChangeMessage();
+}
+
+//==============================================================================
+void MIDI_Setup::mouseDown (const juce::MouseEvent& e)
+{
+    if (const int code = portMenuAt (e.getPosition()))
+        showPortMenu (code);
+}
+
+void MIDI_Setup::changeListenerCallback (juce::ChangeBroadcaster* source)
+{
+    if (source == sysexLabel.get())
+        showSysexMenu();
+    else if (auto* box = dynamic_cast<Check_But*> (source))
+        switchClicked (*box);
+}
+
+void MIDI_Setup::qevbutChanged (QevBut* button)
+{
+    if (button == okButton.get())
+    {
+        askSynthAndSaveSettings();
+        state.loadSavePortSettings (1);
+        report (MidiSetupCommand::ok, value);
+    }
+    else if (button == globalsButton.get())
+    {
+        toggleGlobalSettings();
+    }
+}
+
+//==============================================================================
+void MIDI_Setup::paint (juce::Graphics& g)
+{
+    g.fillAll (juce::Colour (0x88000000));
+
+    if (instructions->isVisible())
+    {
+        const auto r = instructions->getBounds().toFloat().withTrimmedRight (1.0f);
+        g.setColour (frameFill);
+        g.fillRoundedRectangle (r, 10.0f);
+        g.setColour (frameOutline);
+        g.drawRoundedRectangle (r, 10.0f, 3.0f);
+    }
+
+    const juce::Rectangle<float> mainFrame (40.0f, 20.0f, 749.0f, 250.0f);
+    g.setColour (frameFill);
+    g.fillRoundedRectangle (mainFrame, 10.0f);
+    g.setColour (frameOutline);
+    g.drawRoundedRectangle (mainFrame, 10.0f, 3.0f);
+
+    g.setColour (captionColour);
+    g.setFont (juce::Font ("Arial", 14.0f, juce::Font::plain));
+    g.drawSingleLineText ("MIDI In Port", 60, 74);
+    g.drawSingleLineText ("MIDI Out Port", 60, 124);
+    g.drawSingleLineText ("SysEx Buffer Size:", 60, 184);
+
+    g.setColour (juce::Colour (0xff888888));
+    g.setFont (juce::Font ("Arial", 12.0f, juce::Font::plain));
+    g.drawSingleLineText ("Change only if receiving causes an error (Receiving SysEx).", 60, 204);
+
+    for (auto* box : { clockBox.get(), thruHostBox.get(), thruInBox.get() })
+        if (box != nullptr && box->isVisible())
+            box->drawLabel (g);
+
+    paintPortBox (g, inputBoxY, inputNames, inputChoice, inputOpen);
+    paintPortBox (g, outputBoxY, outputNames, outputChoice, outputOpen);
+}
+
+void MIDI_Setup::paintPortBox (juce::Graphics& g, int y, const juce::StringArray& names, int choice, bool open) const
+{
+    const juce::Rectangle<int> box (portBoxX, y, portBoxWidth, portBoxHeight);
+    g.setColour (juce::Colour (0xff282626));
+    g.fillRect (box);
+    g.setColour (juce::Colour (0xfffbffff));
+    g.drawRect (box, 1);
+
+    g.setColour (juce::Colour (0xffffffff));
+    g.setFont (juce::Font ("Arial", 14.0f, juce::Font::plain));
+    g.drawSingleLineText (juce::isPositiveAndBelow (choice, names.size()) ? names[choice] : juce::String(),
+                          portBoxX + 4, y + 16);
+
+    const juce::Rectangle<float> indicator (330.0f, (float) y + 8.0f, 10.0f, 8.0f);
+    g.setColour (juce::Colour (open ? 0xffff0000 : 0xff432d24));
+    g.fillRect (indicator);
+    g.setColour (juce::Colour (open ? 0xff432d24 : 0xff000000));
+    g.drawRoundedRectangle (indicator, 2.0f, 1.0f);
+}

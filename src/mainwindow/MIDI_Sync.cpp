@@ -1,0 +1,219 @@
+// The latency box: its labels and slider, the mode menu, and handing the latency to the controller state.
+#include "mainwindow/MIDI_Sync.h"
+
+#include "core/engine/MidiDelay.h"
+#include "mainwindow/SettingsEntries.h"
+
+namespace
+{
+const juce::Colour captionColour (0xfff3f3f3);
+
+void styleValueLabel (QevLabel& label)
+{
+    label.fontName = "Arial";
+    label.fontHeight = 12.0f;
+    label.textColour = juce::Colour (0xffffffff);
+    label.justification = juce::Justification::centred;
+    label.backgroundMode = 2;
+    label.backgroundColour = juce::Colour (0xff282828);
+    label.borderColour = juce::Colour (0xff575757);
+    label.setOpaque (true);
+}
+} // namespace
+
+juce::String MIDI_Sync::sampleRateLabel (int sampleRateCode)
+{
+    static const char* const labels[] = { "44100 Hz", "48000 Hz", "88200 Hz", "96000 Hz", "176400 Hz", "192000 Hz" };
+    return juce::isPositiveAndBelow (sampleRateCode, (int) std::size (labels)) ? labels[sampleRateCode] : "";
+}
+
+juce::String MIDI_Sync::modeLabelText (int mode)
+{
+    switch (mode)
+    {
+        case userModeItem:   return "USER";
+        case smallModeItem:  return "SMALL";
+        case mediumModeItem: return "MEDIUM";
+        case largeModeItem:  return "LARGE";
+        default:             return {};
+    }
+}
+
+MIDI_Sync::MIDI_Sync (MidiCntrState& s)
+    : state (s),
+      hostIsLogic (s.hostIsLogic)
+{
+    modeLabel = std::make_unique<QevLabel>();
+    styleValueLabel (*modeLabel);
+    modeLabel->setBounds (216, 30, 60, 14);
+    addChildComponent (*modeLabel);
+    modeLabel->addChangeListener (this);
+
+    rateLabel = std::make_unique<QevLabel>();
+    styleValueLabel (*rateLabel);
+    rateLabel->setBounds (76, 30, 60, 14);
+    addAndMakeVisible (*rateLabel);
+    rateLabel->addChangeListener (this);
+
+    delayLabel = std::make_unique<juce::Label> (juce::String(), "Delay:");
+    delayLabel->setBounds (26, 48, 150, 24);
+    delayLabel->setFont (juce::Font ("Arial", 12.0f, juce::Font::plain));
+    delayLabel->setJustificationType (juce::Justification::centredLeft);
+    delayLabel->setEditable (false, false, false);
+    delayLabel->setColour (juce::Label::textColourId, captionColour);
+    addAndMakeVisible (*delayLabel);
+
+    slider = std::make_unique<RateSlider>();
+    slider->maximum = 1000.0f;
+    slider->pixelsPerMillisecond = (float) RateSlider::trackLength / 1000.0f;
+    slider->value = 0.0f;
+    slider->setBounds (76, 50, 200, 18);
+    addAndMakeVisible (*slider);
+    slider->addChangeListener (this);
+
+    setSize (300, 80);
+
+    // The settings as the controller state holds them. Every host edits the delay of its
+    // sample rate; Logic edits the USER delay, which comes after the six rates.
+    mode = state.midiDelayMode.load();
+    index = state.sampleRateCode.load();
+
+    delays.resize (MidiCntrState::numUserDelays);
+
+    for (int i = 0; i < MidiCntrState::numUserDelays; ++i)
+        delays.set (i, state.userDelays[(size_t) i].load());
+
+    rateLabel->text = sampleRateLabel (index);
+
+    if (hostIsLogic)
+    {
+        index = userDelayIndex;
+        modeLabel->setVisible (true);
+
+        const bool user = mode == userMidiDelay;
+        slider->setVisible (user);
+        delayLabel->setVisible (user);
+        modeLabel->text = modeLabelText (mode);
+    }
+
+    const int shown = juce::isPositiveAndBelow (index, delays.size()) ? delays[index] : 0;
+    slider->value = (float) juce::jlimit (0, (int) slider->maximum, shown);
+    slider->repaint();
+}
+
+MIDI_Sync::~MIDI_Sync()
+{
+    slider->removeChangeListener (this);
+    rateLabel->removeChangeListener (this);
+    modeLabel->removeChangeListener (this);
+}
+
+//==============================================================================
+juce::PopupMenu MIDI_Sync::buildModeMenu() const
+{
+    juce::PopupMenu menu;
+
+    for (const int item : { userModeItem, smallModeItem, mediumModeItem, largeModeItem })
+        menu.addItem (item, modeLabelText (item));
+
+    return menu;
+}
+
+void MIDI_Sync::applyModeMenuResult (int result)
+{
+    if (result < userModeItem || result > largeModeItem)
+        return;
+
+    const bool user = result == userModeItem;
+
+    if (user)
+    {
+        // USER starts from no delay, and the slider says so.
+        setDelay (0);
+        slider->value = 0.0f;
+        slider->repaint();
+    }
+
+    slider->setVisible (user);
+    delayLabel->setVisible (user);
+    modeLabel->text = modeLabelText (result);
+    modeLabel->repaint();
+
+    mode = result;
+    commit();
+}
+
+void MIDI_Sync::takeSliderValue()
+{
+    setDelay ((int) slider->value);
+
+    if (hostIsLogic)
+        mode = userMidiDelay;
+
+    commit();
+}
+
+void MIDI_Sync::setDelay (int value)
+{
+    if (index < 0)
+        return;
+
+    if (index >= delays.size())
+        delays.resize (index + 1);
+
+    delays.set (index, value);
+}
+
+void MIDI_Sync::commit()
+{
+    state.midiDelayMode = mode;
+
+    for (int i = 0; i < MidiCntrState::numUserDelays; ++i)
+        state.userDelays[(size_t) i] = delays[i];
+
+    {
+        auto& settings = state.settings;
+        const juce::ScopedLock sl (settings.getLock());
+
+        SettingsEntries::write (settings, SettingsList::firstStartItem, SettingsList::firstStartDone);
+
+        for (int i = 0; i < numSampleRateCodes; ++i)
+            SettingsEntries::write (settings, SettingsList::firstUserDelayItem + i, delays[i]);
+
+        SettingsEntries::write (settings, SettingsList::midiDelayModeItem, mode);
+        SettingsEntries::write (settings, SettingsList::userDelayItem, delays[userDelayIndex]);
+    }
+
+    sendChangeMessage();
+}
+
+//==============================================================================
+void MIDI_Sync::changeListenerCallback (juce::ChangeBroadcaster* source)
+{
+    if (source == modeLabel.get())
+    {
+        const juce::Component::SafePointer<MIDI_Sync> safeThis (this);
+
+        if (menuPresenter != nullptr)
+            menuPresenter (buildModeMenu(), *this, nullptr, [safeThis] (int result)
+                           {
+                               if (safeThis != nullptr)
+                                   safeThis->applyModeMenuResult (result);
+                           });
+    }
+    else if (source == slider.get())
+    {
+        takeSliderValue();
+    }
+}
+
+void MIDI_Sync::paint (juce::Graphics& g)
+{
+    g.setColour (captionColour);
+    g.setFont (juce::Font ("Arial", 12.0f, juce::Font::plain));
+    g.drawSingleLineText ("Latency settings:", 20, 14);
+    g.drawSingleLineText ("S.Rate: ", 30, 41);
+
+    if (hostIsLogic)
+        g.drawSingleLineText ("Buffer Range: ", 145, 41);
+}
