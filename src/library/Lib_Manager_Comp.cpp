@@ -57,7 +57,7 @@ Lib_Manager_Comp::Lib_Manager_Comp (VelkorAudioProcessor& processorToUse, Librar
     keyPlayer = std::make_unique<KeyPlayClass> (&processor.getMidiCntrState(), KeyPlayClass::libraryMode);
     addAndMakeVisible (*keyPlayer);
     keyPlayer->addListener (this);
-    keyPlayer->setMouseCursor (juce::MouseCursor::DraggingHandCursor);
+    keyPlayer->setMouseCursor (dragCursor);
     keyPlayer->backgroundColour = juce::Colour (0x000a0a0a);
     keyPlayer->textColour = juce::Colour (0xffffffff);
     keyPlayer->setBounds (keyPlayerBounds);
@@ -206,8 +206,7 @@ void Lib_Manager_Comp::buttonExit (LibBut*, int)
 //==============================================================================
 void Lib_Manager_Comp::mouseMove (const juce::MouseEvent& e)
 {
-    setMouseCursor (e.y < dragBandHeight ? juce::MouseCursor::DraggingHandCursor
-                                         : juce::MouseCursor::NormalCursor);
+    setMouseCursor (e.y < dragBandHeight ? dragCursor : juce::MouseCursor::NormalCursor);
 }
 
 void Lib_Manager_Comp::mouseDown (const juce::MouseEvent& e)

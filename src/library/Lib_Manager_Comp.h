@@ -77,6 +77,12 @@ public:
     /** Height of the title strip band that moves the window. */
     static constexpr int dragBandHeight = 20;
 
+    /** The pointer over whatever moves the window. The four-way move arrows, drawn by the
+        system: the framework's own dragging hand is decoded from a GIF by a loader that
+        reads outside its buffer on Linux.
+    */
+    static constexpr auto dragCursor = juce::MouseCursor::UpDownLeftRightResizeCursor;
+
     Lib_Manager_Comp (VelkorAudioProcessor& processor, LibraryWindowParts parts);
     ~Lib_Manager_Comp() override;
 

@@ -128,6 +128,7 @@ TEST_F (LibraryWindow, OpensOnThePresetBankPageWithItsParts)
     EXPECT_EQ (content.getTab (1)->getCaption(), "LIBRARY");
     EXPECT_EQ (content.getTab (1)->getId(), 1217);
     EXPECT_EQ (content.getKeyPlayer()->getMode(), (int) KeyPlayClass::libraryMode);
+    EXPECT_TRUE (content.getKeyPlayer()->getMouseCursor() == juce::MouseCursor (Lib_Manager_Comp::dragCursor));
 
     window->showWindow();
     EXPECT_TRUE (window->isVisible());
@@ -325,7 +326,7 @@ TEST_F (LibraryWindow, DraggingTheTitleBandOrTheKeyboardStripMovesTheWindow)
         SCOPED_TRACE (c.y);
         window->setTopLeftPosition (200, 100);
         content.mouseMove (mouseAt (content, 400.0f, (float) c.y, {}));
-        EXPECT_EQ (content.getMouseCursor() == juce::MouseCursor (juce::MouseCursor::DraggingHandCursor), c.arms);
+        EXPECT_EQ (content.getMouseCursor() == juce::MouseCursor (Lib_Manager_Comp::dragCursor), c.arms);
 
         content.mouseDown (mouseAt (content, 400.0f, (float) c.y));
         EXPECT_EQ (content.isDragging(), c.arms);
