@@ -1,0 +1,653 @@
+// The LIBRARY page: buttons, imports and their merge questions, rename, delete, add and apply.
+#include "library/LibClass.h"
+
+#include "core/adapter/VelkorAudioProcessor.h"
+#include "widgets/PopupHelpers.h"
+
+#include <cstring>
+
+const LibClass::ButtonSpec LibClass::buttonSpecs[numButtons] =
+{
+    { "LOAD",        loadId,       "Load Library or Bank Files" },
+    { "SAVE",        saveId,       "Save Library File" },
+    { "CLEAR ALL",   clearAllId,   "Remove all items from Library" },
+    { "RENAME",      renameId,     "Rename selected program in the Library" },
+    { "DELETE",      deleteId,     "Delete selected program from the Library" },
+    { "ADD CURRENT", addCurrentId, "Add the current program to the Library" },
+    { "DONE",        doneId,       "" },
+};
+
+namespace
+{
+    constexpr int buttonWidth = 100;
+    constexpr int buttonHeight = 34;
+    constexpr int listRows = 15;
+
+    const juce::Colour statusTextColour (0xffcebdbd);
+}
+
+//==============================================================================
+LibClass::LibClass (VelkorAudioProcessor& processorToUse, std::shared_ptr<FileDialogs> dialogs)
+    : processor (processorToUse),
+      files (processorToUse.getMidiCntrState().getSettingsFolder(), std::move (dialogs))
+{
+    list.backgroundColour = juce::Colour (backgroundColour);
+    list.addListener (this);
+    addAndMakeVisible (list);
+
+    categoryTitle.backgroundColour = juce::Colour (backgroundColour);
+    categoryTitle.textColour = juce::Colours::white;
+    categoryTitle.fontHeight = 16.0f;
+    categoryTitle.fontStyle = juce::Font::bold;
+    categoryTitle.justification = juce::Justification::centredLeft;
+    categoryTitle.setSize (100, 20);
+    categoryTitle.setBounds (400, 16, 200, 20);
+    addAndMakeVisible (categoryTitle);
+
+    for (const auto& spec : buttonSpecs)
+    {
+        auto* button = buttons.add (new LibBut (spec.caption, spec.id));
+        button->helpText = spec.helpText;
+        addAndMakeVisible (button);
+        button->addListener (this);
+    }
+
+    setSize (500, 600);
+    updateButtons();
+
+    categories.setBounds (400, 140, 440, 380);
+    categories.addListener (this);
+    addAndMakeVisible (categories);
+
+    statusLabel.setFont (juce::Font (15.0f, juce::Font::plain));
+    statusLabel.setJustificationType (juce::Justification::centredLeft);
+    statusLabel.setEditable (false, false, false);
+    statusLabel.setColour (juce::Label::textColourId, statusTextColour);
+    statusLabel.setSize (400, 24);
+    addAndMakeVisible (statusLabel);
+}
+
+LibClass::~LibClass()
+{
+    saveDefaultLibrary();
+}
+
+//==============================================================================
+juce::File LibClass::libraryFilePath() const
+{
+    return QevFile::defaultLibraryFile (processor.getMidiCntrState().getSettingsFolder());
+}
+
+bool LibClass::readDefaultLibrary()
+{
+    const auto file = libraryFilePath();
+
+    if (! file.existsAsFile())
+        return false;
+
+    return list.readLibraryFile (file);
+}
+
+bool LibClass::saveDefaultLibrary() const
+{
+    return list.writeLibraryFile (libraryFilePath());
+}
+
+//==============================================================================
+LibBut* LibClass::getButton (int id) const noexcept
+{
+    for (auto* button : buttons)
+        if (button->getId() == id)
+            return button;
+
+    return nullptr;
+}
+
+bool LibClass::hasSelectedRecord() const noexcept
+{
+    return list.getRowCount() >= 1 && list.isRecordIndex (list.getSelectedRecord());
+}
+
+void LibClass::updateButtons()
+{
+    const bool hasRows = list.getRowCount() >= 1;
+    const bool hasSelection = hasSelectedRecord();
+
+    for (auto* button : buttons)
+    {
+        bool show = true;
+
+        switch (button->getId())
+        {
+            case saveId:
+            case clearAllId:    show = hasRows; break;
+            case renameId:
+            case deleteId:      show = hasSelection; break;
+            default:            break;
+        }
+
+        if (button->isVisible() != show)
+            button->setVisible (show);
+    }
+}
+
+void LibClass::applySelectedProgram()
+{
+    if (! hasSelectedRecord())
+        return;
+
+    juce::MemoryBlock preset;
+    VelkorAudioProcessor::appendStringBytes (VelkorAudioProcessor::getSinglePresetHeader(), preset);
+    const auto record = list.getRecord (list.getSelectedRecord());
+    preset.append (record.getData(), record.getSize());
+
+    processor.setCurrentProgramStateInformation (preset.getData(), (int) preset.getSize());
+    updateButtons();
+}
+
+std::array<juce::uint8, ProgramImage::size> LibClass::editBufferImage() const
+{
+    std::array<juce::uint8, ProgramImage::size> image {};
+    processor.getMidiCntrState().pluginBank->copyEditBuffer (image.data(), image.size());
+    return image;
+}
+
+//==============================================================================
+void LibClass::paint (juce::Graphics& g)
+{
+    g.fillAll (juce::Colour (backgroundColour));
+    g.setColour (juce::Colour (0xff0a0a0a));
+    g.fillRect (0, 4, getWidth(), 2);
+}
+
+void LibClass::resized()
+{
+    const int w = getWidth();
+    const int h = getHeight();
+    const int x = w - 120;
+
+    list.setListWidth (302);
+    list.setBounds (20, 10, 334, listRows * buttonHeight);
+
+    const std::pair<int, int> places[] = {
+        { loadId, 10 },           { saveId, 50 },           { clearAllId, 90 },
+        { addCurrentId, h - 210 }, { deleteId, h - 170 },   { renameId, h - 130 },
+        { doneId, h - 40 },
+    };
+
+    for (const auto& [id, y] : places)
+        if (auto* button = getButton (id))
+            button->setBounds (x, y, buttonWidth, buttonHeight);
+
+    statusLabel.setBounds (400, h - 30, 400, 24);
+
+    // The overlay covers whatever size the page has now.
+    if (isDialogShown())
+        dialog->setBounds (getLocalBounds());
+
+    updateButtons();
+}
+
+void LibClass::mouseDown (const juce::MouseEvent&)
+{
+    categorySelected (list.getFilterCategory());
+}
+
+//==============================================================================
+void LibClass::buttonEnter (LibBut* button, int)
+{
+    if (button != nullptr)
+        statusLabel.setText (button->helpText, juce::dontSendNotification);
+}
+
+void LibClass::buttonExit (LibBut*, int)
+{
+    statusLabel.setText ({}, juce::dontSendNotification);
+}
+
+void LibClass::buttonClicked (LibBut* button, int id)
+{
+    // The overlay's own buttons share ids with the page's: only the page's count here.
+    if (button == nullptr || ! buttons.contains (button))
+        return;
+
+    switch (id)
+    {
+        case saveId:
+            saveLibraryAs ([safe = juce::Component::SafePointer<LibClass> (this)] (bool)
+                           {
+                               if (safe != nullptr)
+                                   safe->updateButtons();
+                           });
+            updateButtons();
+            break;
+
+        case clearAllId:
+            if (list.getNumRecords() >= 1)
+                showMessage ("Save Current Library?", "CANCEL", "YES", "NO", clearDialog, saveFirstMode);
+
+            updateButtons();
+            break;
+
+        case renameId:
+            if (hasSelectedRecord())
+            {
+                const auto record = list.getSelectedRecord();
+                const auto image = list.getRecord (record);
+
+                // The field holds the name as stored, so that an unchanged answer keeps it.
+                const auto storedName = ProgramImage::readName (static_cast<const juce::uint8*> (image.getData()),
+                                                                image.getSize()).trim();
+
+                showTextEntry ("Rename " + list.getRecordDisplayName (record) + ":", storedName,
+                               list.getRecordCategory (record), "CANCEL", "OK", renameDialog);
+            }
+            break;
+
+        case deleteId:
+            if (hasSelectedRecord())
+                showMessage ("Delete " + list.getRecordDisplayName (list.getSelectedRecord()) + " ?",
+                             "CANCEL", "OK", "", deleteDialog, plainMode);
+
+            updateButtons();
+            break;
+
+        case addCurrentId:
+            askAddCurrent();
+            break;
+
+        case loadId:
+            showLoadMenu();
+            break;
+
+        default:
+            break;      // DONE: the library window acts on it
+    }
+}
+
+//==============================================================================
+void LibClass::askAddCurrent()
+{
+    const auto image = editBufferImage();
+    const auto& editBuffer = *processor.getMidiCntrState().pluginBank;
+    const auto name = editBuffer.getEditBufferName().trimEnd();
+    const int category = editBuffer.getEditBufferSize() > ProgramImage::categoryIndex
+                             ? (int) editBuffer.getEditBufferByte (ProgramImage::categoryIndex) : 0;
+
+    if (list.findRecord (image.data(), image.size()) >= 0)
+        showMessage (name + " Program already exists in the library.", "", "", "OK", existsDialog, plainMode);
+    else
+        showTextEntry ("Program name:", name, category, "CANCEL", "OK", addDialog);
+}
+
+void LibClass::addCurrentProgram()
+{
+    const auto text = dialog->textEditor.getText();
+    auto image = editBufferImage();
+
+    if (juce::isPositiveAndBelow (dialog->category, 256))
+        image[ProgramImage::categoryIndex] = (juce::uint8) dialog->category;
+
+    hideDialog();
+
+    // Selecting the added row (or the identical one) applies it as the current program.
+    const juce::Component::SafePointer<LibClass> safe (this);
+    list.addProgram (text.isEmpty() ? juce::String ("Untitled") : text, image.data(), image.size());
+
+    if (safe != nullptr)
+        updateButtons();
+}
+
+void LibClass::renameSelected()
+{
+    const auto text = dialog->textEditor.getText();
+    const int category = dialog->category;
+    hideDialog();
+
+    if (text.isEmpty())
+    {
+        updateButtons();
+        return;
+    }
+
+    if (hasSelectedRecord())
+        list.renameRecord (list.getSelectedRecord(), text, category);
+
+    categorySelected (list.getFilterCategory());
+    list.repaint();
+    updateButtons();
+}
+
+//==============================================================================
+juce::PopupMenu LibClass::buildLoadMenu() const
+{
+    juce::PopupMenu menu;
+    menu.addItem (libraryFileItem, "From Library File");
+    menu.addItem (bankFileItem, "From Program Bank File");
+    menu.addSeparator();
+
+    const auto& state = processor.getMidiCntrState();
+
+    for (int b = 0; b < (int) state.synthBanks.size(); ++b)
+        if (state.synthBanks[(size_t) b] != nullptr)
+            menu.addItem (synthBankItem + b, state.synthBanks[(size_t) b]->getName());
+
+    menu.addSeparator();
+    menu.addItem (presetBankItem, "Import from FX Preset Bank");
+    return menu;
+}
+
+void LibClass::showLoadMenu()
+{
+    auto* loadButton = getButton (loadId);
+    auto options = juce::PopupMenu::Options().withTargetComponent (loadButton);
+    auto menu = buildLoadMenu();
+    menu.setLookAndFeel (&PopupHelpers::makePopupMenuLookAndFeel());
+
+    menu.showMenuAsync (options, [safe = juce::Component::SafePointer<LibClass> (this)] (int result)
+    {
+        if (safe != nullptr)
+            safe->applyLoadMenuResult (result);
+    });
+}
+
+void LibClass::applyLoadMenuResult (int result)
+{
+    auto& state = processor.getMidiCntrState();
+    const juce::Component::SafePointer<LibClass> safe (this);
+
+    switch (result)
+    {
+        case libraryFileItem:
+            files.browse (FileMan::openMode, FileMan::loadLibraryDialog, {}, [safe] (bool confirmed)
+            {
+                if (safe == nullptr)
+                    return;
+
+                // Records of an earlier import never stay pending: importLibraryFile empties
+                // them first, whatever the chosen file holds.
+                if (confirmed)
+                {
+                    safe->list.importLibraryFile (juce::File (safe->files.chosenPath));
+                    safe->askMergeDecision();
+                }
+                else
+                {
+                    safe->list.clearPending();
+                }
+
+                safe->updateButtons();
+            });
+            break;
+
+        case bankFileItem:
+            list.clearPending();
+
+            files.loadProgramBank ([safe] (bool loaded)
+            {
+                if (safe == nullptr)
+                    return;
+
+                const auto* program = safe->files.program.get();
+
+                if (loaded && program != nullptr && program->dumpCount >= 1)
+                {
+                    Bank_Program dumps { juce::String() };
+                    dumps.loadSysexBank (program->data);
+                    safe->list.importBank (dumps, program->dumpCount);
+                    safe->askMergeDecision();
+                }
+
+                safe->updateButtons();
+            });
+            break;
+
+        case synthBankItem:
+        case synthBankItem + 1:
+        case synthBankItem + 2:
+            if (const auto& bank = state.synthBanks[(size_t) (result - synthBankItem)])
+            {
+                list.importBank (*bank, Bank_Program::numSlots);
+                askMergeDecision();
+            }
+            break;
+
+        case presetBankItem:
+        {
+            juce::MemoryBlock slots ((size_t) Bank_Program::numSlots * ProgramImage::size, true);
+
+            for (int slot = 0; slot < Bank_Program::numSlots; ++slot)
+                state.pluginBank->copyProgram (slot, static_cast<juce::uint8*> (slots.getData()) + (size_t) slot * ProgramImage::size,
+                                               (size_t) ProgramImage::size);
+
+            list.importRecords (slots, 0);
+            askMergeDecision();
+            break;
+        }
+
+        default:
+            break;
+    }
+
+    if (safe != nullptr)
+        updateButtons();
+}
+
+void LibClass::askMergeDecision()
+{
+    // An import that found nothing has nothing to ask about.
+    if (list.getNumPendingRecords() < 1)
+        return;
+
+    if (list.getNumRecords() >= 1)
+    {
+        showMessage ("Append Programs?", "CANCEL", "YES", "NO", mergeDialog, appendMode);
+        return;
+    }
+
+    list.mergePending (false);
+    updateButtons();
+}
+
+//==============================================================================
+void LibClass::saveLibraryAs (std::function<void (bool)> onDone)
+{
+    if (list.getNumRecords() < 1)
+    {
+        if (onDone != nullptr)
+            onDone (false);
+
+        return;
+    }
+
+    files.saveToFile (FileMan::saveLibraryDialog, "Untitled", QevFile::makeLibraryFileBytes (list.getRecords()),
+                      std::move (onDone));
+}
+
+void LibClass::replaceLibraryAfterSave (bool clearOnly)
+{
+    // Only a library that reached its file is replaced or emptied: a cancelled or failed
+    // save leaves both the library and the pending records as they are.
+    saveLibraryAs ([safe = juce::Component::SafePointer<LibClass> (this), clearOnly] (bool saved)
+    {
+        if (safe == nullptr)
+            return;
+
+        safe->updateButtons();
+
+        if (! saved)
+            return;
+
+        if (clearOnly)
+            safe->list.clearLibrary();
+        else
+            safe->list.mergePending (false);
+
+        safe->updateButtons();
+    });
+}
+
+//==============================================================================
+TextInputCont& LibClass::openDialog()
+{
+    if (dialog == nullptr)
+    {
+        dialog = std::make_unique<TextInputCont>();
+        addChildComponent (*dialog);
+        dialog->addListener (this);
+    }
+
+    dialog->setBounds (getLocalBounds());
+    dialog->setVisible (true);
+    dialog->toFront (false);
+    return *dialog;
+}
+
+void LibClass::showTextEntry (const juce::String& title, const juce::String& text, int category,
+                              const juce::String& captionLast, const juce::String& captionFirst, int dialogId)
+{
+    auto& d = openDialog();
+    d.textEditor.setVisible (true);
+    d.showDialog (title.trimEnd(), text, captionLast, captionFirst, {}, category, dialogId, plainMode);
+    d.textEditor.selectAll();
+
+    if (d.isShowing())
+        d.textEditor.grabKeyboardFocus();
+}
+
+void LibClass::showMessage (const juce::String& title, const juce::String& captionLast, const juce::String& captionFirst,
+                            const juce::String& captionMiddle, int dialogId, int mode)
+{
+    auto& d = openDialog();
+    d.textEditor.setVisible (false);
+    d.showDialog (title.trimEnd(), {}, captionLast, captionFirst, captionMiddle, -1, dialogId, mode);
+}
+
+void LibClass::hideDialog()
+{
+    if (dialog == nullptr)
+        return;
+
+    dialog->setVisible (false);
+    dialog->setBounds (-100, -100, 50, 50);
+}
+
+void LibClass::firstAnswer (int dialogId, int mode)
+{
+    hideDialog();
+
+    switch (dialogId)
+    {
+        case mergeDialog:
+            if (mode == appendMode)
+            {
+                list.mergePending (true);
+                updateButtons();
+            }
+            else if (mode == saveFirstMode)
+            {
+                replaceLibraryAfterSave (false);
+            }
+            break;
+
+        case clearDialog:
+            if (mode == saveFirstMode)
+                replaceLibraryAfterSave (true);
+            break;
+
+        case deleteDialog:
+            if (hasSelectedRecord())
+            {
+                list.removeRecord (list.getSelectedRecord());
+                updateButtons();
+            }
+            break;
+
+        case renameDialog:  renameSelected(); break;
+        case addDialog:     addCurrentProgram(); break;
+        default:            break;
+    }
+}
+
+void LibClass::middleAnswer (int dialogId, int mode)
+{
+    hideDialog();
+
+    if (dialogId == mergeDialog && mode == appendMode)
+    {
+        showMessage ("Save the Current Library?", "CANCEL", "YES", "NO", mergeDialog, saveFirstMode);
+    }
+    else if (dialogId == mergeDialog && mode == saveFirstMode)
+    {
+        list.mergePending (false);
+        updateButtons();
+    }
+    else if (dialogId == clearDialog && mode == saveFirstMode)
+    {
+        list.clearLibrary();
+        updateButtons();
+    }
+}
+
+void LibClass::lastAnswer (int, int)
+{
+    hideDialog();
+}
+
+//==============================================================================
+void LibClass::listChanged (int code, int value)
+{
+    if (code == QevFile::listRebuiltCode)
+    {
+        if (value == QevFile::allCategoriesChanged)
+        {
+            for (int c = 0; c < ProgramImage::numSoundCategories; ++c)
+                categories.showCategoryCount (c, list.getCategoryCount (c));
+        }
+        else if (juce::isPositiveAndBelow (value, ProgramImage::numSoundCategories))
+        {
+            categories.showCategoryCount (value, list.getCategoryCount (value));
+        }
+
+        categories.showLibrarySize (list.getNumRecords());
+    }
+
+    updateButtons();
+    applySelectedProgram();
+}
+
+void LibClass::listDoubleClicked()
+{
+    pressDone();
+}
+
+void LibClass::pressDone()
+{
+    // The same as a press on DONE: every listener of the button hears it.
+    if (auto* done = getDoneButton())
+    {
+        const auto source = juce::Desktop::getInstance().getMainMouseSource();
+        const auto now = juce::Time::getCurrentTime();
+        const juce::MouseEvent press (source, {}, juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier),
+                                      juce::MouseInputSource::defaultPressure, 0.0f, 0.0f, 0.0f, 0.0f,
+                                      done, done, now, {}, now, 1, false);
+        done->mouseDown (press);
+    }
+}
+
+void LibClass::categorySelected (int index)
+{
+    if (index == CatContainer::listAllIndex)
+    {
+        categoryTitle.text = {};
+        categoryTitle.repaint();
+        list.setFilter (QevFile::showAll);
+    }
+    else if (juce::isPositiveAndBelow (index, ProgramImage::numSoundCategories))
+    {
+        categoryTitle.text = ProgramImage::getCategoryName (index);
+        categoryTitle.repaint();
+        list.setFilterCategory (index);
+        list.setFilter (QevFile::showCategory);
+    }
+}

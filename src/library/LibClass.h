@@ -1,0 +1,208 @@
+// The LIBRARY page of the library window: the program library with its commands and questions.
+#pragma once
+
+#include "library/CatContainer.h"
+#include "library/QevFile.h"
+#include "mainwindow/FileMan.h"
+#include "widgets/LibBut.h"
+#include "widgets/SimpleLabel.h"
+#include "widgets/TextInputCont.h"
+
+#include <array>
+#include <functional>
+#include <memory>
+
+class VelkorAudioProcessor;
+
+/** The LIBRARY page: the user's program library (QevFile) beside the category buttons, with
+    LOAD, SAVE, CLEAR ALL, ADD CURRENT, DELETE, RENAME and DONE.
+
+    A click on a row makes that program the plug-in's current program at once (through the
+    processor's single-preset state, so the preset bank's current slot and the edit buffer
+    both take it). Imports gather pending records first; when the library already holds
+    programs the user decides whether they are appended or replace the library, and may save
+    the library first. Questions and name entry use one TextInputCont overlay that covers the
+    page, made at its first use and hidden between uses.
+
+    The library is the user's work: a "save first" that is cancelled or fails changes
+    nothing, and the page writes the library to the default library file when it is
+    destroyed (an empty library writes nothing). DONE does nothing on the page itself; the
+    library window listens to it.
+
+    Menus and file dialogs are asynchronous; each menu is built and applied apart, so tests
+    read the items and apply a result. Message thread only.
+*/
+class LibClass : public juce::Component,
+                 public LibButListener,
+                 public textmsgListener,
+                 public QevFileListener,
+                 public CatListener
+{
+public:
+    enum ButtonId
+    {
+        loadId = 1319,
+        saveId = 1209,
+        clearAllId = 1205,
+        renameId = 1203,
+        deleteId = 1204,
+        addCurrentId = 1207,
+        doneId = 1201
+    };
+
+    /** The dialogs the page opens: dialog id and mode of TextInputCont::showDialog. */
+    enum DialogId
+    {
+        existsDialog = 0,
+        mergeDialog = 256,          // mode appendMode: "Append Programs?", saveFirstMode: save first?
+        clearDialog = 768,
+        deleteDialog = 1024,
+        renameDialog = 1280,
+        addDialog = 1536
+    };
+
+    enum DialogMode
+    {
+        plainMode = 0,
+        appendMode = 5,
+        saveFirstMode = 6
+    };
+
+    /** The items of the LOAD menu. */
+    enum LoadMenuItem
+    {
+        synthBankItem = 100,        // 100, 101, 102: synth banks A, B and C
+        libraryFileItem = 200,
+        bankFileItem = 300,
+        presetBankItem = 777
+    };
+
+    static constexpr int numButtons = 7;
+
+    /** The page for the processor; its file dialogs open in the settings folder, through the
+        given dialogs or, without them, FileDialogs::makeDefault().
+    */
+    explicit LibClass (VelkorAudioProcessor& processor, std::shared_ptr<FileDialogs> dialogs = {});
+
+    /** Writes the library to the default library file. */
+    ~LibClass() override;
+
+    //==============================================================================
+    /** "mdskLib.m_l" in the controller state's settings folder. */
+    juce::File libraryFilePath() const;
+
+    /** Reads the default library file into the library, replacing it, and shows all
+        records; a missing file, or a folder in its place, changes nothing. Returns true when
+        the file was read.
+    */
+    bool readDefaultLibrary();
+
+    /** Writes the library to the default library file (nothing for an empty library).
+        Returns true when the file was written.
+    */
+    bool saveDefaultLibrary() const;
+
+    //==============================================================================
+    /** Shows each button only when it can act: LOAD, ADD CURRENT and DONE always; SAVE and
+        CLEAR ALL while the list shows rows; RENAME and DELETE while a shown row is selected.
+    */
+    void updateButtons();
+
+    /** Makes the program of the selected row the current program. */
+    void applySelectedProgram();
+
+    /** The LOAD menu's items. */
+    juce::PopupMenu buildLoadMenu() const;
+
+    /** Acts on a result of the LOAD menu (0: dismissed). */
+    void applyLoadMenuResult (int result);
+
+    /** Saves the library into a file the user chooses; onDone hears whether it was written.
+        An empty library writes nothing and asks nothing.
+    */
+    void saveLibraryAs (std::function<void (bool saved)> onDone = {});
+
+    /** Opens the overlay for a text: title, text, category (negative: no category box),
+        the captions of the last and first buttons and the dialog id.
+    */
+    void showTextEntry (const juce::String& title, const juce::String& text, int category,
+                        const juce::String& captionLast, const juce::String& captionFirst, int dialogId);
+
+    /** Opens the overlay for a message or question with up to three answers. */
+    void showMessage (const juce::String& title, const juce::String& captionLast, const juce::String& captionFirst,
+                      const juce::String& captionMiddle, int dialogId, int mode);
+
+    /** Hides the overlay and parks it off the page. */
+    void hideDialog();
+
+    bool isDialogShown() const noexcept             { return dialog != nullptr && dialog->isVisible(); }
+
+    //==============================================================================
+    QevFile& getList() noexcept                     { return list; }
+    CatContainer& getCategories() noexcept          { return categories; }
+    LibBut* getButton (int id) const noexcept;
+    LibBut* getDoneButton() const noexcept          { return buttons.getLast(); }
+    const juce::OwnedArray<LibBut>& getButtons() const noexcept  { return buttons; }
+    const SimpleLabel& getCategoryTitle() const noexcept         { return categoryTitle; }
+    const juce::Label& getStatusLabel() const noexcept           { return statusLabel; }
+
+    /** The overlay; null before its first use. */
+    TextInputCont* getDialog() const noexcept       { return dialog.get(); }
+
+    FileMan& getFiles() noexcept                    { return files; }
+
+    //==============================================================================
+    void mouseDown (const juce::MouseEvent&) override;
+    void paint (juce::Graphics&) override;
+    void resized() override;
+
+    void firstAnswer (int dialogId, int mode) override;
+    void middleAnswer (int dialogId, int mode) override;
+    void lastAnswer (int dialogId, int mode) override;
+
+    void buttonClicked (LibBut* button, int id) override;
+    void buttonEnter (LibBut* button, int id) override;
+    void buttonExit (LibBut* button, int id) override;
+
+    void listChanged (int code, int value) override;
+    void listDoubleClicked() override;
+
+    void categorySelected (int index) override;
+
+    static constexpr juce::uint32 backgroundColour = 0xff373535;
+
+private:
+    struct ButtonSpec
+    {
+        const char* caption;
+        int id;
+        const char* helpText;
+    };
+
+    static const ButtonSpec buttonSpecs[numButtons];
+
+    bool hasSelectedRecord() const noexcept;
+    void showLoadMenu();
+    void askMergeDecision();
+    void replaceLibraryAfterSave (bool clearOnly);
+    void renameSelected();
+    void addCurrentProgram();
+    void askAddCurrent();
+    void pressDone();
+    TextInputCont& openDialog();
+
+    /** The edit buffer's 256 bytes, zero where it is shorter. */
+    std::array<juce::uint8, ProgramImage::size> editBufferImage() const;
+
+    VelkorAudioProcessor& processor;
+    FileMan files;
+
+    QevFile list;
+    SimpleLabel categoryTitle;
+    juce::OwnedArray<LibBut> buttons;
+    CatContainer categories;
+    juce::Label statusLabel;
+    std::unique_ptr<TextInputCont> dialog;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (LibClass)
+};
