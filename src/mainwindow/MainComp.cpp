@@ -3,8 +3,13 @@
 
 #include "core/adapter/VelkorAudioProcessor.h"
 #include "core/engine/MidiCntrState.h"
+#include "library/BankComp.h"
 #include "mainwindow/AppBar.h"
+#include "mainwindow/BankCommands.h"
+#include "mainwindow/MIDI_Setup.h"
+#include "mainwindow/MIDI_scan.h"
 #include "panels/EditorPanel.h"
+#include "panels/FlashPanel.h"
 #include "panels/KeyBrd.h"
 #include "panels/SeqPanel.h"
 #include "widgets/QevBut.h"
@@ -36,6 +41,9 @@ const juce::Colour appBarColour (0xffdca202);
 // The sequencer editor's own size; the layout gives it the editor's width.
 constexpr int seqPanelWidth = 1148, seqPanelHeight = 684;
 
+// While the bank browser shows, the editor panel keeps this much of its top in view.
+constexpr float editorStripHeight = 164.0f;
+
 } // namespace
 
 MainComp::MainComp (VelkorAudioProcessor& p)
@@ -65,7 +73,13 @@ MainComp::~MainComp()
     appBar.reset();
     editorPanel.reset();
     seqPanel.reset();
+    bankCommands.reset();
+    bankBrowser.reset();
     keyboardDrawer.reset();
+    midiSetupPanel.reset();
+    midiScanPanel.reset();
+    writeCommands.close();
+    flashPanel.reset();
 
     // The connection check ends with the editor.
     state.scanActive = false;
@@ -75,6 +89,12 @@ void MainComp::buildComponents()
 {
     state.addStateListener (this);
     state.bankTransfer = BankTransferState();
+    state.transferTimerRunning = false;
+
+    bankBrowser = std::make_unique<BankComp> (&processor);
+    addChildComponent (*bankBrowser);
+    bankBrowser->getOkButton().addChangeListener (this);
+    bankBrowser->addChangeListener (this);
 
     editorPanel = std::make_unique<EditorPanel> (processor);
     addAndMakeVisible (*editorPanel);
@@ -87,6 +107,10 @@ void MainComp::buildComponents()
     editorPanel->addChangeListener (this);
     seqPanel->addChangeListener (this);
 
+    flashPanel = std::make_unique<FlashPanel> (processor);
+    addChildComponent (*flashPanel);
+    flashPanel->addChangeListener (this);
+
     keyboardDrawer = std::make_unique<KeyBrd> (&state);
     addAndMakeVisible (*keyboardDrawer);
     keyboardDrawer->addChangeListener (this);
@@ -94,6 +118,9 @@ void MainComp::buildComponents()
 
     buildAppBar();
     showChannel();
+
+    bankCommands = std::make_unique<BankCommands> (processor, fileMan, programCommands, *bankBrowser, *this);
+    writeCommands.onClosed = [this] { keyboardDrawer->setScale (state.scaleFactor); };
 
     state.rxNrpnMsb = 255;
     state.rxNrpnLsb = 255;
@@ -197,14 +224,26 @@ void MainComp::layoutComponents()
     keyboardDrawer->setScale (s);
     const int drawerTop = keyboardDrawer->getY();
 
-    if (viewCode == editorView)
+    if (writeCommands.isOpen())
+        writeCommands.layout (width, drawerTop - AppBar::height);
+
+    if (midiSetupPanel != nullptr)
+        midiSetupPanel->setBounds (midiSetupPanel->getX(), midiSetupPanel->getY(), width, getHeight());
+
+    if (bankBrowserShown)
+    {
+        editorPanel->setBounds (0, AppBar::height, width, (int) (editorStripHeight * s));
+        bankBrowser->layout (width, drawerTop, s);
+    }
+    else if (viewCode == editorView)
     {
         seqPanel->setVisible (false);
         editorPanel->setBounds (0, AppBar::height, width, drawerTop - AppBar::height);
         editorPanel->setScale (s);
         editorPanel->setVisible (true);
     }
-    else if (viewCode == sequencerView)
+
+    if (viewCode == sequencerView)
     {
         // The sequencer editor places the miniature editor panel itself, in its normal view.
         seqPanel->setBounds (0, AppBar::height, width, drawerTop - AppBar::height);
@@ -230,11 +269,6 @@ void MainComp::switchView (int newViewCode)
     // The editor panel stays on top of the sequencer editor only as its miniature.
     editorPanel->setAlwaysOnTop (viewCode == sequencerView);
     layoutComponents();
-}
-
-void MainComp::showMidiScan (bool show)
-{
-    state.scanActive = show;
 }
 
 void MainComp::resized()

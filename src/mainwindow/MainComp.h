@@ -9,6 +9,7 @@
 #include "core/engine/stateListener.h"
 #include "mainwindow/FileMan.h"
 #include "mainwindow/ProgramCommands.h"
+#include "mainwindow/WriteCommands.h"
 #include "widgets/qevbutChangeListener.h"
 #include "widgets/qevbutListener.h"
 
@@ -16,8 +17,13 @@ class VelkorAudioProcessor;
 class MidiCntrState;
 class AppBar;
 class AppSetBarBut;
+class BankCommands;
+class BankComp;
 class EditorPanel;
+class FlashPanel;
 class KeyBrd;
+class MIDI_scan;
+class MIDI_Setup;
 class QevBut;
 class QevLabel;
 class SeqPanel;
@@ -25,16 +31,20 @@ class SeqPanel;
 /** The editor's root component.
 
     It owns every panel of the editor window: the application bar, the parameter editor
-    panel, the sequencer editor and the keyboard drawer. It lays them out for its width
-    (everything scales by width / 1191), and it is the one place where the user's commands
-    and the children's reports arrive and are dispatched:
+    panel, the section page, the sequencer editor, the bank browser and the keyboard drawer,
+    and the panels that exist only while open (write dialog, MIDI setup, connection check).
+    It lays them out for its width (everything scales by width / 1191), and it is the one
+    place where the user's commands and the children's reports arrive and are dispatched:
 
     - qevbutClicked: the application bar's commands (and the view buttons passed on);
     - qevbutChanged: buttons of child panels;
-    - changeListenerCallback: the children's change messages (library button, channel label,
-      program display, sequencer editor, editor panel, keyboard drawer);
+    - changeListenerCallback: the children's change messages (MainCompRouting.cpp);
+    - showPanel: opening and closing the overlay panels (MainCompPanels.cpp);
     - midiCntrStateChanged / stateChanged: the controller state's events, drained and shown
       on every panel (MainCompEvents.cpp).
+
+    The commands themselves live in classes of their own: ProgramCommands (single programs),
+    BankCommands (banks and transfers) and WriteCommands (the write dialog).
 
     Message thread only. The controller state tells it of events on the message thread.
 */
@@ -80,6 +90,22 @@ public:
     /** Lays the children out for the current width and records the scale it gives. */
     void layoutComponents();
 
+    /** The overlay panels: 100 the write dialog, 103 the bank browser, 104 the MIDI setup.
+        While the write dialog is open, only 100 (closing it) acts.
+    */
+    enum PanelCode
+    {
+        writeDialogPanel = 100,
+        aboutPanelCode = 102,
+        bankBrowserPanel = 103,
+        midiSetupPanelCode = 104
+    };
+
+    void showPanel (int panelCode, bool show, int autoCloseMs = 0);
+
+    /** Opens or closes the MIDI setup panel. */
+    void showMidiSetup (bool show);
+
     /** Starts or ends the connection check. */
     void showMidiScan (bool show);
 
@@ -123,7 +149,15 @@ public:
 
     //==============================================================================
     int getViewCode() const noexcept                    { return viewCode; }
+    bool isBankBrowserShown() const noexcept            { return bankBrowserShown; }
+    bool isWriteDialogShown() const noexcept            { return writeCommands.isOpen(); }
     EditorPanel* getEditorPanel() const noexcept        { return editorPanel.get(); }
+    FlashPanel* getFlashPanel() const noexcept          { return flashPanel.get(); }
+    BankComp* getBankBrowser() const noexcept           { return bankBrowser.get(); }
+    BankCommands* getBankCommands() const noexcept      { return bankCommands.get(); }
+    WriteCommands& getWriteCommands() noexcept          { return writeCommands; }
+    MIDI_Setup* getMidiSetupPanel() const noexcept      { return midiSetupPanel.get(); }
+    MIDI_scan* getMidiScanPanel() const noexcept        { return midiScanPanel.get(); }
     SeqPanel* getSeqPanel() const noexcept              { return seqPanel.get(); }
     KeyBrd* getKeyboardDrawer() const noexcept          { return keyboardDrawer.get(); }
     AppBar* getAppBar() const noexcept                  { return appBar.get(); }
@@ -139,6 +173,14 @@ private:
     void showStatus (const juce::String& text);
     void showParameterValue (int index, int value);
     void switchView (int newViewCode);
+    void openSectionPage (int section);
+    void showTransferProgress (int bank, int program);
+
+    /** Hides a panel at once and deletes it once the message thread is free again: a
+        panel may be what is calling us.
+    */
+    template <typename PanelType>
+    void deleteLater (std::unique_ptr<PanelType>& panel);
 
     VelkorAudioProcessor& processor;
     MidiCntrState& state;
@@ -147,10 +189,19 @@ private:
     ProgramCommands programCommands { processor, fileMan };
 
     // Children, in the order they are built; the application bar owns its own children.
+    std::unique_ptr<BankComp> bankBrowser;
     std::unique_ptr<EditorPanel> editorPanel;
     std::unique_ptr<SeqPanel> seqPanel;
+    std::unique_ptr<FlashPanel> flashPanel;
     std::unique_ptr<KeyBrd> keyboardDrawer;
     std::unique_ptr<AppBar> appBar;
+
+    // Panels that exist only while they are open.
+    std::unique_ptr<MIDI_Setup> midiSetupPanel;
+    std::unique_ptr<MIDI_scan> midiScanPanel;
+
+    std::unique_ptr<BankCommands> bankCommands;
+    WriteCommands writeCommands { processor, *this };
 
     AppSetBarBut* libraryButton = nullptr;
     std::array<QevBut*, 7> appBarButtons {};
@@ -158,6 +209,7 @@ private:
     QevLabel* statusLabel = nullptr;
 
     int viewCode = editorView;
+    bool bankBrowserShown = false;
     int numEventsHandled = 0;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (MainComp)

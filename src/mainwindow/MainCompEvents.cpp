@@ -3,8 +3,13 @@
 
 #include "core/adapter/VelkorAudioProcessor.h"
 #include "core/engine/MidiCntrState.h"
+#include "library/BankComp.h"
+#include "mainwindow/BankCommands.h"
+#include "mainwindow/BankTransfers.h"
+#include "mainwindow/MIDI_Setup.h"
 #include "model/ProgramImage.h"
 #include "panels/EditorPanel.h"
+#include "panels/FlashPanel.h"
 #include "panels/KeyBrd.h"
 #include "panels/SeqPanel.h"
 #include "widgets/LCD_Comp.h"
@@ -60,22 +65,50 @@ void MainComp::handleStateEvent (StateEvent event)
             showParameterValue (c, d);
             break;
 
+        case GlobalParameterChanged:
+            if (midiSetupPanel != nullptr)
+                midiSetupPanel->showGlobalValue (d % 128);
+            break;
+
+        case BankTransferEnded:
+            bankCommands->getTransfers().endTransfer();
+            break;
+
         case EditBufferLoaded:
             refreshAllControls();
             break;
 
         case SynthOnline:
-            showStatus (onlineText);
+        case SynthOffline:
+            showStatus (stateEventKind (event) == SynthOnline ? onlineText : offlineText);
+
+            if (midiSetupPanel != nullptr)
+                midiSetupPanel->showSynthStatus (stateEventKind (event) == SynthOnline ? onlineText : offlineText,
+                                                 stateEventKind (event) == SynthOnline);
             break;
 
-        case SynthOffline:
-            showStatus (offlineText);
+        case BankTransferProgress:
+            showTransferProgress (c, d);
+            break;
+
+        case ProgramStored:
+            bankBrowser->refreshList();
             break;
 
         case RefreshAll:
             // Events were merged while nobody drained: show everything as it stands now.
             keyboardDrawer->clearShownNotes();
             showStatus (state.synthOnline ? onlineText : offlineText);
+
+            if (midiSetupPanel != nullptr)
+                midiSetupPanel->showSynthStatus (state.synthOnline ? onlineText : offlineText, state.synthOnline);
+
+            if (bankCommands->getTransfers().isRunning())
+                showTransferProgress (state.transferBank, state.transferSlot);
+            else
+                bankCommands->getTransfers().endTransfer();
+
+            bankBrowser->refreshList();
             refreshAllControls();
             break;
 
@@ -89,6 +122,7 @@ void MainComp::showParameterValue (int index, int value)
     if (juce::isPositiveAndBelow (index, numEditorParameters))
     {
         editorPanel->showParameterValue (index, value);
+        flashPanel->showParameterValue (index, value);
 
         if (index >= firstSequencerParameter)
             seqPanel->showParameterValue (index, value);
@@ -109,5 +143,11 @@ void MainComp::refreshAllControls()
                                           state.pluginBank->getEditBufferName(),
                                           ProgramImage::getCategoryName (category));
     editorPanel->refreshAllControls (editBuffer);
+    flashPanel->refreshShownControls (editBuffer);
     seqPanel->refreshFromEditBuffer();
+}
+
+void MainComp::showTransferProgress (int bank, int program)
+{
+    bankCommands->getTransfers().showProgress (bank, program);
 }

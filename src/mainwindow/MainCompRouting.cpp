@@ -3,9 +3,15 @@
 
 #include "core/adapter/VelkorAudioProcessor.h"
 #include "core/engine/MidiCntrState.h"
+#include "library/BankComp.h"
 #include "mainwindow/AppBar.h"
+#include "mainwindow/BankCommands.h"
+#include "mainwindow/MIDI_Setup.h"
+#include "mainwindow/MIDI_scan.h"
 #include "model/ProgramImage.h"
+#include "panels/EditorControlTable.h"
 #include "panels/EditorPanel.h"
+#include "panels/FlashPanel.h"
 #include "panels/KeyBrd.h"
 #include "panels/SeqPanel.h"
 #include "widgets/LCD_Comp.h"
@@ -28,6 +34,19 @@ void MainComp::qevbutClicked (int id)
 
     switch (id)
     {
+        case midiButtonId:
+            if (! writeCommands.isOpen())
+                showMidiSetup (midiSetupPanel == nullptr);
+            break;
+
+        case bankButtonId:
+            showPanel (bankBrowserPanel, ! bankBrowserShown);
+            break;
+
+        case writeButtonId:
+            showPanel (writeDialogPanel, ! writeCommands.isOpen());
+            break;
+
         case editorView:
         case sequencerView:
             switchView (id);
@@ -40,7 +59,11 @@ void MainComp::qevbutClicked (int id)
 
 void MainComp::qevbutChanged (QevBut* button)
 {
-    if (button == &editorPanel->getSequencerButton() || button == &seqPanel->getProgramButton())
+    // Buttons with the same id (BANK and the browser's OK) are told apart by pointer. The
+    // transfer overlay's CANCEL and the write dialog's buttons are heard by their own owners.
+    if (bankBrowserShown && button == &bankBrowser->getOkButton())
+        qevbutClicked (bankButtonId);
+    else if (button == &editorPanel->getSequencerButton() || button == &seqPanel->getProgramButton())
         qevbutClicked (button->getId());
 }
 
@@ -91,11 +114,58 @@ void MainComp::changeListenerCallback (juce::ChangeBroadcaster* source)
         return;
     }
 
+    if (source == editorPanel.get())
+    {
+        const int code = editorPanel->getChangeCode();
+
+        if (SectionPopupCode::isSectionCode (code))
+            openSectionPage (SectionPopupCode::sectionOf (code));
+
+        return;
+    }
+
+    if (midiSetupPanel != nullptr && source == midiSetupPanel.get())
+    {
+        // Every other command the panel has carried out itself; OK always closes it.
+        if (midiSetupPanel->getCommand() == MidiSetupCommand::ok)
+            showMidiSetup (false);
+
+        return;
+    }
+
+    if (bankBrowserShown && source == bankBrowser.get())
+    {
+        bankCommands->bankCommand (bankBrowser->getCommandCode());
+        return;
+    }
+
+    if (midiScanPanel != nullptr && source == midiScanPanel.get())
+    {
+        showMidiScan (false);
+        return;
+    }
+
     if (source == keyboardDrawer.get())
     {
         keyboardDrawer->bringToFront();
         return;
     }
+
+    if (source == flashPanel.get())
+    {
+        // The page closed itself: the editor panel draws again what changed meanwhile.
+        if (! flashPanel->isOpen())
+            editorPanel->setRepaintEnabled (true);
+
+        return;
+    }
+}
+
+void MainComp::openSectionPage (int section)
+{
+    // A section that has no page leaves the editor panel drawing.
+    if (flashPanel->openSection (section, *editorPanel))
+        editorPanel->setRepaintEnabled (false);
 }
 
 //==============================================================================
