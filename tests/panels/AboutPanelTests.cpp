@@ -253,3 +253,16 @@ TEST_F (AboutPanelTest, PaintsTheBoxAtItsFixedPlaceOverTheDarkenedEditor)
         close();
     }
 }
+
+TEST_F (AboutPanelTest, DeletedWhileOpenItLeavesTheEditorUsable)
+{
+    // The editor closing with the panel still up.
+    open (AboutPanel::firstOpeningAutoCloseMs);
+    panel->removeChangeListener (&changes);
+    panel.reset();
+    MessagePump::dispatchPending();
+
+    EXPECT_EQ (editor.getNumChildComponents(), 0);
+    EXPECT_FALSE (editor.isCurrentlyBlockedByAnotherModalComponent());
+    EXPECT_EQ (juce::ModalComponentManager::getInstance()->getNumModalComponents(), 0);
+}
