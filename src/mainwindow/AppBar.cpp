@@ -2,6 +2,7 @@
 #include "mainwindow/AppBar.h"
 
 #include "core/engine/MidiCntrState.h"
+#include "mainwindow/ProgramCommands.h"
 
 namespace
 {
@@ -14,13 +15,13 @@ namespace
 
     // Left to right; the gaps between them are the bar's own.
     constexpr CommandButton kCommandButtons[AppBar::numCommandButtons] = {
-        { "MIDI",  AppBarButtonId::midi,    76 },
-        { "BANK",  AppBarButtonId::bank,    130 },
-        { "FILE",  AppBarButtonId::file,    184 },
-        { "EDIT",  AppBarButtonId::edit,    235 },
-        { "Send",  AppBarButtonId::send,    289 },
-        { "Recv",  AppBarButtonId::receive, 340 },
-        { "WRITE", AppBarButtonId::write,   394 },
+        { "MIDI",  AppBar::midiButtonId,             76 },
+        { "BANK",  AppBar::bankButtonId,             130 },
+        { "FILE",  ProgramCommands::fileButtonId,    184 },
+        { "EDIT",  ProgramCommands::editButtonId,    235 },
+        { "Send",  ProgramCommands::sendButtonId,    289 },
+        { "Recv",  ProgramCommands::receiveButtonId, 340 },
+        { "WRITE", AppBar::writeButtonId,            394 },
     };
 }
 
@@ -39,17 +40,17 @@ AppBar::AppBar (MidiCntrState& stateToUse)
         button->setup (b.x, buttonTop, buttonWidth, buttonHeight, true);
     }
 
-    channelField.fontName = "Arial";
-    channelField.fontHeight = 12.0f;
-    channelField.textColour = juce::Colour (0xffffffff);
-    channelField.justification = juce::Justification::centred;
-    channelField.backgroundMode = 2;
-    channelField.backgroundColour = juce::Colour (0xff000000);
-    channelField.borderColour = juce::Colour (0xff9f9f9f);
-    channelField.setOpaque (true);
-    channelField.setMouseCursor (juce::MouseCursor::PointingHandCursor);
-    channelField.setBounds (channelFieldBounds());
-    addAndMakeVisible (channelField);
+    channelLabel.fontName = "Arial";
+    channelLabel.fontHeight = 12.0f;
+    channelLabel.textColour = juce::Colour (0xffffffff);
+    channelLabel.justification = juce::Justification::centred;
+    channelLabel.backgroundMode = 2;
+    channelLabel.backgroundColour = juce::Colour (0xff000000);
+    channelLabel.borderColour = juce::Colour (0xff9f9f9f);
+    channelLabel.setOpaque (true);
+    channelLabel.setMouseCursor (juce::MouseCursor::PointingHandCursor);
+    channelLabel.setBounds (channelLabelBounds());
+    addAndMakeVisible (channelLabel);
 
     statusLabel.fontName = "Arial";
     statusLabel.fontHeight = 13.0f;
@@ -62,14 +63,14 @@ AppBar::AppBar (MidiCntrState& stateToUse)
     addAndMakeVisible (statusLabel);
 
     showChannel();
-    setSize (initialWidth, barHeight);
+    setSize (initialWidth, height);
 }
 
 AppBar::~AppBar() = default;
 
 void AppBar::setBarWidth (int width)
 {
-    setBounds (getX(), getY(), juce::jmax (0, width), barHeight);
+    setBounds (getX(), getY(), juce::jmax (0, width), height);
 }
 
 void AppBar::addCommandListener (qevbutListener* listener)
@@ -82,20 +83,20 @@ void AppBar::addPartsListener (juce::ChangeListener* listener)
 {
     addChangeListener (listener);
     libraryButton.addChangeListener (listener);
-    channelField.addChangeListener (listener);
+    channelLabel.addChangeListener (listener);
 }
 
 void AppBar::removePartsListener (juce::ChangeListener* listener)
 {
     removeChangeListener (listener);
     libraryButton.removeChangeListener (listener);
-    channelField.removeChangeListener (listener);
+    channelLabel.removeChangeListener (listener);
 }
 
 void AppBar::showChannel()
 {
-    channelField.text = "Chan: " + juce::String (state.midiChannel.load());
-    channelField.repaint();
+    channelLabel.text = "Chan: " + juce::String (state.midiChannel.load());
+    channelLabel.repaint();
 }
 
 void AppBar::setStatusText (const juce::String& text)

@@ -9,7 +9,7 @@ AppSetBarBut::AppSetBarBut()
 
 void AppSetBarBut::mouseUp (const juce::MouseEvent&)
 {
-    code = openLibrary;
+    code = releasedCode;
     sendChangeMessage();
 }
 

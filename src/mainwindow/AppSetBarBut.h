@@ -8,21 +8,21 @@
     so that a press in the very corner of the editor still finds it.
 
     Releasing the mouse after a press on it, wherever the release happens, sets code to
-    openLibrary and sends a change message; the owner then opens the library window.
+    releasedCode (128) and sends a change message; the owner then opens the library window.
     Message thread only.
 */
 class AppSetBarBut : public juce::Component,
                      public juce::ChangeBroadcaster
 {
 public:
-    static constexpr int openLibrary = 128;
+    static constexpr int releasedCode = 128;
 
     static constexpr int size = 36;
     static constexpr int offset = -4;       // its place in the bar, both ways
 
     AppSetBarBut();
 
-    /** openLibrary once a press on the button has been released; 0 before. */
+    /** releasedCode once a press on the button has been released; 0 before. */
     int code = 0;
 
     void mouseUp (const juce::MouseEvent&) override;

@@ -40,7 +40,7 @@ namespace
             bar = std::make_unique<AppBar> (*state);
             editor.setSize (1191, 700);
             editor.addAndMakeVisible (*bar);
-            bar->setBounds (0, 0, 1191, AppBar::barHeight);
+            bar->setBounds (0, 0, 1191, AppBar::height);
         }
 
         void TearDown() override
@@ -76,7 +76,7 @@ TEST_F (AppBarTest, PartsKeepTheirPlacesWhileTheBarFollowsTheEditorsWidth)
         EXPECT_EQ (bar->getBounds(), juce::Rectangle<int> (0, 0, width, 23));
 
         EXPECT_EQ (bar->getLibraryButton().getBounds(), juce::Rectangle<int> (-4, -4, 36, 36));
-        EXPECT_EQ (bar->getChannelField().getBounds(), juce::Rectangle<int> (511, 3, 62, 15));
+        EXPECT_EQ (bar->getChannelLabel().getBounds(), juce::Rectangle<int> (511, 3, 62, 15));
         EXPECT_EQ (bar->getStatusLabel().getBounds(), juce::Rectangle<int> (582, 2, 300, 15));
 
         for (int i = 0; i < AppBar::numCommandButtons; ++i)
@@ -115,7 +115,7 @@ TEST_F (AppBarTest, LibraryButtonReportsTheReleaseWhereverItHappens)
 
     library.mouseUp (mouseAt (library, 400.0f, 300.0f));   // let go far outside it
     MessagePump::dispatchPending();
-    EXPECT_EQ (library.code, AppSetBarBut::openLibrary);
+    EXPECT_EQ (library.code, AppSetBarBut::releasedCode);
     EXPECT_EQ (changes.count, 1);
 
     library.removeChangeListener (&changes);
@@ -137,27 +137,27 @@ TEST_F (AppBarTest, OwnerHearsEachButtonsIdAndTellsTheChangingPartsApart)
 
     bar->getLibraryButton().mouseUp (mouseAt (bar->getLibraryButton(), 10.0f, 10.0f));
     MessagePump::dispatchPending();
-    bar->getChannelField().mouseDown (mouseAt (bar->getChannelField(), 30.0f, 7.0f));
+    bar->getChannelLabel().mouseDown (mouseAt (bar->getChannelLabel(), 30.0f, 7.0f));
     MessagePump::dispatchPending();
     bar->getStatusLabel().mouseDown (mouseAt (bar->getStatusLabel(), 30.0f, 7.0f));   // not a field
     MessagePump::dispatchPending();
 
-    EXPECT_EQ (sources.sources, juce::Array<juce::ChangeBroadcaster*> ({ &bar->getLibraryButton(), &bar->getChannelField() }));
+    EXPECT_EQ (sources.sources, juce::Array<juce::ChangeBroadcaster*> ({ &bar->getLibraryButton(), &bar->getChannelLabel() }));
 
     bar->removePartsListener (&sources);
-    bar->getChannelField().mouseDown (mouseAt (bar->getChannelField(), 30.0f, 7.0f));
+    bar->getChannelLabel().mouseDown (mouseAt (bar->getChannelLabel(), 30.0f, 7.0f));
     MessagePump::dispatchPending();
     EXPECT_EQ (sources.sources.size(), 2);
 }
 
 TEST_F (AppBarTest, ChannelAndStatusTexts)
 {
-    EXPECT_EQ (bar->getChannelField().text, "Chan: 10");
+    EXPECT_EQ (bar->getChannelLabel().text, "Chan: 10");
     EXPECT_TRUE (bar->getStatusLabel().text.isEmpty());
 
     state->midiChannel = 3;
     bar->showChannel();
-    EXPECT_EQ (bar->getChannelField().text, "Chan: 3");
+    EXPECT_EQ (bar->getChannelLabel().text, "Chan: 3");
 
     bar->setStatusText ("ON-LINE");
     EXPECT_EQ (bar->getStatusLabel().text, "ON-LINE");
