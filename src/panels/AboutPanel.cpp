@@ -118,8 +118,13 @@ void AboutPanel::inputAttemptWhenModal()
 
 void AboutPanel::parentSizeChanged()
 {
+    // The owner's layout has just run and may have brought its own always-on-top children
+    // (the keyboard drawer) forward: the panel covers them again.
     if (auto* parent = getParentComponent())
+    {
         setBounds (parent->getLocalBounds());
+        toFront (false);
+    }
 }
 
 void AboutPanel::paint (juce::Graphics& g)

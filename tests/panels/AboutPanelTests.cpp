@@ -15,9 +15,25 @@ namespace
     // What a stand-in for the editor shows below the panel: a plain colour, easy to check.
     constexpr juce::uint32 editorColour = 0xff3c6e8c;
 
+    /** Lays out like the editor: its drawer stays on top and comes forward at every layout. */
     struct EditorStandIn : public juce::Component
     {
+        EditorStandIn()
+        {
+            drawer.setAlwaysOnTop (true);
+            addAndMakeVisible (drawer);
+        }
+
         void paint (juce::Graphics& g) override     { g.fillAll (juce::Colour (editorColour)); }
+
+        void resized() override
+        {
+            drawer.setBounds (0, getHeight() - 20, getWidth(), 20);
+            drawer.setAlwaysOnTop (false);
+            drawer.setAlwaysOnTop (true);
+        }
+
+        juce::Component drawer;
     };
 
     class AboutPanelTest : public WidgetFixture
@@ -151,8 +167,11 @@ TEST_F (AboutPanelTest, OpensModalOverAllOfItsOwnerAndFollowsItsSize)
     EXPECT_TRUE (about.isCurrentlyModal (false));
     EXPECT_TRUE (editor.isCurrentlyBlockedByAnotherModalComponent());
 
+    EXPECT_EQ (editor.getIndexOfChildComponent (&about), editor.getNumChildComponents() - 1);
+
     editor.setSize (1429, 840);
     EXPECT_EQ (about.getBounds(), juce::Rectangle<int> (0, 0, 1429, 840));
+    EXPECT_EQ (editor.getIndexOfChildComponent (&about), editor.getNumChildComponents() - 1);    // over the drawer
 
     about.dismiss();
     EXPECT_FALSE (about.isVisible());
@@ -262,7 +281,7 @@ TEST_F (AboutPanelTest, DeletedWhileOpenItLeavesTheEditorUsable)
     panel.reset();
     MessagePump::dispatchPending();
 
-    EXPECT_EQ (editor.getNumChildComponents(), 0);
+    EXPECT_EQ (editor.getNumChildComponents(), 1);     // the drawer alone
     EXPECT_FALSE (editor.isCurrentlyBlockedByAnotherModalComponent());
     EXPECT_EQ (juce::ModalComponentManager::getInstance()->getNumModalComponents(), 0);
 }
