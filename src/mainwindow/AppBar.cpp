@@ -1,31 +1,120 @@
-// The application bar and its library button.
+// The application bar: its parts, their places, the channel and status texts and its paint.
 #include "mainwindow/AppBar.h"
 
-AppBar::AppBar()
+#include "core/engine/MidiCntrState.h"
+#include "mainwindow/ProgramCommands.h"
+
+namespace
 {
-    setOpaque (true);
+    struct CommandButton
+    {
+        const char* caption;
+        int id;
+        int x;
+    };
+
+    // Left to right; the gaps between them are the bar's own.
+    constexpr CommandButton kCommandButtons[AppBar::numCommandButtons] = {
+        { "MIDI",  AppBar::midiButtonId,             76 },
+        { "BANK",  AppBar::bankButtonId,             130 },
+        { "FILE",  ProgramCommands::fileButtonId,    184 },
+        { "EDIT",  ProgramCommands::editButtonId,    235 },
+        { "Send",  ProgramCommands::sendButtonId,    289 },
+        { "Recv",  ProgramCommands::receiveButtonId, 340 },
+        { "WRITE", AppBar::writeButtonId,            394 },
+    };
 }
 
-AppBar::~AppBar()
+AppBar::AppBar (MidiCntrState& stateToUse)
+    : state (stateToUse)
 {
-    deleteAllChildren();
+    setOpaque (true);
+
+    libraryButton.setBounds (AppSetBarBut::offset, AppSetBarBut::offset, AppSetBarBut::size, AppSetBarBut::size);
+    addAndMakeVisible (libraryButton);
+
+    for (const auto& b : kCommandButtons)
+    {
+        auto* button = commandButtons.add (new QevBut (b.caption, b.id, QevButStyle::barButton));
+        addAndMakeVisible (button);
+        button->setup (b.x, buttonTop, buttonWidth, buttonHeight, true);
+    }
+
+    channelLabel.fontName = "Arial";
+    channelLabel.fontHeight = 12.0f;
+    channelLabel.textColour = juce::Colour (0xffffffff);
+    channelLabel.justification = juce::Justification::centred;
+    channelLabel.backgroundMode = 2;
+    channelLabel.backgroundColour = juce::Colour (0xff000000);
+    channelLabel.borderColour = juce::Colour (0xff9f9f9f);
+    channelLabel.setOpaque (true);
+    channelLabel.setMouseCursor (juce::MouseCursor::PointingHandCursor);
+    channelLabel.setBounds (channelLabelBounds());
+    addAndMakeVisible (channelLabel);
+
+    statusLabel.fontName = "Arial";
+    statusLabel.fontHeight = 13.0f;
+    statusLabel.textColour = juce::Colour (0xffffffff);
+    statusLabel.justification = juce::Justification::left;
+    statusLabel.backgroundMode = 1;
+    statusLabel.backgroundColour = juce::Colour (barColour);
+    statusLabel.setOpaque (true);
+    statusLabel.setBounds (statusBounds());
+    addAndMakeVisible (statusLabel);
+
+    showChannel();
+    setSize (initialWidth, height);
+}
+
+AppBar::~AppBar() = default;
+
+void AppBar::setBarWidth (int width)
+{
+    setBounds (getX(), getY(), juce::jmax (0, width), height);
+}
+
+void AppBar::addCommandListener (qevbutListener* listener)
+{
+    for (auto* button : commandButtons)
+        button->addClickListener (listener);
+}
+
+void AppBar::addPartsListener (juce::ChangeListener* listener)
+{
+    addChangeListener (listener);
+    libraryButton.addChangeListener (listener);
+    channelLabel.addChangeListener (listener);
+}
+
+void AppBar::removePartsListener (juce::ChangeListener* listener)
+{
+    removeChangeListener (listener);
+    libraryButton.removeChangeListener (listener);
+    channelLabel.removeChangeListener (listener);
+}
+
+void AppBar::showChannel()
+{
+    channelLabel.text = "Chan: " + juce::String (state.midiChannel.load());
+    channelLabel.repaint();
+}
+
+void AppBar::setStatusText (const juce::String& text)
+{
+    statusLabel.text = text;
+    statusLabel.repaint();
+}
+
+QevBut* AppBar::getCommandButton (int id) const noexcept
+{
+    for (auto* button : commandButtons)
+        if (button->getId() == id)
+            return button;
+
+    return nullptr;
 }
 
 void AppBar::paint (juce::Graphics& g)
 {
-    g.fillAll (juce::Colour (0xffdca202));
-}
-
-void AppSetBarBut::mouseUp (const juce::MouseEvent&)
-{
-    code = releasedCode;
-    sendChangeMessage();
-}
-
-void AppSetBarBut::paint (juce::Graphics& g)
-{
-    g.setColour (juce::Colours::black);
-
-    for (const int y : { 8, 14, 20 })
-        g.fillRect (8, y, 20, 3);
+    g.fillAll (juce::Colour (barColour));
 }

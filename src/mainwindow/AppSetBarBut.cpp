@@ -1,0 +1,22 @@
+// The application bar's library button: its release and its three bars.
+#include "mainwindow/AppSetBarBut.h"
+
+AppSetBarBut::AppSetBarBut()
+{
+    setSize (size, size);
+    setMouseCursor (juce::MouseCursor::PointingHandCursor);
+}
+
+void AppSetBarBut::mouseUp (const juce::MouseEvent&)
+{
+    code = releasedCode;
+    sendChangeMessage();
+}
+
+void AppSetBarBut::paint (juce::Graphics& g)
+{
+    g.setColour (juce::Colour (0xff000000));
+
+    for (const int y : { 8, 14, 20 })
+        g.fillRect (8, y, 20, 3);
+}
