@@ -4,10 +4,11 @@
 #include "core/adapter/VelkorAudioProcessor.h"
 #include "core/engine/MidiCntrState.h"
 #include "library/BankComp.h"
-#include "mainwindow/AppBar.h"
+#include "library/Lib_Manager_Win.h"
 #include "mainwindow/BankCommands.h"
 #include "mainwindow/MIDI_Setup.h"
 #include "mainwindow/MIDI_scan.h"
+#include "panels/AboutPanel.h"
 #include "panels/EditorPanel.h"
 #include "panels/FlashPanel.h"
 #include "panels/KeyBrd.h"
@@ -17,33 +18,11 @@
 
 namespace
 {
-// The command buttons of the application bar, left to right, in bar coordinates.
-struct AppBarButtonSpec
-{
-    const char* caption;
-    int id;
-    int x;
-};
-
-constexpr AppBarButtonSpec appBarButtonSpecs[] = {
-    { "MIDI",  MainComp::midiButtonId,    76 },
-    { "BANK",  MainComp::bankButtonId,    130 },
-    { "FILE",  MainComp::fileButtonId,    184 },
-    { "EDIT",  MainComp::editButtonId,    235 },
-    { "Send",  MainComp::sendButtonId,    289 },
-    { "Recv",  MainComp::receiveButtonId, 340 },
-    { "WRITE", MainComp::writeButtonId,   394 },
-};
-
-constexpr int appBarButtonY = 2, appBarButtonWidth = 50, appBarButtonHeight = 18;
-const juce::Colour appBarColour (0xffdca202);
-
 // The sequencer editor's own size; the layout gives it the editor's width.
 constexpr int seqPanelWidth = 1148, seqPanelHeight = 684;
 
 // While the bank browser shows, the editor panel keeps this much of its top in view.
 constexpr float editorStripHeight = 164.0f;
-
 } // namespace
 
 MainComp::MainComp (VelkorAudioProcessor& p)
@@ -51,7 +30,7 @@ MainComp::MainComp (VelkorAudioProcessor& p)
       state (p.getMidiCntrState()),
       fileMan (state.getSettingsFolder())
 {
-    programCommands.onAbout = [] {};
+    programCommands.onAbout = [this] { showPanel (aboutPanelCode, aboutPanel == nullptr); };
 
     buildComponents();
     state.addMidiCntrStateListener (this);
@@ -70,6 +49,9 @@ MainComp::~MainComp()
     state.removeMidiCntrStateListener (this);
     state.removeStateListener (this);
 
+    // The library window saves the library and silences its keys while the processor lives.
+    libraryWindow.reset();
+
     appBar.reset();
     editorPanel.reset();
     seqPanel.reset();
@@ -78,6 +60,11 @@ MainComp::~MainComp()
     keyboardDrawer.reset();
     midiSetupPanel.reset();
     midiScanPanel.reset();
+
+    if (aboutPanel != nullptr)
+        aboutPanel->dismiss();
+
+    aboutPanel.reset();
     writeCommands.close();
     flashPanel.reset();
 
@@ -116,8 +103,12 @@ void MainComp::buildComponents()
     keyboardDrawer->addChangeListener (this);
     keyboardDrawer->setAlwaysOnTop (true);
 
-    buildAppBar();
-    showChannel();
+    appBar = std::make_unique<AppBar> (state);
+    addAndMakeVisible (*appBar);
+    appBar->setBounds (0, 0, unscaledWidth, AppBar::height);
+    appBar->addCommandListener (this);
+    appBar->addPartsListener (this);
+    appBar->showChannel();
 
     bankCommands = std::make_unique<BankCommands> (processor, fileMan, programCommands, *bankBrowser, *this);
     writeCommands.onClosed = [this] { keyboardDrawer->setScale (state.scaleFactor); };
@@ -133,83 +124,16 @@ void MainComp::buildComponents()
     refreshAllControls();
     setSize (unscaledWidth, unscaledHeight);
 
+    // The first opening of the editor for this instance shows the About panel for a moment.
     if (! state.aboutShown.exchange (true))
-    {
-        // The About panel joins here with the other panels.
-    }
+        showPanel (aboutPanelCode, aboutPanel == nullptr, AboutPanel::firstOpeningAutoCloseMs);
 
     state.requestGlobalParameters();
 }
 
-void MainComp::buildAppBar()
-{
-    appBar = std::make_unique<AppBar>();
-
-    libraryButton = new AppSetBarBut();
-    appBar->addAndMakeVisible (libraryButton);
-    libraryButton->setBounds (-4, -4, 36, 36);
-
-    for (size_t i = 0; i < appBarButtons.size(); ++i)
-    {
-        const auto& spec = appBarButtonSpecs[i];
-        auto* button = new QevBut (spec.caption, spec.id, QevButStyle::barButton);
-        appBar->addAndMakeVisible (button);
-        button->setup (spec.x, appBarButtonY, appBarButtonWidth, appBarButtonHeight, true);
-        button->addClickListener (this);
-        appBarButtons[i] = button;
-    }
-
-    channelLabel = new QevLabel();
-    channelLabel->fontName = "Arial";
-    channelLabel->fontHeight = 12.0f;
-    channelLabel->textColour = juce::Colours::white;
-    channelLabel->justification = juce::Justification::centred;
-    channelLabel->backgroundMode = 2;
-    channelLabel->backgroundColour = juce::Colours::black;
-    channelLabel->borderColour = juce::Colour (0xff9f9f9f);
-    channelLabel->setOpaque (true);
-    appBar->addAndMakeVisible (channelLabel);
-    channelLabel->setBounds (511, 3, 62, 15);
-
-    statusLabel = new QevLabel();
-    statusLabel->fontName = "Arial";
-    statusLabel->fontHeight = 13.0f;
-    statusLabel->textColour = juce::Colours::white;
-    statusLabel->justification = juce::Justification::left;
-    statusLabel->backgroundMode = 1;
-    statusLabel->backgroundColour = appBarColour;
-    statusLabel->setOpaque (true);
-    appBar->addAndMakeVisible (statusLabel);
-    statusLabel->setBounds (582, 2, 300, 15);
-
-    appBar->setSize (1024, AppBar::height);
-    addAndMakeVisible (*appBar);
-    appBar->setBounds (0, 0, unscaledWidth, AppBar::height);
-
-    appBar->addChangeListener (this);
-    libraryButton->addChangeListener (this);
-    channelLabel->addChangeListener (this);
-}
-
-QevBut* MainComp::getAppBarButton (int id) const noexcept
-{
-    for (auto* button : appBarButtons)
-        if (button != nullptr && button->getId() == id)
-            return button;
-
-    return nullptr;
-}
-
-void MainComp::showChannel()
-{
-    channelLabel->text = "Chan: " + juce::String (state.midiChannel.load());
-    channelLabel->repaint();
-}
-
 void MainComp::showStatus (const juce::String& text)
 {
-    statusLabel->text = text;
-    statusLabel->repaint();
+    appBar->setStatusText (text);
 }
 
 //==============================================================================
@@ -219,7 +143,7 @@ void MainComp::layoutComponents()
     const float s = (float) width / (float) unscaledWidth;
     state.scaleFactor = s;
 
-    appBar->setSize (width, AppBar::height);
+    appBar->setBarWidth (width);
 
     keyboardDrawer->setScale (s);
     const int drawerTop = keyboardDrawer->getY();
@@ -260,6 +184,10 @@ void MainComp::layoutComponents()
     }
 
     keyboardDrawer->toFront (false);
+
+    // The About panel covers everything, the drawer included.
+    if (aboutPanel != nullptr)
+        aboutPanel->toFront (false);
 }
 
 void MainComp::switchView (int newViewCode)

@@ -9,19 +9,21 @@
 #include "core/engine/stateListener.h"
 #include "mainwindow/FileMan.h"
 #include "mainwindow/ProgramCommands.h"
+#include "mainwindow/AppBar.h"
 #include "mainwindow/WriteCommands.h"
 #include "widgets/qevbutChangeListener.h"
 #include "widgets/qevbutListener.h"
+#include "widgets/winToolListener.h"
 
 class VelkorAudioProcessor;
 class MidiCntrState;
-class AppBar;
-class AppSetBarBut;
+class AboutPanel;
 class BankCommands;
 class BankComp;
 class EditorPanel;
 class FlashPanel;
 class KeyBrd;
+class Lib_Manager_Win;
 class MIDI_scan;
 class MIDI_Setup;
 class QevBut;
@@ -53,7 +55,8 @@ class MainComp : public juce::Component,
                  public qevbutChangeListener,
                  public stateListener,
                  public juce::ChangeListener,
-                 public MidiCntrStateListener
+                 public MidiCntrStateListener,
+                 public winToolListener
 {
 public:
     static constexpr int unscaledWidth = EditorSize::unscaledWidth;
@@ -69,13 +72,13 @@ public:
     /** The application bar's command buttons. */
     enum AppBarButtonId
     {
-        midiButtonId = 77,
-        bankButtonId = 99,
+        midiButtonId = AppBar::midiButtonId,
+        bankButtonId = AppBar::bankButtonId,
         fileButtonId = ProgramCommands::fileButtonId,
         editButtonId = ProgramCommands::editButtonId,
         sendButtonId = ProgramCommands::sendButtonId,
         receiveButtonId = ProgramCommands::receiveButtonId,
-        writeButtonId = 969
+        writeButtonId = AppBar::writeButtonId
     };
 
     static constexpr const char* onlineText = "DSI:  MOPHO KBD ON-LINE";
@@ -108,6 +111,16 @@ public:
 
     /** Starts or ends the connection check. */
     void showMidiScan (bool show);
+
+    /** Builds the library window at the first call, then brings it to the front. */
+    void showLibraryWindow();
+
+    /** The library window's caption strip: close (122) hides the window, which is kept. */
+    void winToolCommand (const void* sender, int command) override;
+
+    /** The editor window came or went: the library window follows it. */
+    void visibilityChanged() override;
+    void parentHierarchyChanged() override;
 
     void resized() override;
 
@@ -161,20 +174,20 @@ public:
     SeqPanel* getSeqPanel() const noexcept              { return seqPanel.get(); }
     KeyBrd* getKeyboardDrawer() const noexcept          { return keyboardDrawer.get(); }
     AppBar* getAppBar() const noexcept                  { return appBar.get(); }
-    QevLabel& getChannelLabel() noexcept                { return *channelLabel; }
-    QevLabel& getStatusLabel() noexcept                 { return *statusLabel; }
-    QevBut* getAppBarButton (int id) const noexcept;
+    QevLabel& getChannelLabel() noexcept                { return appBar->getChannelLabel(); }
+    QevLabel& getStatusLabel() noexcept                 { return appBar->getStatusLabel(); }
+    AboutPanel* getAboutPanel() const noexcept          { return aboutPanel.get(); }
+    Lib_Manager_Win* getLibraryWindow() const noexcept  { return libraryWindow.get(); }
     ProgramCommands& getProgramCommands() noexcept      { return programCommands; }
 
 private:
     void buildComponents();
-    void buildAppBar();
-    void showChannel();
     void showStatus (const juce::String& text);
     void showParameterValue (int index, int value);
     void switchView (int newViewCode);
     void openSectionPage (int section);
     void showTransferProgress (int bank, int program);
+    void followHostProgram();
 
     /** Hides a panel at once and deletes it once the message thread is free again: a
         panel may be what is calling us.
@@ -199,14 +212,13 @@ private:
     // Panels that exist only while they are open.
     std::unique_ptr<MIDI_Setup> midiSetupPanel;
     std::unique_ptr<MIDI_scan> midiScanPanel;
+    std::unique_ptr<AboutPanel> aboutPanel;
+
+    // Made at the first LIBRARY click and kept until the editor closes.
+    std::unique_ptr<Lib_Manager_Win> libraryWindow;
 
     std::unique_ptr<BankCommands> bankCommands;
     WriteCommands writeCommands { processor, *this };
-
-    AppSetBarBut* libraryButton = nullptr;
-    std::array<QevBut*, 7> appBarButtons {};
-    QevLabel* channelLabel = nullptr;
-    QevLabel* statusLabel = nullptr;
 
     int viewCode = editorView;
     bool bankBrowserShown = false;

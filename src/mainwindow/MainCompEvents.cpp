@@ -4,6 +4,9 @@
 #include "core/adapter/VelkorAudioProcessor.h"
 #include "core/engine/MidiCntrState.h"
 #include "library/BankComp.h"
+#include "library/Lib_Manager_Comp.h"
+#include "library/Lib_Manager_Win.h"
+#include "library/Plugin_Bank.h"
 #include "mainwindow/BankCommands.h"
 #include "mainwindow/BankTransfers.h"
 #include "mainwindow/MIDI_Setup.h"
@@ -78,6 +81,10 @@ void MainComp::handleStateEvent (StateEvent event)
             refreshAllControls();
             break;
 
+        case HostProgramChanged:
+            followHostProgram();
+            break;
+
         case SynthOnline:
         case SynthOffline:
             showStatus (stateEventKind (event) == SynthOnline ? onlineText : offlineText);
@@ -109,6 +116,7 @@ void MainComp::handleStateEvent (StateEvent event)
                 bankCommands->getTransfers().endTransfer();
 
             bankBrowser->refreshList();
+            followHostProgram();
             refreshAllControls();
             break;
 
@@ -145,6 +153,15 @@ void MainComp::refreshAllControls()
     editorPanel->refreshAllControls (editBuffer);
     flashPanel->refreshShownControls (editBuffer);
     seqPanel->refreshFromEditBuffer();
+}
+
+void MainComp::followHostProgram()
+{
+    if (libraryWindow == nullptr)
+        return;
+
+    if (auto* presets = dynamic_cast<Plugin_Bank*> (libraryWindow->getContent()->getPresetPage()))
+        presets->followCurrentProgram();
 }
 
 void MainComp::showTransferProgress (int bank, int program)

@@ -1,15 +1,19 @@
-// The editor's overlay panels: opening and closing the write dialog, the bank browser, the MIDI setup and the connection check.
+// The editor's overlay panels and windows: the write dialog, the About panel, the bank browser, the MIDI setup, the connection check and the library window.
 #include "mainwindow/MainComp.h"
 
 #include "core/adapter/VelkorAudioProcessor.h"
 #include "core/engine/MidiCntrState.h"
 #include "library/BankComp.h"
-#include "mainwindow/AppBar.h"
+#include "library/Lib_Manager_Comp.h"
+#include "library/Lib_Manager_Win.h"
+#include "library/Plugin_Bank.h"
 #include "mainwindow/MIDI_Setup.h"
 #include "mainwindow/MIDI_scan.h"
+#include "panels/AboutPanel.h"
 #include "panels/EditorPanel.h"
 #include "panels/KeyBrd.h"
 #include "panels/SeqPanel.h"
+#include "widgets/WinMovCan.h"
 
 template <typename PanelType>
 void MainComp::deleteLater (std::unique_ptr<PanelType>& panel)
@@ -24,7 +28,7 @@ void MainComp::deleteLater (std::unique_ptr<PanelType>& panel)
     juce::MessageManager::callAsync ([doomed] {});
 }
 
-void MainComp::showPanel (int panelCode, bool show, int /*autoCloseMs*/)
+void MainComp::showPanel (int panelCode, bool show, int autoCloseMs)
 {
     if (panelCode == writeDialogPanel)
     {
@@ -45,6 +49,26 @@ void MainComp::showPanel (int panelCode, bool show, int /*autoCloseMs*/)
 
     switch (panelCode)
     {
+        case aboutPanelCode:
+            if (show && aboutPanel == nullptr)
+            {
+                aboutPanel = std::make_unique<AboutPanel> (autoCloseMs);
+                aboutPanel->addChangeListener (this);
+                aboutPanel->openOver (*this);
+            }
+            else if (! show && aboutPanel != nullptr)
+            {
+                // A click on the panel closes the connection check too; its time running out
+                // does not.
+                if (aboutPanel->closesConnectionCheck() && state.scanActive)
+                    showMidiScan (false);
+
+                aboutPanel->removeChangeListener (this);
+                aboutPanel->dismiss();
+                deleteLater (aboutPanel);
+            }
+            break;
+
         case bankBrowserPanel:
             keyboardDrawer->setScale (state.scaleFactor);
 
@@ -116,4 +140,58 @@ void MainComp::showMidiScan (bool show)
     midiScanPanel->setAlwaysOnTop (true);
     midiScanPanel->addChangeListener (this);
     midiScanPanel->start();
+}
+
+//==============================================================================
+void MainComp::showLibraryWindow()
+{
+    if (libraryWindow == nullptr)
+    {
+        LibraryWindowParts parts;
+
+        parts.makeCaptionStrip = [this]
+        {
+            auto strip = std::make_unique<WinMovCan>();
+            strip->addListener (this);
+            return std::unique_ptr<juce::Component> (std::move (strip));
+        };
+
+        parts.makePresetPage = [this] (std::function<void()>)
+        {
+            auto page = std::make_unique<Plugin_Bank> (processor);
+            auto* presets = page.get();
+
+            LibraryWindowPage made;
+            made.doneButton = &presets->getDoneButton();
+            made.onShow = [presets] { presets->followCurrentProgram(); };
+            made.component = std::move (page);
+            return made;
+        };
+
+        // Without any display (a headless run) the window is made but never put on one.
+        const bool hasDisplay = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() != nullptr;
+        libraryWindow = std::make_unique<Lib_Manager_Win> (processor, std::move (parts), hasDisplay);
+    }
+
+    libraryWindow->showWindow();
+}
+
+void MainComp::winToolCommand (const void* sender, int command)
+{
+    if (libraryWindow == nullptr || sender != libraryWindow->getContent()->getCaptionStrip())
+        return;
+
+    if (command == WinToolCommand::close)
+        libraryWindow->hideWindow();
+}
+
+void MainComp::visibilityChanged()
+{
+    if (libraryWindow != nullptr)
+        libraryWindow->followEditor (isShowing());
+}
+
+void MainComp::parentHierarchyChanged()
+{
+    visibilityChanged();
 }

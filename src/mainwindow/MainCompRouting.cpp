@@ -4,11 +4,11 @@
 #include "core/adapter/VelkorAudioProcessor.h"
 #include "core/engine/MidiCntrState.h"
 #include "library/BankComp.h"
-#include "mainwindow/AppBar.h"
 #include "mainwindow/BankCommands.h"
 #include "mainwindow/MIDI_Setup.h"
 #include "mainwindow/MIDI_scan.h"
 #include "model/ProgramImage.h"
+#include "panels/AboutPanel.h"
 #include "panels/EditorControlTable.h"
 #include "panels/EditorPanel.h"
 #include "panels/FlashPanel.h"
@@ -29,7 +29,7 @@ constexpr int numChannels = 16;
 //==============================================================================
 void MainComp::qevbutClicked (int id)
 {
-    if (programCommands.buttonClicked (id, getAppBarButton (id)))
+    if (programCommands.buttonClicked (id, appBar->getCommandButton (id)))
         return;
 
     switch (id)
@@ -69,10 +69,16 @@ void MainComp::qevbutChanged (QevBut* button)
 
 void MainComp::changeListenerCallback (juce::ChangeBroadcaster* source)
 {
-    if (source == channelLabel)
+    if (source == &appBar->getLibraryButton())
+    {
+        showLibraryWindow();
+        return;
+    }
+
+    if (source == &appBar->getChannelLabel())
     {
         juce::Component::SafePointer<MainComp> self (this);
-        PopupHelpers::showMenuBelow (buildChannelMenu(), channelLabel,
+        PopupHelpers::showMenuBelow (buildChannelMenu(), &appBar->getChannelLabel(),
                                      [self] (int result) { if (self != nullptr) self->applyChannelMenu (result); });
         return;
     }
@@ -121,6 +127,12 @@ void MainComp::changeListenerCallback (juce::ChangeBroadcaster* source)
         if (SectionPopupCode::isSectionCode (code))
             openSectionPage (SectionPopupCode::sectionOf (code));
 
+        return;
+    }
+
+    if (aboutPanel != nullptr && source == aboutPanel.get())
+    {
+        showPanel (aboutPanelCode, false);
         return;
     }
 
@@ -186,7 +198,7 @@ void MainComp::applyChannelMenu (int result)
 
     state.midiChannel = result;
     state.settings.setItem (SettingsList::midiChannelItem, juce::String (result));
-    showChannel();
+    appBar->showChannel();
 }
 
 juce::PopupMenu MainComp::buildProgramMenu() const

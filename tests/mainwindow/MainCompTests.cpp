@@ -2,9 +2,19 @@
 #include "adapter/ProcessorTestSupport.h"
 
 #include "core/adapter/VelkorAudioProcessorEditor.h"
+#include "library/BankComp.h"
 #include "mainwindow/AppBar.h"
+#include "mainwindow/BankCommands.h"
+#include "mainwindow/BankTransfers.h"
+#include "mainwindow/MIDI_Setup.h"
+#include "mainwindow/MIDI_scan.h"
 #include "mainwindow/MainComp.h"
+#include "library/Lib_Manager_Comp.h"
+#include "library/Lib_Manager_Win.h"
+#include "panels/AboutPanel.h"
+#include "panels/EditorControlTable.h"
 #include "panels/EditorPanel.h"
+#include "panels/FlashPanel.h"
 #include "panels/KeyBrd.h"
 #include "panels/SeqClass.h"
 #include "panels/SeqPanel.h"
@@ -25,6 +35,7 @@ protected:
     {
         ProcessorTest::SetUp();
         processor = makeProcessor();
+        processor->getMidiCntrState().aboutShown = true;    // as after the first opening
         main = std::make_unique<MainComp> (*processor);
         main->setSize (1191, 700);
         drain();
@@ -319,4 +330,178 @@ TEST_F (MainCompTest, SnapshotOfTheWholeEditor)
     // The application bar's orange, the editor panel below it and the drawer's handle.
     EXPECT_LE (WidgetTest::channelDistance (image.getPixelAt (600, 20), juce::Colour (0xffdca202)), 10);
     EXPECT_FALSE (WidgetTest::inkBounds (image, { 0, 30, 1191, 100 }, image.getPixelAt (2, 40)).isEmpty());
+}
+
+TEST_F (MainCompTest, WhileTheWriteDialogIsOpenNoOtherPanelOpensOrCloses)
+{
+    main->qevbutClicked (MainComp::writeButtonId);
+    ASSERT_TRUE (main->isWriteDialogShown());
+
+    main->qevbutClicked (MainComp::bankButtonId);
+    main->qevbutClicked (MainComp::midiButtonId);
+    EXPECT_FALSE (main->isBankBrowserShown());
+    EXPECT_EQ (main->getMidiSetupPanel(), nullptr);
+
+    main->qevbutClicked (MainComp::writeButtonId);
+    EXPECT_FALSE (main->isWriteDialogShown());
+
+    main->qevbutClicked (MainComp::bankButtonId);
+    EXPECT_TRUE (main->isBankBrowserShown());
+    main->qevbutClicked (MainComp::writeButtonId);
+    EXPECT_TRUE (main->isWriteDialogShown());
+    main->qevbutClicked (MainComp::bankButtonId);
+    EXPECT_TRUE (main->isBankBrowserShown()) << "the browser stays while the dialog is open";
+    main->qevbutClicked (MainComp::writeButtonId);
+}
+
+TEST_F (MainCompTest, TheBankBrowserOpensFromTheSequencerInTheEditorViewAndItsOkClosesIt)
+{
+    state().setCurrentLocation (2, 40);
+    main->qevbutChanged (&main->getEditorPanel()->getSequencerButton());
+    main->getSeqPanel()->showExpandedView (2);
+
+    main->qevbutClicked (MainComp::bankButtonId);
+    EXPECT_EQ (main->getViewCode(), MainComp::editorView);
+    EXPECT_FALSE (main->getSeqPanel()->isExpanded());
+    EXPECT_TRUE (main->getBankBrowser()->isVisible());
+    EXPECT_EQ (main->getBankBrowser()->getGrid().getValue(), 2) << "the grid lists the current bank";
+    EXPECT_EQ (main->getBankBrowser()->getGrid().getSelectedRow(), 40);
+    EXPECT_EQ (main->getEditorPanel()->getBounds(), juce::Rectangle<int> (0, 23, 1191, 164));
+
+    main->qevbutChanged (&main->getBankBrowser()->getOkButton());
+    EXPECT_FALSE (main->isBankBrowserShown());
+    EXPECT_FALSE (main->getBankBrowser()->isVisible());
+    EXPECT_EQ (main->getEditorPanel()->getBounds(), juce::Rectangle<int> (0, 23, 1191, 657));
+}
+
+TEST_F (MainCompTest, TransferEventsDriveTheProgressOverlay)
+{
+    auto& transfers = main->getBankCommands()->getTransfers();
+    ASSERT_TRUE (transfers.startTransfer (BankTransfers::receiveOneBank, 1));
+    ASSERT_NE (transfers.getOverlay(), nullptr);
+
+    state().postEvent (BankTransferProgress, 0, 1, 127);
+    drain();
+    EXPECT_EQ (transfers.getOverlay()->label.getText(), "B:128");
+
+    state().postEvent (BankTransferEnded, 0, 0, 0);
+    drain();
+    EXPECT_EQ (transfers.getOverlay(), nullptr);
+    EXPECT_FALSE (state().bankTransfer.load().running);
+}
+
+TEST_F (MainCompTest, TheMidiSetupOpensAndItsOkClosesItAfterTheCallback)
+{
+    main->qevbutClicked (MainComp::midiButtonId);
+    auto* setup = main->getMidiSetupPanel();
+    ASSERT_NE (setup, nullptr);
+    EXPECT_TRUE (setup->isVisible());
+
+    state().postEvent (SynthOnline, 0, 0, 0);
+    drain();
+
+    setup->getOkButton().getChildComponent (0) != nullptr
+        ? dynamic_cast<juce::Button*> (setup->getOkButton().getChildComponent (0))->triggerClick()
+        : setup->getOkButton().mouseDown (WidgetTest::mouseAt (setup->getOkButton(), 5, 5));
+    MessagePump::dispatchPending();
+
+    EXPECT_EQ (main->getMidiSetupPanel(), nullptr);
+    EXPECT_TRUE (state().settingsFilePath().existsAsFile());
+}
+
+TEST_F (MainCompTest, TheSectionPageSuspendsTheEditorPanelUntilItCloses)
+{
+    auto& editor = *main->getEditorPanel();
+    auto& page = *main->getFlashPanel();
+
+    state().postEvent (ParameterChanged, 0, 20, 1);
+    drain();
+
+    // A right click on the filter section asks for its page.
+    editor.getControl (20)->mouseDown (WidgetTest::mouseAt (*editor.getControl (20), 5, 20,
+                                                            juce::ModifierKeys::rightButtonModifier));
+    MessagePump::dispatchPending();
+    ASSERT_TRUE (page.isOpen());
+    EXPECT_FALSE (editor.isRepaintEnabled());
+    EXPECT_EQ (page.getControl (20)->getShownValue(), 1) << "the page shows the editor's values";
+
+    state().postEvent (ParameterChanged, 0, 20, 2);
+    drain();
+    EXPECT_EQ (page.getControl (20)->getShownValue(), 2) << "and follows them while open";
+
+    page.close();
+    MessagePump::dispatchPending();
+    EXPECT_TRUE (editor.isRepaintEnabled());
+    EXPECT_EQ (editor.getControl (20)->getShownValue(), 2);
+}
+
+TEST_F (MainCompTest, TheConnectionCheckClosesWithTheEditor)
+{
+    main->showMidiScan (true);
+    ASSERT_NE (main->getMidiScanPanel(), nullptr);
+    EXPECT_TRUE (state().scanActive.load());
+
+    main.reset();
+    EXPECT_FALSE (state().scanActive.load());
+}
+
+TEST_F (MainCompTest, TheFirstOpeningShowsTheAboutPanelWhichItsTimeOrAClickCloses)
+{
+    main.reset();
+    state().aboutShown = false;
+
+    struct Case { bool byClick; bool scanClosed; };
+
+    for (const auto c : { Case { false, false }, Case { true, true } })
+    {
+        state().aboutShown = false;
+        main = std::make_unique<MainComp> (*processor);
+        main->showMidiScan (true);
+        auto* about = main->getAboutPanel();
+        ASSERT_NE (about, nullptr) << "the first opening shows it";
+
+        if (c.byClick)
+            about->mouseDown (WidgetTest::mouseAt (*about, 400.0f, 300.0f));
+        else
+            about->autoCloseTimeReached();
+
+        MessagePump::dispatchPending();
+        EXPECT_EQ (main->getAboutPanel(), nullptr);
+        EXPECT_EQ (main->getMidiScanPanel() == nullptr, c.scanClosed) << "only a click closes the connection check";
+
+        main.reset();
+        main = std::make_unique<MainComp> (*processor);
+        EXPECT_EQ (main->getAboutPanel(), nullptr) << "a later opening does not show it";
+        main.reset();
+    }
+
+    // FILE -> About opens it without a time-out; the same again closes it.
+    main = std::make_unique<MainComp> (*processor);
+    main->getProgramCommands().applyFileMenu (ProgramCommands::aboutItem);
+    ASSERT_NE (main->getAboutPanel(), nullptr);
+    EXPECT_FALSE (main->getAboutPanel()->isTimerRunning());
+    main->getProgramCommands().applyFileMenu (ProgramCommands::aboutItem);
+    MessagePump::dispatchPending();
+    EXPECT_EQ (main->getAboutPanel(), nullptr);
+}
+
+TEST_F (MainCompTest, TheLibraryButtonOpensTheLibraryWindowWhichItsCloseStripHides)
+{
+    main->getAppBar()->getLibraryButton().mouseUp (WidgetTest::mouseAt (main->getAppBar()->getLibraryButton(), 5, 5));
+    MessagePump::dispatchPending();
+
+    auto* window = main->getLibraryWindow();
+    ASSERT_NE (window, nullptr);
+    EXPECT_TRUE (window->isVisible());
+
+    auto* strip = window->getContent()->getCaptionStrip();
+    ASSERT_NE (strip, nullptr);
+    main->winToolCommand (strip, WinToolCommand::close);
+    EXPECT_FALSE (window->isVisible());
+    EXPECT_EQ (main->getLibraryWindow(), window) << "kept for the next opening";
+
+    main->winToolCommand (main.get(), WinToolCommand::close);     // not the window's strip: ignored
+    main->getAppBar()->getLibraryButton().mouseUp (WidgetTest::mouseAt (main->getAppBar()->getLibraryButton(), 5, 5));
+    MessagePump::dispatchPending();
+    EXPECT_TRUE (window->isVisible());
 }
