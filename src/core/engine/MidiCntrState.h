@@ -272,11 +272,14 @@ public:
 
 
     /** One complete SysEx message: the global dump, a program dump or an edit buffer dump
-        of this synth; anything else is ignored.
+        of this synth, each recognised by the whole header the synth sends (F0 01 27 and the
+        command) and a final F7; anything else, another device's SysEx on the same input
+        included, is ignored.
     */
     void handleSysex (const juce::uint8* data, int size);
 
-    /** A 300-byte program dump or a 298-byte edit buffer dump, told apart by size. A program
+    /** A 300-byte program dump (F0 01 27 02 ... F7) or a 298-byte edit buffer dump
+        (F0 01 27 03 ... F7), told apart by size; one without its header loads nothing. A program
         dump is stored into its bank and slot: during a bank receive it asks for the next
         program (or ends the transfer); otherwise it also becomes the edit buffer. A dump for
         a bank or slot the synth does not have is ignored.
