@@ -111,12 +111,12 @@ void Bank_Program::loadBankFromData (int n, const void* data, size_t size)
 }
 
 //==============================================================================
-void Bank_Program::setEditBuffer (const juce::Array<juce::uint8>& image)
+juce::uint32 Bank_Program::setEditBuffer (const juce::Array<juce::uint8>& image)
 {
-    setEditBuffer (image.begin(), (size_t) image.size());
+    return setEditBuffer (image.begin(), (size_t) image.size());
 }
 
-void Bank_Program::setEditBuffer (const void* image, size_t size)
+juce::uint32 Bank_Program::setEditBuffer (const void* image, size_t size)
 {
     const auto count = image != nullptr ? juce::jmin (size, imageSize) : (size_t) 0;
 
@@ -128,6 +128,9 @@ void Bank_Program::setEditBuffer (const void* image, size_t size)
         std::memcpy (editBuffer.data(), image, count);
 
     editBufferSize = ProgramImage::size;
+
+    // Counted under the lock, so that whoever sees the new revision finds the new bytes.
+    return ++editBufferRevision;
 }
 
 juce::Array<juce::uint8> Bank_Program::getEditBuffer() const

@@ -5,6 +5,7 @@
 #include "model/ProgramImage.h"
 
 #include <array>
+#include <atomic>
 #include <vector>
 
 /** A bank of 128 program images plus one more image, the edit buffer.
@@ -62,9 +63,18 @@ public:
     void loadBankFromData (int n, const void* data, size_t size);
 
     //==============================================================================
-    /** The edit buffer becomes the first 256 bytes given, zero where fewer are given. */
-    void setEditBuffer (const juce::Array<juce::uint8>& image);
-    void setEditBuffer (const void* image, size_t size);
+    /** The edit buffer becomes the first 256 bytes given, zero where fewer are given.
+        Returns the edit buffer's new revision (see getEditBufferRevision).
+    */
+    juce::uint32 setEditBuffer (const juce::Array<juce::uint8>& image);
+    juce::uint32 setEditBuffer (const void* image, size_t size);
+
+    /** Counts how often the edit buffer was replaced as a whole (setEditBuffer): a program
+        recalled or received, a state restored. Writes of single bytes do not count. A
+        reader on another thread compares it with the value it saw last to learn that the
+        edited program changed. Any thread; does not allocate.
+    */
+    juce::uint32 getEditBufferRevision() const noexcept   { return editBufferRevision.load(); }
 
     /** The 256 edit buffer bytes (zeros while it has never been set). */
     juce::Array<juce::uint8> getEditBuffer() const;
@@ -154,6 +164,8 @@ private:
     /** Bytes beyond editBufferSize stay zero. */
     Image editBuffer {};
     int editBufferSize = 0;
+
+    std::atomic<juce::uint32> editBufferRevision { 0 };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Bank_Program)
 };

@@ -293,6 +293,51 @@ TEST_F (ProcessorBlock, ClocksReachThePortOnTheHostsGridAtEveryRateAndBlockSize)
     }
 }
 
+TEST_F (ProcessorBlock, AClockWhoseFirstBlockAlreadyPlaysPositionsAndContinuesTheSynth)
+{
+    // The plug-in switched on, or a render started, while the host plays at 3.1 quarter
+    // notes: the synth gets the song position and, at the next sixteenth, a continue.
+    if (! VelkorAudioProcessor::isInstrumentBuild())
+        GTEST_SKIP() << "the controller build sends no clock";
+
+    auto p = makeProcessor();
+    auto& state = p->getMidiCntrState();
+    TestPlayHead playHead;
+    playHead.playing = true;
+    playHead.ppq = 3.1;
+    p->setPlayHead (&playHead);
+    prepare (*p, 48000.0, 480);
+    state.clockOn = true;
+
+    std::vector<std::pair<juce::int64, Bytes>> received;
+
+    for (juce::int64 played = 0; played < 4800; played += 480)
+    {
+        playHead.ppq = 3.1 + (double) played * 120.0 / (60.0 * 48000.0);
+        process (*p, 480);
+
+        for (const auto& block : sentBlocks (*p))
+            for (const auto& m : block.messages)
+                received.emplace_back (played + (juce::int64) m.getTimeStamp(), messageBytes (m));
+    }
+
+    ASSERT_FALSE (received.empty());
+    EXPECT_EQ (received[0], (std::pair<juce::int64, Bytes> { 0, { 0xf2, 13, 0 } }));
+
+    std::vector<juce::int64> continues;
+
+    for (const auto& r : received)
+    {
+        EXPECT_NE (r.second, Bytes { 0xfc }) << "no stop: nothing was playing on the synth";
+
+        if (r.second == Bytes { 0xfb })
+            continues.push_back (r.first);
+    }
+
+    EXPECT_EQ (continues, std::vector<juce::int64> { 3600 });    // 3.25 is 0.15 quarter notes on
+    p->setPlayHead (nullptr);
+}
+
 TEST_F (ProcessorBlock, ClockSwitchedOffSendsNothingAndAClosedOutputHoldsTheClock)
 {
     auto p = makeProcessor();

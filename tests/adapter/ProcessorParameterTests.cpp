@@ -17,6 +17,10 @@ const NameCase nameCases[] = {
     { 184, "PROGRAM" },   { 185, "CC# 0" },      { 186, "MOD WHEEL" }, { 187, "CC# 2" },
     { 192, "VOLUME" },    { 217, "BANK" },       { 312, "CC# 127" },   { 313, "AT# 0" },
     { 440, "AT# 127" },   { 441, "PITCHBEND" },  { 442, "CHANNELPRESS" }, { 443, "" },
+    // The program bytes without a name in the synth's parameter list.
+    { 99, "Program Byte 99" },   { 100, "Program Byte 100" }, { 111, "Program Byte 111" },
+    { 116, "Program Byte 116" }, { 117, "Sound Category" },   { 118, "Program Byte 118" },
+    { 119, "Program Byte 119" }, { 98, "PushIt Sw Mode" },    { 101, "BPM Tempo" },
 };
 
 // What a host change of a non-synth parameter sends, on MIDI channel 1.
@@ -57,8 +61,22 @@ TEST_F (ProcessorParameters, TheHostSees443ParametersInIndexOrder)
         EXPECT_TRUE (params[i]->isAutomatable());
     }
 
-    for (int i = 0; i < 184; ++i)
-        EXPECT_EQ (p->getParameterName (i), ParDes::getParameterName (i)) << i;
+    // Every parameter has a name (hosts list them by it, and a validator refuses an empty
+    // one); the synth's own names are kept, and the names are told apart.
+    juce::StringArray names;
+
+    for (int i = 0; i < 443; ++i)
+    {
+        EXPECT_TRUE (p->getParameterName (i).isNotEmpty()) << i;
+        names.addIfNotAlreadyThere (p->getParameterName (i));
+
+        if (i < 184 && ParDes::getParameterName (i).isNotEmpty())
+        {
+            EXPECT_EQ (p->getParameterName (i), ParDes::getParameterName (i)) << i;
+        }
+    }
+
+    EXPECT_EQ (names.size(), 443);
 
     for (const auto& c : nameCases)
         EXPECT_EQ (p->getParameterName (c.index), c.name) << c.index;
@@ -151,6 +169,17 @@ TEST_F (ProcessorParameters, ValueTexts)
     EXPECT_FLOAT_EQ (shape->getValueForText (shape->getText (7.0f / 103.0f, 100)), 7.0f / 103.0f);
     EXPECT_FLOAT_EQ (p->getParameters()[192]->getValueForText ("64"), 64.0f / 127.0f);
     EXPECT_FLOAT_EQ (p->getParameters()[192]->getValueForText ("loud"), 100.0f / 127.0f);
+
+    // Numbers of any size are read without overflowing and kept within the range.
+    struct TextCase { int index; const char* text; float value; };
+    const TextCase extremes[] = {
+        { 184, "A:2147483648", 1.0f },  { 184, "A:-2147483648", 0.0f }, { 184, "B:99999999999999999999", 1.0f },
+        { 184, "A:0", 0.0f },           { 184, "A:-1", 0.0f },          { 184, "C:128", 1.0f },
+        { 192, "2147483648", 1.0f },    { 192, "-2147483649", 0.0f },   { 441, "99999999999", 1.0f },
+    };
+
+    for (const auto& t : extremes)
+        EXPECT_FLOAT_EQ (p->getParameters()[t.index]->getValueForText (t.text), t.value) << t.index << " " << t.text;
 
     for (int i = 0; i < 443; ++i)
         EXPECT_EQ (p->getParameters()[i]->getNumSteps(), juce::jmax (1, p->getParameterScale (i)) + 1);

@@ -211,10 +211,11 @@ TEST (MidiClockGenerator, ATempoChangeMovesTheClockFromThatPointOn)
     for (size_t j = 0; j < 60; ++j)
         EXPECT_EQ (clocks[48 + j], 48000 + (juce::int64) j * 800);
 
-    // The start from the song's beginning sends its position; the tempo change is no
-    // relocation, so everything after it is clocks.
-    ASSERT_EQ (host.received.size(), clocks.size() + 1);
+    // The start from the song's beginning sends its position and a continue; the tempo
+    // change is no relocation, so everything after them is clocks.
+    ASSERT_EQ (host.received.size(), clocks.size() + 2);
     EXPECT_EQ (host.received[0], (ClockMessage { 0, songPosition (0) }));
+    EXPECT_EQ (host.received[1], (ClockMessage { 0, fb }));
 }
 
 TEST (MidiClockGenerator, PlayFromAStoppedPositionSendsThePositionAndContinuesAtTheNextSixteenth)
@@ -244,6 +245,42 @@ TEST (MidiClockGenerator, PlayFromAStoppedPositionSendsThePositionAndContinuesAt
     ASSERT_FALSE (clocks.empty());
     EXPECT_EQ (clocks[0], start + 600);
     EXPECT_LT (clocks[0], continueAt->sample);
+}
+
+TEST (MidiClockGenerator, AClockThatFirstRunsDuringPlayPositionsAndContinuesAsAfterAStart)
+{
+    // The plug-in switched on, or a render started, while the host plays: the very first
+    // block already plays. The synth gets what a start from stop gives it.
+    struct Case { const char* label; double ppq; int sixteenths; juce::int64 continueAt; };
+    const Case cases[] = {
+        { "at the song's start",      0.0,  0,    0 },
+        { "on a sixteenth",           2.5,  10,   0 },
+        { "between sixteenths",       1.1,  5,    3600 },     // 1.25 is 0.15 quarter notes on
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.label);
+        SimulatedHost host (48000);
+        host.locate (c.ppq);
+        host.transport.playing = true;
+        host.play (24000, fixedBlocks (480));
+
+        const auto messages = host.take();
+        ASSERT_FALSE (messages.empty());
+        EXPECT_EQ (messages[0], (ClockMessage { 0, songPosition (c.sixteenths) }));
+
+        const auto isContinue = [] (auto& m) { return m.bytes == fb; };
+        EXPECT_EQ (std::count_if (messages.begin(), messages.end(), isContinue), 1);
+
+        const auto continueAt = std::find_if (messages.begin(), messages.end(), isContinue);
+        ASSERT_NE (continueAt, messages.end());
+        EXPECT_EQ (continueAt->sample, c.continueAt);
+
+        const auto isStop = [] (auto& m) { return m.bytes == fc; };
+        EXPECT_EQ (std::count_if (messages.begin(), messages.end(), isStop), 0);
+        EXPECT_FALSE (SimulatedHost::clockSamples (messages).empty());
+    }
 }
 
 TEST (MidiClockGenerator, StoppingSendsOneStopAndPositionAndARelocationWhileStoppedSendsThemAgain)
@@ -318,20 +355,11 @@ TEST (MidiClockGenerator, ALoopEndStopsOnceAndTheJumpBackContinuesAtTheLoopStart
             if (m.bytes != f8)
                 transportMessages.push_back (m);
 
-        // The stop goes where the loop end is within one clock (1000 samples) ahead.
-        if (pass == 0)
-        {
-            // Starting inside the loop is a relocation from where the clock last was.
-            const std::vector<ClockMessage> expected { { passStart, songPosition (16) },
-                                                       { passStart + 96000 - 1000, fc } };
-            EXPECT_EQ (transportMessages, expected);
-        }
-        else
-        {
-            const std::vector<ClockMessage> expected { { passStart, songPosition (16) }, { passStart, fb },
-                                                       { passStart + 96000 - 1000, fc } };
-            EXPECT_EQ (transportMessages, expected);
-        }
+        // Each pass starts at the loop start as a start from stop does (the first block of
+        // all already plays), and stops where the loop end is within one clock (1000 samples).
+        const std::vector<ClockMessage> expected { { passStart, songPosition (16) }, { passStart, fb },
+                                                   { passStart + 96000 - 1000, fc } };
+        EXPECT_EQ (transportMessages, expected);
 
         EXPECT_EQ (SimulatedHost::clockSamples (messages).size(), 96u);
         host.locate (4.0);      // the host wraps

@@ -66,6 +66,13 @@ TEST_F (ReceivingMalformed, MessagesThatFitNoRuleChangeNothing)
         { "SysEx of three bytes",           { { 0xF0, 0x01, 0xF7 } } },
         { "header only",                    { { 0xF0, 0x01, 0x27, 0xF7 } } },
         { "another device",                 { withByte (editDump, 2, 0x26) } },
+        // Another maker's SysEx with the synth's other bytes: none of it is ours.
+        { "another maker's edit buffer",    { withByte (editDump, 1, 0x00) } },
+        { "another maker's program",        { withByte (progDump, 1, 0x42) } },
+        { "another maker's global dump",    { { 0xF0, 0x43, 0x27, 0x0F, 0x01, 0x00, 0x02, 0x00, 0xF7 } } },
+        { "a three-byte maker id",          { withByte (withByte (editDump, 1, 0x00), 2, 0x01) } },
+        { "program dump size, edit buffer command", { withByte (progDump, 3, 0x03) } },
+        { "edit buffer size, program command",      { withByte (editDump, 3, 0x02) } },
         { "an identity reply",              { { 0xF0, 0x7E, 0x27, 0x06, 0x02, 0x01, 0x27, 0x01, 0xF7 } } },
         { "an unknown command",             { withByte (editDump, 3, 0x09) } },
         { "program dump one byte long",     { withInserted (progDump, 10, 0x00) } },

@@ -1,6 +1,8 @@
 // The settings file and the ports file: reading, defaults and writing.
+#include "engine/FileFaultSupport.h"
 #include "engine/StateTestSupport.h"
 
+#include "core/engine/MidiDelay.h"
 #include "core/engine/writeBlockToFile.h"
 
 #include <sys/resource.h>
@@ -63,6 +65,42 @@ TEST (SettingsListText, SplitStopsAtAMissingMarker)
     EXPECT_TRUE (SettingsList::split ("|^x^|y|^").isEmpty());                       // "|^" at 0 ends it
     EXPECT_EQ (SettingsList::split ("x|^^|y|^"), (juce::StringArray { "", "y" }));  // "|^" before "^|"
     EXPECT_TRUE (SettingsList::split ("no markers").isEmpty());
+}
+
+TEST (SettingsListText, SplitTakesAtMostTheItemsAskedFor)
+{
+    const auto text = SettingsList::join ({ "a", "b", "c", "d" });
+
+    EXPECT_EQ (SettingsList::split (text, 2), (juce::StringArray { "a", "b" }));
+    EXPECT_EQ (SettingsList::split (text, 0), juce::StringArray());
+    EXPECT_EQ (SettingsList::split (text, -1).size(), 4);
+}
+
+TEST (SettingsListText, LongTextsOfEveryShapeAreSplitInOnePass)
+{
+    // Texts of a megabyte whose markers made a search from each item's start go over the
+    // rest of the text again and again: each is split as the rule says (and in one pass,
+    // or this test would run for hours).
+    constexpr int n = 1 << 18;
+    const auto eAcute = juce::String::charToString ((juce::juce_wchar) 0xe9);
+
+    const auto manyItems = juce::String::repeatedString ("^|" + eAcute + "|^", n);
+    const auto endMarkersThenOneStart = juce::String::repeatedString ("x|^", n) + "^|";
+    const auto startsThenEnds = juce::String::repeatedString ("^| ", n) + juce::String::repeatedString ("|^", n);
+
+    const auto items = SettingsList::split (manyItems);
+    ASSERT_EQ (items.size(), n);
+    EXPECT_EQ (items[n - 1], eAcute);
+
+    // Each "|^" ends an empty item: the one "^|" lies beyond it.
+    const auto empties = SettingsList::split (endMarkersThenOneStart);
+    ASSERT_EQ (empties.size(), n);
+    EXPECT_TRUE (empties[n - 1].isEmpty());
+
+    // The first item runs from the first "^|" to the first "|^"; every later "|^" ends one more.
+    const auto paired = SettingsList::split (startsThenEnds);
+    ASSERT_EQ (paired.size(), n);
+    EXPECT_EQ (paired[0].length(), 3 * n - 2);
 }
 
 TEST (SettingsListText, IntegerValueFollowsTheCRule)
@@ -306,6 +344,228 @@ TEST_F (SettingsFile, AFailedSaveKeepsTheOldFile)
     EXPECT_EQ (itemsOf (readBytes (settingsFile()))[6].length(), 5000);
 }
 
+TEST_F (SettingsFile, AFileThatCannotBeReadIsNeverWrittenOver)
+{
+    auto items = SettingsList::getDefaults();
+    items.set (42, "7");
+    const auto original = SettingsList::join (items).toStdString();
+    writeFile (settingsFile(), original);
+    std::unique_ptr<MidiCntrState> state;
+
+    {
+        const NoReadAccess locked (settingsFile());
+
+        if (! locked.works())
+            GTEST_SKIP() << "this system lets the tests read any file";
+
+        state = startState();
+    }
+
+    EXPECT_TRUE (state->settingsDefaulted);
+    EXPECT_EQ (state->midiChannel, 1);
+
+    // Readable again, it is still the user's: neither a save nor the shut-down writes it.
+    state->settings.setItem (6, "1234");
+    state->loadSaveSettings (1);
+    state.reset();
+
+    EXPECT_EQ (readBytes (settingsFile()), original);
+    EXPECT_FALSE (settingsFile().getSiblingFile ("mphedqvk.dat.corrupt").exists());
+}
+
+TEST_F (SettingsFile, AFolderInItsPlaceStaysAFolder)
+{
+    ASSERT_TRUE (settingsFile().getChildFile ("inside.txt").create().wasOk());
+
+    {
+        auto state = startState();
+        EXPECT_EQ (state->settings.getItem (0), "3.0.0");
+        EXPECT_EQ (state->settings.size(), 82);
+        state->loadSaveSettings (1);
+    }
+
+    EXPECT_TRUE (settingsFile().isDirectory());
+    EXPECT_TRUE (settingsFile().getChildFile ("inside.txt").existsAsFile());
+}
+
+TEST_F (SettingsFile, AHugeFileIsMovedAsideAndTheDefaultsTakeItsPlace)
+{
+    // Items and all, but far larger than any settings file.
+    auto items = SettingsList::getDefaults();
+    items.set (6, juce::String::repeatedString ("w", (1 << 20) + 10));
+    const auto huge = SettingsList::join (items).toStdString();
+    writeFile (settingsFile(), huge);
+
+    {
+        auto state = startState();
+        EXPECT_TRUE (state->settingsDefaulted);
+        EXPECT_EQ (state->settings.getItem (6), "");
+    }
+
+    EXPECT_EQ (readBytes (settingsFile().getSiblingFile ("mphedqvk.dat.corrupt")), huge);
+    EXPECT_EQ (itemsOf (readBytes (settingsFile())).size(), 82);
+}
+
+TEST_F (SettingsFile, ALongFileThatIsNotUtf8IsReadByteForByte)
+{
+    // Over 32 KB of items written one byte per character: the first 50 are taken as they are.
+    juce::StringArray items;
+
+    for (int i = 0; i < 5000; ++i)
+        items.add (juce::String::charToString ((juce::juce_wchar) 0xe9) + juce::String (i));
+
+    juce::MemoryOutputStream bytes;
+
+    for (auto& item : items)
+    {
+        bytes << "^|";
+
+        for (auto c : item)
+            bytes.writeByte ((char) (juce::uint8) c);
+
+        bytes << "|^";
+    }
+
+    ASSERT_GT (bytes.getDataSize(), 32u * 1024u);
+    writeFile (settingsFile(), bytes.getData(), bytes.getDataSize());
+
+    auto state = startState();
+
+    EXPECT_FALSE (state->settingsDefaulted);
+    EXPECT_EQ (state->settings.getItem (0), items[0]);
+    EXPECT_EQ (state->settings.getItem (49), items[49]);
+    EXPECT_EQ (state->settings.size(), 82);
+}
+
+TEST_F (SettingsFile, ASymbolicLinkIsReadAndWrittenThroughAndStaysALink)
+{
+    const auto elsewhere = temp.root.getChildFile ("dotfiles").getChildFile ("velkor-settings");
+    auto items = SettingsList::getDefaults();
+    items.set (10, "333");
+    items.set (42, "9");
+    ASSERT_TRUE (elsewhere.getParentDirectory().createDirectory().wasOk());
+    writeFile (elsewhere, SettingsList::join (items).toStdString());
+    ASSERT_TRUE (makeSymbolicLink (settingsFile(), elsewhere.getFullPathName()));
+
+    {
+        auto state = startState();
+        EXPECT_EQ (state->midiChannel, 9);
+        state->settings.setItem (6, "1234");
+    }
+
+    EXPECT_TRUE (settingsFile().isSymbolicLink());
+    const auto saved = itemsOf (readBytes (elsewhere));
+    ASSERT_EQ (saved.size(), 82);
+    EXPECT_EQ (saved[6], "1234");
+    EXPECT_EQ (saved[42], "9");
+}
+
+TEST_F (SettingsFile, UserDelaysAreKeptWithinWhatTheLatencySettingsOffer)
+{
+    struct Case { const char* item; int ms; };
+    const Case cases[] = { { "99999999", 1000 }, { "1001", 1000 }, { "1000", 1000 }, { "250", 250 },
+                           { "0", 0 }, { "-5", 0 }, { "-99999999999", 0 } };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.item);
+        auto items = SettingsList::getDefaults();
+        items.set (10, "333");
+
+        for (int item = 11; item <= 16; ++item)
+            items.set (item, c.item);
+
+        items.set (18, c.item);
+        writeFile (settingsFile(), SettingsList::join (items).toStdString());
+
+        auto state = startState();
+
+        for (size_t i = 0; i < 7; ++i)
+            EXPECT_EQ (state->userDelays[i], c.ms) << i;
+
+        EXPECT_EQ (state->settings.getIntItem (11), c.ms);
+        EXPECT_EQ (state->settings.getIntItem (18), c.ms);
+        EXPECT_EQ (currentMidiDelay (*state), c.ms);
+
+        state->midiDelayMode = userMidiDelay;
+        EXPECT_EQ (currentMidiDelay (*state), c.ms);
+    }
+
+    // Whatever ends up in the list later, the delay applied stays within 0..1000 ms.
+    auto state = startState();
+    state->userDelays[0] = 5000000;
+    state->midiDelayMode = 0;
+    EXPECT_EQ (currentMidiDelay (*state), 1000);
+}
+
+//==============================================================================
+using PortsFile = ControllerStateTest;
+
+TEST_F (PortsFile, AFileThatCannotBeReadIsNeverWrittenOver)
+{
+    const std::string original = std::string ("Some In") + '\x0f' + "Some Out" + '\x10' + "NONE" + '\x11' + "0" + '\x12';
+    writeFile (portsFile(), original);
+    std::unique_ptr<MidiCntrState> state;
+
+    {
+        const NoReadAccess locked (portsFile());
+
+        if (! locked.works())
+            GTEST_SKIP() << "this system lets the tests read any file";
+
+        state = startState();
+    }
+
+    EXPECT_EQ (state->portNames[0], "NONE");
+    state->savePortSettings();
+    state.reset();
+
+    EXPECT_EQ (readBytes (portsFile()), original);
+}
+
+TEST_F (PortsFile, AHugeFileIsMovedAsideAndWrittenAnew)
+{
+    const std::string huge = std::string ((1 << 20) + 1, 'x') + '\x0f';
+    writeFile (portsFile(), huge);
+
+    {
+        auto state = startState();
+        EXPECT_EQ (state->portNames[0], "NONE");
+    }
+
+    EXPECT_EQ (readBytes (portsFile().getSiblingFile ("mhkvkports.dat.corrupt")), huge);
+    EXPECT_EQ (readBytes (portsFile()), std::string ("NONE") + '\x0f' + "NONE" + '\x10' + "NONE" + '\x11' + "0" + '\x12');
+}
+
+TEST_F (PortsFile, ALongFileIsReadByteForByte)
+{
+    // A device name of 40000 characters, one byte each.
+    const std::string longName (40000, '\xe9');
+    writeFile (portsFile(), longName + '\x0f' + "Out" + '\x10' + "NONE" + '\x11' + "0" + '\x12');
+
+    auto state = startState();
+    ASSERT_EQ (state->portNames[0].length(), 40000);
+    EXPECT_EQ (state->portNames[0][39999], (juce::juce_wchar) 0xe9);
+    EXPECT_EQ (state->portNames[1], "Out");
+}
+
+TEST_F (PortsFile, ASymbolicLinkIsWrittenThroughAndStaysALink)
+{
+    const auto elsewhere = temp.root.getChildFile ("dotfiles").getChildFile ("ports");
+    ASSERT_TRUE (elsewhere.getParentDirectory().createDirectory().wasOk());
+    writeFile (elsewhere, std::string ("In A") + '\x0f' + "Out B" + '\x10' + "NONE" + '\x11' + "0" + '\x12');
+    ASSERT_TRUE (makeSymbolicLink (portsFile(), elsewhere.getFullPathName()));
+
+    auto state = startState();
+    EXPECT_EQ (state->portNames[0], "In A");
+
+    state->portNames.set (1, "Out C");
+    state->savePortSettings();
+
+    EXPECT_TRUE (portsFile().isSymbolicLink());
+    EXPECT_EQ (readBytes (elsewhere), std::string ("In A") + '\x0f' + "Out C" + '\x10' + "NONE" + '\x11' + "0" + '\x12');
+}
+
 //==============================================================================
 TEST (WriteBlockToFile, ReplacesCreatesAndRefuses)
 {
@@ -361,4 +621,57 @@ TEST (WriteTextToFile, WritesUtf8WithoutAByteOrderMarkAndCrLf)
     juce::MemoryBlock data;
     file.loadFileAsData (data);
     EXPECT_EQ (std::string (static_cast<const char*> (data.getData()), data.getSize()), "a\r\nb\xc3\xa9");
+}
+
+TEST (WriteBlockToFile, ALinkIsFollowedToTheFileItNames)
+{
+    TempFolder temp;
+    const auto target = temp.root.getChildFile ("real/target.dat");
+    ASSERT_TRUE (writeBlockToFile (juce::MemoryBlock ("old", 3), target));
+
+    struct Case { const char* label; juce::File link; juce::String pointsTo; };
+    const Case cases[] = {
+        { "absolute",   temp.root.getChildFile ("abs.lnk"),           target.getFullPathName() },
+        { "relative",   temp.root.getChildFile ("sub/rel.lnk"),       "../real/target.dat" },
+        { "a chain",    temp.root.getChildFile ("chain.lnk"),         temp.root.getChildFile ("abs.lnk").getFullPathName() },
+    };
+
+    int round = 0;
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.label);
+        ASSERT_TRUE (makeSymbolicLink (c.link, c.pointsTo));
+
+        const juce::String text ("round " + juce::String (++round));
+        EXPECT_TRUE (writeBlockToFile (juce::MemoryBlock (text.toRawUTF8(), (size_t) text.length()), c.link));
+
+        EXPECT_TRUE (c.link.isSymbolicLink());
+        EXPECT_EQ (target.loadFileAsString(), text);
+        EXPECT_EQ (followSymbolicLinks (c.link), target);
+    }
+
+    EXPECT_EQ (target.getParentDirectory().getNumberOfChildFiles (juce::File::findFilesAndDirectories), 1)
+        << "the temporary file went where the target is, and is gone";
+}
+
+TEST (WriteBlockToFile, ALinkToNothingCreatesItsTargetAndALoopIsRefused)
+{
+    TempFolder temp;
+
+    const auto dangling = temp.root.getChildFile ("dangling.lnk");
+    const auto target = temp.root.getChildFile ("later/made.dat");
+    ASSERT_TRUE (makeSymbolicLink (dangling, target.getFullPathName()));
+    EXPECT_TRUE (writeBlockToFile (juce::MemoryBlock ("new", 3), dangling));
+    EXPECT_TRUE (dangling.isSymbolicLink());
+    EXPECT_EQ (target.loadFileAsString(), "new");
+
+    const auto a = temp.root.getChildFile ("a.lnk");
+    const auto b = temp.root.getChildFile ("b.lnk");
+    ASSERT_TRUE (makeSymbolicLink (a, b.getFullPathName()));
+    ASSERT_TRUE (makeSymbolicLink (b, a.getFullPathName()));
+    EXPECT_FALSE (writeBlockToFile (juce::MemoryBlock ("x", 1), a));
+    EXPECT_TRUE (a.isSymbolicLink());
+    EXPECT_TRUE (b.isSymbolicLink());
+    EXPECT_EQ (followSymbolicLinks (a), juce::File());
 }

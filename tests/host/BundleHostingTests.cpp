@@ -262,10 +262,7 @@ TEST_P (BundleHosting, AStateRestoresIntoAFreshInstanceWithItsPrograms)
         state.restoreInto (*second);
         const auto restored = HostState (*second).ours();
         ASSERT_EQ (restored.getSize(), bankStateSize);
-        EXPECT_EQ (textAt (restored, 0, currentProgramOffset), textAt (edited, 0, currentProgramOffset));
-
-        // The saved current program is not taken back: the fresh instance keeps its own.
-        EXPECT_EQ (restored[currentSlotOffset], 0);
+        EXPECT_EQ (textAt (restored, 0, bankStateSize), textAt (edited, 0, bankStateSize));
     }
 
     // The bank travels on from the restored instance to the next.
@@ -307,9 +304,11 @@ TEST_P (BundleHosting, AStateThatIsNotOursChangesNothing)
     auto plugin = instantiate();
     ASSERT_NE (plugin, nullptr);
 
+    // Slot 1 renamed (slot 0 is current: a restored block's current program is the sound
+    // being edited, which the next save stores into slot 0).
     HostState state (*plugin);
     auto edited = state.ours();
-    edited.copyFrom ("Kept            ", slotsOffset + nameOffset, 16);
+    edited.copyFrom ("Kept            ", slotsOffset + 256 + nameOffset, 16);
     state.setOurs (edited);
     state.restoreInto (*plugin);
     const auto before = HostState (*plugin).ours();
@@ -326,8 +325,210 @@ TEST_P (BundleHosting, AStateThatIsNotOursChangesNothing)
     cut.restoreInto (*plugin);
 
     const auto after = HostState (*plugin).ours();
-    EXPECT_EQ (textAt (after, 0, currentProgramOffset), textAt (before, 0, currentProgramOffset));
-    EXPECT_EQ (textAt (after, slotsOffset + nameOffset, 16), "Kept            ");
+    EXPECT_EQ (textAt (after, 0, bankStateSize), textAt (before, 0, bankStateSize));
+    EXPECT_EQ (textAt (after, slotsOffset + 256 + nameOffset, 16), "Kept            ");
+}
+
+TEST_P (BundleHosting, EveryParameterHasANameAndAValueWithinRange)
+{
+    auto plugin = instantiate();
+    ASSERT_NE (plugin, nullptr);
+
+    for (int i = 0; i < numOurParameters; ++i)
+    {
+        EXPECT_TRUE (param (*plugin, i).getName (128).isNotEmpty()) << i;
+        EXPECT_GE (param (*plugin, i).getValue(), 0.0f) << i;
+        EXPECT_LE (param (*plugin, i).getValue(), 1.0f) << i;
+    }
+
+    EXPECT_EQ (param (*plugin, 99).getName (128), "Program Byte 99");
+    EXPECT_EQ (param (*plugin, 117).getName (128), "Sound Category");
+}
+
+namespace
+{
+/** A whole value of each of our parameters, as the host sets and reads them. */
+struct ParameterValues
+{
+    static int scaleOf (juce::AudioProcessorParameter& p)    { return juce::jmax (1, p.getNumSteps() - 1); }
+
+    /** Value `seed` picks for every sound parameter, within its range. */
+    static ParameterValues forSound (juce::AudioPluginInstance& plugin, int seed)
+    {
+        ParameterValues v;
+
+        for (int i = 0; i < 184; ++i)
+        {
+            const int scale = scaleOf (*plugin.getParameters()[i]);
+            v.values.push_back ({ i, (i * 37 + seed) % (scale + 1), scale });
+        }
+
+        return v;
+    }
+
+    /** The parameters that are no part of a program, at values `seed` picks. */
+    static ParameterValues forTheRest (juce::AudioPluginInstance& plugin, int seed)
+    {
+        ParameterValues v;
+
+        for (int i : { 184, 185, 186, 192, 217, 300, 313, 373, 440, 441, 442 })
+        {
+            const int scale = scaleOf (*plugin.getParameters()[i]);
+            v.values.push_back ({ i, (i * 13 + seed * 1001) % (scale + 1), scale });
+        }
+
+        return v;
+    }
+
+    void setIn (juce::AudioPluginInstance& plugin) const
+    {
+        for (const auto& e : values)
+            plugin.getParameters()[e.index]->setValueNotifyingHost ((float) e.value / (float) e.scale);
+    }
+
+    /** The first parameter whose value the host does not see, or -1. */
+    int firstDifferenceIn (juce::AudioPluginInstance& plugin) const
+    {
+        for (const auto& e : values)
+            if (std::abs (plugin.getParameters()[e.index]->getValue() - (float) e.value / (float) e.scale) > 1.0e-6f)
+                return e.index;
+
+        return -1;
+    }
+
+    struct Entry { int index; int value; int scale; };
+    std::vector<Entry> values;
+};
+
+/** Whether the host's values of the sound parameters are those of the sound the plug-in
+    holds, as its saved state shows it: a replaced sound reaches the host from the plug-in's
+    own message loop, so tests wait for this before they set values of their own.
+*/
+bool hostSeesTheEditedSound (juce::AudioPluginInstance& plugin)
+{
+    const auto ours = HostState (plugin).ours();
+
+    if (ours.getSize() != bankStateSize)
+        return false;
+
+    for (int i = 0; i < 184; ++i)
+    {
+        auto& p = *plugin.getParameters()[i];
+        const int scale = ParameterValues::scaleOf (p);
+        const int byte = (juce::uint8) ours[currentProgramOffset + (size_t) i];
+
+        if (std::abs (p.getValue() - (float) juce::jmin (byte, scale) / (float) scale) > 1.0e-6f)
+            return false;
+    }
+
+    return true;
+}
+
+/** Waits until the host has heard of the sound the plug-in holds. The plug-in reports from
+    its own message thread, whose reports JUCE's hosting queues and hands back to the plug-in
+    at its next state call or timer: one more state call delivers them before the test sets
+    values of its own, which they would otherwise overwrite.
+*/
+bool waitUntilTheHostSeesTheEditedSound (juce::AudioPluginInstance& plugin)
+{
+    if (! MessagePump::runUntil ([&] { return hostSeesTheEditedSound (plugin); }))
+        return false;
+
+    const HostState flushed (plugin);
+    return hostSeesTheEditedSound (plugin);
+}
+} // namespace
+
+TEST_P (BundleHosting, ASavedProjectReopensWithTheSameSoundProgramAndValues)
+{
+    // What a plug-in validator and a DAW do: save, change every parameter and the program,
+    // restore, compare.
+    auto plugin = instantiate();
+    ASSERT_NE (plugin, nullptr);
+
+    plugin->setCurrentProgram (5);
+    ASSERT_TRUE (MessagePump::runUntil ([&] { return plugin->getCurrentProgram() == 5; }));
+
+    // PROGRAM loads a synth program, which the host then hears of: the sound is set after it.
+    const auto rest = ParameterValues::forTheRest (*plugin, 1);
+    const auto sound = ParameterValues::forSound (*plugin, 11);
+    rest.setIn (*plugin);
+    ASSERT_TRUE (waitUntilTheHostSeesTheEditedSound (*plugin));
+    sound.setIn (*plugin);
+    ASSERT_EQ (sound.firstDifferenceIn (*plugin), -1);
+    const HostState saved (*plugin);
+
+    plugin->setCurrentProgram (9);
+    ASSERT_EQ (plugin->getCurrentProgram(), 9);
+    ASSERT_TRUE (waitUntilTheHostSeesTheEditedSound (*plugin));
+    ParameterValues::forTheRest (*plugin, 2).setIn (*plugin);
+    ASSERT_TRUE (waitUntilTheHostSeesTheEditedSound (*plugin));
+    ParameterValues::forSound (*plugin, 12).setIn (*plugin);
+    ASSERT_NE (sound.firstDifferenceIn (*plugin), -1);
+
+    saved.restoreInto (*plugin);
+
+    EXPECT_EQ (sound.firstDifferenceIn (*plugin), -1);
+    EXPECT_EQ (rest.firstDifferenceIn (*plugin), -1);
+    EXPECT_EQ (plugin->getCurrentProgram(), 5);
+
+    // ...and the restored instance saves the very same project again.
+    EXPECT_EQ (HostState (*plugin).componentState, saved.componentState);
+}
+
+TEST_P (BundleHosting, AFreshInstanceRestoredFromASavedProjectHasItsSoundProgramAndValues)
+{
+    std::unique_ptr<HostState> saved;
+    ParameterValues sound, rest;
+
+    {
+        auto first = instantiate();
+        ASSERT_NE (first, nullptr);
+        first->setCurrentProgram (77);
+        ASSERT_TRUE (MessagePump::runUntil ([&] { return first->getCurrentProgram() == 77; }));
+
+        rest = ParameterValues::forTheRest (*first, 3);
+        sound = ParameterValues::forSound (*first, 29);
+        rest.setIn (*first);
+        ASSERT_TRUE (waitUntilTheHostSeesTheEditedSound (*first));
+        sound.setIn (*first);
+        saved = std::make_unique<HostState> (*first);
+    }
+
+    auto second = instantiate();
+    ASSERT_NE (second, nullptr);
+    ASSERT_NE (sound.firstDifferenceIn (*second), -1);
+
+    saved->restoreInto (*second);
+
+    EXPECT_EQ (sound.firstDifferenceIn (*second), -1);
+    EXPECT_EQ (rest.firstDifferenceIn (*second), -1);
+    EXPECT_EQ (second->getCurrentProgram(), 77);
+}
+
+TEST_P (BundleHosting, TheHostsValuesFollowAProgramChange)
+{
+    auto plugin = instantiate();
+    ASSERT_NE (plugin, nullptr);
+
+    // Slot 5 of the preset bank holds a sound of its own.
+    const auto sound = ParameterValues::forSound (*plugin, 5);
+    HostState state (*plugin);
+    auto edited = state.ours();
+
+    for (const auto& e : sound.values)
+        edited[slotsOffset + 256 * 5 + (size_t) e.index] = (char) e.value;
+
+    state.setOurs (edited);
+    state.restoreInto (*plugin);
+    ASSERT_NE (sound.firstDifferenceIn (*plugin), -1);
+
+    plugin->setCurrentProgram (5);
+
+    // The plug-in tells the host from its own message loop.
+    EXPECT_TRUE (MessagePump::runUntil ([&] { return sound.firstDifferenceIn (*plugin) == -1; }))
+        << "first stale parameter: " << sound.firstDifferenceIn (*plugin);
+    EXPECT_TRUE (hostSeesTheEditedSound (*plugin));
 }
 
 INSTANTIATE_TEST_SUITE_P (Bundles, BundleHosting, testing::ValuesIn (hostedBundles),

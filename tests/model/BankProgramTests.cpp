@@ -369,6 +369,21 @@ TEST (BankProgram, EditBufferBytesAreReadAndWrittenOneAtATime)
     EXPECT_EQ (bank.getBankDataSize(), 0);
 }
 
+TEST (BankProgram, OnlyReplacingTheWholeEditBufferCountsAsANewRevision)
+{
+    Bank_Program bank ("");
+    const auto start = bank.getEditBufferRevision();
+
+    bank.setEditBufferByte (3, 9);
+    bank.setProgram (0, makeImage (1));
+    bank.storeEditBuffer (0);
+    EXPECT_EQ (bank.getEditBufferRevision(), start);
+
+    EXPECT_EQ (bank.setEditBuffer (makeImage (2)), start + 1);
+    EXPECT_EQ (bank.setEditBuffer (makeImage (2)), start + 2);      // the same bytes again count too
+    EXPECT_EQ (bank.getEditBufferRevision(), start + 2);
+}
+
 TEST_F (DefaultBank, StoreEditBufferCopiesItIntoTheSlotAndReturnsIt)
 {
     const auto image = makeImage (9, "Stored");

@@ -1,6 +1,7 @@
 // The host's parameters: names, scales, value texts and the conversions between host and synth values.
 #include "core/adapter/HostParameters.h"
 
+#include "core/engine/SettingsList.h"
 #include "model/DSI_Program.h"
 
 #include <cmath>
@@ -17,6 +18,20 @@ constexpr int defaultVolume = 100;
 int roundHalfToEven (float value) noexcept
 {
     return (int) std::nearbyint (value);
+}
+
+// The program bytes that have no name of their own in the synth's parameter list.
+constexpr int soundCategoryByte = 117;
+
+juce::String unnamedProgramByteName (int index)
+{
+    if (index == soundCategoryByte)
+        return "Sound Category";
+
+    if (index == 99 || index == 100 || (index >= 111 && index <= 119))
+        return "Program Byte " + juce::String (index);
+
+    return {};
 }
 } // namespace
 
@@ -68,10 +83,15 @@ int HostParameters::getStoredValue (int index) const noexcept
     return isHostParameter (index) ? hostValues[(size_t) index].load() : 0;
 }
 
+int HostParameters::getValueInRange (int index) const noexcept
+{
+    return juce::jlimit (0, juce::jmax (0, getScale (index)), getStoredValue (index));
+}
+
 float HostParameters::getNormalisedValue (int index) const noexcept
 {
     const int scale = getScale (index);
-    return scale > 0 ? (float) getStoredValue (index) / (float) scale : 0.0f;
+    return scale > 0 ? (float) getValueInRange (index) / (float) scale : 0.0f;
 }
 
 bool HostParameters::exchangeHostValue (int index, int value) noexcept
@@ -80,10 +100,32 @@ bool HostParameters::exchangeHostValue (int index, int value) noexcept
             && hostValues[(size_t) index].exchange (value) != value;
 }
 
+int HostParameters::getValueKnownToHost (int index) const noexcept
+{
+    return isHostParameter (index) ? knownToHost[(size_t) index].load() : 0;
+}
+
+void HostParameters::setValueKnownToHost (int index, int value) noexcept
+{
+    if (isHostParameter (index))
+        knownToHost[(size_t) index] = value;
+}
+
+void HostParameters::takeCurrentValuesAsKnown() noexcept
+{
+    for (int i = 0; i < HostParameterIndex::count; ++i)
+        knownToHost[(size_t) i] = getValueInRange (i);
+}
+
 juce::String HostParameters::getName (int index) const
 {
     if (isSynthParameter (index))
-        return ParDes::getParameterName (index);
+    {
+        // The model's table leaves some program bytes without a name; a host shows every
+        // parameter by its name, and some refuse a plug-in with an empty one.
+        const auto name = ParDes::getParameterName (index);
+        return name.isNotEmpty() ? name : unnamedProgramByteName (index);
+    }
 
     switch (index)
     {
@@ -145,12 +187,14 @@ float HostParameters::getValueForText (int index, const juce::String& text, floa
     }
     else if (index == HostParameterIndex::program && trimmed.containsChar (':'))
     {
-        const int program = trimmed.fromFirstOccurrenceOf (":", false, false).getIntValue() - 1;
-        return (float) juce::jlimit (0, scale, program) / (float) scale;
+        // "A:006" is program 5. The number may be anything a user types: it is read without
+        // overflowing and kept within the range.
+        const auto number = (juce::int64) SettingsList::toInt (trimmed.fromFirstOccurrenceOf (":", false, false));
+        return (float) juce::jlimit ((juce::int64) 0, (juce::int64) scale, number - 1) / (float) scale;
     }
 
     if (trimmed.containsOnly ("-0123456789") && trimmed.containsAnyOf ("0123456789"))
-        return (float) juce::jlimit (0, scale, trimmed.getIntValue()) / (float) scale;
+        return (float) juce::jlimit (0, scale, SettingsList::toInt (trimmed)) / (float) scale;
 
     return fallback;
 }

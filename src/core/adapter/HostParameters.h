@@ -14,7 +14,13 @@
     Parameters 0..183 are edit buffer bytes, ranged by the parameter tables. The others are
     the program (0..127), the bank (0..2), the controllers, aftertouch and channel pressure
     (0..127) and the pitch wheel (0..16363); their values are kept here. A value's
-    normalised form is value / its scale (the largest value), always within 0..1.
+    normalised form is value / its scale (the largest value), always within 0..1: a byte
+    beyond its parameter's range (the synth may send one in a dump) is kept as it is and
+    reads as the nearest end of the range.
+
+    It also remembers, for each parameter, the value the host last knew (it set it, or was
+    told it), so that after the edit buffer changes as a whole the processor tells the host
+    exactly the values that changed.
 */
 class HostParameters
 {
@@ -35,12 +41,27 @@ public:
     /** The value in store: the edit buffer byte, or the kept host value. */
     int getStoredValue (int index) const noexcept;
 
-    /** The normalised form of the value in store. */
+    /** The value in store, kept within 0..scale: what the host's normalised value stands for. */
+    int getValueInRange (int index) const noexcept;
+
+    /** The normalised form of the value in store, within 0..1. */
     float getNormalisedValue (int index) const noexcept;
 
     /** Keeps the value of a parameter from 184 on; returns whether it differed. */
     bool exchangeHostValue (int index, int value) noexcept;
 
+    /** The value (within 0..scale) that the host last knew for the parameter. Any thread. */
+    int getValueKnownToHost (int index) const noexcept;
+    void setValueKnownToHost (int index, int value) noexcept;
+
+    /** Every parameter's current value becomes the one the host knows (the host reads them
+        all itself, as it does when it makes the plug-in or restores a state).
+    */
+    void takeCurrentValuesAsKnown() noexcept;
+
+    /** The host's name of the parameter; never empty for 0..442. The program bytes that the
+        model leaves unnamed (99, 100, 111..119) get a name that says what they are.
+    */
     juce::String getName (int index) const;
 
     /** The text of the parameter at a value of its own range. */
@@ -58,6 +79,10 @@ private:
     // Values of parameters 184..442 in their own range; written on the audio and message
     // threads, read on any.
     std::array<std::atomic<int>, HostParameterIndex::count> hostValues {};
+
+    // What the host last knew of each parameter (within 0..scale); written by host changes
+    // on the audio thread and by reports on the message thread.
+    std::array<std::atomic<int>, HostParameterIndex::count> knownToHost {};
 
     JUCE_DECLARE_NON_COPYABLE (HostParameters)
 };

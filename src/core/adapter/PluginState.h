@@ -1,6 +1,7 @@
 // The byte layouts of the plug-in state the host stores: one preset and the whole preset bank.
 #pragma once
 
+#include "core/engine/HostParameterIndex.h"
 #include "model/Bank_Program.h"
 
 #include <cstring>
@@ -40,5 +41,34 @@ struct PluginBankState
     static bool hasHeader (const void* data, int numBytes) noexcept
     {
         return data != nullptr && numBytes >= headerSize && std::memcmp (data, header, headerSize) == 0;
+    }
+};
+
+/** What the plug-in appends to a PluginBankState for the host's project: the values of the
+    host parameters that are no part of a program (PROGRAM, the controllers, BANK, aftertouch,
+    pitch bend and channel pressure), so that a saved project brings them back.
+
+    The 16-byte tag, the number of values (16 bits, little-endian), then one 16-bit
+    little-endian value per parameter from HostParameterIndex::program on. Everything before
+    it keeps the PluginBankState layout byte for byte: a block without it (33050 bytes, as
+    preset bank files and older projects hold) loads as before, and a reader that knows only
+    the documented layout ignores it.
+*/
+struct HostValuesState
+{
+    static constexpr const char* tag = "VelkorHostValues";
+    static constexpr int tagSize = 16;
+    static constexpr int offset = PluginBankState::size;                                 // 33050
+    static constexpr int countOffset = offset + tagSize;
+    static constexpr int valuesOffset = countOffset + 2;
+    static constexpr int firstIndex = HostParameterIndex::program;                       // 184
+    static constexpr int numValues = HostParameterIndex::count - firstIndex;             // 259
+    static constexpr int size = tagSize + 2 + 2 * numValues;
+
+    /** Whether the block carries the tag after the bank block's documented bytes. */
+    static bool isPresent (const void* data, int numBytes) noexcept
+    {
+        return data != nullptr && numBytes >= valuesOffset
+            && std::memcmp (static_cast<const char*> (data) + offset, tag, tagSize) == 0;
     }
 };

@@ -80,6 +80,11 @@ VelkorAudioProcessor::VelkorAudioProcessor (MidiCntrStateOptions stateOptions)
     auto programBank = std::make_unique<Bank_Program> ("Program Bank");
     programBank->initialiseToDefault();
     cntrState.initialise (std::move (programBank));
+
+    // The host reads every value when it makes the plug-in: from here on it knows them.
+    parameters.takeCurrentValuesAsKnown();
+    seenEditBufferRevision = cntrState.pluginBank->getEditBufferRevision();
+    editBufferWatch.startTimerHz (editBufferWatchHz);
 }
 
 VelkorAudioProcessor::~VelkorAudioProcessor()
@@ -91,6 +96,7 @@ VelkorAudioProcessor::~VelkorAudioProcessor()
         // outlives it.
         cntrState.removeChangeListener (this);
         stopTimer();
+        editBufferWatch.stopTimer();
 
         for (int i = 0; i < HostParameterIndex::count; ++i)
         {
@@ -188,34 +194,33 @@ void VelkorAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
     auto& bank = *cntrState.pluginBank;
 
+    // The sound being edited is what the project keeps: it goes into the current slot first
+    // (a slot never chosen becomes 0), so that the slots and the current program both hold it.
+    const int slot = juce::jlimit (0, numHostPrograms - 1, cntrState.getCurrentPluginSlot());
+    cntrState.currentPluginProgram = slot;
+
+    std::array<juce::uint8, ProgramImage::size> current {};
+    const auto stored = bank.storeEditBuffer (slot);
+    std::memcpy (current.data(), stored.getData(), juce::jmin (current.size(), stored.getSize()));
+
     appendStringBytes (getBankHeader(), destData);
 
     auto slots = bank.getBankData();
     slots.setSize (Bank_Program::bankSize, true);     // a short bank reads as zeros
     destData.append (slots.getData(), slots.getSize());
 
-    // A fresh instance has chosen no slot yet: its edit buffer goes into slot 0 (the slots
-    // above still hold the old slot 0) and is the current program.
-    std::array<juce::uint8, ProgramImage::size> current {};
-    int slot = cntrState.currentPluginProgram;
-
-    if (slot == -1)
-    {
-        slot = 0;
-        const auto stored = bank.storeEditBuffer (slot);
-        std::memcpy (current.data(), stored.getData(), juce::jmin (current.size(), stored.getSize()));
-    }
-    else
-    {
-        slot = juce::jmax (0, slot);
-        bank.copyProgram (slot, current.data(), current.size());
-    }
-
-    cntrState.currentPluginProgram = slot;
     destData.append (current.data(), current.size());
 
     const auto slotByte = (juce::uint8) slot;
     destData.append (&slotByte, 1);
+
+    // Then the values of the parameters that are no part of a program.
+    juce::MemoryOutputStream out (destData, true);
+    out.write (HostValuesState::tag, (size_t) HostValuesState::tagSize);
+    out.writeShort ((short) HostValuesState::numValues);
+
+    for (int k = 0; k < HostValuesState::numValues; ++k)
+        out.writeShort ((short) (juce::uint16) parameters.getValueInRange (HostValuesState::firstIndex + k));
 }
 
 void VelkorAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
@@ -223,8 +228,7 @@ void VelkorAudioProcessor::setStateInformation (const void* data, int sizeInByte
     if (! PluginBankState::hasHeader (data, sizeInBytes))
         return;
 
-    // The current program and slot stored at the end are not taken: the edit buffer and the
-    // current slot stay as they are.
+    restoringState = true;
     const auto* bytes = static_cast<const juce::uint8*> (data);
 
     for (int slot = 0; slot < Bank_Program::numSlots; ++slot)
@@ -235,6 +239,61 @@ void VelkorAudioProcessor::setStateInformation (const void* data, int sizeInByte
             break;
 
         cntrState.pluginBank->setProgram (slot, bytes + offset, (size_t) ProgramImage::size);
+    }
+
+    // The sound that was being edited, and the slot it belongs to.
+    const bool holdsCurrentProgram = sizeInBytes >= PluginBankState::currentProgramOffset + ProgramImage::size;
+
+    if (holdsCurrentProgram)
+    {
+        cntrState.pluginBank->setEditBuffer (bytes + PluginBankState::currentProgramOffset, (size_t) ProgramImage::size);
+
+        if (sizeInBytes > PluginBankState::currentSlotOffset
+             && juce::isPositiveAndBelow ((int) bytes[PluginBankState::currentSlotOffset], numHostPrograms))
+            cntrState.currentPluginProgram = (int) bytes[PluginBankState::currentSlotOffset];
+    }
+
+    restoreHostValues (bytes, sizeInBytes);
+
+    if (holdsCurrentProgram)
+        cntrState.postEvent (EditBufferLoaded, 0, 0, 0);
+
+    cntrState.postEvent (HostProgramChanged, 0, 0, 0);
+
+    seenEditBufferRevision = cntrState.pluginBank->getEditBufferRevision();
+
+    // A host restoring its project reads every value back by itself (and the VST3 wrapper
+    // drops reports made while it restores); a state loaded from the editor reaches the host
+    // only through these reports.
+    if (juce::MessageManager::existsAndIsCurrentThread())
+        tellHostOfChangedValues();
+    else
+        parameters.takeCurrentValuesAsKnown();
+
+    restoringState = false;
+}
+
+void VelkorAudioProcessor::restoreHostValues (const juce::uint8* bytes, int sizeInBytes)
+{
+    if (! HostValuesState::isPresent (bytes, sizeInBytes))
+        return;
+
+    const int storedCount = bytes[HostValuesState::countOffset] | (bytes[HostValuesState::countOffset + 1] << 8);
+    const int count = juce::jmin (storedCount, HostValuesState::numValues,
+                                  (sizeInBytes - HostValuesState::valuesOffset) / 2);
+
+    for (int k = 0; k < count; ++k)
+    {
+        const int index = HostValuesState::firstIndex + k;
+        const auto* value = bytes + HostValuesState::valuesOffset + 2 * k;
+
+        // Stored, never sent: the synth is not played by a project being opened.
+        const int restored = juce::jlimit (0, getParameterScale (index), value[0] | (value[1] << 8));
+        parameters.exchangeHostValue (index, restored);
+
+        // The bank is where the next program the host picks comes from.
+        if (index == HostParameterIndex::bank)
+            cntrState.setCurrentBank (restored);
     }
 }
 
@@ -288,19 +347,25 @@ void VelkorAudioProcessor::setParameter (int index, float normalisedValue)
 
     if (HostParameters::isSynthParameter (index))
     {
-        if (value == cntrState.pluginBank->getEditBufferByte (index))
-            return;
+        // A byte beyond the parameter's range (the synth may send one in a dump) reads as the
+        // range's end: the host handing that end back changes nothing, and the byte stays.
+        if (value != parameters.getValueInRange (index))
+        {
+            cntrState.setEditBufferByte (index, value);
+            // Only the instrument holds what it sends back by the MIDI delay.
+            cntrState.sendParameterNrpn (cntrState.tables.paramNrpn[index], value,
+                                         isInstrumentBuild() ? currentMidiDelay (cntrState) : 0, cntrState.sampleRate);
+            cntrState.postEvent (ParameterChanged, 0, index, value);
+        }
 
-        cntrState.setEditBufferByte (index, value);
-        // Only the instrument holds what it sends back by the MIDI delay.
-        cntrState.sendParameterNrpn (cntrState.tables.paramNrpn[index], value,
-                                     isInstrumentBuild() ? currentMidiDelay (cntrState) : 0, cntrState.sampleRate);
-        cntrState.postEvent (ParameterChanged, 0, index, value);
+        parameters.setValueKnownToHost (index, value);
         return;
     }
 
     if (parameters.exchangeHostValue (index, value))
         cntrState.sendHostParameter (index, value);
+
+    parameters.setValueKnownToHost (index, value);
 }
 
 //==============================================================================
@@ -335,8 +400,8 @@ void VelkorAudioProcessor::setParameterFromEditor (int index, int value, bool en
     cntrState.setEditBufferByte (index, value);
     beginGestureIfNeeded (index);
 
-    const int scale = getParameterScale (index);
-    hostParameter (index).setValueNotifyingHost (scale > 0 ? (float) value / (float) scale : 0.0f);
+    parameters.setValueKnownToHost (index, parameters.getValueInRange (index));
+    hostParameter (index).setValueNotifyingHost (parameters.getNormalisedValue (index));
 
     if (sendToSynth)
         cntrState.sendParameterNrpn (cntrState.tables.paramNrpn[index], value);
@@ -356,6 +421,9 @@ void VelkorAudioProcessor::setParameterFromEditor (int index, int value, bool en
 
 void VelkorAudioProcessor::changeListenerCallback (juce::ChangeBroadcaster*)
 {
+    // A program the synth sends comes with host changes: the host hears of the new sound first.
+    updateHostAfterEditBufferChange();
+
     const auto changes = cntrState.takeHostChanges();
 
     // The host and the editor want the newest value of each parameter: of the changes that
@@ -394,11 +462,49 @@ void VelkorAudioProcessor::reportHostChange (int index, int value)
         return;
     }
 
-    value = juce::jmin (value, getParameterScale (index));
+    value = juce::jlimit (0, getParameterScale (index), value);
     parameters.exchangeHostValue (index, value);
+    parameters.setValueKnownToHost (index, value);
     beginGestureIfNeeded (index);
-    hostParameter (index).setValueNotifyingHost ((float) value / (float) getParameterScale (index));
+    hostParameter (index).setValueNotifyingHost (parameters.getNormalisedValue (index));
     endGestureLater (index);
+}
+
+void VelkorAudioProcessor::updateHostAfterEditBufferChange()
+{
+    if (restoringState)
+        return;
+
+    const auto revision = cntrState.pluginBank->getEditBufferRevision();
+
+    if (seenEditBufferRevision.exchange (revision) != revision)
+        tellHostOfChangedValues();
+}
+
+void VelkorAudioProcessor::tellHostOfChangedValues()
+{
+    // As plug-ins do after a preset change: each value the host does not know yet, inside a
+    // gesture of its own. The value is in store already, so the echo sends nothing.
+    for (int index = 0; index < HostParameterIndex::count; ++index)
+    {
+        const int value = parameters.getValueInRange (index);
+
+        if (parameters.getValueKnownToHost (index) == value)
+            continue;
+
+        parameters.setValueKnownToHost (index, value);
+
+        // A gesture still open (an edit in progress) carries it, and its timer ends it.
+        const bool ownGesture = ! gestureOpen[(size_t) index];
+        beginGestureIfNeeded (index);
+        hostParameter (index).setValueNotifyingHost (parameters.getNormalisedValue (index));
+
+        if (ownGesture)
+        {
+            gestureOpen[(size_t) index] = false;
+            hostParameter (index).endChangeGesture();
+        }
+    }
 }
 
 void VelkorAudioProcessor::timerCallback()

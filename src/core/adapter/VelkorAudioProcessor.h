@@ -18,6 +18,11 @@
     and sends nothing to the synth; reports come inside change gestures that a 200 ms timer
     closes.
 
+    When the edit buffer is replaced as a whole (a program recalled or received, a dump, a
+    restored state), the host is told every parameter whose value changed, on the message
+    thread: a watch timer notices the edit buffer's new revision (whichever thread replaced
+    it, the audio thread included), and the drain of host changes looks as well.
+
     The instrument and the controller builds share all of it but block processing and the
     entry point (VelkorAudioProcessorVariant.cpp, compiled once per build).
 */
@@ -84,7 +89,20 @@ public:
     // program (PluginState.h). Blocks that do not begin with our header change nothing;
     // short ones are read only as far as they go.
 
+    /** A PluginBankState, then the values of the host parameters from PROGRAM on
+        (HostValuesState). The edit buffer is stored into the current slot first (a slot
+        never chosen becomes 0), so the block holds the sound being edited.
+    */
     void getStateInformation (juce::MemoryBlock& destData) override;
+
+    /** Takes the block's programs, its current program as the edit buffer and its slot byte
+        as the current slot (only when it is 0..127), and the host parameter values when the
+        block carries them; nothing is sent to the synth. The editor hears EditBufferLoaded
+        and HostProgramChanged. On the message thread the host is then told each value that
+        changed (a host restoring its project reads them all itself, and the VST3 wrapper
+        drops these reports while it restores); on another thread only a host restores, and
+        the values are taken as known to it.
+    */
     void setStateInformation (const void* data, int sizeInBytes) override;
     void getCurrentProgramStateInformation (juce::MemoryBlock& destData) override;
     void setCurrentProgramStateInformation (const void* data, int sizeInBytes) override;
@@ -148,6 +166,13 @@ public:
     /** Ends the gestures whose changes have stopped (message thread). */
     void timerCallback() override;
 
+    /** When the edit buffer was replaced as a whole since the last look, tells the host the
+        new value of every parameter that changed, each inside a gesture (one already open
+        for the parameter is used); nothing goes to the synth. Message thread: the watch
+        timer calls it several times a second, and tests call it instead of waiting.
+    */
+    void updateHostAfterEditBufferChange();
+
     // The size that the next editor window opens with; every resize of a window updates it.
     int editorWidth = 0;
     int editorHeight = 0;
@@ -171,6 +196,8 @@ private:
     void reportHostChange (int index, int value);
     void beginGestureIfNeeded (int index);
     void endGestureLater (int index);
+    void tellHostOfChangedValues();
+    void restoreHostValues (const juce::uint8* bytes, int sizeInBytes);
 
     // Lives as long as the processor: the hub through which everything reaches the synth.
     MidiCntrState cntrState;
@@ -185,6 +212,24 @@ private:
     // Message thread only.
     std::array<bool, HostParameterIndex::count> gestureOpen {};
     juce::Array<juce::uint16> pendingGestureEnds;
+
+    // Looks for a replaced edit buffer on the message thread; only the edit buffer's
+    // revision tells it, since the audio thread, which may replace it too, cannot post.
+    struct EditBufferWatch : public juce::Timer
+    {
+        explicit EditBufferWatch (VelkorAudioProcessor& p) : owner (p) {}
+        void timerCallback() override   { owner.updateHostAfterEditBufferChange(); }
+        VelkorAudioProcessor& owner;
+    };
+
+    static constexpr int editBufferWatchHz = 30;
+
+    EditBufferWatch editBufferWatch { *this };
+    std::atomic<juce::uint32> seenEditBufferRevision { 0 };
+
+    // Set while a state is being restored, which may happen on a thread of the host's own
+    // while the watch runs on the message thread: the watch leaves a half-restored state be.
+    std::atomic<bool> restoringState { false };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VelkorAudioProcessor)
 };

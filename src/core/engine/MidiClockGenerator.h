@@ -23,7 +23,9 @@ struct HostTransport
 
     The clock never sends start (FA). Play that begins, and every relocation, sends the song
     position rounded up to the next sixteenth, and a continue once the transport reaches
-    that sixteenth; stopping sends a stop and the position. A loop end coming within one
+    that sixteenth; stopping sends a stop and the position. A clock that has not run yet
+    counts as stopped, so a transport already playing in the first block (the plug-in
+    switched on, or a render started, during playback) gets its position and continue too. A loop end coming within one
     clock sends one stop, so the synth's sequencer waits for the jump back.
 
     Timing clocks go at the first sample at or past each 24th of a quarter note on the
@@ -68,6 +70,6 @@ private:
     bool wasPlaying = false;
     double lastClockPosition = -999.0;      // quarter notes, the last sample handled
     double clockStartPosition = 0.0;        // the sixteenth at which the clock (re)starts
-    juce::uint8 flags = 0;
+    juce::uint8 flags = continuePending;   // as after a stop: play starts with a continue
     double nextClockTick = 0.0;             // the next 24th of a quarter note to send
 };

@@ -103,10 +103,24 @@ void MidiCntrState::initialise (std::unique_ptr<Bank_Program> pluginBankToUse)
 
     midiDelayMode = hostIsLogic ? settings.getIntItem (SettingsList::midiDelayModeItem) : 0;
 
-    for (int i = 0; i < numSampleRateCodes; ++i)
-        userDelays[(size_t) i] = settings.getIntItem (SettingsList::firstUserDelayItem + i);
+    // The delays the latency settings offer run from 0 to 1000 ms; an item beyond them (a
+    // damaged or hand-edited file) would hold back every edit for as long as it says, so it
+    // is kept within them and written back so.
+    const auto readUserDelay = [this] (int item)
+    {
+        const int stored = settings.getIntItem (item);
+        const int ms = clampUserMidiDelay (stored);
 
-    userDelays[userDelayIndex] = settings.getIntItem (SettingsList::userDelayItem);
+        if (ms != stored)
+            settings.setItem (item, juce::String (ms));
+
+        return ms;
+    };
+
+    for (int i = 0; i < numSampleRateCodes; ++i)
+        userDelays[(size_t) i] = readUserDelay (SettingsList::firstUserDelayItem + i);
+
+    userDelays[userDelayIndex] = readUserDelay (SettingsList::userDelayItem);
 }
 
 //==============================================================================

@@ -85,6 +85,11 @@ public:
 
         The plug-in bank comes in filled, so that everything the MIDI input can reach
         exists before the input opens.
+
+        The bank data file is taken only whole: its exact size (98331 bytes) and both its
+        markers. Any other file that holds bytes is moved aside (".corrupt" added to its
+        name) and the factory banks are used; one that cannot be read is left as it is and
+        never written over. User delays from the settings are kept within 0..1000 ms.
     */
     void initialise (std::unique_ptr<Bank_Program> pluginBankToUse);
 
@@ -149,6 +154,10 @@ public:
         shorter than 6 characters or holds at most 2 items gives the defaults and sets
         settingsDefaulted; otherwise its first 50 items are taken. The list is padded with
         "0" to 50 items.
+
+        A file that is there but cannot be read gives the defaults too and is never written
+        over by this instance; one larger than any settings file (1 MiB) is moved aside
+        (".corrupt" added to its name) and its place taken by the defaults.
     */
     void loadSaveSettings (int mode);
 
@@ -158,7 +167,9 @@ public:
     static juce::String joinSettings (const juce::StringArray& list)    { return SettingsList::join (list); }
 
     /** Mode 0 reads the ports file into portNames and the SysEx size choice, mode 1 writes
-        it; a missing or too short file is written anew from portNames.
+        it; a missing or too short file is written anew from portNames. One that is there
+        but cannot be read is never written over by this instance; one above 1 MiB is moved
+        aside (".corrupt" added to its name) and written anew.
     */
     void loadSavePortSettings (int mode);
 
@@ -283,11 +294,14 @@ public:
 
 
     /** One complete SysEx message: the global dump, a program dump or an edit buffer dump
-        of this synth; anything else is ignored.
+        of this synth, each recognised by the whole header the synth sends (F0 01 27 and the
+        command) and a final F7; anything else, another device's SysEx on the same input
+        included, is ignored.
     */
     void handleSysex (const juce::uint8* data, int size);
 
-    /** A 300-byte program dump or a 298-byte edit buffer dump, told apart by size. A program
+    /** A 300-byte program dump (F0 01 27 02 ... F7) or a 298-byte edit buffer dump
+        (F0 01 27 03 ... F7), told apart by size; one without its header loads nothing. A program
         dump is stored into its bank and slot: during a bank receive it asks for the next
         program (or ends the transfer); otherwise it also becomes the edit buffer. A dump for
         a bank or slot the synth does not have is ignored.
@@ -441,6 +455,13 @@ private:
     const juce::File settingsFolder;
     const std::shared_ptr<MidiPortBackend> portBackend;
     bool initialised = false;
+
+    // A file that was there but could not be read (or moved aside) at start: this session
+    // never writes over it. keepSettingsFile is guarded by the settings lock; the others
+    // belong to the message thread and the constructor and destructor.
+    bool keepSettingsFile = false;
+    bool keepPortsFile = false;
+    bool keepBankDataFile = false;
 
     StateEventQueue events;
     std::atomic<bool> uiEventsPosted { false };

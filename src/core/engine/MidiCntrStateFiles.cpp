@@ -1,15 +1,23 @@
 // The controller state's files: the settings file, the bank data file and the ports file.
 #include "core/engine/MidiCntrState.h"
 
+#include "core/engine/FileReading.h"
 #include "core/engine/writeBlockToFile.h"
 
 namespace
 {
 constexpr const char* bankDataStartMarker = "*Mopho  Data >";   // 14 bytes
 constexpr const char* bankDataEndMarker = "< Mopho  Data";      // 13 bytes
+constexpr size_t bankDataStartMarkerSize = 14;
+constexpr size_t bankDataEndMarkerSize = 13;
 
-// A bank data file of this size or less holds no banks.
-constexpr juce::int64 minBankDataFileSize = 1000;
+// The bank data file: the start marker, banks A, B and C, the end marker.
+constexpr juce::int64 bankDataFileSize = (juce::int64) bankDataStartMarkerSize + 3 * Bank_Program::bankSize
+                                         + (juce::int64) bankDataEndMarkerSize;    // 98331
+
+// The settings and ports files hold a few hundred bytes; anything beyond this is not ours.
+constexpr juce::int64 maxSettingsFileSize = 1 << 20;
+constexpr juce::int64 maxPortsFileSize = 1 << 20;
 
 // The ports file's separators, after the input name, the output name, the third name and
 // the SysEx size.
@@ -18,16 +26,35 @@ constexpr juce::uint8 portSeparators[] = { 0x0F, 0x10, 0x11, 0x12 };
 constexpr int numPortItems = 4;
 const char* const defaultPortItems[numPortItems] = { "NONE", "NONE", "NONE", "0" };
 
-// Bytes from..to - 1 as text, one character per byte, up to the first zero byte.
+// Bytes from..to - 1 as text, one character per byte, up to the first zero byte. Built in
+// one go: appending character by character costs time in proportion to the square of the
+// length.
 juce::String bytesToText (const juce::MemoryBlock& bytes, int from, int to)
 {
-    juce::String text;
     to = juce::jmin (to, (int) bytes.getSize());
+    from = juce::jmax (0, from);
 
-    for (int i = juce::jmax (0, from); i < to && bytes[i] != 0; ++i)
-        text += juce::String::charToString ((juce::juce_wchar) (juce::uint8) bytes[i]);
+    std::vector<juce::juce_wchar> characters;
+    characters.reserve ((size_t) juce::jmax (0, to - from) + 1);
 
-    return text;
+    for (int i = from; i < to && bytes[i] != 0; ++i)
+        characters.push_back ((juce::juce_wchar) (juce::uint8) bytes[i]);
+
+    characters.push_back (0);
+    return juce::String (juce::CharPointer_UTF32 (characters.data()));
+}
+
+// Whether the bytes are a whole bank data file: its exact size and both its markers. Anything
+// else would put programs at the wrong offsets or fill banks with whatever the bytes are.
+bool isBankDataFile (const juce::MemoryBlock& data)
+{
+    if ((juce::int64) data.getSize() != bankDataFileSize)
+        return false;
+
+    const auto* bytes = static_cast<const char*> (data.getData());
+
+    return std::memcmp (bytes, bankDataStartMarker, bankDataStartMarkerSize) == 0
+        && std::memcmp (bytes + data.getSize() - bankDataEndMarkerSize, bankDataEndMarker, bankDataEndMarkerSize) == 0;
 }
 
 // A settings file's text: UTF-8, or one character per byte when it is not valid UTF-8.
@@ -73,6 +100,9 @@ void MidiCntrState::loadSaveSettings (int mode)
 
 void MidiCntrState::writeSettingsFileLocked (const juce::File& file)
 {
+    if (keepSettingsFile)
+        return;
+
     writeTextToFile (joinSettings (settings.getItems()), file);
 }
 
@@ -81,13 +111,33 @@ void MidiCntrState::readSettingsFileLocked (const juce::File& file)
     juce::MemoryBlock bytes;
     juce::String text;
 
-    if (file.loadFileAsData (bytes))
-        text = settingsTextFromBytes (bytes);
+    switch (readWholeFile (file, maxSettingsFileSize, bytes))
+    {
+        case FileReadResult::read:
+            text = settingsTextFromBytes (bytes);
+            break;
+
+        case FileReadResult::unreadable:
+            // It stays as it is (its owner may mean it so): this session never writes it.
+            keepSettingsFile = true;
+            break;
+
+        case FileReadResult::tooLarge:
+            // Far beyond anything this list writes: kept aside under another name, and the
+            // defaults take its place. Where it cannot be moved it is left alone.
+            keepSettingsFile = moveFileAside (file) == juce::File();
+            break;
+
+        case FileReadResult::missing:
+        case FileReadResult::notAFile:
+            break;
+    }
 
     if (text.length() < 6)
         text = {};
 
-    auto items = SettingsList::split (text);
+    // More items than a list holds are never needed, so the search stops there.
+    auto items = SettingsList::split (text, SettingsList::numLoadedItems);
 
     if (items.size() > 2)
     {
@@ -107,21 +157,35 @@ void MidiCntrState::loadBankDataFile()
 {
     const auto file = bankDataFilePath();
     juce::MemoryBlock data;
+    const auto result = readWholeFile (file, bankDataFileSize, data);
+    const bool usable = result == FileReadResult::read && isBankDataFile (data);
 
-    if (file.existsAsFile())
-        file.loadFileAsData (data);
+    if (result == FileReadResult::unreadable)
+    {
+        // Left as it is, and never written over by this session.
+        keepBankDataFile = true;
+    }
+    else if (! usable && (result == FileReadResult::tooLarge || (result == FileReadResult::read && ! data.isEmpty())))
+    {
+        // A damaged, cut or shifted file: kept under another name before the banks written
+        // at shut-down take its place. Where it cannot be moved it is left alone.
+        keepBankDataFile = moveFileAside (file) == juce::File();
+    }
 
     for (int n = 0; n < (int) synthBanks.size(); ++n)
     {
-        if ((juce::int64) data.getSize() <= minBankDataFileSize)
-            synthBanks[(size_t) n]->loadFactoryBank (n);
-        else
+        if (usable)
             synthBanks[(size_t) n]->loadBankFromData (n, data);
+        else
+            synthBanks[(size_t) n]->loadFactoryBank (n);
     }
 }
 
 void MidiCntrState::saveBankDataFile()
 {
+    if (keepBankDataFile)
+        return;
+
     juce::MemoryOutputStream out;
     out.write (bankDataStartMarker, strlen (bankDataStartMarker));
 
@@ -166,8 +230,24 @@ void MidiCntrState::loadSavePortSettings (int mode)
         return;
 
     juce::MemoryBlock bytes;
+    const auto result = readWholeFile (file, maxPortsFileSize, bytes);
 
-    if (! file.loadFileAsData (bytes) || bytes.getSize() < 3)
+    if (result == FileReadResult::unreadable)
+    {
+        // Left as it is, and never written over by this session.
+        keepPortsFile = true;
+        return;
+    }
+
+    if (result == FileReadResult::tooLarge)
+    {
+        // Not a ports file of ours: kept aside under another name, and written anew.
+        keepPortsFile = moveFileAside (file) == juce::File();
+        savePortSettings();
+        return;
+    }
+
+    if (result != FileReadResult::read || bytes.getSize() < 3)
     {
         savePortSettings();
         return;
@@ -219,6 +299,9 @@ void MidiCntrState::savePortSettings()
         portNames.add ({});
 
     portNames.set (3, juce::String (ports->getSysexSizeChoice()));
+
+    if (keepPortsFile)
+        return;
 
     juce::MemoryOutputStream out;
 

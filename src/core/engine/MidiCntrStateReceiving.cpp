@@ -25,6 +25,18 @@ constexpr int numSynthBanks = 3;
 
 bool isRealtimeByte (juce::uint8 byte) noexcept    { return byte >= 0xF8; }
 
+// Whether a SysEx message carries the header this synth sends with every dump: F0, the
+// maker (01), the synth (27) and the given command, and ends with F7.
+bool isOurSysex (const juce::uint8* data, int size, juce::uint8 command) noexcept
+{
+    return data != nullptr && size >= 5
+        && data[0] == DsiPacking::sysexStart
+        && data[1] == DsiPacking::dsiManufacturerId
+        && data[2] == DsiPacking::mophoKeyboardDeviceId
+        && data[3] == command
+        && data[size - 1] == DsiPacking::sysexEnd;
+}
+
 // Whether the bytes after the status byte of a channel message are all there and are data.
 bool isWholeChannelMessage (const juce::uint8* bytes, int size) noexcept
 {
@@ -230,13 +242,16 @@ void MidiCntrState::handleSysex (const juce::uint8* data, int size)
     if (data[1] == universalNonRealtime && data[3] == identityReply)
         return;
 
-    if (data[2] != DsiPacking::mophoKeyboardDeviceId)
+    // Another device's SysEx on the same input: only the synth's own header counts.
+    if (data[0] != DsiPacking::sysexStart || data[1] != DsiPacking::dsiManufacturerId
+         || data[2] != DsiPacking::mophoKeyboardDeviceId)
         return;
 
     switch (data[3])
     {
         case globalDataMessage:
-            handleGlobalDump (data, size);
+            if (isOurSysex (data, size, globalDataMessage))
+                handleGlobalDump (data, size);
             break;
 
         case DsiPacking::programDataMessage:
@@ -278,9 +293,15 @@ void MidiCntrState::handleProgramDump (const juce::uint8* data, int size)
     if (data == nullptr)
         return;
 
+    // Told apart by size, and each must carry its own header: a message of the right length
+    // from another device, or with the other dump's command, loads nothing.
     const bool isProgramDump = size == DsiPacking::programDumpSize;
 
     if (! isProgramDump && size != DsiPacking::editBufferDumpSize)
+        return;
+
+    if (! isOurSysex (data, size, isProgramDump ? DsiPacking::programDataMessage
+                                                : DsiPacking::editBufferDataMessage))
         return;
 
     const int bank = isProgramDump ? data[4] : 0;

@@ -38,10 +38,10 @@ int currentMidiDelay (const MidiCntrState& state) noexcept
     const auto numUserDelays = (int) state.userDelays.size();
 
     if (mode < 100)
-        return juce::isPositiveAndBelow (rateCode, numUserDelays) ? state.userDelays[(size_t) rateCode].load() : 0;
+        return juce::isPositiveAndBelow (rateCode, numUserDelays) ? clampUserMidiDelay (state.userDelays[(size_t) rateCode].load()) : 0;
 
     if (mode == userMidiDelay)
-        return numUserDelays > userDelayIndex ? state.userDelays[(size_t) userDelayIndex].load() : 0;
+        return numUserDelays > userDelayIndex ? clampUserMidiDelay (state.userDelays[(size_t) userDelayIndex].load()) : 0;
 
     if (mode >= smallMidiDelay && mode <= largeMidiDelay && juce::isPositiveAndBelow (rateCode, numSampleRateCodes))
         return kMidiDelayTables[mode - smallMidiDelay][rateCode];

@@ -27,9 +27,18 @@ constexpr int numSampleRateCodes = 6;
 constexpr int userDelayIndex = numSampleRateCodes;
 extern const int kMidiDelayTables[3][numSampleRateCodes];
 
+/** The longest user delay the latency settings offer, in milliseconds. */
+constexpr int maxUserMidiDelayMs = 1000;
+
+/** A user delay kept within 0..maxUserMidiDelayMs: a settings file can hold any number. */
+constexpr int clampUserMidiDelay (int ms) noexcept
+{
+    return ms < 0 ? 0 : (ms > maxUserMidiDelayMs ? maxUserMidiDelayMs : ms);
+}
+
 /** How long, in milliseconds, what the plug-in sends to the synth is held back: from the
-    state's midiDelayMode, sampleRateCode and userDelays. A mode or code that names no delay
-    gives 0. Safe from any thread.
+    state's midiDelayMode, sampleRateCode and userDelays (each kept within 0..1000). A mode
+    or code that names no delay gives 0. Safe from any thread.
 */
 int currentMidiDelay (const MidiCntrState& state) noexcept;
 

@@ -30,20 +30,55 @@ juce::String SettingsList::join (const juce::StringArray& list)
     return text;
 }
 
-juce::StringArray SettingsList::split (const juce::String& text)
+juce::StringArray SettingsList::split (const juce::String& text, int maxItems)
 {
-    juce::StringArray found;
-    int position = 0;
+    // Worked on as an array of characters, with each marker's next position remembered: a
+    // position found from an earlier start is still the next one from any later start up to
+    // it, so each marker is searched for over the text once in all.
+    std::vector<juce::juce_wchar> chars;
+    chars.reserve ((size_t) text.length() + 1);
 
-    for (;;)
+    for (auto p = text.getCharPointer(); ! p.isEmpty();)
+        chars.push_back (p.getAndAdvance());
+
+    const auto size = chars.size();
+    chars.push_back (0);
+
+    constexpr size_t notFound = std::numeric_limits<size_t>::max();
+
+    const auto findFrom = [&] (size_t from, juce::juce_wchar first, juce::juce_wchar second)
     {
-        const int start = text.indexOf (position, "^|");
-        const int end = text.indexOf (position, "|^");
+        for (auto i = from; i + 1 < size; ++i)
+            if (chars[i] == first && chars[i + 1] == second)
+                return i;
 
-        if (start < 0 || end <= 0)
+        return notFound;
+    };
+
+    juce::StringArray found;
+    size_t position = 0;
+    size_t start = 0, end = 0;
+    bool startKnown = false, endKnown = false;
+
+    while (maxItems < 0 || found.size() < maxItems)
+    {
+        if (! startKnown || (start != notFound && start < position))
+            start = findFrom (position, '^', '|');
+
+        if (! endKnown || (end != notFound && end < position))
+            end = findFrom (position, '|', '^');
+
+        startKnown = endKnown = true;
+
+        if (start == notFound || end == notFound || end == 0)
             break;
 
-        found.add (end > start + 2 ? text.substring (start + 2, end) : juce::String());
+        if (end > start + 2)
+            found.add (juce::String (juce::CharPointer_UTF32 (chars.data() + start + 2),
+                                     juce::CharPointer_UTF32 (chars.data() + end)));
+        else
+            found.add ({});
+
         position = end + 1;
     }
 

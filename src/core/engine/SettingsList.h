@@ -46,9 +46,12 @@ public:
     /** The items found in a file text. From position 0 on, the next "^|" (at a) and the next
         "|^" (at e) are both searched from the same position; when either is missing or e is
         0 the search ends, otherwise the item is the text from a + 2 up to e (empty when e is
-        not beyond a + 2) and the next search starts at e + 1.
+        not beyond a + 2) and the next search starts at e + 1. At most maxItems items are
+        taken (any number when it is negative).
+
+        Takes time in proportion to the text's length, whatever the text holds.
     */
-    static juce::StringArray split (const juce::String& text);
+    static juce::StringArray split (const juce::String& text, int maxItems = -1);
 
     /** Integer value of an item by the C rule: leading blanks and sign, then digits; 0
         when there are none. Numbers beyond the int range give its nearest end.

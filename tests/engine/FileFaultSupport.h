@@ -1,0 +1,76 @@
+// Files the plug-in meets in the wild: ones it may not read, and symbolic links.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <juce_core/juce_core.h>
+
+#include <linux/capability.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+/** Makes a file unreadable for as long as it lives: no permissions at all and, when the tests
+    run as root (who reads anything), the calling thread's capabilities to override file
+    permissions set aside. Check works() before relying on it.
+*/
+class NoReadAccess
+{
+public:
+    explicit NoReadAccess (const juce::File& f) : file (f)
+    {
+        struct stat info {};
+        hadMode = ::stat (file.getFullPathName().toRawUTF8(), &info) == 0;
+        mode = info.st_mode & 07777;
+        ::chmod (file.getFullPathName().toRawUTF8(), 0);
+
+        header.version = _LINUX_CAPABILITY_VERSION_3;
+        header.pid = 0;
+
+        if (::syscall (SYS_capget, &header, saved) == 0)
+        {
+            __user_cap_data_struct lowered[2] = { saved[0], saved[1] };
+            const auto mask = ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH));
+            lowered[0].effective &= mask;
+            capsLowered = ::syscall (SYS_capset, &header, lowered) == 0;
+        }
+    }
+
+    ~NoReadAccess()
+    {
+        if (capsLowered)
+            ::syscall (SYS_capset, &header, saved);
+
+        if (hadMode)
+            ::chmod (file.getFullPathName().toRawUTF8(), mode);
+    }
+
+    /** Whether the file really cannot be opened for reading now. */
+    bool works() const
+    {
+        juce::FileInputStream in (file);
+        return file.existsAsFile() && in.failedToOpen();
+    }
+
+private:
+    const juce::File file;
+    bool hadMode = false;
+    mode_t mode = 0644;
+    __user_cap_header_struct header {};
+    __user_cap_data_struct saved[2] {};
+    bool capsLowered = false;
+};
+
+/** Makes `link` a symbolic link holding `target` as written (absolute or relative). */
+inline bool makeSymbolicLink (const juce::File& link, const juce::String& target)
+{
+    link.getParentDirectory().createDirectory();
+    return ::symlink (target.toRawUTF8(), link.getFullPathName().toRawUTF8()) == 0;
+}
+
+/** A file's bytes, or an empty string for none. */
+inline std::string fileBytes (const juce::File& file)
+{
+    juce::MemoryBlock data;
+    file.loadFileAsData (data);
+    return { static_cast<const char*> (data.getData()), data.getSize() };
+}
