@@ -19,35 +19,8 @@ Plugin_File::Plugin_File (VelkorAudioProcessor& processor)
 
 Plugin_File::~Plugin_File() = default;
 
-void Plugin_File::addListener (PlugFileListener* listener)
-{
-    const juce::ScopedLock lock (listenerLock);
-    listeners.addIfNotAlreadyThere (listener);
-}
-
-void Plugin_File::removeListener (PlugFileListener* listener)
-{
-    const juce::ScopedLock lock (listenerLock);
-    listeners.removeFirstMatchingValue (listener);
-}
-
-template <typename Callback>
-void Plugin_File::callListeners (Callback&& callback)
-{
-    // A listener may close the page that owns the list: stop as soon as that has happened.
-    const juce::Component::SafePointer<Plugin_File> alive (this);
-
-    for (int i = listeners.size(); --i >= 0;)
-    {
-        if (i >= listeners.size())
-            continue;
-
-        callback (*listeners.getUnchecked (i));
-
-        if (alive == nullptr)
-            return;
-    }
-}
+void Plugin_File::addListener (PlugFileListener* listener)        { listeners.add (listener); }
+void Plugin_File::removeListener (PlugFileListener* listener)     { listeners.remove (listener); }
 
 //==============================================================================
 juce::String Plugin_File::getRecordName (int record) const
@@ -81,7 +54,7 @@ void Plugin_File::rowPressed (const juce::MouseEvent& e)
 {
     const juce::Component::SafePointer<Plugin_File> alive (this);
 
-    callListeners ([] (PlugFileListener& l) { l.listChanged (rowSelectedCode, 0); });
+    listeners.call (*this, [] (PlugFileListener& l) { l.listChanged (rowSelectedCode, 0); });
 
     if (alive == nullptr)
         return;
@@ -89,13 +62,13 @@ void Plugin_File::rowPressed (const juce::MouseEvent& e)
     if (e.mods.isRightButtonDown() || e.mods.isCtrlDown())
     {
         const int code = columnAt (e.x) >= 0 ? columnMenuCode : categoryMenuCode;
-        callListeners ([code] (PlugFileListener& l) { l.listChanged (code, 0); });
+        listeners.call (*this, [code] (PlugFileListener& l) { l.listChanged (code, 0); });
     }
 }
 
 void Plugin_File::doubleClicked()
 {
-    callListeners ([] (PlugFileListener& l) { l.listDoubleClicked (0, 0); });
+    listeners.call (*this, [] (PlugFileListener& l) { l.listDoubleClicked (0, 0); });
 }
 
 //==============================================================================

@@ -1,6 +1,8 @@
 // The preset list: the 128 slots of the plug-in bank as a scrolling list.
 #pragma once
 
+#include "widgets/ListenerArray.h"
+
 #include "library/PlugFileListener.h"
 #include "library/ScrollingProgramList.h"
 
@@ -60,13 +62,10 @@ protected:
     void doubleClicked() override;
 
 private:
-    template <typename Callback>
-    void callListeners (Callback&& callback);
 
     Bank_Program& bank;
 
-    juce::Array<PlugFileListener*> listeners;
-    juce::CriticalSection listenerLock;
+    ListenerArray<PlugFileListener> listeners;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Plugin_File)
 };

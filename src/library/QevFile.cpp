@@ -34,35 +34,8 @@ QevFile::QevFile()
 
 QevFile::~QevFile() = default;
 
-void QevFile::addListener (QevFileListener* listener)
-{
-    const juce::ScopedLock lock (listenerLock);
-    listeners.addIfNotAlreadyThere (listener);
-}
-
-void QevFile::removeListener (QevFileListener* listener)
-{
-    const juce::ScopedLock lock (listenerLock);
-    listeners.removeFirstMatchingValue (listener);
-}
-
-template <typename Callback>
-void QevFile::callListeners (Callback&& callback)
-{
-    // A listener may close the page that owns the list: stop as soon as that has happened.
-    const juce::Component::SafePointer<QevFile> alive (this);
-
-    for (int i = listeners.size(); --i >= 0;)
-    {
-        if (i >= listeners.size())
-            continue;
-
-        callback (*listeners.getUnchecked (i));
-
-        if (alive == nullptr)
-            return;
-    }
-}
+void QevFile::addListener (QevFileListener* listener)        { listeners.add (listener); }
+void QevFile::removeListener (QevFileListener* listener)     { listeners.remove (listener); }
 
 //==============================================================================
 juce::MemoryBlock QevFile::getRecord (int index) const
@@ -151,7 +124,7 @@ void QevFile::selectShownRecord (int record)
     if (row < 0 || ! selectRow (row))
         return;
 
-    callListeners ([this] (QevFileListener& l) { l.listChanged (rowSelectedCode, getSelectedRecord()); });
+    listeners.call (*this, [this] (QevFileListener& l) { l.listChanged (rowSelectedCode, getSelectedRecord()); });
 }
 
 //==============================================================================
@@ -239,7 +212,7 @@ void QevFile::setFilter (int mode)
 
     setRows (rows);
     recountCategories();
-    callListeners ([] (QevFileListener& l) { l.listChanged (listRebuiltCode, allCategoriesChanged); });
+    listeners.call (*this, [] (QevFileListener& l) { l.listChanged (listRebuiltCode, allCategoriesChanged); });
 }
 
 void QevFile::recountCategories()
@@ -263,12 +236,12 @@ int QevFile::getCategoryCount (int category) const noexcept
 //==============================================================================
 void QevFile::rowPressed (const juce::MouseEvent&)
 {
-    callListeners ([this] (QevFileListener& l) { l.listChanged (rowSelectedCode, getSelectedRecord()); });
+    listeners.call (*this, [this] (QevFileListener& l) { l.listChanged (rowSelectedCode, getSelectedRecord()); });
 }
 
 void QevFile::doubleClicked()
 {
-    callListeners ([] (QevFileListener& l) { l.listDoubleClicked(); });
+    listeners.call (*this, [] (QevFileListener& l) { l.listDoubleClicked(); });
 }
 
 //==============================================================================

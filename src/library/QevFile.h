@@ -1,6 +1,8 @@
 // The program library: its records, imports, filter and file, shown as a scrolling list.
 #pragma once
 
+#include "widgets/ListenerArray.h"
+
 #include "library/QevFileListener.h"
 #include "library/ScrollingProgramList.h"
 #include "model/ProgramImage.h"
@@ -216,8 +218,6 @@ private:
     void selectShownRecord (int record);
     void recountCategories();
 
-    template <typename Callback>
-    void callListeners (Callback&& callback);
 
     juce::MemoryBlock records;
     juce::MemoryBlock pendingRecords;
@@ -226,8 +226,7 @@ private:
     int filterCategory = 0;
     std::array<int, numCategoryCounters> categoryCounts {};
 
-    juce::Array<QevFileListener*> listeners;
-    juce::CriticalSection listenerLock;
+    ListenerArray<QevFileListener> listeners;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QevFile)
 };

@@ -208,6 +208,23 @@ int editorEnvelopeStageOf (int paramIndex) noexcept
 }
 
 //==============================================================================
+void createEditorControls (juce::Component& page, VelkorAudioProcessor& processor,
+                           juce::OwnedArray<QevCont>& controls, std::array<std::unique_ptr<Envel>, 3>& envelopes)
+{
+    for (int i = 0; i < numEditorControls; ++i)
+        page.addChildComponent (controls.add (new QevCont (&processor)));
+
+    for (size_t n = 0; n < envelopes.size(); ++n)
+    {
+        const auto& spec = kEditorEnvelopes[n];
+        auto& envelope = envelopes[n];
+        envelope = std::make_unique<Envel>();
+        envelope->envelopeIndex = (int) n;
+        envelope->setBounds (spec.x, spec.y, spec.width, spec.height);
+        page.addAndMakeVisible (*envelope);
+    }
+}
+
 void placeEditorControls (juce::OwnedArray<QevCont>& controls)
 {
     jassert (controls.size() == numEditorControls);

@@ -105,6 +105,12 @@ int editorEnvelopeStageOf (int paramIndex) noexcept;
 // Applying the table. An editor page holds numEditorControls controls in parameter order
 // and three envelope editors; these do for any such page what the table says.
 
+/** Builds a page's numEditorControls controls (hidden children of the page, in parameter
+    order) and its three envelope editors at the table's bounds (visible children).
+*/
+void createEditorControls (juce::Component& page, VelkorAudioProcessor& processor,
+                           juce::OwnedArray<QevCont>& controls, std::array<std::unique_ptr<Envel>, 3>& envelopes);
+
 /** Sets up every control that has a row, gives it its row's section (the others get none),
     and shows the controls that belong on the panel: all but 108..110. Controls without a
     row stay as built: empty bounds, nothing shown.

@@ -55,20 +55,8 @@ EditorPanel::EditorPanel (VelkorAudioProcessor& p)
     woodSideLeft = EmbeddedImages::get ("WoodSideLeft");
     woodSideRight = EmbeddedImages::get ("WoodSideRight");
 
-    for (int i = 0; i < numEditorControls; ++i)
-        addChildComponent (controls.add (new QevCont (&processor)));
-
+    createEditorControls (*this, processor, controls, envelopes);
     placeControls();
-
-    for (size_t n = 0; n < envelopes.size(); ++n)
-    {
-        const auto& spec = kEditorEnvelopes[n];
-        auto& envelope = envelopes[n];
-        envelope = std::make_unique<Envel>();
-        envelope->envelopeIndex = (int) n;
-        envelope->setBounds (spec.x, spec.y, spec.width, spec.height);
-        addAndMakeVisible (*envelope);
-    }
 
     sequencerButton = std::make_unique<QevBut> ("SEQUENCER", sequencerButtonId, QevButStyle::flat);
     addAndMakeVisible (*sequencerButton);

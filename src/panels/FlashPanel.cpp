@@ -46,20 +46,8 @@ FlashPanel::FlashPanel (VelkorAudioProcessor& p)
     // The cover is translucent: the editor shows dimmed beneath it.
     setOpaque (false);
 
-    for (int i = 0; i < numEditorControls; ++i)
-        addChildComponent (controls.add (new QevCont (&processor)));
-
+    createEditorControls (*this, processor, controls, envelopes);
     placeControls();
-
-    for (size_t n = 0; n < envelopes.size(); ++n)
-    {
-        const auto& spec = kEditorEnvelopes[n];
-        auto& envelope = envelopes[n];
-        envelope = std::make_unique<Envel>();
-        envelope->envelopeIndex = (int) n;
-        envelope->setBounds (spec.x, spec.y, spec.width, spec.height);
-        addAndMakeVisible (*envelope);
-    }
 
     for (auto& envelope : envelopes)
         envelope->addChangeListener (this);

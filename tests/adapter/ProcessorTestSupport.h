@@ -143,3 +143,29 @@ protected:
     // The ports of the processor made last; each test's processor outlives its checks.
     MIDI_PORTS_Control* portsUnderTest = nullptr;
 };
+
+/** A processor whose in-process output "Synth Out" is open from the start. */
+class ProcessorWithOutputTest : public ControllerStateTest
+{
+protected:
+    void SetUp() override
+    {
+        backend->setOutputDevices ({ device ("Synth Out", "out-1") });
+        processor = std::make_unique<VelkorAudioProcessor> (options());
+        state().choosePort (false, 1);
+        ASSERT_TRUE (state().ports->isOutputOpen());
+    }
+
+    MidiCntrState& state()      { return processor->getMidiCntrState(); }
+
+    std::unique_ptr<VelkorAudioProcessor> processor;
+};
+
+/** The four controllers of one parameter change, message by message. */
+inline std::vector<MessageBytes> nrpnMessages (int nrpn, int value, int channel = 1)
+{
+    const int status = 0xb0 + channel - 1;
+    return { { status, 0x63, nrpn / 128 }, { status, 0x62, nrpn % 128 },
+             { status, 0x06, value / 128 }, { status, 0x26, value % 128 } };
+}
+

@@ -10,32 +10,8 @@ using WidgetTest::mouseAt;
 
 namespace
 {
-    using MenuItems = std::vector<std::pair<int, juce::String>>;
-
-    /** The items of a menu, a separator as { 0, "---" }; every item must be enabled and
-        unticked.
-    */
-    MenuItems menuItems (const juce::PopupMenu& menu)
-    {
-        MenuItems items;
-
-        for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
-        {
-            const auto& item = it.getItem();
-
-            if (item.isSeparator)
-            {
-                items.emplace_back (0, "---");
-                continue;
-            }
-
-            EXPECT_TRUE (item.isEnabled) << item.text;
-            EXPECT_FALSE (item.isTicked) << item.text;
-            items.emplace_back (item.itemID, item.text);
-        }
-
-        return items;
-    }
+    using WidgetTest::MenuItems;
+    using WidgetTest::menuItems;
 
     Bytes textBytes (const char* text)      { return ProgramFiles::text (text); }
 

@@ -12,43 +12,8 @@ using namespace ProgramFiles;
 
 namespace
 {
-    using MenuItems = std::vector<std::pair<int, juce::String>>;
-
-    /** Every item of a menu and its submenus, depth first: a submenu as { -1, its name }
-        followed by its items, a separator as { 0, "---" }. Every item must be enabled and
-        unticked.
-    */
-    MenuItems menuItems (const juce::PopupMenu& menu)
-    {
-        MenuItems items;
-
-        for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
-        {
-            const auto& item = it.getItem();
-
-            if (item.isSeparator)
-            {
-                items.emplace_back (0, "---");
-                continue;
-            }
-
-            EXPECT_TRUE (item.isEnabled) << item.text;
-            EXPECT_FALSE (item.isTicked) << item.text;
-
-            if (item.subMenu != nullptr)
-            {
-                items.emplace_back (-1, item.text);
-                const auto sub = menuItems (*item.subMenu);
-                items.insert (items.end(), sub.begin(), sub.end());
-            }
-            else
-            {
-                items.emplace_back (item.itemID, item.text);
-            }
-        }
-
-        return items;
-    }
+    using WidgetTest::MenuItems;
+    using WidgetTest::menuItems;
 
     juce::String name16 (const juce::String& name)     { return name.paddedRight (' ', 16); }
 

@@ -1,6 +1,6 @@
 // The editor panel with a real processor whose output is an in-process port: layout at the
 // editor's widths, popup requests, envelope edits on the wire, deferred repaints and a picture.
-#include "engine/StateTestSupport.h"
+#include "adapter/ProcessorTestSupport.h"
 #include "widgets/WidgetTestSupport.h"
 
 #include "core/adapter/VelkorAudioProcessor.h"
@@ -22,13 +22,6 @@ namespace
     const juce::Colour amber (0xffdca202);
     const juce::Colour sectionGrey (0xff3c4146);
 
-    /** The four controllers of one parameter change on channel 1. */
-    std::vector<MessageBytes> nrpnMessages (int nrpn, int value)
-    {
-        return { { 0xb0, 0x63, nrpn / 128 }, { 0xb0, 0x62, nrpn % 128 },
-                 { 0xb0, 0x06, value / 128 }, { 0xb0, 0x26, value % 128 } };
-    }
-
     /** Stands in for a component's cached image to count its repaints. */
     struct RepaintCounter : public juce::CachedComponentImage
     {
@@ -42,15 +35,15 @@ namespace
         int& count;
     };
 
-    class EditorPanelTest : public ControllerStateTest
+    class EditorPanelTest : public ProcessorWithOutputTest
     {
     protected:
         void SetUp() override
         {
-            backend->setOutputDevices ({ device ("Synth Out", "out-1") });
-            processor = std::make_unique<VelkorAudioProcessor> (options());
-            state().choosePort (false, 1);
-            ASSERT_TRUE (state().ports->isOutputOpen());
+            ProcessorWithOutputTest::SetUp();
+
+            if (HasFatalFailure())
+                return;
 
             panel = std::make_unique<EditorPanel> (*processor);
             panel->addChangeListener (&requests);
@@ -62,8 +55,6 @@ namespace
         {
             panel.reset();
         }
-
-        MidiCntrState& state()      { return processor->getMidiCntrState(); }
 
         /** The change messages the panel sent since the last call, delivered now. */
         int deliveredRequests()
@@ -95,7 +86,6 @@ namespace
         }
 
         juce::SharedResourcePointer<VelkorLookAndFeel> lookAndFeel;
-        std::unique_ptr<VelkorAudioProcessor> processor;
         std::unique_ptr<EditorPanel> panel;
         ChangeCounter requests;
     };

@@ -1,7 +1,7 @@
 // The section page over the editor panel, with a real processor whose output is an in-process
 // port: each section's layout, clicks beside the page, values on opening and from events,
 // edits on the wire, the cover over a larger editor and pictures of a few pages.
-#include "engine/StateTestSupport.h"
+#include "adapter/ProcessorTestSupport.h"
 #include "widgets/WidgetTestSupport.h"
 
 #include "core/adapter/VelkorAudioProcessor.h"
@@ -27,23 +27,17 @@ namespace
     const juce::Colour sectionGrey (0xff3c4146);
     const juce::Colour outlineGrey (0xffaaaaaa);
 
-    /** The four controllers of one parameter change on channel 1. */
-    std::vector<MessageBytes> nrpnMessages (int nrpn, int value)
-    {
-        return { { 0xb0, 0x63, nrpn / 128 }, { 0xb0, 0x62, nrpn % 128 },
-                 { 0xb0, 0x06, value / 128 }, { 0xb0, 0x26, value % 128 } };
-    }
 
     /** Stands in for MainComp: the editor panel and, above it, the page, both its children. */
-    class FlashPanelTest : public ControllerStateTest
+    class FlashPanelTest : public ProcessorWithOutputTest
     {
     protected:
         void SetUp() override
         {
-            backend->setOutputDevices ({ device ("Synth Out", "out-1") });
-            processor = std::make_unique<VelkorAudioProcessor> (options());
-            state().choosePort (false, 1);
-            ASSERT_TRUE (state().ports->isOutputOpen());
+            ProcessorWithOutputTest::SetUp();
+
+            if (HasFatalFailure())
+                return;
 
             editor = std::make_unique<EditorPanel> (*processor);
             page = std::make_unique<FlashPanel> (*processor);
@@ -62,8 +56,6 @@ namespace
             page.reset();
             editor.reset();
         }
-
-        MidiCntrState& state()      { return processor->getMidiCntrState(); }
 
         /** The change messages the page sent since the last call, delivered now. */
         int deliveredClosings()
@@ -96,7 +88,6 @@ namespace
         QevCont& pageControl (int index)    { return *page->getControl (index); }
 
         juce::SharedResourcePointer<VelkorLookAndFeel> lookAndFeel;
-        std::unique_ptr<VelkorAudioProcessor> processor;
         juce::Component owner;
         std::unique_ptr<EditorPanel> editor;
         std::unique_ptr<FlashPanel> page;

@@ -2,7 +2,7 @@
 // test synth on it, a host recorder, and the editor's answer to parameter-changed events.
 #pragma once
 
-#include "engine/StateTestSupport.h"
+#include "adapter/ProcessorTestSupport.h"
 #include "widgets/QevContTestSupport.h"
 #include "widgets/WidgetTestSupport.h"
 #include "support/TestSynthesizerLink.h"
@@ -23,11 +23,7 @@ namespace SeqTest
     /** The controllers of an NRPN on channel 1 that the port sends when the synth's NRPN
         registers hold another number.
     */
-    inline std::vector<Bytes> fullNrpn (int nrpn, int value)
-    {
-        return { { 0xb0, 0x63, nrpn / 128 }, { 0xb0, 0x62, nrpn % 128 },
-                 { 0xb0, 0x06, value / 128 }, { 0xb0, 0x26, value % 128 } };
-    }
+    inline std::vector<Bytes> fullNrpn (int nrpn, int value)    { return nrpnMessages (nrpn, value); }
 
     /** Only the value's low byte: the number and the high byte are already in place. */
     inline std::vector<Bytes> lowByteOnly (int value)
@@ -42,15 +38,15 @@ namespace SeqTest
         return wheel;
     }
 
-    class SequencerTest : public ControllerStateTest
+    class SequencerTest : public ProcessorWithOutputTest
     {
     protected:
         void SetUp() override
         {
-            backend->setOutputDevices ({ device ("Synth Out", "out-1") });
-            processor = std::make_unique<VelkorAudioProcessor> (options());
-            state().choosePort (false, 1);
-            ASSERT_TRUE (state().ports->isOutputOpen());
+            ProcessorWithOutputTest::SetUp();
+
+            if (HasFatalFailure())
+                return;
 
             link = std::make_unique<TestSynthesizerLink> (*backend, synth);
             link->followPorts (state().ports.get());
@@ -63,8 +59,6 @@ namespace SeqTest
         {
             processor->removeListener (&host);
         }
-
-        MidiCntrState& state()      { return processor->getMidiCntrState(); }
 
         /** Every message sent since the last call; the test synth has heard them. */
         std::vector<Bytes> sent()
@@ -126,7 +120,6 @@ namespace SeqTest
         }
 
         juce::SharedResourcePointer<VelkorLookAndFeel> lookAndFeel;
-        std::unique_ptr<VelkorAudioProcessor> processor;
         TestSynthesizer synth;
         std::unique_ptr<TestSynthesizerLink> link;
         ControlTest::HostRecorder host;

@@ -1,7 +1,7 @@
 // The parameter control, driven the way the editor drives it: mouse events on the control,
 // edits through a real processor whose output is an in-process port with the test synth on
 // it, and the parameter-changed events answered the way the editor answers them.
-#include "engine/StateTestSupport.h"
+#include "adapter/ProcessorTestSupport.h"
 #include "QevContTestSupport.h"
 #include "WidgetTestSupport.h"
 #include "support/TestSynthesizerLink.h"
@@ -13,7 +13,7 @@
 #include <vector>
 
 using namespace WidgetTest;
-using ControlTest::HostRecorder;
+
 
 namespace
 {
@@ -64,15 +64,15 @@ namespace
         const std::string name;
     };
 
-    class QevContTest : public ControllerStateTest
+    class QevContTest : public ProcessorWithOutputTest
     {
     protected:
         void SetUp() override
         {
-            backend->setOutputDevices ({ device ("Synth Out", "out-1") });
-            processor = std::make_unique<VelkorAudioProcessor> (options());
-            state().choosePort (false, 1);
-            ASSERT_TRUE (state().ports->isOutputOpen());
+            ProcessorWithOutputTest::SetUp();
+
+            if (HasFatalFailure())
+                return;
 
             link = std::make_unique<TestSynthesizerLink> (*backend, synth);
             link->followPorts (state().ports.get());
@@ -85,8 +85,6 @@ namespace
         {
             processor->removeListener (&host);
         }
-
-        MidiCntrState& state()      { return processor->getMidiCntrState(); }
 
         /** A control set up the way the editor panel sets up its row for the parameter. */
         std::unique_ptr<QevCont> makeControl (int index, int kind, int width = 65, int height = 40)
@@ -200,10 +198,9 @@ namespace
         }
 
         juce::SharedResourcePointer<VelkorLookAndFeel> lookAndFeel;
-        std::unique_ptr<VelkorAudioProcessor> processor;
         TestSynthesizer synth;
         std::unique_ptr<TestSynthesizerLink> link;
-        HostRecorder host;
+        ControlTest::HostRecorder host;
         size_t messagesSeen = 0;
     };
 }

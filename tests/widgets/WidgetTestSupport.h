@@ -7,6 +7,8 @@
 #include "support/MessagePump.h"
 
 #include <gtest/gtest.h>
+
+#include <vector>
 #include <juce_gui_basics/juce_gui_basics.h>
 
 namespace WidgetTest
@@ -74,6 +76,44 @@ namespace WidgetTest
         void changeListenerCallback (juce::ChangeBroadcaster*) override    { ++count; }
         int count = 0;
     };
+
+    using MenuItems = std::vector<std::pair<int, juce::String>>;
+
+    /** Every item of a menu and its submenus, depth first: a submenu as { -1, its name }
+        followed by its items, a separator as { 0, "---" }. Every item must be enabled and
+        unticked.
+    */
+    inline MenuItems menuItems (const juce::PopupMenu& menu)
+    {
+        MenuItems items;
+
+        for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
+        {
+            const auto& item = it.getItem();
+
+            if (item.isSeparator)
+            {
+                items.emplace_back (0, "---");
+                continue;
+            }
+
+            EXPECT_TRUE (item.isEnabled) << item.text;
+            EXPECT_FALSE (item.isTicked) << item.text;
+
+            if (item.subMenu != nullptr)
+            {
+                items.emplace_back (-1, item.text);
+                const auto sub = menuItems (*item.subMenu);
+                items.insert (items.end(), sub.begin(), sub.end());
+            }
+            else
+            {
+                items.emplace_back (item.itemID, item.text);
+            }
+        }
+
+        return items;
+    }
 
     /** Keeps a rendered picture as a test artefact for a person to look at. */
     inline void writeArtifact (const juce::Image& image, const juce::String& fileName)
