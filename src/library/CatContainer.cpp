@@ -45,17 +45,8 @@ CatContainer::~CatContainer()
     buttons.clear();
 }
 
-void CatContainer::addListener (CatListener* listener)
-{
-    const juce::ScopedLock lock (listenerLock);
-    listeners.addIfNotAlreadyThere (listener);
-}
-
-void CatContainer::removeListener (CatListener* listener)
-{
-    const juce::ScopedLock lock (listenerLock);
-    listeners.removeFirstMatchingValue (listener);
-}
+void CatContainer::addListener (CatListener* listener)       { listeners.add (listener); }
+void CatContainer::removeListener (CatListener* listener)    { listeners.remove (listener); }
 
 juce::String CatContainer::buttonCaption (int index)
 {
@@ -117,16 +108,5 @@ void CatContainer::changeListenerCallback (juce::ChangeBroadcaster* source)
         return;
 
     // A listener may close the page that owns the buttons.
-    const juce::Component::SafePointer<CatContainer> alive (this);
-
-    for (int i = listeners.size(); --i >= 0;)
-    {
-        if (i >= listeners.size())
-            continue;
-
-        listeners.getUnchecked (i)->categorySelected (index);
-
-        if (alive == nullptr)
-            return;
-    }
+    listeners.call (*this, [index] (CatListener& l) { l.categorySelected (index); });
 }

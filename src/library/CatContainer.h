@@ -1,6 +1,8 @@
 // The block of category buttons on the library page, with a count label under each.
 #pragma once
 
+#include "widgets/ListenerArray.h"
+
 #include "library/CatListener.h"
 #include "widgets/QvBut.h"
 #include "widgets/SimpleLabel.h"
@@ -57,8 +59,7 @@ private:
     juce::OwnedArray<QvBut> buttons;
     juce::OwnedArray<SimpleLabel> labels;
 
-    juce::Array<CatListener*> listeners;
-    juce::CriticalSection listenerLock;
+    ListenerArray<CatListener> listeners;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CatContainer)
 };
