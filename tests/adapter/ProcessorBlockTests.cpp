@@ -404,6 +404,7 @@ TEST_F (ProcessorBlock, HostMidiIsForwardedAtItsSamplesExceptTheSynthsBankProgra
 
     const auto before = juce::Time::getMillisecondCounterHiRes();
     process (*p, midi, 512);
+    const auto after = juce::Time::getMillisecondCounterHiRes();
     EXPECT_TRUE (midi.isEmpty());
 
     std::vector<Placed> forwarded;
@@ -413,7 +414,7 @@ TEST_F (ProcessorBlock, HostMidiIsForwardedAtItsSamplesExceptTheSynthsBankProgra
         EXPECT_EQ (block.messages.size(), 1u);
         EXPECT_EQ (block.samplesPerSecond, 48000.0);
         EXPECT_GE (block.startTimeMs, before + 128.0);
-        EXPECT_LT (block.startTimeMs, before + 128.0 + 1000.0);
+        EXPECT_LE (block.startTimeMs, after + 128.0);
 
         const auto placed = placedMessages (block);
         forwarded.insert (forwarded.end(), placed.begin(), placed.end());

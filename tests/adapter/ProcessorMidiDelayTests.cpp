@@ -5,6 +5,8 @@
 
 #include "core/engine/MidiDelay.h"
 
+#include <cmath>
+
 namespace
 {
 struct DelayCase
@@ -57,6 +59,7 @@ TEST_F (ProcessorMidiDelay, HostAutomationIsDelayedEditorEditsAreNot)
     const auto before = juce::Time::getMillisecondCounterHiRes();
     p->setParameter (20, 1.0f);
     p->setParameterFromEditor (21, 1, true, true);
+    const auto after = juce::Time::getMillisecondCounterHiRes();
 
     // The delayed send passes the audio thread's queue, so it may reach the port second.
     ASSERT_TRUE (state.ports->waitForQueuedBlocks());
@@ -66,10 +69,13 @@ TEST_F (ProcessorMidiDelay, HostAutomationIsDelayedEditorEditsAreNot)
     if (blocks[0].samplesPerSecond == 1000.0)
         std::swap (blocks[0], blocks[1]);
 
+    // Stamped when it was made, plus the delay: within the calls' own time span, however
+    // long the machine took over them.
     EXPECT_GE (blocks[0].startTimeMs, before + 20.0);
-    EXPECT_LT (blocks[0].startTimeMs, before + 40.0);
+    EXPECT_LE (blocks[0].startTimeMs, after + 20.0);
     EXPECT_EQ (blocks[0].samplesPerSecond, 192000.0);
-    EXPECT_LT (blocks[1].startTimeMs, before + 20.0);
+    EXPECT_GE (blocks[1].startTimeMs, std::floor (before));     // some stamps are whole milliseconds
+    EXPECT_LE (blocks[1].startTimeMs, after);
     EXPECT_EQ (blocks[1].samplesPerSecond, 1000.0);
 }
 

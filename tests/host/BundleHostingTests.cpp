@@ -203,7 +203,7 @@ TEST_P (BundleHosting, ValuesSetByTheHostReachThePlugin)
     param (*plugin, 441).setValueNotifyingHost (0.5f);
 
     // The program's text takes the bank from the plug-in's own value.
-    EXPECT_TRUE (MessagePump::runUntil ([&] { return param (*plugin, 184).getText (9.0f / 127.0f, 100).startsWith ("C:010 "); }));
+    EXPECT_TRUE (param (*plugin, 184).getText (9.0f / 127.0f, 100).startsWith ("C:010 "));
 
     // Restoring a state makes the host read every value back from the plug-in, which holds
     // whole values of each parameter's range (8181.5 of 16363 rounds to 8182).
@@ -289,14 +289,14 @@ TEST_P (BundleHosting, ProgramsAreSelectedThroughTheHost)
     state.restoreInto (*plugin);
 
     plugin->setCurrentProgram (5);
-    EXPECT_TRUE (MessagePump::runUntil ([&] { return plugin->getCurrentProgram() == 5; }));
+    EXPECT_EQ (plugin->getCurrentProgram(), 5);
 
     const auto ours = HostState (*plugin).ours();
     EXPECT_EQ (ours[currentSlotOffset], 5);
     EXPECT_EQ (textAt (ours, currentProgramOffset + nameOffset, 16), "Slot Five       ");
 
     plugin->setCurrentProgram (127);
-    EXPECT_TRUE (MessagePump::runUntil ([&] { return HostState (*plugin).ours()[currentSlotOffset] == 127; }));
+    EXPECT_EQ (HostState (*plugin).ours()[currentSlotOffset], (char) 127);
 }
 
 TEST_P (BundleHosting, AStateThatIsNotOursChangesNothing)
@@ -431,7 +431,7 @@ bool hostSeesTheEditedSound (juce::AudioPluginInstance& plugin)
 */
 bool waitUntilTheHostSeesTheEditedSound (juce::AudioPluginInstance& plugin)
 {
-    if (! MessagePump::runUntil ([&] { return hostSeesTheEditedSound (plugin); }))
+    if (! BundleLoader::waitForTheBundle ([&] { return hostSeesTheEditedSound (plugin); }))
         return false;
 
     const HostState flushed (plugin);
@@ -447,7 +447,7 @@ TEST_P (BundleHosting, ASavedProjectReopensWithTheSameSoundProgramAndValues)
     ASSERT_NE (plugin, nullptr);
 
     plugin->setCurrentProgram (5);
-    ASSERT_TRUE (MessagePump::runUntil ([&] { return plugin->getCurrentProgram() == 5; }));
+    ASSERT_EQ (plugin->getCurrentProgram(), 5);
 
     // PROGRAM loads a synth program, which the host then hears of: the sound is set after it.
     const auto rest = ParameterValues::forTheRest (*plugin, 1);
@@ -485,7 +485,7 @@ TEST_P (BundleHosting, AFreshInstanceRestoredFromASavedProjectHasItsSoundProgram
         auto first = instantiate();
         ASSERT_NE (first, nullptr);
         first->setCurrentProgram (77);
-        ASSERT_TRUE (MessagePump::runUntil ([&] { return first->getCurrentProgram() == 77; }));
+        ASSERT_EQ (first->getCurrentProgram(), 77);
 
         rest = ParameterValues::forTheRest (*first, 3);
         sound = ParameterValues::forSound (*first, 29);
@@ -526,7 +526,7 @@ TEST_P (BundleHosting, TheHostsValuesFollowAProgramChange)
     plugin->setCurrentProgram (5);
 
     // The plug-in tells the host from its own message loop.
-    EXPECT_TRUE (MessagePump::runUntil ([&] { return sound.firstDifferenceIn (*plugin) == -1; }))
+    EXPECT_TRUE (BundleLoader::waitForTheBundle ([&] { return sound.firstDifferenceIn (*plugin) == -1; }))
         << "first stale parameter: " << sound.firstDifferenceIn (*plugin);
     EXPECT_TRUE (hostSeesTheEditedSound (*plugin));
 }

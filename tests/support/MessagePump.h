@@ -3,8 +3,6 @@
 
 #include <juce_events/juce_events.h>
 
-#include <functional>
-
 namespace juce { bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages); }
 
 namespace MessagePump
@@ -22,25 +20,5 @@ namespace MessagePump
             ++count;
 
         return count;
-    }
-
-    /** For what happens outside the process (the X server of the window tests): delivers
-        messages until the condition holds, within a limit far beyond any machine's pace.
-        Returns whether it held.
-    */
-    inline bool runUntil (const std::function<bool()>& condition, int limitMs = 30000)
-    {
-        const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) limitMs;
-
-        while (! condition())
-        {
-            if (juce::Time::getMillisecondCounter() > end)
-                return false;
-
-            if (! juce::dispatchNextMessageOnSystemQueue (true))
-                juce::Thread::sleep (1);
-        }
-
-        return true;
     }
 }

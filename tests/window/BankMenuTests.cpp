@@ -11,6 +11,7 @@
 
 #include "support/MessagePump.h"
 #include "widgets/WidgetTestSupport.h"
+#include "window/WindowTestSupport.h"
 
 namespace
 {
@@ -27,13 +28,9 @@ namespace
 
             // Away from the pointer, which Xvfb keeps in the middle of the screen.
             window.setBounds (20, 20, 1191, 560);
-            window.setWantsKeyboardFocus (true);
-            window.addToDesktop (0);
-            window.setVisible (true);
-            window.grabKeyboardFocus();
-            ASSERT_TRUE (MessagePump::runUntil ([] { return juce::Process::isForegroundProcess(); }));
+            ASSERT_TRUE (WindowTest::showFocused (window));
 
-            desktopBefore = desktopComponents();
+            desktopBefore = WindowTest::desktopComponents();
         }
 
         void TearDown() override
@@ -43,25 +40,7 @@ namespace
             window.removeAllChildren();
         }
 
-        static juce::Array<juce::Component*> desktopComponents()
-        {
-            juce::Array<juce::Component*> result;
-            auto& desktop = juce::Desktop::getInstance();
-
-            for (int i = 0; i < desktop.getNumComponents(); ++i)
-                result.add (desktop.getComponent (i));
-
-            return result;
-        }
-
-        juce::Component* openMenu() const
-        {
-            for (auto* c : desktopComponents())
-                if (! desktopBefore.contains (c) && c->isVisible())
-                    return c;
-
-            return nullptr;
-        }
+        juce::Component* openMenu() const     { return WindowTest::openMenuSince (desktopBefore); }
 
         /** Picks item n (1 = the first) of the open menu with the keyboard. */
         void chooseItem (juce::Component& menu, int n)

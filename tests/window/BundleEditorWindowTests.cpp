@@ -83,7 +83,8 @@ TEST_P (BundleEditorWindow, OpensTheFullEditorInAHostsWindow)
     editor->addToDesktop (0);
     editor->setVisible (true);
 
-    // The plug-in paints through the host's run loop: step it until the panel's titles show.
+    // The plug-in paints from its own repaint timer, through the host's run loop: until the
+    // panel's titles show.
     const juce::Rectangle<int> titles[] = {
         { 40, 29, 110, 14 },    // OSCILLATORS
         { 40, 192, 130, 14 },   // LOW PASS FILTER
@@ -94,7 +95,7 @@ TEST_P (BundleEditorWindow, OpensTheFullEditorInAHostsWindow)
     };
 
     juce::Image shot;
-    const bool titlesShown = MessagePump::runUntil ([&]
+    const bool titlesShown = BundleLoader::waitForTheBundle ([&]
     {
         shot = grabWindow (*editor);
 

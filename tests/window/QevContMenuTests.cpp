@@ -9,6 +9,7 @@
 #include "widgets/QevCont.h"
 
 #include "support/MessagePump.h"
+#include "window/WindowTestSupport.h"
 
 
 namespace
@@ -33,16 +34,9 @@ namespace
             window.setBounds (40, 40, 200, 100);
             window.addChildComponent (*control);
             control->setVisible (true);
-            window.addToDesktop (0);
-            window.setVisible (true);
+            ASSERT_TRUE (WindowTest::showFocused (window));
 
-            // Menus close at once while none of the process's windows has the focus (another
-            // application is in front); a host's window has it while the user clicks.
-            window.setWantsKeyboardFocus (true);
-            window.grabKeyboardFocus();
-            ASSERT_TRUE (MessagePump::runUntil ([] { return juce::Process::isForegroundProcess(); }));
-
-            desktopBefore = desktopComponents();
+            desktopBefore = WindowTest::desktopComponents();
             backend->clearSentBlocks();
         }
 
@@ -52,26 +46,8 @@ namespace
             MessagePump::dispatchPending();
         }
 
-        static juce::Array<juce::Component*> desktopComponents()
-        {
-            juce::Array<juce::Component*> result;
-            auto& desktop = juce::Desktop::getInstance();
-
-            for (int i = 0; i < desktop.getNumComponents(); ++i)
-                result.add (desktop.getComponent (i));
-
-            return result;
-        }
-
         /** The menu window that opened since the set-up, or null. */
-        juce::Component* openMenu() const
-        {
-            for (auto* c : desktopComponents())
-                if (! desktopBefore.contains (c) && c->isVisible())
-                    return c;
-
-            return nullptr;
-        }
+        juce::Component* openMenu() const     { return WindowTest::openMenuSince (desktopBefore); }
 
         void click (int pressY, int releaseY)
         {
