@@ -199,14 +199,16 @@ TEST_F (Sending, SelectProgramLoadsTheSlotTellsTheHostAndTheSynth)
 
 TEST_F (Sending, DelayedParameterGoesOutLaterAtTheHostRate)
 {
+    // Bounded by the clock read around the call, so that a slow machine cannot fail it.
     const auto before = juce::Time::getMillisecondCounterHiRes();
     state->sendParameterNrpn (20, 64, 25, 48000.0);
+    const auto after = juce::Time::getMillisecondCounterHiRes();
 
     ASSERT_TRUE (state->ports->waitForQueuedBlocks());
     const auto blocks = backend->getSentBlocks();
     ASSERT_EQ (blocks.size(), 1u);
     EXPECT_GE (blocks[0].startTimeMs, before + 25.0);
-    EXPECT_LT (blocks[0].startTimeMs, before + 25.0 + 1000.0);
+    EXPECT_LE (blocks[0].startTimeMs, after + 25.0);
     EXPECT_EQ (blocks[0].samplesPerSecond, 48000.0);
     EXPECT_EQ (blocks[0].messages.size(), 4u);
 }
