@@ -62,7 +62,7 @@ protected:
     /** Whether the file is a whole bank data file holding the factory banks. */
     static bool holdsFactoryBanks (const juce::File& file)
     {
-        const auto bytes = fileBytes (file);
+        const auto bytes = readBytes (file);
 
         return bytes.size() == (size_t) fullFileSize
             && bytes.compare (0, 14, "*Mopho  Data >") == 0
@@ -154,10 +154,10 @@ TEST_F (BankDataFile, AFileThatIsNotWholeIsMovedAsideAndNeverLoaded)
             expectFactoryBanks (*state, c.label);
 
             // Out of the way at once, byte for byte.
-            EXPECT_EQ (fileBytes (movedAside()), asString (c.bytes));
+            EXPECT_EQ (readBytes (movedAside()), asString (c.bytes));
         }
 
-        EXPECT_EQ (fileBytes (movedAside()), asString (c.bytes));
+        EXPECT_EQ (readBytes (movedAside()), asString (c.bytes));
         EXPECT_TRUE (holdsFactoryBanks (bankDataFile()));
     }
 }
@@ -172,12 +172,12 @@ TEST_F (BankDataFile, AFileMovedAsideBeforeKeepsItsPlaceAndTheNextGetsANumber)
     writeFile (bankDataFile(), second.getData(), second.getSize());
     startState().reset();
 
-    EXPECT_EQ (fileBytes (movedAside()), asString (first));
+    EXPECT_EQ (readBytes (movedAside()), asString (first));
 
     const auto others = folder().findChildFiles (juce::File::findFiles, false, "dataKbd.mph*.corrupt");
     ASSERT_EQ (others.size(), 2);
     const auto numbered = others[0] == movedAside() ? others[1] : others[0];
-    EXPECT_EQ (fileBytes (numbered), asString (second));
+    EXPECT_EQ (readBytes (numbered), asString (second));
     EXPECT_TRUE (holdsFactoryBanks (bankDataFile()));
 }
 
@@ -200,7 +200,7 @@ TEST_F (BankDataFile, AFileThatCannotBeReadIsLeftAsItIs)
 
     // Readable again by shut-down, it is still not written over, nor moved.
     state.reset();
-    EXPECT_EQ (fileBytes (bankDataFile()), asString (data));
+    EXPECT_EQ (readBytes (bankDataFile()), asString (data));
     EXPECT_FALSE (movedAside().exists());
 }
 
@@ -238,7 +238,7 @@ TEST_F (BankDataFile, ASymbolicLinkIsReadAndWrittenThroughAndStaysALink)
     EXPECT_TRUE (bankDataFile().isSymbolicLink());
     EXPECT_EQ (bankDataFile().getLinkedTarget(), elsewhere);
 
-    const auto written = fileBytes (elsewhere);
+    const auto written = readBytes (elsewhere);
     ASSERT_EQ (written.size(), (size_t) fullFileSize);
     EXPECT_EQ ((juce::uint8) written[14 + bankBytes + 3 * 256], 0x5A);
     EXPECT_EQ (elsewhere.getParentDirectory().getNumberOfChildFiles (juce::File::findFilesAndDirectories), 1)
@@ -259,7 +259,7 @@ TEST_F (BankDataFile, ALinkToADamagedFileKeepsTheLinkAndMovesTheTargetAside)
     }
 
     EXPECT_TRUE (bankDataFile().isSymbolicLink());
-    EXPECT_EQ (fileBytes (elsewhere.getSiblingFile ("banks.mph.corrupt")), asString (damaged));
+    EXPECT_EQ (readBytes (elsewhere.getSiblingFile ("banks.mph.corrupt")), asString (damaged));
     EXPECT_TRUE (holdsFactoryBanks (elsewhere));
 }
 

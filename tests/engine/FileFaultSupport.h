@@ -66,11 +66,3 @@ inline bool makeSymbolicLink (const juce::File& link, const juce::String& target
     link.getParentDirectory().createDirectory();
     return ::symlink (target.toRawUTF8(), link.getFullPathName().toRawUTF8()) == 0;
 }
-
-/** A file's bytes, or an empty string for none. */
-inline std::string fileBytes (const juce::File& file)
-{
-    juce::MemoryBlock data;
-    file.loadFileAsData (data);
-    return { static_cast<const char*> (data.getData()), data.getSize() };
-}

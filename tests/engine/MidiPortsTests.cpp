@@ -5,11 +5,6 @@
 
 namespace
 {
-std::string portsFileText (const char* input, const char* output, const char* third, const char* size)
-{
-    return std::string (input) + '\x0f' + output + '\x10' + third + '\x11' + size + '\x12';
-}
-
 juce::MidiBuffer oneController (int value)
 {
     juce::MidiBuffer buffer;
@@ -30,7 +25,7 @@ protected:
 
 TEST_F (MidiPorts, SavedPortsAreReopenedByName)
 {
-    writeFile (portsFile(), portsFileText ("Other In", "Synth Out", "NONE", "1"));
+    writeFile (portsFile(), portsFileText ("Other In", "Synth Out", "1"));
 
     auto state = startState();
 
@@ -59,7 +54,7 @@ TEST_F (MidiPorts, OnlyAnExactNameOfThreeCharactersOrMoreIsOpened)
 
     for (auto& c : cases)
     {
-        writeFile (portsFile(), portsFileText (c.input, c.output, "NONE", "0"));
+        writeFile (portsFile(), portsFileText (c.input, c.output, "0"));
 
         auto state = startState();
 
@@ -72,7 +67,7 @@ TEST_F (MidiPorts, OnlyAnExactNameOfThreeCharactersOrMoreIsOpened)
 TEST_F (MidiPorts, OfTwoDevicesWithTheSameNameTheFirstIsOpened)
 {
     backend->setOutputDevices ({ device ("Other Out", "out-0"), device ("Twin", "out-a"), device ("Twin", "out-b") });
-    writeFile (portsFile(), portsFileText ("NONE", "Twin", "NONE", "0"));
+    writeFile (portsFile(), portsFileText ("NONE", "Twin", "0"));
 
     auto state = startState();
 
@@ -83,7 +78,7 @@ TEST_F (MidiPorts, OfTwoDevicesWithTheSameNameTheFirstIsOpened)
 
 TEST_F (MidiPorts, AMissingOrTooShortFileIsWrittenAnewAndOpensNothing)
 {
-    const std::string fresh = portsFileText ("NONE", "NONE", "NONE", "0");
+    const std::string fresh = portsFileText ("NONE", "NONE", "0");
     ASSERT_EQ (fresh.size(), 17u);
 
     for (const auto* existing : { (const char*) nullptr, "ab" })
@@ -133,13 +128,13 @@ TEST_F (MidiPorts, SavingWritesTheNamesAndTheSysexChoice)
 
     state->loadSavePortSettings (1);
 
-    EXPECT_EQ (readBytes (portsFile()), portsFileText ("Synth In", "Synth Out", "NONE", "256"));
+    EXPECT_EQ (readBytes (portsFile()), portsFileText ("Synth In", "Synth Out", "256"));
 }
 
 //==============================================================================
 TEST_F (MidiPorts, PickingNoInputClosesItAndPickingAgainOpensTheNewOne)
 {
-    writeFile (portsFile(), portsFileText ("Synth In", "NONE", "NONE", "0"));
+    writeFile (portsFile(), portsFileText ("Synth In", "NONE", "0"));
     auto state = startState();
     ASSERT_TRUE (backend->isInputStarted ("in-1"));
 
@@ -159,7 +154,7 @@ TEST_F (MidiPorts, PickingNoInputClosesItAndPickingAgainOpensTheNewOne)
 
 TEST_F (MidiPorts, PickingAnotherOutputOrNoneClosesThePreviousOne)
 {
-    writeFile (portsFile(), portsFileText ("NONE", "Synth Out", "NONE", "0"));
+    writeFile (portsFile(), portsFileText ("NONE", "Synth Out", "0"));
     auto state = startState();
     ASSERT_TRUE (backend->isOutputOpen ("out-1"));
 
@@ -193,7 +188,7 @@ TEST_F (MidiPorts, APickByDeviceOpensThatDeviceWhereverTheListHasMovedIt)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.isInput ? "input" : "output");
-        writeFile (portsFile(), portsFileText ("Synth In", "Synth Out", "NONE", "0"));
+        writeFile (portsFile(), portsFileText ("Synth In", "Synth Out", "0"));
         auto state = startState();
 
         const auto twinA = device ("Twin", c.otherId);
@@ -231,7 +226,7 @@ TEST_F (MidiPorts, APickOfNoneOrOfAVanishedDeviceClosesThePortInUse)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.label);
-        writeFile (portsFile(), portsFileText ("Synth In", "Synth Out", "NONE", "0"));
+        writeFile (portsFile(), portsFileText ("Synth In", "Synth Out", "0"));
         auto state = startState();
         ASSERT_TRUE (backend->isOutputOpen ("out-1"));
         ASSERT_TRUE (backend->isInputStarted ("in-1"));
@@ -252,7 +247,7 @@ TEST_F (MidiPorts, APickOfNoneOrOfAVanishedDeviceClosesThePortInUse)
 TEST_F (MidiPorts, APortThatFailsToOpenStaysClosedAndUnselected)
 {
     backend->makeOpeningFail ("out-1");
-    writeFile (portsFile(), portsFileText ("NONE", "Synth Out", "NONE", "0"));
+    writeFile (portsFile(), portsFileText ("NONE", "Synth Out", "0"));
 
     auto state = startState();
 
@@ -267,7 +262,7 @@ TEST_F (MidiPorts, APortThatFailsToOpenStaysClosedAndUnselected)
 
 TEST_F (MidiPorts, SendsCarryTheirTimingToTheSelectedOutput)
 {
-    writeFile (portsFile(), portsFileText ("NONE", "Synth Out", "NONE", "0"));
+    writeFile (portsFile(), portsFileText ("NONE", "Synth Out", "0"));
     auto state = startState();
 
     const auto before = juce::Time::getMillisecondCounter();
@@ -290,7 +285,7 @@ TEST_F (MidiPorts, SendsCarryTheirTimingToTheSelectedOutput)
 //==============================================================================
 TEST_F (MidiPorts, AnUnchangedDeviceListKeepsItsEntriesAndPorts)
 {
-    writeFile (portsFile(), portsFileText ("Synth In", "Synth Out", "NONE", "0"));
+    writeFile (portsFile(), portsFileText ("Synth In", "Synth Out", "0"));
     auto state = startState();
 
     state->ports->refreshDeviceList (true);
@@ -304,7 +299,7 @@ TEST_F (MidiPorts, AnUnchangedDeviceListKeepsItsEntriesAndPorts)
 
 TEST_F (MidiPorts, TheSelectionFollowsItsDeviceWhenTheListChanges)
 {
-    writeFile (portsFile(), portsFileText ("Synth In", "Synth Out", "NONE", "0"));
+    writeFile (portsFile(), portsFileText ("Synth In", "Synth Out", "0"));
     auto state = startState();
 
     // A new output appears in front: the selected one moves to position 1 and keeps sending.
@@ -326,7 +321,7 @@ TEST_F (MidiPorts, TheSelectionFollowsItsDeviceWhenTheListChanges)
 
 TEST_F (MidiPorts, SendsFromAnotherThreadWhileTheOutputIsSwitched)
 {
-    writeFile (portsFile(), portsFileText ("NONE", "Synth Out", "NONE", "0"));
+    writeFile (portsFile(), portsFileText ("NONE", "Synth Out", "0"));
     auto state = startState();
 
     std::atomic<bool> stop { false };

@@ -21,7 +21,7 @@ protected:
     {
         backend->setInputDevices ({ device ("Mopho In", "in-1") });
         backend->setOutputDevices ({ device ("Mopho Out", "out-1") });
-        writeFile (portsFile(), std::string ("Mopho In") + '\x0f' + "Mopho Out" + '\x10' + "NONE" + '\x11' + "0" + '\x12');
+        writeFile (portsFile(), portsFileText ("Mopho In", "Mopho Out"));
 
         state = startState();
         ASSERT_TRUE (state->ports->isInputOpen());

@@ -142,6 +142,26 @@ TEST_F (Sending, ChannelsAreClampedOrRefused)
     EXPECT_EQ (sent(), (std::vector<Bytes> { { 0xe0, 0x7f, 0x7f }, { 0xb2, 0x48, 0x2c } }));
 }
 
+TEST_F (Sending, HostPressureAndAftertouchGoOutOnTheSynthsChannel)
+{
+    struct Case { int channel, index, value; std::vector<Bytes> expected; };
+    const Case cases[] = {
+        { 1,  HostParameterIndex::channelPressure,       77,  { { 0xd0, 0x4d } } },
+        { 16, HostParameterIndex::channelPressure,       200, { { 0xdf, 0x48 } } },
+        { 1,  HostParameterIndex::firstAftertouch + 60,  33,  { { 0xa0, 0x3c, 0x21 } } },
+        { 0,  HostParameterIndex::firstAftertouch + 127, 127, { { 0xa0, 0x7f, 0x7f } } },
+        { 17, HostParameterIndex::channelPressure,       5,   {} },
+        { 17, HostParameterIndex::firstAftertouch,       5,   {} },
+    };
+
+    for (const auto& c : cases)
+    {
+        state->midiChannel = c.channel;
+        state->sendHostParameter (c.index, c.value);
+        EXPECT_EQ (sent(), c.expected) << "channel " << c.channel << " index " << c.index;
+    }
+}
+
 TEST_F (Sending, RequestsAreTheSynthsSysEx)
 {
     state->requestProgram (5, 2, 127);
@@ -199,14 +219,16 @@ TEST_F (Sending, SelectProgramLoadsTheSlotTellsTheHostAndTheSynth)
 
 TEST_F (Sending, DelayedParameterGoesOutLaterAtTheHostRate)
 {
+    // Bounded by the clock read around the call, so that a slow machine cannot fail it.
     const auto before = juce::Time::getMillisecondCounterHiRes();
     state->sendParameterNrpn (20, 64, 25, 48000.0);
+    const auto after = juce::Time::getMillisecondCounterHiRes();
 
     ASSERT_TRUE (state->ports->waitForQueuedBlocks());
     const auto blocks = backend->getSentBlocks();
     ASSERT_EQ (blocks.size(), 1u);
     EXPECT_GE (blocks[0].startTimeMs, before + 25.0);
-    EXPECT_LT (blocks[0].startTimeMs, before + 25.0 + 1000.0);
+    EXPECT_LE (blocks[0].startTimeMs, after + 25.0);
     EXPECT_EQ (blocks[0].samplesPerSecond, 48000.0);
     EXPECT_EQ (blocks[0].messages.size(), 4u);
 }

@@ -503,7 +503,7 @@ using PortsFile = ControllerStateTest;
 
 TEST_F (PortsFile, AFileThatCannotBeReadIsNeverWrittenOver)
 {
-    const std::string original = std::string ("Some In") + '\x0f' + "Some Out" + '\x10' + "NONE" + '\x11' + "0" + '\x12';
+    const std::string original = portsFileText ("Some In", "Some Out");
     writeFile (portsFile(), original);
     std::unique_ptr<MidiCntrState> state;
 
@@ -534,14 +534,14 @@ TEST_F (PortsFile, AHugeFileIsMovedAsideAndWrittenAnew)
     }
 
     EXPECT_EQ (readBytes (portsFile().getSiblingFile ("mhkvkports.dat.corrupt")), huge);
-    EXPECT_EQ (readBytes (portsFile()), std::string ("NONE") + '\x0f' + "NONE" + '\x10' + "NONE" + '\x11' + "0" + '\x12');
+    EXPECT_EQ (readBytes (portsFile()), portsFileText ("NONE", "NONE"));
 }
 
 TEST_F (PortsFile, ALongFileIsReadByteForByte)
 {
     // A device name of 40000 characters, one byte each.
     const std::string longName (40000, '\xe9');
-    writeFile (portsFile(), longName + '\x0f' + "Out" + '\x10' + "NONE" + '\x11' + "0" + '\x12');
+    writeFile (portsFile(), portsFileText (longName, "Out"));
 
     auto state = startState();
     ASSERT_EQ (state->portNames[0].length(), 40000);
@@ -553,7 +553,7 @@ TEST_F (PortsFile, ASymbolicLinkIsWrittenThroughAndStaysALink)
 {
     const auto elsewhere = temp.root.getChildFile ("dotfiles").getChildFile ("ports");
     ASSERT_TRUE (elsewhere.getParentDirectory().createDirectory().wasOk());
-    writeFile (elsewhere, std::string ("In A") + '\x0f' + "Out B" + '\x10' + "NONE" + '\x11' + "0" + '\x12');
+    writeFile (elsewhere, portsFileText ("In A", "Out B"));
     ASSERT_TRUE (makeSymbolicLink (portsFile(), elsewhere.getFullPathName()));
 
     auto state = startState();
@@ -563,7 +563,7 @@ TEST_F (PortsFile, ASymbolicLinkIsWrittenThroughAndStaysALink)
     state->savePortSettings();
 
     EXPECT_TRUE (portsFile().isSymbolicLink());
-    EXPECT_EQ (readBytes (elsewhere), std::string ("In A") + '\x0f' + "Out C" + '\x10' + "NONE" + '\x11' + "0" + '\x12');
+    EXPECT_EQ (readBytes (elsewhere), portsFileText ("In A", "Out C"));
 }
 
 //==============================================================================

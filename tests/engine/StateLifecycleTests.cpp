@@ -3,14 +3,6 @@
 
 #include <thread>
 
-namespace
-{
-std::string portsFileText (const char* input, const char* output)
-{
-    return std::string (input) + '\x0f' + output + '\x10' + "NONE" + '\x11' + "0" + '\x12';
-}
-} // namespace
-
 class StateLifecycle : public ControllerStateTest
 {
 protected:

@@ -79,11 +79,21 @@ protected:
         writeFile (file, bytes.data(), bytes.size());
     }
 
+    /** A file's bytes, or an empty string for none. */
     static std::string readBytes (const juce::File& file)
     {
         juce::MemoryBlock data;
         file.loadFileAsData (data);
         return { static_cast<const char*> (data.getData()), data.getSize() };
+    }
+
+    /** The bytes of a ports file: the input name, the output name, "NONE" and the SysEx size
+        choice, each closed by its separator (0F, 10, 11, 12).
+    */
+    static std::string portsFileText (const std::string& input, const std::string& output,
+                                      const std::string& sysexSize = "0")
+    {
+        return input + '\x0f' + output + '\x10' + "NONE" + '\x11' + sysexSize + '\x12';
     }
 
     /** Every message handed to the output since its log was last cleared, once the ports'

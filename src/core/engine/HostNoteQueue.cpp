@@ -38,28 +38,28 @@ void HostNoteQueue::takeRing (Fn&& fn) noexcept
     int start1, size1, start2, size2;
     fifo.prepareToRead (fifo.getNumReady(), start1, size1, start2, size2);
 
-    if (size1 + size2 > 0)
+    const int count = size1 + size2;
+    const auto noteAt = [&] (int i) -> const Note& { return ring[(size_t) (i < size1 ? start1 + i : start2 + i - size1)]; };
+
+    if (count > 0)
     {
         auto newest = std::numeric_limits<juce::int64>::min();
 
-        for (int i = 0; i < size1 + size2; ++i)
-            newest = juce::jmax (newest, ring[(size_t) (i < size1 ? start1 + i : start2 + i - size1)].timeMs);
+        for (int i = 0; i < count; ++i)
+            newest = juce::jmax (newest, noteAt (i).timeMs);
 
-        fn (start1, size1, start2, size2, newest - lifetimeMs);
+        fn (noteAt, count, newest - lifetimeMs);
     }
 
-    fifo.finishedRead (size1 + size2);
+    fifo.finishedRead (count);
 }
 
 void HostNoteQueue::spreadInto (juce::MidiBuffer& out, int numSamples) noexcept
 {
     const int lastSample = juce::jmax (0, numSamples - 1);
 
-    takeRing ([&] (int start1, int size1, int start2, int size2, juce::int64 oldestKept)
+    takeRing ([&] (const auto& noteAt, int count, juce::int64 oldestKept)
     {
-        const auto noteAt = [&] (int i) -> const Note& { return ring[(size_t) (i < size1 ? start1 + i : start2 + i - size1)]; };
-        const int count = size1 + size2;
-
         juce::int64 first = std::numeric_limits<juce::int64>::max(), last = first;
 
         for (int i = 0; i < count; ++i)
@@ -106,7 +106,7 @@ void HostNoteQueue::spreadInto (juce::MidiBuffer& out, int numSamples) noexcept
 
 void HostNoteQueue::clear() noexcept
 {
-    takeRing ([] (int, int, int, int, juce::int64) {});
+    takeRing ([] (const auto&, int, juce::int64) {});
 
     if (overflowed.exchange (false))
         for (auto& key : newestKeyState)

@@ -23,17 +23,6 @@ juce::Array<juce::MidiDeviceInfo> MIDI_PORTS_Control::getAvailableDevices (bool 
     return isInput ? backend.getInputDevices() : backend.getOutputDevices();
 }
 
-int MIDI_PORTS_Control::findDeviceByName (bool isInput, const juce::String& name) const
-{
-    const auto devices = getAvailableDevices (isInput);
-
-    for (int i = 0; i < devices.size(); ++i)
-        if (devices.getReference (i).name == name)
-            return i;
-
-    return -1;
-}
-
 MIDI_PORTS_Control::DetachedPort MIDI_PORTS_Control::detachPortLocked (bool isInput, int index)
 {
     DetachedPort port;
@@ -102,12 +91,6 @@ bool MIDI_PORTS_Control::openDevice (bool isInput, int index, juce::MidiInputCal
 {
     jassert (! isInput || callback != nullptr);
 
-    const auto devices = getAvailableDevices (isInput);
-    juce::StringArray names;
-
-    for (auto& device : devices)
-        names.add (device.name);
-
     MidiDeviceListEntry::Ptr entry;
 
     {
@@ -117,7 +100,6 @@ bool MIDI_PORTS_Control::openDevice (bool isInput, int index, juce::MidiInputCal
             const juce::ScopedLock sl (lock);
             auto& selected = isInput ? selectedInput : selectedOutput;
 
-            (isInput ? inputNames : outputNames) = names;
             previous = detachPortLocked (isInput, selected);
             replaced = detachPortLocked (isInput, index);
             selected = -1;
@@ -237,33 +219,6 @@ bool MIDI_PORTS_Control::isInputOpen() const noexcept
 bool MIDI_PORTS_Control::isOutputOpen() const noexcept
 {
     return outputOpen.load();
-}
-
-juce::StringArray MIDI_PORTS_Control::getInputNames() const
-{
-    const juce::ScopedLock sl (lock);
-    return inputNames;
-}
-
-juce::StringArray MIDI_PORTS_Control::getOutputNames() const
-{
-    const juce::ScopedLock sl (lock);
-    return outputNames;
-}
-
-void MIDI_PORTS_Control::refillDeviceNames()
-{
-    juce::StringArray ins, outs;
-
-    for (auto& device : getAvailableDevices (true))
-        ins.add (device.name);
-
-    for (auto& device : getAvailableDevices (false))
-        outs.add (device.name);
-
-    const juce::ScopedLock sl (lock);
-    inputNames = ins;
-    outputNames = outs;
 }
 
 bool MIDI_PORTS_Control::sendBlock (const juce::MidiBuffer& messages, double startTimeMs, double samplesPerSecond)

@@ -52,11 +52,6 @@ public:
     /** The devices the backend offers now, in its order. */
     juce::Array<juce::MidiDeviceInfo> getAvailableDevices (bool isInput) const;
 
-    /** Position of the first available device whose name equals this one exactly
-        (case-sensitive), or -1.
-    */
-    int findDeviceByName (bool isInput, const juce::String& name) const;
-
     /** Brings the input (or output) list up to date with the devices now available. When
         the list is unchanged, position by position, nothing happens; otherwise entries of
         devices still present are kept with their open ports and the rest are dropped,
@@ -67,8 +62,7 @@ public:
 
     /** Closes the port in use in that direction, then opens the port of entry index and
         starts it (an input reports to the callback). On success it becomes the selected
-        port; otherwise that direction stays closed and unselected. Also refills the names
-        of that direction's available devices.
+        port; otherwise that direction stays closed and unselected.
     */
     bool openDevice (bool isInput, int index, juce::MidiInputCallback* callback);
 
@@ -95,11 +89,6 @@ public:
     */
     bool isInputOpen() const noexcept;
     bool isOutputOpen() const noexcept;
-
-    /** Names of the available devices as last refilled, for the MIDI setup menus. */
-    juce::StringArray getInputNames() const;
-    juce::StringArray getOutputNames() const;
-    void refillDeviceNames();
 
     /** The MIDI setup panel's SysEx size choice, kept in the ports file. */
     int getSysexSizeChoice() const noexcept          { return sysexSizeChoice.load(); }
@@ -164,7 +153,6 @@ private:
     // Written under the lock; read without it, so that the audio thread's sends never wait
     // for a port change or a hand-over.
     std::atomic<bool> inputOpen { false }, outputOpen { false };
-    juce::StringArray inputNames, outputNames;
 
     std::atomic<int> sysexSizeChoice { 0 };
 

@@ -236,12 +236,13 @@ public:
 
     void sendController (int channel, int controller, int value);
     void sendPitchWheel (int channel, int value);
+    void sendChannelPressure (int channel, int value);
+
+    /** Polyphonic aftertouch of one note. */
+    void sendAftertouch (int channel, int note, int value);
 
     /** The bytes as one message, unchanged. */
     void sendSysEx (const juce::uint8* bytes, int size);
-
-    /** One message at once on the selected output. */
-    void sendMessageNow (const juce::MidiMessage& message);
 
     //==============================================================================
     // The host's side (MidiCntrStateHostMidi.cpp): what host parameters and host MIDI

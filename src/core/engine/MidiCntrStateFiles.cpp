@@ -214,13 +214,9 @@ void MidiCntrState::loadSavePortSettings (int mode)
 
     const auto file = portSettingsFilePath();
 
-    if (! file.existsAsFile())
-        savePortSettings();
-
-    if (! file.existsAsFile())
-        return;
-
-    if (mode == 1)
+    // Saving, or no file yet: it is written from portNames (the defaults on a first start),
+    // which is all a read of it would give back.
+    if (mode == 1 || ! file.existsAsFile())
     {
         savePortSettings();
         return;

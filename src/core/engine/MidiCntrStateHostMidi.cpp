@@ -28,21 +28,13 @@ void MidiCntrState::sendHostParameter (int index, int value)
         sendPitchWheel (channel, value);
         postEvent (PitchWheel, channel, 0, value / 128);
     }
-    else if (channel >= 0 && channel <= 16)
+    else if (index == HostParameterIndex::channelPressure)
     {
-        const auto nibble = (juce::uint8) juce::jlimit (0, 15, channel - 1);
-
-        if (index == HostParameterIndex::channelPressure)
-        {
-            const juce::uint8 bytes[] = { (juce::uint8) (0xd0 | nibble), (juce::uint8) (value & 0x7f) };
-            sendMessageNow (juce::MidiMessage (bytes, 2));
-        }
-        else if (index >= HostParameterIndex::firstAftertouch && index < HostParameterIndex::pitchBend)
-        {
-            const auto note = (juce::uint8) ((index - HostParameterIndex::firstAftertouch) & 0x7f);
-            const juce::uint8 bytes[] = { (juce::uint8) (0xa0 | nibble), note, (juce::uint8) (value & 0x7f) };
-            sendMessageNow (juce::MidiMessage (bytes, 3));
-        }
+        sendChannelPressure (channel, value);
+    }
+    else if (index >= HostParameterIndex::firstAftertouch && index < HostParameterIndex::pitchBend)
+    {
+        sendAftertouch (channel, index - HostParameterIndex::firstAftertouch, value);
     }
 }
 

@@ -18,8 +18,6 @@ constexpr int numGlobalNrpns = (int) (sizeof (kNrpnToGlobalIndex) / sizeof (kNrp
 constexpr int firstNonProgramNrpn = 380;
 
 constexpr juce::uint8 globalDataMessage = 0x0F;
-constexpr juce::uint8 universalNonRealtime = 0x7E;
-constexpr juce::uint8 identityReply = 0x06;
 
 constexpr int numSynthBanks = 3;
 
@@ -239,10 +237,8 @@ void MidiCntrState::handleSysex (const juce::uint8* data, int size)
     if (data == nullptr || size < 4)
         return;
 
-    if (data[1] == universalNonRealtime && data[3] == identityReply)
-        return;
-
-    // Another device's SysEx on the same input: only the synth's own header counts.
+    // Another device's SysEx on the same input (an identity reply too): only the synth's own
+    // header counts.
     if (data[0] != DsiPacking::sysexStart || data[1] != DsiPacking::dsiManufacturerId
          || data[2] != DsiPacking::mophoKeyboardDeviceId)
         return;

@@ -269,20 +269,23 @@ void MidiCntrState::sendSysEx (const juce::uint8* bytes, int size)
     ports->sendNow (buffer);
 }
 
-void MidiCntrState::sendMessageNow (const juce::MidiMessage& message)
+void MidiCntrState::sendChannelPressure (int channel, int value)
 {
-    const auto size = message.getRawDataSize();
-
-    if (size > 0 && size <= 3)
-    {
-        const auto* raw = message.getRawData();
-        ShortMessages messages;
-        messages.add ({ raw[0], size > 1 ? raw[1] : (juce::uint8) 0, size > 2 ? raw[2] : (juce::uint8) 0 }, size);
-        messages.queueNow (*ports);
+    if (! isSendableChannel (channel))
         return;
-    }
 
-    juce::MidiBuffer buffer;
-    buffer.addEvent (message, 0);
-    ports->sendNow (buffer);
+    ShortMessages messages;
+    messages.add ({ (juce::uint8) (0xd0 | channelNibble (channel)), (juce::uint8) (value & 0x7f), 0 }, 2);
+    messages.queueNow (*ports);
+}
+
+void MidiCntrState::sendAftertouch (int channel, int note, int value)
+{
+    if (! isSendableChannel (channel))
+        return;
+
+    ShortMessages messages;
+    messages.add ({ (juce::uint8) (0xa0 | channelNibble (channel)), (juce::uint8) (note & 0x7f),
+                    (juce::uint8) (value & 0x7f) }, 3);
+    messages.queueNow (*ports);
 }

@@ -56,30 +56,25 @@ juce::StringArray SettingsList::split (const juce::String& text, int maxItems)
     };
 
     juce::StringArray found;
-    size_t position = 0;
-    size_t start = 0, end = 0;
-    bool startKnown = false, endKnown = false;
+    auto start = findFrom (0, '^', '|');
+    auto end = findFrom (0, '|', '^');
 
-    while (maxItems < 0 || found.size() < maxItems)
+    while ((maxItems < 0 || found.size() < maxItems)
+           && start != notFound && end != notFound && end != 0)
     {
-        if (! startKnown || (start != notFound && start < position))
-            start = findFrom (position, '^', '|');
-
-        if (! endKnown || (end != notFound && end < position))
-            end = findFrom (position, '|', '^');
-
-        startKnown = endKnown = true;
-
-        if (start == notFound || end == notFound || end == 0)
-            break;
-
         if (end > start + 2)
             found.add (juce::String (juce::CharPointer_UTF32 (chars.data() + start + 2),
                                      juce::CharPointer_UTF32 (chars.data() + end)));
         else
             found.add ({});
 
-        position = end + 1;
+        const auto position = end + 1;
+
+        if (start < position)
+            start = findFrom (position, '^', '|');
+
+        if (end < position)
+            end = findFrom (position, '|', '^');
     }
 
     return found;
