@@ -212,7 +212,13 @@ void createEditorControls (juce::Component& page, VelkorAudioProcessor& processo
                            juce::OwnedArray<QevCont>& controls, std::array<std::unique_ptr<Envel>, 3>& envelopes)
 {
     for (int i = 0; i < numEditorControls; ++i)
-        page.addChildComponent (controls.add (new QevCont (&processor)));
+    {
+        auto* control = controls.add (new QevCont (&processor));
+        control->fillBackground = true;
+        control->backgroundColour = editorSectionColour;
+        control->setOpaque (true);
+        page.addChildComponent (control);
+    }
 
     for (size_t n = 0; n < envelopes.size(); ++n)
     {

@@ -105,8 +105,12 @@ int editorEnvelopeStageOf (int paramIndex) noexcept;
 // Applying the table. An editor page holds numEditorControls controls in parameter order
 // and three envelope editors; these do for any such page what the table says.
 
+/** The grey inside every section frame, on the editor and on its enlarged pages. */
+inline const juce::Colour editorSectionColour { 0xff3c4146 };
+
 /** Builds a page's numEditorControls controls (hidden children of the page, in parameter
-    order) and its three envelope editors at the table's bounds (visible children).
+    order, opaque over the section grey) and its three envelope editors at the table's
+    bounds (visible children).
 */
 void createEditorControls (juce::Component& page, VelkorAudioProcessor& processor,
                            juce::OwnedArray<QevCont>& controls, std::array<std::unique_ptr<Envel>, 3>& envelopes);

@@ -10,7 +10,6 @@ namespace
 {
     // Colours of the panel.
     const juce::Colour panelColour (0xffdca202);
-    const juce::Colour sectionColour (0xff3c4146);
     const juce::Colour frameColour (0xff151515);
     const juce::Colour titleColour (0xffffffff);
     const juce::Colour taglineColour (0xff0d0d0d);
@@ -73,13 +72,6 @@ EditorPanel::EditorPanel (VelkorAudioProcessor& p)
     for (auto& envelope : envelopes)
         envelope->addChangeListener (this);
 
-    for (auto* control : controls)
-    {
-        control->fillBackground = true;
-        control->backgroundColour = sectionColour;
-        control->setOpaque (true);
-    }
-
     setSize (unscaledWidth, unscaledHeight);
 }
 
@@ -110,7 +102,8 @@ void EditorPanel::setScale (float newScale)
 
     scale = newScale;
 
-    // The three track destinations after 107 stay as they are: the sequencer editor shows them.
+    // Track destinations 3 and 4 (109 and 110) keep their unscaled bounds: the sequencer
+    // editor shows them.
     for (int i = 0; i <= 108 && i < controls.size(); ++i)
         controls.getUnchecked (i)->setScale (scale);
 
@@ -172,18 +165,7 @@ void EditorPanel::refreshAllControls (const juce::Array<juce::uint8>& editBuffer
 void EditorPanel::setRepaintEnabled (bool enabled)
 {
     repaintEnabled = enabled;
-
-    for (auto* control : controls)
-    {
-        // A control repaints what it marked only when it is enabled: let it, then suspend.
-        if (! enabled && control->isRepaintPending())
-            control->setRepaintEnabled (true);
-
-        control->setRepaintEnabled (enabled);
-    }
-
-    for (auto& envelope : envelopes)
-        envelope->setRepaintEnabled (enabled);
+    setEditorRepaintsEnabled (controls, envelopes, enabled);
 }
 
 //==============================================================================
@@ -274,7 +256,7 @@ void EditorPanel::paintSections (juce::Graphics& g)
         return juce::Rectangle<float> ((float) f.x * s, (float) f.y * s, (float) f.width * s, (float) f.height * s);
     };
 
-    g.setColour (sectionColour);
+    g.setColour (editorSectionColour);
 
     for (const auto& frame : kEditorSections)
         g.fillRoundedRectangle (frameOf (frame), frameCorner * s);

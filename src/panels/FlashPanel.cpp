@@ -8,7 +8,6 @@ namespace
 {
     // Colours of the page.
     const juce::Colour coverColour (0x77000000);
-    const juce::Colour sectionColour (0xff3c4146);
     const juce::Colour outlineColour (0xffaaaaaa);
     const juce::Colour titleColour (0xffffffff);
 
@@ -16,6 +15,7 @@ namespace
     constexpr int frameGrowth = 5;              // a page frame is the editor's, grown by this
     constexpr int controlShiftX = 4;            // a control sits this far right of its place in the frame...
     constexpr int controlShiftY = -14;          // ... and this far above its table row's y
+    constexpr int rowToTopEdge = 16;            // a control's top edge lies this far above its row's y
     constexpr float titleInset = 8.0f;
     constexpr float titleBaseline = 18.0f;
     constexpr float titleHeight = 14.0f;
@@ -59,22 +59,12 @@ FlashPanel::FlashPanel (VelkorAudioProcessor& p)
         control->setVisible (false);
 
         const auto origin = frameOrigin (control->section);
-        const auto g = control->getGeometry();
-        control->setGeometry ({ (float) (int) (g.getX() - (float) origin.x + (float) controlShiftX),
-                                (float) ((int) (g.getY() - (float) origin.y + 18.0f) - 16),
-                                g.getWidth(), g.getHeight() });
+        control->setGeometry (control->getGeometry().translated ((float) (controlShiftX - origin.x),
+                                                                 (float) (rowToTopEdge + controlShiftY - origin.y)));
         control->setScale (pageScale);
-
-        if (control->section == shownSection)
-            shownControls.add (control->getParameterIndex());
     }
 
-    for (auto* control : controls)
-    {
-        control->fillBackground = true;
-        control->backgroundColour = sectionColour;
-        control->setOpaque (true);
-    }
+    collectShownControls();
 
     setSize (minimumWidth, minimumHeight);
     setRepaintEnabled (false);
@@ -138,14 +128,18 @@ bool FlashPanel::showSection (int section, int width)
     for (auto& envelope : envelopes)
         envelope->setVisible (false);
 
+    collectShownControls();
+    layoutPage (width);
+    return true;
+}
+
+void FlashPanel::collectShownControls()
+{
     shownControls.clearQuick();
 
     for (auto* control : controls)
         if (control->section == shownSection)
             shownControls.add (control->getParameterIndex());
-
-    layoutPage (width);
-    return true;
 }
 
 void FlashPanel::layoutPage (int width)
@@ -326,7 +320,7 @@ void FlashPanel::paint (juce::Graphics& g)
 
     g.fillAll (coverColour);
 
-    g.setColour (sectionColour);
+    g.setColour (editorSectionColour);
     g.fillRoundedRectangle (page, frameCorner * s);
 
     g.setColour (outlineColour);

@@ -154,6 +154,9 @@ public:
     void qevContEvent (int code, int paramIndex, int section) override;
 
 private:
+    /** Lists the shown section's controls in shownControls, in index order. */
+    void collectShownControls();
+
     /** Places the shown section's controls and its envelope on a page centred in areaWidth. */
     void layoutPage (int areaWidth);
 

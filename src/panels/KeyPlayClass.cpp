@@ -2,7 +2,6 @@
 #include "panels/KeyPlayClass.h"
 
 #include "core/engine/MidiCntrState.h"
-#include "panels/KeyPlayListener.h"
 
 #include <algorithm>
 
@@ -53,14 +52,12 @@ KeyPlayClass::~KeyPlayClass()
 
 void KeyPlayClass::addListener (KeyPlayListener* listener)
 {
-    const juce::ScopedLock sl (listenerLock);
-    listeners.addIfNotAlreadyThere (listener);
+    listeners.add (listener);
 }
 
 void KeyPlayClass::removeListener (KeyPlayListener* listener)
 {
-    const juce::ScopedLock sl (listenerLock);
-    listeners.removeAllInstancesOf (listener);
+    listeners.remove (listener);
 }
 
 void KeyPlayClass::setKeyDownFunction (KeyDownFunction function)
@@ -265,14 +262,7 @@ void KeyPlayClass::callListeners (const juce::MouseEvent& e, Callback callback)
     const int x = e.x + getX();
     const int y = e.y + getY();
 
-    juce::Array<KeyPlayListener*> toCall;
-    {
-        const juce::ScopedLock sl (listenerLock);
-        toCall = listeners;
-    }
-
-    for (int i = toCall.size(); --i >= 0;)
-        callback (*toCall.getUnchecked (i), x, y);
+    listeners.call (*this, [&callback, x, y] (KeyPlayListener& l) { callback (l, x, y); });
 }
 
 void KeyPlayClass::mouseDown (const juce::MouseEvent& e)

@@ -1,13 +1,15 @@
 // The strip that plays the synth from the computer keyboard.
 #pragma once
 
+#include "panels/KeyPlayListener.h"
+#include "widgets/ListenerArray.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <array>
 #include <functional>
 
 class MidiCntrState;
-class KeyPlayListener;
 
 /** Plays the synth from the computer keyboard while it has the keyboard focus (a click gives
     it the focus).
@@ -100,8 +102,7 @@ private:
     MidiCntrState* const state;
     const int mode;
 
-    juce::CriticalSection listenerLock;
-    juce::Array<KeyPlayListener*> listeners;
+    ListenerArray<KeyPlayListener> listeners;
 
     KeyDownFunction isKeyDown;
 

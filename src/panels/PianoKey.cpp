@@ -9,9 +9,6 @@ namespace
     // A fixed velocity of this or less means "from the height of the click".
     constexpr int heightVelocityLimit = 5;
 
-    // Unscaled key heights; a click lower than a white key's bottom plays nothing.
-    constexpr float whiteKeyHeight = 152.0f;
-    constexpr float blackKeyHeight = 100.0f;
     // The top of a white key, hidden by the black keys, plays the softest.
     constexpr double whiteKeyDeadZone = 52.0;
 }
@@ -39,6 +36,7 @@ int PianoKey::velocityFor (float y) const
     // Heights count in unscaled pixels, so a larger keyboard plays the same velocities.
     const double h = (double) y / (double) juce::jmax (0.01f, scale);
 
+    // A click lower than a white key's bottom plays nothing.
     if (h > (double) whiteKeyHeight)
         return -1;
 
@@ -114,13 +112,13 @@ void PianoKey::paint (juce::Graphics& g)
     if (type == whiteKey)
     {
         const auto& image = down ? images.whiteKeyDown : images.whiteKeyUp;
-        g.drawImage (image, 0, 0, (int) (scale * 25.0f), (int) (scale * whiteKeyHeight),
+        g.drawImage (image, 0, 0, (int) (scale * (float) whiteKeyWidth), (int) (scale * (float) whiteKeyHeight),
                      0, 0, image.getWidth(), image.getHeight());
     }
     else
     {
         const auto& image = down ? images.blackKeyDown : images.blackKeyUp;
-        g.drawImage (image, 0, 0, (int) (scale * 16.0f), (int) (scale * blackKeyHeight),
+        g.drawImage (image, 0, 0, (int) (scale * (float) blackKeyWidth), (int) (scale * (float) blackKeyHeight),
                      0, 0, image.getWidth(), image.getHeight());
     }
 

@@ -26,6 +26,12 @@ public:
         blackKey = 1
     };
 
+    /** Unscaled sizes of the keys. */
+    static constexpr int whiteKeyWidth = 25;
+    static constexpr int whiteKeyHeight = 152;
+    static constexpr int blackKeyWidth = 16;
+    static constexpr int blackKeyHeight = 100;
+
     static constexpr int pressLookDelayMs = 20;
     static constexpr int releaseLookDelayMs = 30;
 

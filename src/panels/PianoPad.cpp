@@ -5,18 +5,8 @@
 
 namespace
 {
-    struct KeyPattern
-    {
-        bool black;
-
-        /** A white key's width, or a black key's x inside its octave, in unscaled pixels. */
-        int number;
-    };
-
-    constexpr KeyPattern kOctavePattern[12] = {
-        { false, 25 }, { true, 15 }, { false, 25 }, { true, 44 }, { false, 25 }, { false, 25 },
-        { true, 90 }, { false, 25 }, { true, 116 }, { false, 25 }, { true, 142 }, { false, 25 },
-    };
+    // A black key's x inside its octave, in unscaled pixels; -1 for a white key.
+    constexpr int kBlackKeyX[12] = { -1, 15, -1, 44, -1, -1, 90, -1, 116, -1, 142, -1 };
 
     // A white key after a black key starts its hit area this far (scaled) right of it.
     constexpr float blackKeyMargin = 2.0f;
@@ -58,14 +48,14 @@ PianoPad::~PianoPad()
 
 bool PianoPad::isBlackSemitone (int semitone) noexcept
 {
-    return juce::isPositiveAndBelow (semitone, 12) && kOctavePattern[semitone].black;
+    return juce::isPositiveAndBelow (semitone, 12) && kBlackKeyX[semitone] >= 0;
 }
 
 void PianoPad::setScale (float s)
 {
     scale = s;
-    const int wW = (int) (25.0f * s);
-    const int whiteHeight = (int) ((float) whiteKeyHeight * s);
+    const int wW = (int) ((float) PianoKey::whiteKeyWidth * s);
+    const int whiteHeight = (int) ((float) PianoKey::whiteKeyHeight * s);
 
     setBounds ((int) ((float) geometry.getX() * s), (int) ((float) geometry.getY() * s),
                numWhiteKeys * wW, (int) ((float) geometry.getHeight() * s));
@@ -93,11 +83,11 @@ void PianoPad::setScale (float s)
         if (! key.isBlack())
             continue;
 
-        const float blackX = (float) ((i / 12) * 7 * wW) + (float) kOctavePattern[i % 12].number * s;
+        const float blackX = (float) ((i / 12) * 7 * wW) + (float) kBlackKeyX[i % 12] * s;
         const int left = (int) blackX;
-        const int width = (int) ((float) blackKeyWidth * s);
+        const int width = (int) ((float) PianoKey::blackKeyWidth * s);
 
-        key.keyArea = { (float) left, 0.0f, (float) width, (float) (int) ((float) blackKeyHeight * s) };
+        key.keyArea = { (float) left, 0.0f, (float) width, (float) (int) ((float) PianoKey::blackKeyHeight * s) };
         key.hitX = (float) left;
         key.setBounds (key.keyArea.toNearestInt());
 

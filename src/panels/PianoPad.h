@@ -24,12 +24,6 @@ public:
     static constexpr int numKeys = 65;
     static constexpr int numWhiteKeys = 38;
 
-    /** Unscaled sizes of the keys and of the pad. */
-    static constexpr int whiteKeyWidth = 25;
-    static constexpr int whiteKeyHeight = 152;
-    static constexpr int blackKeyWidth = 16;
-    static constexpr int blackKeyHeight = 100;
-
     explicit PianoPad (MidiCntrState* state);
     ~PianoPad() override;
 

@@ -65,21 +65,13 @@ SeqClass::~SeqClass() = default;
 
 void SeqClass::addListener (SeqClassListener* listener)
 {
-    const juce::ScopedLock sl (listenerLock);
-    listeners.addIfNotAlreadyThere (listener);
+    listeners.add (listener);
 }
 
 void SeqClass::requestOpen()
 {
-    const juce::Component::SafePointer<SeqClass> alive (this);
-
-    for (int i = listeners.size(); --i >= 0;)
-    {
-        listeners.getUnchecked (i)->seqClassEvent (openTrackCode, track, 0);
-
-        if (alive == nullptr)
-            return;
-    }
+    const int trackNumber = track;
+    listeners.call (*this, [trackNumber] (SeqClassListener& l) { l.seqClassEvent (openTrackCode, trackNumber, 0); });
 }
 
 //==============================================================================

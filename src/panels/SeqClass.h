@@ -2,6 +2,7 @@
 #pragma once
 
 #include "panels/SeqClassListener.h"
+#include "widgets/ListenerArray.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -168,8 +169,7 @@ private:
     const int track;
     const int highestValue;
 
-    juce::Array<SeqClassListener*> listeners;
-    juce::CriticalSection listenerLock;
+    ListenerArray<SeqClassListener> listeners;
 
     std::array<int, numSteps> shownValues {};
     std::array<int, numSteps> lastDragged {};

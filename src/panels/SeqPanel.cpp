@@ -3,15 +3,13 @@
 
 #include "core/adapter/VelkorAudioProcessor.h"
 #include "model/ParDes.h"
+#include "panels/EditorControlTable.h"
 #include "resources/EmbeddedImages.h"
 #include "widgets/PopupHelpers.h"
 
 namespace
 {
-    // Sequencer parameters shown by the panel's own controls.
-    constexpr int tempoParameter = 101;
-    constexpr int clockDivideParameter = 102;
-    constexpr int triggerParameter = 105;
+    // Sequencer parameters that the panel treats apart.
     constexpr int sequencerOnParameter = 106;
     constexpr int firstDestinationParameter = 107;     // 107..110: tracks 1..4
 
@@ -19,28 +17,26 @@ namespace
 
     const char* const sequencerLabel = "Sequencer";
 
+    /** A control's place on this page; its range, kind and value texts are the editor's. */
     struct ControlRow
     {
         int parameter;
         const char* label;
         int x, y, width, height;        // y is the row's, the control's top is 16 above it
-        int min, max;
-        int kind;
-        int valueTextKind;
         juce::Point<int> expandedTopLeft;   // in the expanded view; destinations: see below
     };
 
     // In the panel's order: the four destinations, tempo, clock divide, trigger, on/off.
     const ControlRow controlRows[SeqPanel::numControls] =
     {
-        { 107, "Seq 1 Destination",  41,  56, 102, 32, 0,  47, QevContKind::list,         400, {} },
-        { 108, "Seq 2 Destination",  41, 224, 102, 32, 0,  48, QevContKind::list,        4008, {} },
-        { 109, "Seq 3 Destination",  41, 390, 102, 32, 0,  47, QevContKind::list,         400, {} },
-        { 110, "Seq 4 Destination",  41, 550, 102, 32, 0,  48, QevContKind::list,        4010, {} },
-        { 101, "Tempo",             811,  33,  65, 64, 30, 250, QevContKind::knob,         444, { 926, 17 } },
-        { 102, "Clock Divide",      691, 132, 110, 32, 0,  12, QevContKind::list,          92, { 806,  9 } },
-        { 105, "Sequencer Trigger", 691,  92, 110, 32, 0,   5, QevContKind::list,          94, { 806, 46 } },
-        { 106, sequencerLabel,      691,  68, 110, 16, 0,   1, QevContKind::toggleSwitch, 333, {  91, 24 } },
+        { 107, "Seq 1 Destination",  41,  56, 102, 32, {} },
+        { 108, "Seq 2 Destination",  41, 224, 102, 32, {} },
+        { 109, "Seq 3 Destination",  41, 390, 102, 32, {} },
+        { 110, "Seq 4 Destination",  41, 550, 102, 32, {} },
+        { 101, "Tempo",             811,  33,  65, 64, { 926, 17 } },
+        { 102, "Clock Divide",      691, 132, 110, 32, { 806,  9 } },
+        { 105, "Sequencer Trigger", 691,  92, 110, 32, { 806, 46 } },
+        { 106, sequencerLabel,      691,  68, 110, 16, {  91, 24 } },
     };
 
     constexpr int numDestinations = SeqPanel::numTracks;
@@ -124,9 +120,12 @@ SeqPanel::SeqPanel (VelkorAudioProcessor* processorToEdit)
 
     for (const auto& row : controlRows)
     {
+        const auto* spec = findEditorControlSpec (row.parameter);
+        jassert (spec != nullptr);
+
         auto* control = controls.add (new QevCont (processor));
         control->setup (row.parameter, row.label, row.x, row.y, row.width, row.height,
-                        row.min, row.max, row.kind, row.valueTextKind, 0);
+                        spec->minimum, spec->maximum, spec->kind, spec->valueTextKind, 0);
         control->fillBackground = true;
         control->backgroundColour = controlBackground;
         control->setOpaque (true);
@@ -240,13 +239,6 @@ void SeqPanel::showNormalView()
 
     placeControlsNormal();
 
-    programButton->setVisible (true);
-
-    for (auto& button : editButtons)
-        button->setVisible (true);
-
-    okButton->setVisible (false);
-
     for (int t = 0; t < numTracks; ++t)
     {
         tracks[t]->setUnscaledBounds (normalTrackRect (t));
@@ -264,13 +256,6 @@ void SeqPanel::showExpandedView (int track)
 
     expandedTrack = track;
     expanded = true;
-
-    programButton->setVisible (false);
-
-    for (auto& button : editButtons)
-        button->setVisible (false);
-
-    okButton->setVisible (true);
 
     if (auto* onOff = getControl (sequencerOnParameter))
         onOff->setLabel ({});
@@ -384,12 +369,10 @@ void SeqPanel::refreshFromEditBuffer()
     auto byteAt = [&buffer] (int index) { return (int) buffer[index]; };
 
     for (auto* control : controls)
+    {
         control->forgetShownValue();
-
-    for (const int index : { tempoParameter, clockDivideParameter, triggerParameter, sequencerOnParameter,
-                             firstDestinationParameter, firstDestinationParameter + 1,
-                             firstDestinationParameter + 2, firstDestinationParameter + 3 })
-        updateControl (getControl (index), byteAt (index));
+        updateControl (control, byteAt (control->getParameterIndex()));
+    }
 
     for (int t = 0; t < numTracks; ++t)
     {

@@ -22,19 +22,6 @@ namespace
     const juce::Colour amber (0xffdca202);
     const juce::Colour sectionGrey (0xff3c4146);
 
-    /** Stands in for a component's cached image to count its repaints. */
-    struct RepaintCounter : public juce::CachedComponentImage
-    {
-        explicit RepaintCounter (int& countToUse) : count (countToUse) {}
-
-        void paint (juce::Graphics&) override {}
-        bool invalidateAll() override                               { ++count; return true; }
-        bool invalidate (const juce::Rectangle<int>&) override      { ++count; return true; }
-        void releaseResources() override {}
-
-        int& count;
-    };
-
     class EditorPanelTest : public ProcessorWithOutputTest
     {
     protected:

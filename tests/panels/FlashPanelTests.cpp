@@ -488,9 +488,7 @@ TEST_F (FlashPanelTest, EditsOnThePageSendTheirNrpns)
           }, 19, 1 },
         { "tempo one step up", 6, 101, [] (QevCont& c)
           {
-              juce::MouseWheelDetails wheel {};
-              wheel.deltaY = 0.5f;
-              c.mouseWheelMove (mouseAt (c, 40.0f, 40.0f), wheel);
+              c.mouseWheelMove (mouseAt (c, 40.0f, 40.0f), wheelDelta (0.5f));
           }, 91, 201 },
         { "arpeggiator mode chosen from its list", 6, 103, [] (QevCont& c)
           {

@@ -2,7 +2,7 @@
 // output is an in-process port, the bytes it sent, and a scripted key state.
 #pragma once
 
-#include "engine/StateTestSupport.h"
+#include "widgets/OutputStateTestSupport.h"
 #include "widgets/WidgetTestSupport.h"
 
 #include "panels/KeyPlayClass.h"
@@ -28,23 +28,19 @@ namespace KeyboardTest
         }
     };
 
-    class KeyboardFixture : public ControllerStateTest
+    /** Starts with nothing sent and no events queued. */
+    class KeyboardFixture : public WidgetTest::OutputStateTest
     {
     protected:
         void SetUp() override
         {
-            backend->setOutputDevices ({ device ("Synth Out", "out-1") });
-            state = startState();
-            state->choosePort (false, 1);
-            ASSERT_TRUE (state->ports->isOutputOpen());
+            OutputStateTest::SetUp();
+
+            if (HasFatalFailure())
+                return;
+
             sent();
             state->takeEvents();
         }
-
-        /** Every message sent since the last call, as bytes. */
-        std::vector<Bytes> sent()      { return takeSentBytes (*state->ports); }
-
-        juce::SharedResourcePointer<VelkorLookAndFeel> lookAndFeel;
-        std::unique_ptr<MidiCntrState> state;
     };
 }

@@ -48,6 +48,18 @@ namespace
 
         SeqClass& track (int t)     { return *panel->getTrack (t); }
 
+        /** The owner's arrangement: the page below a 23-pixel bar, the miniature editor its
+            sibling, handed to the page.
+        */
+        void arrange (juce::Component& owner, juce::Component& miniature, int ownerHeight)
+        {
+            owner.setSize (1191, ownerHeight);
+            owner.addAndMakeVisible (*panel);
+            owner.addChildComponent (miniature);
+            panel->setBounds (0, 23, 1191, 657);
+            panel->setMiniatureEditor (&miniature);
+        }
+
         static void click (QevBut& button)
         {
             button.mouseDown (WidgetTest::mouseAt (button, 3.0f, 3.0f));
@@ -444,14 +456,8 @@ TEST_F (SeqPanelTest, RefreshShowsTheEditBufferEvenWhereValuesAreUnchanged)
 //==============================================================================
 TEST_F (SeqPanelTest, TheMiniatureEditorSitsInTheFreeCornerOfTheNormalView)
 {
-    // The owner's arrangement: the page below a 23-pixel bar, the editor panel its sibling.
     juce::Component owner, editor;
-    owner.setSize (1191, 700);
-    owner.addAndMakeVisible (*panel);
-    owner.addChildComponent (editor);
-    panel->setBounds (0, 23, 1191, 657);
-
-    panel->setMiniatureEditor (&editor);
+    arrange (owner, editor, 700);
     panel->layoutNormal (1.0f);
     EXPECT_EQ (editor.getBounds(), Rect (700, 223, 456, 264));
     EXPECT_TRUE (editor.isVisible());
@@ -503,11 +509,7 @@ TEST_F (SeqPanelTest, SnapshotsOfBothViews)
         }
     } miniature;
 
-    owner.setSize (1191, 680);
-    owner.addAndMakeVisible (*panel);
-    owner.addChildComponent (miniature);
-    panel->setBounds (0, 23, 1191, 657);
-    panel->setMiniatureEditor (&miniature);
+    arrange (owner, miniature, 680);
     panel->layoutNormal (1.0f);
     panel->refreshFromEditBuffer();
 

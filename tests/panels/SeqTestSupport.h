@@ -2,10 +2,8 @@
 // test synth on it, a host recorder, and the editor's answer to parameter-changed events.
 #pragma once
 
-#include "adapter/ProcessorTestSupport.h"
-#include "widgets/QevContTestSupport.h"
+#include "widgets/LinkedProcessorTestSupport.h"
 #include "widgets/WidgetTestSupport.h"
-#include "support/TestSynthesizerLink.h"
 
 #include "core/adapter/VelkorAudioProcessor.h"
 #include "panels/SeqPanel.h"
@@ -31,49 +29,11 @@ namespace SeqTest
         return { { 0xb0, 0x26, value % 128 } };
     }
 
-    inline juce::MouseWheelDetails wheelDelta (float deltaY)
-    {
-        juce::MouseWheelDetails wheel {};
-        wheel.deltaY = deltaY;
-        return wheel;
-    }
+    using WidgetTest::wheelDelta;
 
-    class SequencerTest : public ProcessorWithOutputTest
+    class SequencerTest : public ControlTest::LinkedProcessorTest
     {
     protected:
-        void SetUp() override
-        {
-            ProcessorWithOutputTest::SetUp();
-
-            if (HasFatalFailure())
-                return;
-
-            link = std::make_unique<TestSynthesizerLink> (*backend, synth);
-            link->followPorts (state().ports.get());
-            processor->addListener (&host);
-            state().takeEvents();
-            messagesSeen = backend->getSentMessages().size();
-        }
-
-        void TearDown() override
-        {
-            processor->removeListener (&host);
-        }
-
-        /** Every message sent since the last call; the test synth has heard them. */
-        std::vector<Bytes> sent()
-        {
-            link->pump();
-            const auto messages = backend->getSentMessages();
-            std::vector<Bytes> result;
-
-            for (auto i = messagesSeen; i < messages.size(); ++i)
-                result.emplace_back (messages[i].getRawData(), messages[i].getRawData() + messages[i].getRawDataSize());
-
-            messagesSeen = messages.size();
-            return result;
-        }
-
         /** The edits that reached the processor since the last call, as its events tell. */
         std::vector<Edit> edits()
         {
@@ -118,11 +78,5 @@ namespace SeqTest
         {
             c.mouseWheelMove (WidgetTest::mouseAt (c, x, y), wheelDelta (deltaY));
         }
-
-        juce::SharedResourcePointer<VelkorLookAndFeel> lookAndFeel;
-        TestSynthesizer synth;
-        std::unique_ptr<TestSynthesizerLink> link;
-        ControlTest::HostRecorder host;
-        size_t messagesSeen = 0;
     };
 }

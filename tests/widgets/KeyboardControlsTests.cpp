@@ -1,6 +1,6 @@
 // The octave strip, the velocity box and the two wheels of the on-screen keyboard, on a
 // controller state whose output is an in-process port.
-#include "engine/StateTestSupport.h"
+#include "OutputStateTestSupport.h"
 #include "QevContTestSupport.h"
 #include "WidgetTestSupport.h"
 
@@ -24,35 +24,14 @@ namespace
         return (HostChange) (index * 65536 + value);
     }
 
-    juce::MouseWheelDetails wheelDelta (float deltaY)
-    {
-        juce::MouseWheelDetails wheel {};
-        wheel.deltaY = deltaY;
-        return wheel;
-    }
-
-    class KeyboardControls : public ControllerStateTest
+    class KeyboardControls : public OutputStateTest
     {
     protected:
-        void SetUp() override
-        {
-            backend->setOutputDevices ({ device ("Synth Out", "out-1") });
-            state = startState();
-            state->choosePort (false, 1);
-            ASSERT_TRUE (state->ports->isOutputOpen());
-        }
-
-        /** Every message sent since the last call, as bytes. */
-        std::vector<Bytes> sent()      { return takeSentBytes (*state->ports); }
-
         std::vector<HostChange> hostChanges()
         {
             const auto changes = state->takeHostChanges();
             return { changes.begin(), changes.end() };
         }
-
-        juce::SharedResourcePointer<VelkorLookAndFeel> lookAndFeel;
-        std::unique_ptr<MidiCntrState> state;
     };
 }
 

@@ -1,10 +1,8 @@
 // The parameter control, driven the way the editor drives it: mouse events on the control,
 // edits through a real processor whose output is an in-process port with the test synth on
 // it, and the parameter-changed events answered the way the editor answers them.
-#include "adapter/ProcessorTestSupport.h"
-#include "QevContTestSupport.h"
+#include "LinkedProcessorTestSupport.h"
 #include "WidgetTestSupport.h"
-#include "support/TestSynthesizerLink.h"
 
 #include "core/adapter/VelkorAudioProcessor.h"
 #include "resources/EmbeddedImages.h"
@@ -38,13 +36,6 @@ namespace
                  nrpnController (0x06, value / 128), nrpnController (0x26, value % 128) };
     }
 
-    juce::MouseWheelDetails wheelDelta (float deltaY)
-    {
-        juce::MouseWheelDetails wheel {};
-        wheel.deltaY = deltaY;
-        return wheel;
-    }
-
     const auto rightButton = juce::ModifierKeys (juce::ModifierKeys::rightButtonModifier);
     const auto controlClick = juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier
                                                   | juce::ModifierKeys::ctrlModifier);
@@ -64,28 +55,9 @@ namespace
         const std::string name;
     };
 
-    class QevContTest : public ProcessorWithOutputTest
+    class QevContTest : public ControlTest::LinkedProcessorTest
     {
     protected:
-        void SetUp() override
-        {
-            ProcessorWithOutputTest::SetUp();
-
-            if (HasFatalFailure())
-                return;
-
-            link = std::make_unique<TestSynthesizerLink> (*backend, synth);
-            link->followPorts (state().ports.get());
-            processor->addListener (&host);
-            state().takeEvents();
-            messagesSeen = backend->getSentMessages().size();
-        }
-
-        void TearDown() override
-        {
-            processor->removeListener (&host);
-        }
-
         /** A control set up the way the editor panel sets up its row for the parameter. */
         std::unique_ptr<QevCont> makeControl (int index, int kind, int width = 65, int height = 40)
         {
@@ -122,22 +94,6 @@ namespace
             }
 
             return applied;
-        }
-
-        /** Every message sent since the last call, as bytes; the test synth has heard them.
-            The backend's log is never cleared, so the link feeds the synth every block once.
-        */
-        std::vector<Bytes> sent()
-        {
-            link->pump();
-            const auto messages = backend->getSentMessages();
-            std::vector<Bytes> result;
-
-            for (auto i = messagesSeen; i < messages.size(); ++i)
-                result.emplace_back (messages[i].getRawData(), messages[i].getRawData() + messages[i].getRawDataSize());
-
-            messagesSeen = messages.size();
-            return result;
         }
 
         int editBufferByte (int index)
@@ -196,12 +152,6 @@ namespace
             state().setEditBufferByte (control.getParameterIndex(), value);
             show (control, value);
         }
-
-        juce::SharedResourcePointer<VelkorLookAndFeel> lookAndFeel;
-        TestSynthesizer synth;
-        std::unique_ptr<TestSynthesizerLink> link;
-        ControlTest::HostRecorder host;
-        size_t messagesSeen = 0;
     };
 }
 

@@ -84,11 +84,8 @@ namespace
 
         void wheel (float deltaY, int steps = 1, int y = 100)
         {
-            juce::MouseWheelDetails details {};
-            details.deltaY = deltaY;
-
             for (int i = 0; i < steps; ++i)
-                grid.mouseWheelMove (mouseAt (grid, 100.0f, (float) y, {}), details);
+                grid.mouseWheelMove (mouseAt (grid, 100.0f, (float) y, {}), wheelDelta (deltaY));
         }
 
         void wheelDown (int steps = 1)  { wheel (-0.1f, steps); }

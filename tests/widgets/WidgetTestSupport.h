@@ -24,6 +24,14 @@ namespace WidgetTest
                                  &c, &c, now, position, now, clicks, false);
     }
 
+    /** A wheel turn of deltaY (positive: away from the user). */
+    inline juce::MouseWheelDetails wheelDelta (float deltaY)
+    {
+        juce::MouseWheelDetails wheel {};
+        wheel.deltaY = deltaY;
+        return wheel;
+    }
+
     inline juce::Image snapshot (juce::Component& c)
     {
         return c.createComponentSnapshot (c.getLocalBounds(), true, 1.0f);
@@ -68,6 +76,19 @@ namespace WidgetTest
     {
     protected:
         juce::SharedResourcePointer<VelkorLookAndFeel> lookAndFeel;
+    };
+
+    /** Stands in for a component's cached image to count its repaints. */
+    struct RepaintCounter : public juce::CachedComponentImage
+    {
+        explicit RepaintCounter (int& countToUse) : count (countToUse) {}
+
+        void paint (juce::Graphics&) override {}
+        bool invalidateAll() override                               { ++count; return true; }
+        bool invalidate (const juce::Rectangle<int>&) override      { ++count; return true; }
+        void releaseResources() override {}
+
+        int& count;
     };
 
     /** Counts the change messages a widget sends. */
