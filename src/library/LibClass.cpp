@@ -625,14 +625,7 @@ void LibClass::pressDone()
 {
     // The same as a press on DONE: every listener of the button hears it.
     if (auto* done = getDoneButton())
-    {
-        const auto source = juce::Desktop::getInstance().getMainMouseSource();
-        const auto now = juce::Time::getCurrentTime();
-        const juce::MouseEvent press (source, {}, juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier),
-                                      juce::MouseInputSource::defaultPressure, 0.0f, 0.0f, 0.0f, 0.0f,
-                                      done, done, now, {}, now, 1, false);
-        done->mouseDown (press);
-    }
+        done->click();
 }
 
 void LibClass::categorySelected (int index)
