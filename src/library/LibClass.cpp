@@ -339,16 +339,12 @@ juce::PopupMenu LibClass::buildLoadMenu() const
 
 void LibClass::showLoadMenu()
 {
-    auto* loadButton = getButton (loadId);
-    auto options = juce::PopupMenu::Options().withTargetComponent (loadButton);
-    auto menu = buildLoadMenu();
-    menu.setLookAndFeel (&PopupHelpers::makePopupMenuLookAndFeel());
-
-    menu.showMenuAsync (options, [safe = juce::Component::SafePointer<LibClass> (this)] (int result)
-    {
-        if (safe != nullptr)
-            safe->applyLoadMenuResult (result);
-    });
+    PopupHelpers::showMenuBelow (buildLoadMenu(), getButton (loadId),
+                                 [safe = juce::Component::SafePointer<LibClass> (this)] (int result)
+                                 {
+                                     if (safe != nullptr)
+                                         safe->applyLoadMenuResult (result);
+                                 });
 }
 
 void LibClass::applyLoadMenuResult (int result)

@@ -361,14 +361,12 @@ void Plugin_Bank::slotCancelled()
 //==============================================================================
 void Plugin_Bank::showMenu (juce::PopupMenu menu, LibBut& button, void (Plugin_Bank::*apply) (int))
 {
-    menu.setLookAndFeel (&PopupHelpers::makePopupMenuLookAndFeel());
-
-    menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&button),
-                        [safeThis = juce::Component::SafePointer<Plugin_Bank> (this), apply] (int result)
-                        {
-                            if (safeThis != nullptr)
-                                (safeThis.getComponent()->*apply) (result);
-                        });
+    PopupHelpers::showMenuBelow (std::move (menu), &button,
+                                 [safeThis = juce::Component::SafePointer<Plugin_Bank> (this), apply] (int result)
+                                 {
+                                     if (safeThis != nullptr)
+                                         (safeThis.getComponent()->*apply) (result);
+                                 });
 }
 
 juce::PopupMenu Plugin_Bank::buildLoadMenu() const
