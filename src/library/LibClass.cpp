@@ -269,10 +269,8 @@ void LibClass::buttonClicked (LibBut* button, int id)
 void LibClass::askAddCurrent()
 {
     const auto image = editBufferImage();
-    const auto& editBuffer = *processor.getMidiCntrState().pluginBank;
-    const auto name = editBuffer.getEditBufferName().trimEnd();
-    const int category = editBuffer.getEditBufferSize() > ProgramImage::categoryIndex
-                             ? (int) editBuffer.getEditBufferByte (ProgramImage::categoryIndex) : 0;
+    const auto name = processor.getMidiCntrState().pluginBank->getEditBufferName().trimEnd();
+    const int category = image[ProgramImage::categoryIndex];
 
     if (list.findRecord (image.data(), image.size()) >= 0)
         showMessage (name + " Program already exists in the library.", "", "", "OK", existsDialog, plainMode);
@@ -409,17 +407,9 @@ void LibClass::applyLoadMenuResult (int result)
             break;
 
         case presetBankItem:
-        {
-            juce::MemoryBlock slots ((size_t) Bank_Program::numSlots * ProgramImage::size, true);
-
-            for (int slot = 0; slot < Bank_Program::numSlots; ++slot)
-                state.pluginBank->copyProgram (slot, static_cast<juce::uint8*> (slots.getData()) + (size_t) slot * ProgramImage::size,
-                                               (size_t) ProgramImage::size);
-
-            list.importRecords (slots, 0);
+            list.importBank (*state.pluginBank, Bank_Program::numSlots);
             askMergeDecision();
             break;
-        }
 
         default:
             break;
