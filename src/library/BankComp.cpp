@@ -112,9 +112,7 @@ void BankComp::showCurrentBank()
     loadedDataSwitch->on = state.useLoadedData;
     loadedDataSwitch->repaint();
 
-    const auto location = state.getCurrentLocation();
-    grid->showPrograms (QevGrid::bankMode, location.bank);
-    BankGrid::selectRow (*grid, location.program);
+    BankGrid::showProgram (*grid, state.getCurrentLocation());
 }
 
 void BankComp::refreshList()
@@ -126,12 +124,7 @@ void BankComp::refreshList()
 void BankComp::paint (juce::Graphics& g)
 {
     g.fillAll (juce::Colour (0x55000000));
-
-    const auto frame = frameRect.toFloat();
-    g.setColour (juce::Colour (0xff212326));
-    g.fillRoundedRectangle (frame, 10.0f);
-    g.setColour (juce::Colour (0xff000000));
-    g.drawRoundedRectangle (frame, 10.0f, 2.0f);
+    BankGrid::paintFrame (g, frameRect);
 }
 
 void BankComp::sendCommand (int code)
@@ -177,15 +170,9 @@ void BankComp::changeListenerCallback (juce::ChangeBroadcaster* source)
     }
 }
 
-bool BankComp::gridHasRow() const noexcept
-{
-    // A press on an empty list still reports, with the location of some earlier row.
-    return juce::isPositiveAndBelow (grid->getSelectedRow(), grid->getRowCount());
-}
-
 void BankComp::listAction()
 {
-    if (! gridHasRow())
+    if (! BankGrid::hasSelectedRow (*grid))
         return;
 
     const int bank = grid->getSelectedBank();

@@ -118,7 +118,6 @@ public:
 
 private:
     void sendCommand (int code);
-    bool gridHasRow() const noexcept;
 
     VelkorAudioProcessor* const processor;
     MidiCntrState& state;

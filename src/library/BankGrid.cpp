@@ -1,4 +1,4 @@
-// The shared looks of the bank browser's and the write dialog's program grid.
+// The shared looks of the bank browser's and the write dialog's program grid, and their frame.
 #include "library/BankGrid.h"
 
 namespace BankGrid
@@ -21,8 +21,11 @@ void configure (QevGrid& grid)
     grid.selectedCategoryColour = juce::Colour (0xffbbbbbb);
 }
 
-void selectRow (QevGrid& grid, int row)
+void showProgram (QevGrid& grid, ProgramLocation location)
 {
+    grid.showPrograms (QevGrid::bankMode, location.bank);
+
+    const int row = location.program;
     const int rows = grid.getRowCount();
 
     if (! juce::isPositiveAndBelow (row, rows))
@@ -30,5 +33,19 @@ void selectRow (QevGrid& grid, int row)
 
     grid.setSelectedRow (row);
     grid.setTopRow (juce::jmin (row, rows - 1, rows - grid.getCapacity()));
+}
+
+bool hasSelectedRow (const QevGrid& grid) noexcept
+{
+    return juce::isPositiveAndBelow (grid.getSelectedRow(), grid.getRowCount());
+}
+
+void paintFrame (juce::Graphics& g, juce::Rectangle<int> frame)
+{
+    const auto area = frame.toFloat();
+    g.setColour (juce::Colour (0xff212326));
+    g.fillRoundedRectangle (area, 10.0f);
+    g.setColour (juce::Colour (0xff000000));
+    g.drawRoundedRectangle (area, 10.0f, 2.0f);
 }
 }

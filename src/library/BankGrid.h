@@ -1,10 +1,12 @@
-// The program grid of the bank browser and the write dialog: its looks and how a program is brought into view.
+// The program grid of the bank browser and the write dialog: its looks, how a program is brought into view, and the panels' frame.
 #pragma once
 
+#include "model/ProgramLocation.h"
 #include "widgets/QevGrid.h"
 
 /** What the bank browser and the write dialog share about their program grid: the same
-    columns, rows and colours, and the same way of selecting the current program.
+    columns, rows and colours, the same way of showing the current program, and the dark
+    frame that both panels draw around their content.
 */
 namespace BankGrid
 {
@@ -14,9 +16,17 @@ namespace BankGrid
     */
     void configure (QevGrid& grid);
 
-    /** Selects row `row` and scrolls it to the top, or as near the top as the end of the
-        list allows, so that the rows below it fill the grid. A row outside the list selects
-        nothing and leaves the scroll position.
+    /** Lists the location's bank, selects the program's row and scrolls it to the top, or as
+        near the top as the end of the list allows, so that the rows below it fill the grid.
+        A program outside the bank selects nothing and leaves the list at its top.
     */
-    void selectRow (QevGrid& grid, int row);
+    void showProgram (QevGrid& grid, ProgramLocation location);
+
+    /** The grid's selection is one of its rows. A press on an empty list still reports, with
+        the location of some earlier row.
+    */
+    bool hasSelectedRow (const QevGrid& grid) noexcept;
+
+    /** The dark rounded frame, outlined in black, of the bank browser and the write dialog. */
+    void paintFrame (juce::Graphics& g, juce::Rectangle<int> frame);
 }

@@ -269,10 +269,8 @@ void LibClass::buttonClicked (LibBut* button, int id)
 void LibClass::askAddCurrent()
 {
     const auto image = editBufferImage();
-    const auto& editBuffer = *processor.getMidiCntrState().pluginBank;
-    const auto name = editBuffer.getEditBufferName().trimEnd();
-    const int category = editBuffer.getEditBufferSize() > ProgramImage::categoryIndex
-                             ? (int) editBuffer.getEditBufferByte (ProgramImage::categoryIndex) : 0;
+    const auto name = processor.getMidiCntrState().pluginBank->getEditBufferName().trimEnd();
+    const int category = image[ProgramImage::categoryIndex];
 
     if (list.findRecord (image.data(), image.size()) >= 0)
         showMessage (name + " Program already exists in the library.", "", "", "OK", existsDialog, plainMode);
@@ -339,16 +337,12 @@ juce::PopupMenu LibClass::buildLoadMenu() const
 
 void LibClass::showLoadMenu()
 {
-    auto* loadButton = getButton (loadId);
-    auto options = juce::PopupMenu::Options().withTargetComponent (loadButton);
-    auto menu = buildLoadMenu();
-    menu.setLookAndFeel (&PopupHelpers::makePopupMenuLookAndFeel());
-
-    menu.showMenuAsync (options, [safe = juce::Component::SafePointer<LibClass> (this)] (int result)
-    {
-        if (safe != nullptr)
-            safe->applyLoadMenuResult (result);
-    });
+    PopupHelpers::showMenuBelow (buildLoadMenu(), getButton (loadId),
+                                 [safe = juce::Component::SafePointer<LibClass> (this)] (int result)
+                                 {
+                                     if (safe != nullptr)
+                                         safe->applyLoadMenuResult (result);
+                                 });
 }
 
 void LibClass::applyLoadMenuResult (int result)
@@ -413,17 +407,9 @@ void LibClass::applyLoadMenuResult (int result)
             break;
 
         case presetBankItem:
-        {
-            juce::MemoryBlock slots ((size_t) Bank_Program::numSlots * ProgramImage::size, true);
-
-            for (int slot = 0; slot < Bank_Program::numSlots; ++slot)
-                state.pluginBank->copyProgram (slot, static_cast<juce::uint8*> (slots.getData()) + (size_t) slot * ProgramImage::size,
-                                               (size_t) ProgramImage::size);
-
-            list.importRecords (slots, 0);
+            list.importBank (*state.pluginBank, Bank_Program::numSlots);
             askMergeDecision();
             break;
-        }
 
         default:
             break;
@@ -625,14 +611,7 @@ void LibClass::pressDone()
 {
     // The same as a press on DONE: every listener of the button hears it.
     if (auto* done = getDoneButton())
-    {
-        const auto source = juce::Desktop::getInstance().getMainMouseSource();
-        const auto now = juce::Time::getCurrentTime();
-        const juce::MouseEvent press (source, {}, juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier),
-                                      juce::MouseInputSource::defaultPressure, 0.0f, 0.0f, 0.0f, 0.0f,
-                                      done, done, now, {}, now, 1, false);
-        done->mouseDown (press);
-    }
+        done->click();
 }
 
 void LibClass::categorySelected (int index)

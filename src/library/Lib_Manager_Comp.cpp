@@ -79,10 +79,8 @@ Lib_Manager_Comp::~Lib_Manager_Comp()
     while (! tabs.isEmpty())
         tabs.removeLast();
 
-    libraryPage = nullptr;
-    libraryPageHolder.reset();
-    presetPage = nullptr;
-    presetPageHolder.reset();
+    libraryPage.reset();
+    presetPage.reset();
     captionStrip.reset();
     keyPlayer.reset();
     statusLine.reset();
@@ -115,7 +113,7 @@ void Lib_Manager_Comp::listenToDone (LibBut* done)
 
 void Lib_Manager_Comp::showPresetBank()
 {
-    parkPage (libraryPage);
+    parkPage (libraryPage.get());
     pageName = "PRESET BANK";
 
     if (presetPage == nullptr && parts.makePresetPage != nullptr)
@@ -125,8 +123,7 @@ void Lib_Manager_Comp::showPresetBank()
 
         if (page.component != nullptr)
         {
-            presetPageHolder = std::move (page.component);
-            presetPage = presetPageHolder.get();
+            presetPage = std::move (page.component);
             presetPageShown = std::move (page.onShow);
             addAndMakeVisible (*presetPage);
             listenToDone (page.doneButton);
@@ -139,18 +136,17 @@ void Lib_Manager_Comp::showPresetBank()
     if (presetPageShown != nullptr)
         presetPageShown();
 
-    showPage (presetPage);
+    showPage (presetPage.get());
 }
 
 void Lib_Manager_Comp::showLibrary()
 {
-    parkPage (presetPage);
+    parkPage (presetPage.get());
     pageName = "LIBRARY";
 
     if (libraryPage == nullptr)
     {
-        libraryPageHolder = std::make_unique<LibClass> (processor, parts.fileDialogs);
-        libraryPage = libraryPageHolder.get();
+        libraryPage = std::make_unique<LibClass> (processor, parts.fileDialogs);
         addAndMakeVisible (*libraryPage);
         listenToDone (libraryPage->getDoneButton());
         libraryPage->readDefaultLibrary();
@@ -159,7 +155,7 @@ void Lib_Manager_Comp::showLibrary()
             tab->toFront (false);
     }
 
-    showPage (libraryPage);
+    showPage (libraryPage.get());
 }
 
 void Lib_Manager_Comp::windowHidden()
@@ -263,7 +259,7 @@ void Lib_Manager_Comp::resized()
     if (captionStrip != nullptr)
         captionStrip->setBounds (2, 3, 54, 22);
 
-    for (auto* page : { static_cast<juce::Component*> (libraryPage), presetPage })
+    for (auto* page : { static_cast<juce::Component*> (libraryPage.get()), presetPage.get() })
         if (page != nullptr && page->isVisible())
             page->setBounds (pageArea);
 

@@ -106,8 +106,8 @@ public:
     const juce::String& getPageName() const noexcept       { return pageName; }
     juce::String getTitleText() const                      { return "MOPHO : " + pageName; }
 
-    LibClass* getLibraryPage() const noexcept              { return libraryPage; }
-    juce::Component* getPresetPage() const noexcept        { return presetPage; }
+    LibClass* getLibraryPage() const noexcept              { return libraryPage.get(); }
+    juce::Component* getPresetPage() const noexcept        { return presetPage.get(); }
     juce::Component* getCaptionStrip() const noexcept      { return captionStrip.get(); }
     KeyPlayClass* getKeyPlayer() const noexcept            { return keyPlayer.get(); }
     juce::Label* getStatusLine() const noexcept            { return statusLine.get(); }
@@ -148,14 +148,12 @@ private:
     std::unique_ptr<KeyPlayClass> keyPlayer;
     std::unique_ptr<juce::Component> captionStrip;
 
-    std::unique_ptr<juce::Component> presetPageHolder;
-    juce::Component* presetPage = nullptr;
+    std::unique_ptr<juce::Component> presetPage;
     std::function<void()> presetPageShown;
 
     juce::OwnedArray<LibBut> tabs;
 
-    std::unique_ptr<LibClass> libraryPageHolder;
-    LibClass* libraryPage = nullptr;
+    std::unique_ptr<LibClass> libraryPage;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Lib_Manager_Comp)
 };

@@ -207,16 +207,9 @@ void Plugin_Bank::listDoubleClicked (int, int)
 
 void Plugin_Bank::pressDone()
 {
-    // The same press as a click on DONE: every listener of the button hears it (the window
-    // as well as this page), the last registered first.
-    auto& done = getDoneButton();
-    const juce::Point<float> centre (done.getWidth() * 0.5f, done.getHeight() * 0.5f);
-    const auto now = juce::Time::getCurrentTime();
-    const juce::MouseEvent press (juce::Desktop::getInstance().getMainMouseSource(), centre,
-                                  juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier),
-                                  juce::MouseInputSource::defaultPressure, 0.0f, 0.0f, 0.0f, 0.0f,
-                                  &done, &done, now, centre, now, 1, false);
-    done.mouseDown (press);
+    // The same as a click on DONE: every listener of the button hears it (the window as well
+    // as this page), the last registered first.
+    getDoneButton().click();
 }
 
 //==============================================================================
@@ -368,14 +361,12 @@ void Plugin_Bank::slotCancelled()
 //==============================================================================
 void Plugin_Bank::showMenu (juce::PopupMenu menu, LibBut& button, void (Plugin_Bank::*apply) (int))
 {
-    menu.setLookAndFeel (&PopupHelpers::makePopupMenuLookAndFeel());
-
-    menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&button),
-                        [safeThis = juce::Component::SafePointer<Plugin_Bank> (this), apply] (int result)
-                        {
-                            if (safeThis != nullptr)
-                                (safeThis.getComponent()->*apply) (result);
-                        });
+    PopupHelpers::showMenuBelow (std::move (menu), &button,
+                                 [safeThis = juce::Component::SafePointer<Plugin_Bank> (this), apply] (int result)
+                                 {
+                                     if (safeThis != nullptr)
+                                         (safeThis.getComponent()->*apply) (result);
+                                 });
 }
 
 juce::PopupMenu Plugin_Bank::buildLoadMenu() const

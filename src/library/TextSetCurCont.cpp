@@ -25,17 +25,8 @@ TextSetCurCont::TextSetCurCont (VelkorAudioProcessor& processor)
 
 TextSetCurCont::~TextSetCurCont() = default;
 
-void TextSetCurCont::addListener (textSetCurListener* listener)
-{
-    const juce::ScopedLock lock (listenerLock);
-    listeners.addIfNotAlreadyThere (listener);
-}
-
-void TextSetCurCont::removeListener (textSetCurListener* listener)
-{
-    const juce::ScopedLock lock (listenerLock);
-    listeners.removeFirstMatchingValue (listener);
-}
+void TextSetCurCont::addListener (textSetCurListener* listener)     { listeners.add (listener); }
+void TextSetCurCont::removeListener (textSetCurListener* listener)  { listeners.remove (listener); }
 
 //==============================================================================
 juce::String TextSetCurCont::slotLabel (int slot) const
@@ -132,26 +123,15 @@ void TextSetCurCont::buttonClicked (LibBut* button, int id)
     if (! ok && ! cancel)
         return;
 
-    // The answer is given for the slot chosen when the button was pressed, to a copy of
-    // the list, and the walk stops as soon as a listener has deleted the chooser.
+    // Every listener hears the slot chosen when the button was pressed; one of them may
+    // delete the chooser, and the calls then stop.
     const int slot = chosenSlot;
-    juce::Array<textSetCurListener*> toCall;
 
-    {
-        const juce::ScopedLock lock (listenerLock);
-        toCall = listeners;
-    }
-
-    const juce::Component::SafePointer<TextSetCurCont> alive (this);
-
-    for (int i = toCall.size(); --i >= 0;)
+    listeners.call (*this, [ok, slot] (textSetCurListener& l)
     {
         if (ok)
-            toCall.getUnchecked (i)->slotChosen (slot);
+            l.slotChosen (slot);
         else
-            toCall.getUnchecked (i)->slotCancelled();
-
-        if (alive == nullptr)
-            return;
-    }
+            l.slotCancelled();
+    });
 }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "library/textSetCurListener.h"
+#include "widgets/ListenerArray.h"
 #include "widgets/LibBut.h"
 #include "widgets/LibButListener.h"
 
@@ -93,8 +94,7 @@ private:
 
     const Bank_Program& bank;
 
-    juce::Array<textSetCurListener*> listeners;
-    juce::CriticalSection listenerLock;
+    ListenerArray<textSetCurListener> listeners;
 
     int slotBoxX = 0;
     int chosenSlot = 0;

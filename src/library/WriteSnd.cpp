@@ -80,9 +80,7 @@ void WriteSnd::layout (int width, int height)
 
 void WriteSnd::showCurrentProgram()
 {
-    const auto location = state.getCurrentLocation();
-    grid->showPrograms (QevGrid::bankMode, location.bank);
-    BankGrid::selectRow (*grid, location.program);
+    BankGrid::showProgram (*grid, state.getCurrentLocation());
 }
 
 ProgramLocation WriteSnd::getDestination() const noexcept
@@ -94,12 +92,7 @@ ProgramLocation WriteSnd::getDestination() const noexcept
 void WriteSnd::paint (juce::Graphics& g)
 {
     g.fillAll (juce::Colour (0x55221e1f));
-
-    const auto frame = frameRect.toFloat();
-    g.setColour (juce::Colour (0xff212326));
-    g.fillRoundedRectangle (frame, 10.0f);
-    g.setColour (juce::Colour (0xff000000));
-    g.drawRoundedRectangle (frame, 10.0f, 2.0f);
+    BankGrid::paintFrame (g, frameRect);
 
     g.setColour (juce::Colour (0xfff0e8e8));
     g.setFont (juce::Font ("Arial", 13.0f, juce::Font::bold));
@@ -116,8 +109,7 @@ void WriteSnd::changeListenerCallback (juce::ChangeBroadcaster* source)
 {
     if (source == grid.get())
     {
-        // A press on an empty list reports the location of some earlier row.
-        if (juce::isPositiveAndBelow (grid->getSelectedRow(), grid->getRowCount()))
+        if (BankGrid::hasSelectedRow (*grid))
             showDestination (grid->getSelectedBank(), grid->getSelectedProgram());
     }
     else if (source == display.get())

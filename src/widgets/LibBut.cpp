@@ -16,29 +16,20 @@ LibBut::~LibBut() = default;
 
 void LibBut::addListener (LibButListener* listener)
 {
-    const juce::ScopedLock lock (listenerLock);
-    listeners.addIfNotAlreadyThere (listener);
+    listeners.add (listener);
 }
 
 void LibBut::callListeners (void (LibButListener::*callback) (LibBut*, int))
 {
-    // A listener may delete the button (a page that closes on a click does): stop as soon as
-    // that has happened, without touching the list again.
-    const juce::Component::SafePointer<LibBut> alive (this);
-    const int count = listeners.size();
-
-    for (int i = count; --i >= 0;)
-    {
-        (listeners.getUnchecked (i)->*callback) (this, id);
-
-        if (alive == nullptr)
-            return;
-    }
+    // A listener may delete the button (a page that closes on a click does): the calls then stop.
+    listeners.call (*this, [this, callback] (LibButListener& l) { (l.*callback) (this, id); });
 }
+
+void LibBut::click()                               { callListeners (&LibButListener::buttonClicked); }
 
 void LibBut::mouseEnter (const juce::MouseEvent&)  { callListeners (&LibButListener::buttonEnter); }
 void LibBut::mouseExit (const juce::MouseEvent&)   { callListeners (&LibButListener::buttonExit); }
-void LibBut::mouseDown (const juce::MouseEvent&)   { callListeners (&LibButListener::buttonClicked); }
+void LibBut::mouseDown (const juce::MouseEvent&)   { click(); }
 
 void LibBut::paint (juce::Graphics& g)
 {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "widgets/LibButListener.h"
+#include "widgets/ListenerArray.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -29,6 +30,9 @@ public:
 
     int getId() const noexcept                        { return id; }
 
+    /** Tells every listener of a press, as a mouse press on the button does. */
+    void click();
+
     void mouseEnter (const juce::MouseEvent&) override;
     void mouseExit (const juce::MouseEvent&) override;
     void mouseDown (const juce::MouseEvent&) override;
@@ -41,8 +45,7 @@ public:
 private:
     void callListeners (void (LibButListener::*callback) (LibBut*, int));
 
-    juce::Array<LibButListener*> listeners;
-    juce::CriticalSection listenerLock;
+    ListenerArray<LibButListener> listeners;
     juce::String caption;
     const int id;
     const float fontHeight = 12.0f;

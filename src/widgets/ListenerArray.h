@@ -3,10 +3,14 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-/** A component's listeners. Adding and removing take the list's lock and add no duplicate.
-    call() tells each listener from the last added to the first; a listener may remove
-    itself or another one, or delete the owner (a page that closes on a click): the calls
-    stop as soon as the owner is gone.
+/** A component's listeners. Adding and removing take the list's lock; a listener already in
+    the list, or none at all, is not added.
+
+    call() tells each listener from the last added to the first, going through the list as
+    it stood when the call began. A listener may remove itself or another one (a removed
+    listener is not called any more), add one (it hears the next call), or delete the owner
+    (a page that closes on a click): the calls stop as soon as the owner is gone. The lock
+    is never held across a listener's callback.
 */
 template <typename ListenerType>
 class ListenerArray
@@ -15,7 +19,9 @@ public:
     void add (ListenerType* listener)
     {
         const juce::ScopedLock sl (lock);
-        listeners.addIfNotAlreadyThere (listener);
+
+        if (listener != nullptr)
+            listeners.addIfNotAlreadyThere (listener);
     }
 
     void remove (ListenerType* listener)
@@ -28,13 +34,20 @@ public:
     void call (juce::Component& owner, Callback&& callback)
     {
         const juce::Component::SafePointer<juce::Component> alive (&owner);
-
-        for (int i = listeners.size(); --i >= 0;)
+        const auto toCall = [this]
         {
-            if (i >= listeners.size())
-                continue;
+            const juce::ScopedLock sl (lock);
+            return listeners;
+        }();
 
-            callback (*listeners.getUnchecked (i));
+        for (int i = toCall.size(); --i >= 0;)
+        {
+            auto* listener = toCall.getUnchecked (i);
+
+            if (! contains (listener))
+                continue;   // taken off by an earlier listener
+
+            callback (*listener);
 
             if (alive == nullptr)
                 return;     // this list went with its owner
@@ -42,6 +55,12 @@ public:
     }
 
 private:
+    bool contains (ListenerType* listener) const
+    {
+        const juce::ScopedLock sl (lock);
+        return listeners.contains (listener);
+    }
+
     juce::CriticalSection lock;
     juce::Array<ListenerType*> listeners;
 };

@@ -12,48 +12,13 @@ WinMovCan::WinMovCan()
 
 WinMovCan::~WinMovCan() = default;
 
-void WinMovCan::addListener (winToolListener* listener)
-{
-    const juce::ScopedLock lock (listenerLock);
-
-    if (listener != nullptr)
-        listeners.addIfNotAlreadyThere (listener);
-}
-
-void WinMovCan::removeListener (winToolListener* listener)
-{
-    const juce::ScopedLock lock (listenerLock);
-    listeners.removeAllInstancesOf (listener);
-}
+void WinMovCan::addListener (winToolListener* listener)      { listeners.add (listener); }
+void WinMovCan::removeListener (winToolListener* listener)   { listeners.remove (listener); }
 
 void WinMovCan::sendCommand (int command)
 {
-    // A listener may delete the window, and this strip with its lock, from its callback, so
-    // the lock is only held to read the list, never across a call.
-    const juce::Component::SafePointer<WinMovCan> alive (this);
-
-    const auto toCall = [this]
-    {
-        const juce::ScopedLock lock (listenerLock);
-        return listeners;
-    }();
-
-    for (int i = toCall.size(); --i >= 0;)
-    {
-        auto* listener = toCall.getUnchecked (i);
-
-        {
-            const juce::ScopedLock lock (listenerLock);
-
-            if (! listeners.contains (listener))     // removed by an earlier listener
-                continue;
-        }
-
-        listener->winToolCommand (this, command);
-
-        if (alive == nullptr)
-            return;
-    }
+    // A listener may delete the window, and this strip with it: the calls then stop.
+    listeners.call (*this, [this, command] (winToolListener& l) { l.winToolCommand (this, command); });
 }
 
 void WinMovCan::mouseMove (const juce::MouseEvent&)

@@ -1,6 +1,7 @@
 // The caption-button strip of a window without a system title bar: its close button.
 #pragma once
 
+#include "widgets/ListenerArray.h"
 #include "widgets/winToolListener.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -12,7 +13,7 @@
     Releasing the mouse after a press on the strip, wherever the release happens, sends the
     close command (WinToolCommand::close) to every listener, the last added first, with the
     strip as sender. The window's own buttons that close it (DONE) send the same through
-    sendCommand. Message thread only; the listener list has its own recursive lock.
+    sendCommand. Message thread only.
 */
 class WinMovCan : public juce::Component
 {
@@ -45,8 +46,7 @@ public:
     void paint (juce::Graphics&) override;
 
 private:
-    juce::Array<winToolListener*> listeners;
-    juce::CriticalSection listenerLock;
+    ListenerArray<winToolListener> listeners;
 
     const juce::Image buttons;
     const juce::Image buttonsHover;

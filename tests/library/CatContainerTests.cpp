@@ -99,6 +99,56 @@ TEST_F (CatContainerTest, ClickingAButtonReportsItsIndexToEachListenerLastAddedF
     EXPECT_EQ (log, juce::StringArray ({ "first:26" }));
 }
 
+TEST_F (CatContainerTest, AListenerMayTakeListenersOffTheListDuringAClick)
+{
+    juce::StringArray log;
+    CategoryRecorder first ("first", log), second ("second", log);
+
+    // The last added hears the click first and takes others off the list, itself included.
+    struct Remover : public CatListener
+    {
+        Remover (CatContainer& c, juce::StringArray& l) : container (c), log (l) {}
+
+        void categorySelected (int index) override
+        {
+            log.add ("remover:" + juce::String (index));
+
+            for (auto* listener : toRemove)
+                container.removeListener (listener);
+        }
+
+        CatContainer& container;
+        juce::StringArray& log;
+        juce::Array<CatListener*> toRemove;
+    } remover (container, log);
+
+    struct Case { const char* what; juce::Array<CatListener*> toRemove; juce::StringArray heard; };
+    const Case cases[] = {
+        { "the next one",   { &second },   { "remover:5", "first:5" } },
+        { "the last one",   { &first },    { "remover:5", "second:5" } },
+        { "both others",    { &second, &first }, { "remover:5" } },
+        { "itself",         { &remover },  { "remover:5", "second:5", "first:5" } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        container.addListener (&first);
+        container.addListener (&second);
+        container.addListener (&remover);
+        remover.toRemove = c.toRemove;
+
+        // Nobody is called twice, and nobody after being taken off.
+        click (5);
+        EXPECT_EQ (log, c.heard);
+        log.clear();
+
+        for (auto* listener : { static_cast<CatListener*> (&first), static_cast<CatListener*> (&second),
+                                static_cast<CatListener*> (&remover) })
+            container.removeListener (listener);
+    }
+}
+
 TEST_F (CatContainerTest, LabelsShowCountsAndTheLibrarySize)
 {
     container.showCategoryCount (3, 12);
