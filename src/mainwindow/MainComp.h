@@ -189,12 +189,6 @@ private:
     void showTransferProgress (int bank, int program);
     void followHostProgram();
 
-    /** Hides a panel at once and deletes it once the message thread is free again: a
-        panel may be what is calling us.
-    */
-    template <typename PanelType>
-    void deleteLater (std::unique_ptr<PanelType>& panel);
-
     VelkorAudioProcessor& processor;
     MidiCntrState& state;
 
