@@ -182,7 +182,9 @@ public:
 
 private:
     void buildComponents();
-    void showStatus (const juce::String& text);
+
+    /** The synth's status on the application bar and on an open MIDI setup panel. */
+    void showSynthStatus (bool online);
     void showParameterValue (int index, int value);
     void switchView (int newViewCode);
     void openSectionPage (int section);
