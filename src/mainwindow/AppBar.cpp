@@ -3,6 +3,7 @@
 
 #include "core/engine/MidiCntrState.h"
 #include "mainwindow/ProgramCommands.h"
+#include "mainwindow/ValueFieldStyle.h"
 
 namespace
 {
@@ -40,14 +41,7 @@ AppBar::AppBar (MidiCntrState& stateToUse)
         button->setup (b.x, buttonTop, buttonWidth, buttonHeight, true);
     }
 
-    channelLabel.fontName = "Arial";
-    channelLabel.fontHeight = 12.0f;
-    channelLabel.textColour = juce::Colour (0xffffffff);
-    channelLabel.justification = juce::Justification::centred;
-    channelLabel.backgroundMode = 2;
-    channelLabel.backgroundColour = juce::Colour (0xff000000);
-    channelLabel.borderColour = juce::Colour (0xff9f9f9f);
-    channelLabel.setOpaque (true);
+    styleValueField (channelLabel, juce::Colour (0xff000000), juce::Colour (0xff9f9f9f));
     channelLabel.setMouseCursor (juce::MouseCursor::PointingHandCursor);
     channelLabel.setBounds (channelLabelBounds());
     addAndMakeVisible (channelLabel);

@@ -99,16 +99,9 @@ void BankCommands::bankCommand (int command)
 void BankCommands::showMenuBelow (juce::PopupMenu menu, juce::Component* button,
                                   std::function<void (BankCommands&, int)> apply)
 {
-    menu.setLookAndFeel (&PopupHelpers::makePopupMenuLookAndFeel());
-
-    auto options = juce::PopupMenu::Options();
-
-    if (button != nullptr)
-        options = options.withTargetComponent (button);
-
     juce::WeakReference<BankCommands> self (this);
 
-    menu.showMenuAsync (options, [self, apply = std::move (apply)] (int result)
+    PopupHelpers::showMenuBelow (std::move (menu), button, [self, apply = std::move (apply)] (int result)
     {
         if (auto* commands = self.get())
             apply (*commands, result);

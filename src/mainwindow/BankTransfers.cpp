@@ -3,6 +3,7 @@
 
 #include "core/adapter/VelkorAudioProcessor.h"
 #include "core/engine/MidiCntrState.h"
+#include "mainwindow/DeferredDelete.h"
 #include "model/DsiPacking.h"
 
 #include <array>
@@ -181,15 +182,14 @@ void BankTransfers::removeOverlay (bool deleteNow)
 
     overlay->setVisible (false);
     overlay->exitModalState (0);
-    owner.removeChildComponent (overlay.get());
 
     if (deleteNow)
     {
+        owner.removeChildComponent (overlay.get());
         overlay.reset();
         return;
     }
 
     // CANCEL is a child of the overlay and may be calling us right now.
-    std::shared_ptr<ProgBar> doomed (overlay.release());
-    juce::MessageManager::callAsync ([doomed] {});
+    removeAndDeleteLater (owner, overlay);
 }

@@ -1,6 +1,7 @@
 // FileMan: the editor's file dialogs and the readers of single-program and bank SysEx files.
 #include "mainwindow/FileMan.h"
 
+#include "core/engine/FileReading.h"
 #include "core/engine/writeBlockToFile.h"
 #include "model/DsiPacking.h"
 
@@ -299,27 +300,7 @@ bool FileMan::readFile (const juce::String& path, juce::int64 maxSize)
     if (path.isEmpty() || ! juce::File::isAbsolutePath (path))
         return false;
 
-    const juce::File file (path);
-
-    if (! file.existsAsFile() || file.getSize() > maxSize)
-        return false;
-
-    juce::FileInputStream in (file);
-
-    if (! in.openedOk())
-        return false;
-
-    // One byte more than allowed, so that a file that grew since its size was read is
-    // still refused.
-    in.readIntoMemoryBlock (fileData, (juce::pointer_sized_int) (maxSize + 1));
-
-    if ((juce::int64) fileData.getSize() > maxSize)
-    {
-        fileData.reset();
-        return false;
-    }
-
-    return true;
+    return readWholeFile (juce::File (path), maxSize, fileData) == FileReadResult::read;
 }
 
 juce::MemoryBlock FileMan::findFirstSysexMessage (const juce::uint8* bytes, size_t size)

@@ -167,7 +167,8 @@ public:
 
     //==============================================================================
     /** fileData becomes the whole file at the absolute path. Returns false, leaving fileData
-        empty, for a missing file, a folder, a relative path or a file above maxSize bytes.
+        empty, for a missing or unreadable file, a folder, a relative path or a file above
+        maxSize bytes.
     */
     bool readFile (const juce::String& path, juce::int64 maxSize = maxBankFileSize);
 

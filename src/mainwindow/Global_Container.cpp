@@ -31,14 +31,12 @@ Global_Container::~Global_Container()
 
 void Global_Container::addListener (Global_Listener* listener)
 {
-    const juce::ScopedLock sl (listenerLock);
-    listeners.addIfNotAlreadyThere (listener);
+    listeners.add (listener);
 }
 
 void Global_Container::removeListener (Global_Listener* listener)
 {
-    const juce::ScopedLock sl (listenerLock);
-    listeners.removeFirstMatchingValue (listener);
+    listeners.remove (listener);
 }
 
 GlbCont* Global_Container::getControl (int row) const noexcept
@@ -65,10 +63,7 @@ void Global_Container::mouseDown (const juce::MouseEvent& e)
     if (! inCloseBox (e.x) || ! inCloseBox (e.y))
         return;
 
-    const auto copy = [this] { const juce::ScopedLock sl (listenerLock); return listeners; }();
-
-    for (int i = copy.size(); --i >= 0;)
-        copy.getUnchecked (i)->globalEvent (closeBoxCode);
+    listeners.call (*this, [] (Global_Listener& l) { l.globalEvent (closeBoxCode); });
 }
 
 void Global_Container::paint (juce::Graphics& g)

@@ -3,6 +3,7 @@
 
 #include "mainwindow/GlbCont.h"
 #include "mainwindow/Global_Listener.h"
+#include "widgets/ListenerArray.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -50,8 +51,7 @@ public:
 private:
     MidiCntrState& state;
 
-    juce::CriticalSection listenerLock;
-    juce::Array<Global_Listener*> listeners;
+    ListenerArray<Global_Listener> listeners;
 
     juce::OwnedArray<GlbCont> controls;
     juce::Image panelImage;

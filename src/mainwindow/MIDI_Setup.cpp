@@ -5,6 +5,7 @@
 #include "core/adapter/VelkorAudioProcessor.h"
 #include "core/engine/MidiCntrState.h"
 #include "mainwindow/SettingsEntries.h"
+#include "mainwindow/ValueFieldStyle.h"
 
 namespace
 {
@@ -76,14 +77,7 @@ MIDI_Setup::MIDI_Setup (MidiCntrState& s)
 
     sysexLabel = std::make_unique<QevLabel>();
     sysexLabel->text = sysexLabelText (state.ports->getSysexSizeChoice());
-    sysexLabel->fontName = "Arial";
-    sysexLabel->fontHeight = 12.0f;
-    sysexLabel->textColour = juce::Colour (0xffffffff);
-    sysexLabel->justification = juce::Justification::centred;
-    sysexLabel->backgroundMode = 2;
-    sysexLabel->backgroundColour = juce::Colour (0xff000000);
-    sysexLabel->borderColour = juce::Colour (0xff9f9f9f);
-    sysexLabel->setOpaque (true);
+    styleValueField (*sysexLabel, juce::Colour (0xff000000), juce::Colour (0xff9f9f9f));
     sysexLabel->setBounds (190, 172, 100, 16);
     sysexLabel->addChangeListener (this);
     addAndMakeVisible (*sysexLabel);

@@ -3,6 +3,7 @@
 
 #include "core/engine/MidiDelay.h"
 #include "mainwindow/SettingsEntries.h"
+#include "mainwindow/ValueFieldStyle.h"
 
 namespace
 {
@@ -10,14 +11,7 @@ const juce::Colour captionColour (0xfff3f3f3);
 
 void styleValueLabel (QevLabel& label)
 {
-    label.fontName = "Arial";
-    label.fontHeight = 12.0f;
-    label.textColour = juce::Colour (0xffffffff);
-    label.justification = juce::Justification::centred;
-    label.backgroundMode = 2;
-    label.backgroundColour = juce::Colour (0xff282828);
-    label.borderColour = juce::Colour (0xff575757);
-    label.setOpaque (true);
+    styleValueField (label, juce::Colour (0xff282828), juce::Colour (0xff575757));
 }
 } // namespace
 

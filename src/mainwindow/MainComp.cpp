@@ -131,11 +131,6 @@ void MainComp::buildComponents()
     state.requestGlobalParameters();
 }
 
-void MainComp::showStatus (const juce::String& text)
-{
-    appBar->setStatusText (text);
-}
-
 //==============================================================================
 void MainComp::layoutComponents()
 {

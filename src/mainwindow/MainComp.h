@@ -182,18 +182,14 @@ public:
 
 private:
     void buildComponents();
-    void showStatus (const juce::String& text);
+
+    /** The synth's status on the application bar and on an open MIDI setup panel. */
+    void showSynthStatus (bool online);
     void showParameterValue (int index, int value);
     void switchView (int newViewCode);
     void openSectionPage (int section);
     void showTransferProgress (int bank, int program);
     void followHostProgram();
-
-    /** Hides a panel at once and deletes it once the message thread is free again: a
-        panel may be what is calling us.
-    */
-    template <typename PanelType>
-    void deleteLater (std::unique_ptr<PanelType>& panel);
 
     VelkorAudioProcessor& processor;
     MidiCntrState& state;

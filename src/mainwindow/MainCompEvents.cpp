@@ -87,11 +87,7 @@ void MainComp::handleStateEvent (StateEvent event)
 
         case SynthOnline:
         case SynthOffline:
-            showStatus (stateEventKind (event) == SynthOnline ? onlineText : offlineText);
-
-            if (midiSetupPanel != nullptr)
-                midiSetupPanel->showSynthStatus (stateEventKind (event) == SynthOnline ? onlineText : offlineText,
-                                                 stateEventKind (event) == SynthOnline);
+            showSynthStatus (stateEventKind (event) == SynthOnline);
             break;
 
         case BankTransferProgress:
@@ -105,10 +101,7 @@ void MainComp::handleStateEvent (StateEvent event)
         case RefreshAll:
             // Events were merged while nobody drained: show everything as it stands now.
             keyboardDrawer->clearShownNotes();
-            showStatus (state.synthOnline ? onlineText : offlineText);
-
-            if (midiSetupPanel != nullptr)
-                midiSetupPanel->showSynthStatus (state.synthOnline ? onlineText : offlineText, state.synthOnline);
+            showSynthStatus (state.synthOnline);
 
             if (bankCommands->getTransfers().isRunning())
                 showTransferProgress (state.transferBank, state.transferSlot);
@@ -139,6 +132,15 @@ void MainComp::showParameterValue (int index, int value)
     {
         seqPanel->showStepValue (index, value);
     }
+}
+
+void MainComp::showSynthStatus (bool online)
+{
+    const char* const text = online ? onlineText : offlineText;
+    appBar->setStatusText (text);
+
+    if (midiSetupPanel != nullptr)
+        midiSetupPanel->showSynthStatus (text, online);
 }
 
 void MainComp::refreshAllControls()

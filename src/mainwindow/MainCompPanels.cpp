@@ -7,6 +7,7 @@
 #include "library/Lib_Manager_Comp.h"
 #include "library/Lib_Manager_Win.h"
 #include "library/Plugin_Bank.h"
+#include "mainwindow/DeferredDelete.h"
 #include "mainwindow/MIDI_Setup.h"
 #include "mainwindow/MIDI_scan.h"
 #include "panels/AboutPanel.h"
@@ -14,19 +15,6 @@
 #include "panels/KeyBrd.h"
 #include "panels/SeqPanel.h"
 #include "widgets/WinMovCan.h"
-
-template <typename PanelType>
-void MainComp::deleteLater (std::unique_ptr<PanelType>& panel)
-{
-    if (panel == nullptr)
-        return;
-
-    panel->setVisible (false);
-    removeChildComponent (panel.get());
-
-    std::shared_ptr<PanelType> doomed (panel.release());
-    juce::MessageManager::callAsync ([doomed] {});
-}
 
 void MainComp::showPanel (int panelCode, bool show, int autoCloseMs)
 {
@@ -65,7 +53,7 @@ void MainComp::showPanel (int panelCode, bool show, int autoCloseMs)
 
                 aboutPanel->removeChangeListener (this);
                 aboutPanel->dismiss();
-                deleteLater (aboutPanel);
+                removeAndDeleteLater (*this, aboutPanel);
             }
             break;
 
@@ -108,7 +96,7 @@ void MainComp::showMidiSetup (bool show)
 {
     if (! show)
     {
-        deleteLater (midiSetupPanel);
+        removeAndDeleteLater (*this, midiSetupPanel);
         return;
     }
 
@@ -128,7 +116,7 @@ void MainComp::showMidiScan (bool show)
     if (! show)
     {
         state.scanActive = false;
-        deleteLater (midiScanPanel);
+        removeAndDeleteLater (*this, midiScanPanel);
         return;
     }
 

@@ -8,18 +8,18 @@ MenuPresenter makeAsyncMenuPresenter()
     return [] (juce::PopupMenu menu, juce::Component& owner, juce::Component* target,
                std::function<void (int)> onResult)
     {
-        menu.setLookAndFeel (&PopupHelpers::makePopupMenuLookAndFeel());
-
-        auto options = juce::PopupMenu::Options();
-        options = target != nullptr ? options.withTargetComponent (target) : options.withMousePosition();
-
         // The host may close the editor while the menu is open: the choice then goes nowhere.
         const juce::Component::SafePointer<juce::Component> safeOwner (&owner);
 
-        menu.showMenuAsync (options, [safeOwner, onResult = std::move (onResult)] (int result)
-                            {
-                                if (safeOwner != nullptr && onResult != nullptr)
-                                    onResult (result);
-                            });
+        auto whileOwnerLives = [safeOwner, onResult = std::move (onResult)] (int result)
+        {
+            if (safeOwner != nullptr && onResult != nullptr)
+                onResult (result);
+        };
+
+        if (target != nullptr)
+            PopupHelpers::showMenuBelow (std::move (menu), target, std::move (whileOwnerLives));
+        else
+            PopupHelpers::showMenuAtMouse (std::move (menu), &owner, std::move (whileOwnerLives));
     };
 }

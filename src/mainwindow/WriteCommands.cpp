@@ -3,6 +3,7 @@
 
 #include "core/adapter/VelkorAudioProcessor.h"
 #include "core/engine/MidiCntrState.h"
+#include "mainwindow/DeferredDelete.h"
 #include "model/DsiPacking.h"
 #include "model/ProgramImage.h"
 
@@ -40,12 +41,8 @@ void WriteCommands::close()
     if (dialog == nullptr)
         return;
 
-    dialog->setVisible (false);
-    owner.removeChildComponent (dialog.get());
-
     // WRITE and CANCEL are the dialog's own buttons and may be calling us right now.
-    std::shared_ptr<WriteSnd> doomed (dialog.release());
-    juce::MessageManager::callAsync ([doomed] {});
+    removeAndDeleteLater (owner, dialog);
 }
 
 void WriteCommands::layout (int width, int height)

@@ -110,7 +110,9 @@ TEST_F (MidiSetup, OnlyPressesInsideAPortBoxPutUpItsMenu)
         ASSERT_EQ (menus.shown.size(), c.code != 0 ? 1u : 0u) << c.x << ", " << c.y;
 
         if (c.code != 0)
+        {
             EXPECT_EQ (menuItems (menus.shown[0].menu).size(), 3u);
+        }
     }
 }
 
@@ -431,7 +433,9 @@ TEST_F (MidiSetup, TheControllerBuildHasNeitherSwitchesNorLatency)
     EXPECT_EQ (panel->getClockBox() != nullptr, instrument());
 
     if (instrument())
+    {
         EXPECT_EQ (panel->getLatencyBox()->getBounds(), juce::Rectangle<int> (373, 184, 300, 80));
+    }
 }
 
 TEST_F (MidiSetup, PictureOfThePanel)

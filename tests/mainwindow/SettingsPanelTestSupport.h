@@ -11,17 +11,8 @@
 
 namespace SettingsPanelTest
 {
-    using MenuItems = std::vector<std::pair<int, juce::String>>;
-
-    inline MenuItems menuItems (const juce::PopupMenu& menu)
-    {
-        MenuItems items;
-
-        for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
-            items.emplace_back (it.getItem().itemID, it.getItem().text);
-
-        return items;
-    }
+    using WidgetTest::MenuItems;
+    using WidgetTest::menuItems;
 
     /** Takes the place of the real popup menus: keeps each menu put up, for the test to read
         and to answer as the user would.
