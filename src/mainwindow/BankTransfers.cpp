@@ -3,7 +3,6 @@
 
 #include "core/adapter/VelkorAudioProcessor.h"
 #include "core/engine/MidiCntrState.h"
-#include "mainwindow/DeferredDelete.h"
 #include "model/DsiPacking.h"
 
 #include <array>
@@ -191,5 +190,5 @@ void BankTransfers::removeOverlay (bool deleteNow)
     }
 
     // CANCEL is a child of the overlay and may be calling us right now.
-    removeAndDeleteLater (owner, overlay);
+    closedOverlays.removeAndDeleteLater (owner, overlay);
 }

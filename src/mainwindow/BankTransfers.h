@@ -1,6 +1,7 @@
 // Bank transfers between the editor and the synth: the progress overlay with CANCEL, the transmit timer and the grace after a cancelled receive.
 #pragma once
 
+#include "mainwindow/DeferredDelete.h"
 #include "widgets/ProgBar.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -108,6 +109,7 @@ private:
     juce::Component& owner;
 
     std::unique_ptr<ProgBar> overlay;
+    DeferredDelete closedOverlays;
     int transmitFirstBank = 0;
 
     CallbackTimer transmitTimer, graceTimer;

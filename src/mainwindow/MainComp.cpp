@@ -65,6 +65,7 @@ MainComp::~MainComp()
         aboutPanel->dismiss();
 
     aboutPanel.reset();
+    closedPanels.deleteWaiting();
     writeCommands.close();
     flashPanel.reset();
 

@@ -10,6 +10,7 @@
 #include "mainwindow/FileMan.h"
 #include "mainwindow/ProgramCommands.h"
 #include "mainwindow/AppBar.h"
+#include "mainwindow/DeferredDelete.h"
 #include "mainwindow/WriteCommands.h"
 #include "widgets/qevbutChangeListener.h"
 #include "widgets/qevbutListener.h"
@@ -209,6 +210,9 @@ private:
     std::unique_ptr<MIDI_Setup> midiSetupPanel;
     std::unique_ptr<MIDI_scan> midiScanPanel;
     std::unique_ptr<AboutPanel> aboutPanel;
+
+    // Those closed by their own buttons, until the message loop (or the destructor) deletes them.
+    DeferredDelete closedPanels;
 
     // Made at the first LIBRARY click and kept until the editor closes.
     std::unique_ptr<Lib_Manager_Win> libraryWindow;

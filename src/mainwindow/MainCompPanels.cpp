@@ -7,7 +7,6 @@
 #include "library/Lib_Manager_Comp.h"
 #include "library/Lib_Manager_Win.h"
 #include "library/Plugin_Bank.h"
-#include "mainwindow/DeferredDelete.h"
 #include "mainwindow/MIDI_Setup.h"
 #include "mainwindow/MIDI_scan.h"
 #include "panels/AboutPanel.h"
@@ -53,7 +52,7 @@ void MainComp::showPanel (int panelCode, bool show, int autoCloseMs)
 
                 aboutPanel->removeChangeListener (this);
                 aboutPanel->dismiss();
-                removeAndDeleteLater (*this, aboutPanel);
+                closedPanels.removeAndDeleteLater (*this, aboutPanel);
             }
             break;
 
@@ -96,7 +95,7 @@ void MainComp::showMidiSetup (bool show)
 {
     if (! show)
     {
-        removeAndDeleteLater (*this, midiSetupPanel);
+        closedPanels.removeAndDeleteLater (*this, midiSetupPanel);
         return;
     }
 
@@ -116,7 +115,7 @@ void MainComp::showMidiScan (bool show)
     if (! show)
     {
         state.scanActive = false;
-        removeAndDeleteLater (*this, midiScanPanel);
+        closedPanels.removeAndDeleteLater (*this, midiScanPanel);
         return;
     }
 

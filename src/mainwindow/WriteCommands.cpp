@@ -3,7 +3,6 @@
 
 #include "core/adapter/VelkorAudioProcessor.h"
 #include "core/engine/MidiCntrState.h"
-#include "mainwindow/DeferredDelete.h"
 #include "model/DsiPacking.h"
 #include "model/ProgramImage.h"
 
@@ -42,7 +41,7 @@ void WriteCommands::close()
         return;
 
     // WRITE and CANCEL are the dialog's own buttons and may be calling us right now.
-    removeAndDeleteLater (owner, dialog);
+    closedDialogs.removeAndDeleteLater (owner, dialog);
 }
 
 void WriteCommands::layout (int width, int height)

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "library/WriteSnd.h"
+#include "mainwindow/DeferredDelete.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -58,6 +59,7 @@ private:
     MidiCntrState& state;
     juce::Component& owner;
     std::unique_ptr<WriteSnd> dialog;
+    DeferredDelete closedDialogs;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (WriteCommands)
 };

@@ -409,6 +409,26 @@ TEST_F (MainCompTest, TheMidiSetupOpensAndItsOkClosesItAfterTheCallback)
     EXPECT_TRUE (state().settingsFilePath().existsAsFile());
 }
 
+TEST_F (MainCompTest, APanelClosedJustBeforeTheEditorAndProcessorGoIsDeletedWithTheEditor)
+{
+    // A host may close the editor and delete the plug-in before the message loop comes round
+    // again: a closed panel waiting for deletion goes with the editor, while the controller
+    // state that its destructor writes the ports file through is still there.
+    const auto portsFile = state().portSettingsFilePath();
+    main->qevbutClicked (MainComp::midiButtonId);
+    ASSERT_NE (main->getMidiSetupPanel(), nullptr);
+
+    main->showPanel (MainComp::midiSetupPanelCode, false);
+    EXPECT_EQ (main->getMidiSetupPanel(), nullptr);
+    portsFile.deleteFile();
+
+    main.reset();
+    EXPECT_TRUE (portsFile.existsAsFile()) << "the panel wrote its file as the editor closed";
+
+    processor.reset();
+    MessagePump::dispatchPending();
+}
+
 TEST_F (MainCompTest, TheSectionPageSuspendsTheEditorPanelUntilItCloses)
 {
     auto& editor = *main->getEditorPanel();

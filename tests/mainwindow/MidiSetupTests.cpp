@@ -10,22 +10,10 @@
 
 using namespace SettingsPanelTest;
 using WidgetTest::mouseAt;
+using WidgetTest::RepaintCounter;
 
 namespace
 {
-    /** Stands in for a component's cached image to count its repaints. */
-    struct RepaintCounter : public juce::CachedComponentImage
-    {
-        explicit RepaintCounter (int& countToUse) : count (countToUse) {}
-
-        void paint (juce::Graphics&) override {}
-        bool invalidateAll() override                               { ++count; return true; }
-        bool invalidate (const juce::Rectangle<int>&) override      { ++count; return true; }
-        void releaseResources() override {}
-
-        int& count;
-    };
-
     class MidiSetup : public Fixture
     {
     protected:

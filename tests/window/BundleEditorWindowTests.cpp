@@ -134,4 +134,4 @@ TEST_P (BundleEditorWindow, OpensTheFullEditorInAHostsWindow)
 INSTANTIATE_TEST_SUITE_P (Bundles, BundleEditorWindow,
                           testing::Values (BundleCase { "instrument", VELKOR_INSTRUMENT_VST3 },
                                            BundleCase { "controller", VELKOR_CONTROLLER_VST3 }),
-                          [] (const auto& info) { return std::string (info.param.name); });
+                          [] (const auto& bundle) { return std::string (bundle.param.name); });
