@@ -141,16 +141,30 @@ namespace
         BankComp& browser;
         BankCommands& commands;
     };
+
+    /** The bank browser on the window, with the commands behind its buttons and menus. */
+    struct BankPage
+    {
+        BankPage (VelkorAudioProcessor& processor, juce::Component& window, const juce::File& folder)
+            : files (folder), programCommands (processor, files), browser (&processor),
+              commands (processor, files, programCommands, browser, window)
+        {
+            window.addAndMakeVisible (browser);
+            browser.layout (1191, 552, 1.0f);
+        }
+
+        FileMan files;
+        ProgramCommands programCommands;
+        BankComp browser;
+        BankCommands commands;
+    };
 }
 
 TEST_F (BankMenu, SlotMenuFromRightPressesCopiesOneProgramOntoAnother)
 {
-    FileMan files (folder());
-    ProgramCommands programCommands (*processor, files);
-    BankComp browser (processor.get());
-    window.addAndMakeVisible (browser);
-    browser.layout (1191, 552, 1.0f);
-    BankCommands commands (*processor, files, programCommands, browser, window);
+    BankPage page (*processor, window, folder());
+    auto& browser = page.browser;
+    auto& commands = page.commands;
     CommandRouter router (browser, commands);
 
     const auto source = state->synthBanks[1]->getProgram (5);
@@ -180,12 +194,9 @@ TEST_F (BankMenu, SlotMenuFromRightPressesCopiesOneProgramOntoAnother)
 
 TEST_F (BankMenu, PresetsMenuOpensBeneathItsButtonOnlyOverABankList)
 {
-    FileMan files (folder());
-    ProgramCommands programCommands (*processor, files);
-    BankComp browser (processor.get());
-    window.addAndMakeVisible (browser);
-    browser.layout (1191, 552, 1.0f);
-    BankCommands commands (*processor, files, programCommands, browser, window);
+    BankPage page (*processor, window, folder());
+    auto& browser = page.browser;
+    auto& commands = page.commands;
 
     browser.getGrid().showPrograms (QevGrid::categoryMode, 0);
     commands.bankCommand (BankCommand::presetsMenu);
