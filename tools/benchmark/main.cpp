@@ -1,5 +1,6 @@
 // Times the instrument's block processing in a few host situations and prints a table, then
-// how long the editor takes to open and close, then the receive of one whole bank from the
+// how long the editor takes to open and close and the processor to be built and destroyed,
+// then the receive of one whole bank from the
 // stand-in synth over MIDI-speed cables.
 //
 //     velkor_block_benchmark [--blocks N] [--bank-only]
@@ -8,6 +9,7 @@
 // --bank-only leaves out the block table.
 #include "BankReceiveBenchmark.h"
 #include "BenchmarkHost.h"
+#include "LifecycleBenchmark.h"
 #include "MidiWire.h"
 
 #include <juce_events/juce_events.h>
@@ -34,6 +36,7 @@ const BenchmarkScenario scenarios[] = {
 constexpr int blockSizes[] = { 64, 512, 4096 };
 
 constexpr int numEditorOpenings = 20;
+constexpr int numProcessorLifetimes = 20;
 
 /** Reads the options; false when they make no sense. */
 bool readOptions (int argc, char** argv, int& numBlocks, bool& bankOnly)
@@ -100,6 +103,14 @@ void printEditorFigure()
     std::fflush (stdout);
 }
 
+void printLifecycleFigure()
+{
+    const auto figures = timeProcessorLifecycle (numProcessorLifetimes);
+    std::printf ("processor with its files in place, nothing changed, %d times: %.2f ms to construct, "
+                 "%.2f ms to destroy\n", figures.count, figures.constructMs, figures.destroyMs);
+    std::fflush (stdout);
+}
+
 /** One bank from the stand-in synth; false when it did not arrive whole. */
 bool runBankFigure()
 {
@@ -151,6 +162,7 @@ int main (int argc, char** argv)
             return 1;
 
         printEditorFigure();
+        printLifecycleFigure();
     }
 
     return runBankFigure() ? 0 : 1;

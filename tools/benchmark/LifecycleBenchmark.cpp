@@ -1,0 +1,40 @@
+// Times constructing and destroying the instrument processor whose files are all in place.
+#include "LifecycleBenchmark.h"
+
+#include "core/adapter/VelkorAudioProcessor.h"
+#include "core/engine/InProcessMidiBackend.h"
+
+LifecycleFigures timeProcessorLifecycle (int count)
+{
+    const auto root = juce::File::getSpecialLocation (juce::File::tempDirectory)
+                          .getChildFile ("velkor-lifecycle-benchmark-" + juce::Uuid().toString());
+    const MidiCntrStateOptions options { root.getChildFile ("VelkorSettings"),
+                                         std::make_shared<InProcessMidiBackend>() };
+
+    // The first start writes every file; the ones timed find them there.
+    std::make_unique<VelkorAudioProcessor> (options).reset();
+
+    LifecycleFigures figures;
+    figures.count = count;
+
+    for (int i = 0; i < count; ++i)
+    {
+        const auto start = juce::Time::getMillisecondCounterHiRes();
+        auto processor = std::make_unique<VelkorAudioProcessor> (options);
+        const auto built = juce::Time::getMillisecondCounterHiRes();
+        processor.reset();
+        const auto gone = juce::Time::getMillisecondCounterHiRes();
+
+        figures.constructMs += built - start;
+        figures.destroyMs += gone - built;
+    }
+
+    if (count > 0)
+    {
+        figures.constructMs /= count;
+        figures.destroyMs /= count;
+    }
+
+    root.deleteRecursively();
+    return figures;
+}
