@@ -114,8 +114,7 @@ void MainComp::buildComponents()
     bankCommands = std::make_unique<BankCommands> (processor, fileMan, programCommands, *bankBrowser, *this);
     writeCommands.onClosed = [this] { keyboardDrawer->setScale (state.scaleFactor); };
 
-    state.rxNrpnMsb = 255;
-    state.rxNrpnLsb = 255;
+    state.requestNrpnReceiveReset();
     viewCode = editorView;
 
     editorPanel->getDisplay().addChangeListener (this);

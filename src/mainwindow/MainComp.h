@@ -128,9 +128,14 @@ public:
     //==============================================================================
     // The controller state's events (MainCompEvents.cpp).
 
-    /** Events wait (message thread): takes them all and shows each, oldest first. */
+    /** Events or file notices wait (message thread): takes the events and shows each, oldest
+        first, then the file notices.
+    */
     void midiCntrStateChanged (MidiCntrState* state) override;
     void stateChanged() override;
+
+    /** The controller state's file notices that wait, in one message box. */
+    void showFileNotices();
 
     /** Acts on one event word. */
     void handleStateEvent (StateEvent event);

@@ -32,6 +32,23 @@ void MainComp::midiCntrStateChanged (MidiCntrState*)
     // Oldest first: an edit that changed one parameter twice ends on its later value.
     for (const auto event : state.takeEvents())
         handleStateEvent (event);
+
+    showFileNotices();
+}
+
+void MainComp::showFileNotices()
+{
+    const auto notices = state.takeFileNotices();
+
+    if (notices.empty())
+        return;
+
+    juce::StringArray paragraphs;
+
+    for (const auto& notice : notices)
+        paragraphs.add (describeFileNotice (notice));
+
+    fileMan.getDialogs().showFailure ("Settings Files", paragraphs.joinIntoString ("\n\n"));
 }
 
 void MainComp::stateChanged()

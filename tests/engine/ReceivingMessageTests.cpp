@@ -113,6 +113,28 @@ TEST_F (ReceivingMessages, ADataEntryLsbAloneRepeatsTheLastNumberAndMsb)
     EXPECT_EQ (takeHostChanges(), (std::vector<HostChangePair> { { 25, 261 }, { 25, 265 }, { 25, 10 } }));
 }
 
+TEST_F (ReceivingMessages, AfterAnNrpnResetADataEntryWithoutANewNumberChangesNothing)
+{
+    synth.sendNrpn (20, 2 * 128 + 5);
+    synth.sendNrpn (386, 1);        // a global setting: its row is told to the editor
+    EXPECT_EQ (takeHostChanges(), (std::vector<HostChangePair> { { 25, 261 } }));
+    state->takeEvents();
+
+    // Asked from this (the message) thread; the MIDI input carries it out with its next
+    // message, so data entries alone now address no parameter and no global setting.
+    state->requestNrpnReceiveReset();
+    deliver ({ 0xB0, 6, 1 });
+    deliver ({ 0xB0, 38, 9 });
+
+    EXPECT_TRUE (takeHostChanges().empty());
+    EXPECT_TRUE (state->takeEvents().empty());
+    EXPECT_EQ ((int) state->globalParams[2], 1) << "the global setting keeps its value";
+
+    // A new number is taken as before.
+    synth.sendNrpn (20, 7);
+    EXPECT_EQ (takeHostChanges(), (std::vector<HostChangePair> { { 25, 7 } }));
+}
+
 TEST_F (ReceivingMessages, GlobalNrpnsSetTheirRowAndTellTheEditor)
 {
     struct Case { int nrpn; int value; int row; int stored; };

@@ -161,35 +161,103 @@ TEST_F (SettingsFile, FirstStartWritesTheDefaultsAndSetsTheLatencyChoices)
     EXPECT_EQ (saved[81], "0");
 }
 
-TEST_F (SettingsFile, DamagedFilesAreReplacedByTheDefaultsInMemory)
+TEST_F (SettingsFile, DamagedFilesAreMovedAsideAndTheDefaultsTakeTheirPlace)
 {
     struct Case { const char* label; std::string bytes; };
     const Case cases[] = {
         { "empty", "" },
+        { "one byte", "^" },
         { "five characters", "^|1|^" },
         { "two items", joined ({ "1", "2" }) },
         { "no markers", "just some text that is long enough" },
         { "binary", std::string ("\xff\xfe\x00\x01^|\xf0", 7) },
     };
 
+    const auto aside = settingsFile().getSiblingFile ("mphedqvk.dat.corrupt");
+
     for (auto& c : cases)
     {
+        SCOPED_TRACE (c.label);
+        aside.deleteFile();
         writeFile (settingsFile(), c.bytes);
 
         {
             auto state = startState();
 
-            EXPECT_TRUE (state->settingsDefaulted) << c.label;
-            EXPECT_EQ (state->settings.getItem (0), "3.0.0") << c.label;
-            EXPECT_EQ (state->settings.getItem (8), "1") << c.label;
-            EXPECT_EQ (state->settings.size(), 82) << c.label;
+            EXPECT_TRUE (state->settingsDefaulted);
+            EXPECT_EQ (state->settings.getItem (0), "3.0.0");
+            EXPECT_EQ (state->settings.getItem (8), "1");
+            EXPECT_EQ (state->settings.size(), 82);
 
-            // The damaged file stays as it is until the next save.
-            EXPECT_EQ (readBytes (settingsFile()), c.bytes) << c.label;
+            // Kept byte for byte under another name before anything takes its place.
+            EXPECT_TRUE (aside.existsAsFile());
+            EXPECT_EQ (readBytes (aside), c.bytes);
+            EXPECT_EQ (itemsOf (readBytes (settingsFile())), SettingsList::getDefaults());
+
+            const auto notices = state->takeFileNotices();
+            ASSERT_EQ (notices.size(), 1u);
+            EXPECT_EQ (notices[0].file, StateFile::settings);
+            EXPECT_EQ (notices[0].problem, FileProblem::movedAside);
+            EXPECT_EQ (notices[0].movedTo, aside);
         }
 
-        EXPECT_EQ (itemsOf (readBytes (settingsFile())).size(), 82) << c.label;
+        EXPECT_EQ (itemsOf (readBytes (settingsFile())).size(), 82);
+        EXPECT_EQ (readBytes (aside), c.bytes);
     }
+}
+
+TEST_F (SettingsFile, ADamagedFileTheUserMadeReadOnlyIsLeftAsItIs)
+{
+    writeFile (settingsFile(), "^|1|^");
+    ASSERT_EQ (::chmod (settingsFile().getFullPathName().toRawUTF8(), 0444), 0);
+
+    {
+        auto state = startState();
+        EXPECT_TRUE (state->settingsDefaulted);
+
+        state->settings.setItem (SettingsList::windowWidthItem, "1234");
+        state->loadSaveSettings (1);
+
+        const auto notices = state->takeFileNotices();
+        ASSERT_EQ (notices.size(), 1u);
+        EXPECT_EQ (notices[0].problem, FileProblem::readOnly);
+    }
+
+    EXPECT_EQ (readBytes (settingsFile()), "^|1|^");
+    EXPECT_FALSE (settingsFile().getSiblingFile ("mphedqvk.dat.corrupt").exists());
+}
+
+TEST_F (SettingsFile, AnUnchangedListIsNotWrittenAndAChangedOneOnlyInItsChangedItems)
+{
+    startState().reset();
+
+    // What another instance (or the user) stored meanwhile.
+    auto items = itemsOf (readBytes (settingsFile()));
+    items.set (SettingsList::windowHeightItem, "777");
+    items.set (60, "x");
+    writeFile (settingsFile(), SettingsList::join (items).toStdString());
+
+    auto state = startState();
+    state->loadSaveSettings (1);
+    EXPECT_EQ (itemsOf (readBytes (settingsFile())), items) << "nothing changed, nothing written";
+
+    items.set (SettingsList::windowHeightItem, "888");
+    writeFile (settingsFile(), SettingsList::join (items).toStdString());
+
+    state->settings.setItem (SettingsList::windowWidthItem, "1500");
+    state->settings.setItem (SettingsList::midiChannelItem, "1");     // what it held already: no change
+    EXPECT_EQ (state->settings.getChangedItems(), juce::Array<int> { SettingsList::windowWidthItem });
+    state->loadSaveSettings (1);
+
+    items.set (SettingsList::windowWidthItem, "1500");
+    EXPECT_EQ (itemsOf (readBytes (settingsFile())), items);
+    EXPECT_FALSE (state->settings.hasChanges());
+
+    // Saved once, the change is not written again over what comes later.
+    items.set (SettingsList::windowWidthItem, "1600");
+    writeFile (settingsFile(), SettingsList::join (items).toStdString());
+    state.reset();
+    EXPECT_EQ (itemsOf (readBytes (settingsFile()))[SettingsList::windowWidthItem], "1600");
 }
 
 TEST_F (SettingsFile, ItemsAreTakenAsTheyAreAndPadded)

@@ -48,6 +48,7 @@ TEST_F (StateLifecycle, TheInputIsClosedBeforeAnythingIsSaved)
 {
     auto state = startState();
     state->settings.setItem (6, "777");
+    state->synthBanks[0]->setProgram (0, juce::Array<juce::uint8> { 1, 2, 3 });
     bankDataFile().deleteFile();
 
     bool checked = false;

@@ -421,6 +421,7 @@ TEST_F (MainCompTest, APanelClosedJustBeforeTheEditorAndProcessorGoIsDeletedWith
     main->showPanel (MainComp::midiSetupPanelCode, false);
     EXPECT_EQ (main->getMidiSetupPanel(), nullptr);
     portsFile.deleteFile();
+    state().portNames.set (1, "Chosen Meanwhile");
 
     main.reset();
     EXPECT_TRUE (portsFile.existsAsFile()) << "the panel wrote its file as the editor closed";

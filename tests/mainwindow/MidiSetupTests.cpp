@@ -314,6 +314,10 @@ TEST (SettingsEntries, AListTooShortForTheEntryGetsTheTextAppended)
 TEST_F (MidiSetup, OkAsksTheSynthWritesBothFilesAndLeavesTheCloseToTheOwner)
 {
     openPanel();
+
+    // Changed meanwhile, so there is something to save.
+    state->settings.setItem (SettingsList::windowWidthItem, "1300");
+    state->ports->setSysexSizeChoice (1);
     settingsFile().deleteFile();
     portsFile().deleteFile();
     takeSent();
@@ -326,8 +330,26 @@ TEST_F (MidiSetup, OkAsksTheSynthWritesBothFilesAndLeavesTheCloseToTheOwner)
 
     EXPECT_EQ (panel->getCommand(), MidiSetupCommand::ok);
     EXPECT_TRUE (settingsFile().existsAsFile());
-    EXPECT_EQ (readBytes (portsFile()), portsFileText ("Synth In", "Synth Out", "0"));
+    EXPECT_EQ (readBytes (portsFile()), portsFileText ("Synth In", "Synth Out", "1"));
     EXPECT_EQ (takeSent(), std::vector<MessageBytes> { globalRequest });
+}
+
+TEST_F (MidiSetup, OkWithNothingChangedWritesNothing)
+{
+    openPanel();
+    state->loadSaveSettings (1);        // what the first start changed is in the file now
+    const auto settingsBefore = readBytes (settingsFile());
+    const auto portsBefore = readBytes (portsFile());
+
+    // What another instance stores meanwhile stays.
+    writeFile (portsFile(), portsFileText ("Other In", "Other Out", "0"));
+
+    panel->qevbutChanged (&panel->getOkButton());
+
+    EXPECT_EQ (panel->getCommand(), MidiSetupCommand::ok);
+    EXPECT_EQ (readBytes (settingsFile()), settingsBefore);
+    EXPECT_EQ (readBytes (portsFile()), portsFileText ("Other In", "Other Out", "0"));
+    EXPECT_NE (portsBefore, readBytes (portsFile()));
 }
 
 TEST_F (MidiSetup, ClosingThePanelAnyWayKeepsThePortsChosen)

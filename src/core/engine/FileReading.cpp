@@ -3,34 +3,126 @@
 
 #include "core/engine/writeBlockToFile.h"
 
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace
+{
+// Reads grow the block in steps of at least this many bytes.
+constexpr size_t minReadStep = 4096;
+
+PathKind kindOf (int statResult, const struct stat& info, int error) noexcept
+{
+    if (statResult == 0)
+        return S_ISREG (info.st_mode) ? PathKind::regularFile : PathKind::other;
+
+    if (error == ENOENT || error == ENOTDIR)
+        return PathKind::nothing;
+
+    return error == ELOOP ? PathKind::other : PathKind::unknown;
+}
+
+/** Closes a descriptor when it goes. */
+struct ScopedDescriptor
+{
+    explicit ScopedDescriptor (int descriptor) noexcept : fd (descriptor) {}
+    ~ScopedDescriptor()     { if (fd >= 0) ::close (fd); }
+
+    const int fd;
+};
+
+/** Reads until the end of the file or until more than limit - 1 bytes are in; false on an
+    error. dest holds exactly the bytes read afterwards.
+*/
+bool readAtMost (int fd, size_t limit, size_t expectedSize, juce::MemoryBlock& dest)
+{
+    size_t total = 0;
+    dest.setSize (juce::jmin (limit, juce::jmax (expectedSize + 1, minReadStep)));
+
+    for (;;)
+    {
+        if (total == dest.getSize())
+        {
+            if (total >= limit)
+                break;
+
+            dest.setSize (juce::jmin (limit, total * 2));
+        }
+
+        const auto n = ::read (fd, static_cast<char*> (dest.getData()) + total, dest.getSize() - total);
+
+        if (n < 0 && errno == EINTR)
+            continue;
+
+        if (n < 0)
+            return false;
+
+        if (n == 0)
+            break;
+
+        total += (size_t) n;
+    }
+
+    dest.setSize (total);
+    return true;
+}
+} // namespace
+
+PathKind getPathKind (const juce::File& file)
+{
+    const auto path = file.getFullPathName();
+
+    if (path.isEmpty())
+        return PathKind::nothing;
+
+    struct stat info {};
+    const int result = ::stat (path.toRawUTF8(), &info);
+    return kindOf (result, info, errno);
+}
+
 FileReadResult readWholeFile (const juce::File& file, juce::int64 maxSize, juce::MemoryBlock& dest)
 {
     dest.reset();
 
-    if (file.isDirectory())
-        return FileReadResult::notAFile;
+    switch (getPathKind (file))
+    {
+        case PathKind::nothing:     return FileReadResult::missing;
+        case PathKind::other:       return FileReadResult::notAFile;
+        case PathKind::unknown:     return FileReadResult::unreadable;
+        case PathKind::regularFile: break;
+    }
 
-    if (! file.existsAsFile())
-        return FileReadResult::missing;
+    // Without waiting: should a FIFO or a device have taken the file's place since the look
+    // above, the open returns at once and the check below refuses it.
+    const ScopedDescriptor in (::open (file.getFullPathName().toRawUTF8(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
 
-    if (file.getSize() > maxSize)
-        return FileReadResult::tooLarge;
+    if (in.fd < 0)
+        return errno == ENOENT ? FileReadResult::missing
+                               : (errno == ELOOP ? FileReadResult::notAFile : FileReadResult::unreadable);
 
-    juce::FileInputStream in (file);
+    struct stat info {};
 
-    if (in.failedToOpen())
+    if (::fstat (in.fd, &info) != 0)
         return FileReadResult::unreadable;
 
-    // One byte more than allowed, so that a file that grew meanwhile is refused as well.
-    in.readIntoMemoryBlock (dest, (ssize_t) juce::jmin (maxSize + 1, (juce::int64) std::numeric_limits<ssize_t>::max()));
+    if (! S_ISREG (info.st_mode))
+        return FileReadResult::notAFile;
 
-    if (! in.getStatus().wasOk())
+    const auto cap = (juce::uint64) juce::jlimit ((juce::int64) 0, (juce::int64) std::numeric_limits<ssize_t>::max() - 1, maxSize);
+
+    if ((juce::uint64) info.st_size > cap)
+        return FileReadResult::tooLarge;
+
+    // One byte more than allowed, so that a file that grew meanwhile is refused as well.
+    if (! readAtMost (in.fd, (size_t) cap + 1, (size_t) info.st_size, dest))
     {
         dest.reset();
         return FileReadResult::unreadable;
     }
 
-    if ((juce::int64) dest.getSize() > maxSize)
+    if ((juce::uint64) dest.getSize() > cap)
     {
         dest.reset();
         return FileReadResult::tooLarge;
@@ -39,11 +131,23 @@ FileReadResult readWholeFile (const juce::File& file, juce::int64 maxSize, juce:
     return FileReadResult::read;
 }
 
+bool isReadOnlyFile (const juce::File& file)
+{
+    const auto path = file.getFullPathName();
+    struct stat info {};
+
+    if (path.isEmpty() || ::stat (path.toRawUTF8(), &info) != 0 || ! S_ISREG (info.st_mode))
+        return false;
+
+    // Root may write anything: the permission bits still say what the owner wants.
+    return (info.st_mode & S_IWUSR) == 0 || ::access (path.toRawUTF8(), W_OK) != 0;
+}
+
 juce::File moveFileAside (const juce::File& file)
 {
     const auto target = followSymbolicLinks (file);
 
-    if (target == juce::File() || ! target.existsAsFile())
+    if (target == juce::File() || getPathKind (target) != PathKind::regularFile || isReadOnlyFile (target))
         return {};
 
     auto aside = target.getSiblingFile (target.getFileName() + ".corrupt");

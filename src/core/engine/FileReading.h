@@ -8,19 +8,43 @@ enum class FileReadResult
 {
     read,           // the bytes are in the block
     missing,        // nothing at the path (a link that leads nowhere included)
-    notAFile,       // a folder stands at the path
+    notAFile,       // something other than a regular file: a folder, a device, a FIFO, a
+                    // socket, or a link that leads to one of them or round in a loop
     unreadable,     // the file is there but could not be read (permissions, an I/O error)
     tooLarge        // the file holds more than the caller accepts
 };
 
-/** Reads a whole file into dest, unless it holds more than maxSize bytes. dest is emptied
-    whenever the result is not `read`. Nothing is ever written.
+/** What stands at a path once symbolic links are followed. */
+enum class PathKind
+{
+    nothing,        // no entry (a link that leads nowhere included)
+    regularFile,
+    other,          // a folder, a device, a FIFO, a socket, or a loop of links
+    unknown         // the path cannot be looked at (a folder on the way may not be searched)
+};
+
+PathKind getPathKind (const juce::File& file);
+
+/** Reads a whole regular file into dest, unless it holds more than maxSize bytes. dest is
+    emptied whenever the result is not `read`. Nothing is ever written.
+
+    The path's type is checked before it is opened, and again on what was opened: anything
+    but a regular file is neither opened for long nor read, so a FIFO never blocks and a
+    device never feeds bytes without end. The bytes actually read are counted against the
+    cap, so a file that grows while it is read is refused as well.
 */
 FileReadResult readWholeFile (const juce::File& file, juce::int64 maxSize, juce::MemoryBlock& dest);
+
+/** Whether a regular file stands at the path (links followed) that the user made read-only:
+    no write permission for its owner, or none for this process. The plug-in leaves such a
+    file as it is.
+*/
+bool isReadOnlyFile (const juce::File& file);
 
 /** Renames a file that the plug-in cannot use to its name with ".corrupt" added (a number
     is added when such a file is there already), so that a new file can take its place and
     nothing the user had is lost. A symbolic link stays where it is and the file it points to
-    is renamed. Returns where the file went, or an empty File when it could not be moved.
+    is renamed. Only a regular file that is not read-only is moved: anything else stays where
+    it is. Returns where the file went, or an empty File when it was not moved.
 */
 juce::File moveFileAside (const juce::File& file);

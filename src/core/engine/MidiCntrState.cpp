@@ -234,7 +234,7 @@ void MidiCntrState::dispatchPendingEvents()
     if (uiEventsPosted.exchange (false))
         callEach (stateListeners, [] (stateListener& l) { l.stateChanged(); });
 
-    if (events.hasPending())
+    if (events.hasPending() || fileNotices.hasPending())
         callEach (midiCntrStateListeners, [this] (MidiCntrStateListener& l) { l.midiCntrStateChanged (this); });
 }
 

@@ -1,6 +1,7 @@
 // The controller state: the hub between the host, the editor and the synth.
 #pragma once
 
+#include "core/engine/FileNotices.h"
 #include "core/engine/HostNoteQueue.h"
 #include "core/engine/HostParameterIndex.h"
 #include "core/engine/MIDI_PORTS_Control.h"
@@ -8,6 +9,7 @@
 #include "core/engine/SettingsList.h"
 #include "core/engine/StateEventQueue.h"
 #include "core/engine/stateListener.h"
+#include "core/engine/writeBlockToFile.h"
 #include "model/Bank_Program.h"
 #include "model/ParDes.h"
 #include "model/ParameterTables.h"
@@ -56,8 +58,14 @@ struct BankTransferState
 
     It is built in two steps: the constructor sets every member to its initial value and
     touches nothing outside; initialise() then reads the files and opens the saved ports.
-    The destructor closes the MIDI input, saves the settings and the bank data file, and
-    closes the output last.
+    The destructor closes the MIDI input, saves the settings and the bank data file when
+    this instance changed them, and closes the output last.
+
+    Several instances (of either build, in one host or in several) share the files. Each
+    writes a file only when it changed something in it, and then only its own changes over
+    what the file holds by then, so no instance drops what another stored. Files that are
+    not regular files, cannot be read, are read-only or are damaged are left alone or kept
+    aside, and the user hears of each once through the file notices.
 */
 class MidiCntrState : public juce::MidiInputCallback,
                       public juce::ChangeBroadcaster,
@@ -89,7 +97,9 @@ public:
         The bank data file is taken only whole: its exact size (98331 bytes) and both its
         markers. Any other file that holds bytes is moved aside (".corrupt" added to its
         name) and the factory banks are used; one that cannot be read is left as it is and
-        never written over. User delays from the settings are kept within 0..1000 ms.
+        never written over. A missing or moved file is made at shut-down. User delays from
+        the settings are kept within 0..1000 ms; the channel and delays put right here count
+        as changes of the settings.
     */
     void initialise (std::unique_ptr<Bank_Program> pluginBankToUse);
 
@@ -126,8 +136,9 @@ public:
 
     /** What the message thread does eventDispatchHz times a second while someone listens:
         saves the settings file when a received message asked for it, then tells every
-        MidiCntrStateListener (when events wait) and every stateListener (after a UI event),
-        the last added first. Tests call it instead of waiting for the timer.
+        MidiCntrStateListener (when events or file notices wait) and every stateListener
+        (after a UI event), the last added first. Tests call it instead of waiting for the
+        timer.
     */
     void dispatchPendingEvents();
 
@@ -149,15 +160,19 @@ public:
 
     /** Mode 0 loads the settings file into `settings`, mode 1 saves `settings` to it.
 
-        When the file is missing, a first start (nothing loaded yet) takes the defaults; the
-        list in memory is then written, and that is all. Loading a file whose text is
-        shorter than 6 characters or holds at most 2 items gives the defaults and sets
-        settingsDefaulted; otherwise its first 50 items are taken. The list is padded with
+        Loading: when the file is missing, a first start (nothing loaded yet) takes the
+        defaults and writes them. A file whose text is shorter than 6 characters or holds at
+        most 2 items, or that is larger than any settings file (1 MiB), is damaged: it is
+        moved aside (".corrupt" added to its name), the defaults take its place and
+        settingsDefaulted is set. Otherwise its first 50 items are taken. A file that is
+        there but cannot be read, or is not a regular file, gives the defaults too (and sets
+        settingsDefaulted) and is never written by this instance. The list is padded with
         "0" to 50 items.
 
-        A file that is there but cannot be read gives the defaults too and is never written
-        over by this instance; one larger than any settings file (1 MiB) is moved aside
-        (".corrupt" added to its name) and its place taken by the defaults.
+        Saving writes only when this instance changed items since the file was last read or
+        written: the file as it is now (another instance may have written it) gets those
+        items, and every other item stays as it is there. A missing file gets the whole
+        list; a damaged one is moved aside first.
     */
     void loadSaveSettings (int mode);
 
@@ -166,15 +181,26 @@ public:
 
     static juce::String joinSettings (const juce::StringArray& list)    { return SettingsList::join (list); }
 
-    /** Mode 0 reads the ports file into portNames and the SysEx size choice, mode 1 writes
-        it; a missing or too short file is written anew from portNames. One that is there
-        but cannot be read is never written over by this instance; one above 1 MiB is moved
-        aside (".corrupt" added to its name) and written anew.
+    /** Mode 0 reads the ports file into portNames and the SysEx size choice, mode 1 saves
+        it (savePortSettings); a missing or too short file is written anew from portNames.
+        One that is there but cannot be read, or is not a regular file, is never written by
+        this instance; one above 1 MiB is moved aside (".corrupt" added to its name) and
+        written anew.
     */
     void loadSavePortSettings (int mode);
 
-    /** Writes the ports file from portNames and the SysEx size choice. */
+    /** Saves the items of portNames and the SysEx size choice that differ from what this
+        instance last read or wrote: the file as it is now keeps its other items. Nothing
+        changed, nothing written.
+    */
     void savePortSettings();
+
+    /** The problems met with the settings, bank data and ports files that the user has not
+        been told of yet; each file and problem comes once in this state's life. The editor
+        takes them (message thread); any thread may ask whether some wait.
+    */
+    std::vector<FileNotice> takeFileNotices()           { return fileNotices.take(); }
+    bool hasFileNotices() const noexcept                { return fileNotices.hasPending(); }
 
     //==============================================================================
     // MIDI ports
@@ -325,11 +351,18 @@ public:
     */
     void storeProgramData (bool toBank, int bank, int slot, const juce::uint8* data, int length);
 
+    /** Makes the receiving forget the NRPN number it holds, so that a data entry that comes
+        without a new number is applied to none (an editor opening does this). Any thread:
+        the MIDI input thread carries it out before it handles its next message.
+    */
+    void requestNrpnReceiveReset() noexcept     { nrpnReceiveResetPending = true; }
+
     /** Where a bank transfer stands: the bank and slot of the program it handled last. */
     std::atomic<int> transferBank { 0 };
     std::atomic<int> transferSlot { 0 };
 
 private:
+    void takeNrpnReceiveReset() noexcept;
     void handleChannelMessage (const juce::uint8* bytes);
     void applyReceivedNrpn();
     void handleGlobalDump (const juce::uint8* data, int size);
@@ -366,7 +399,12 @@ public:
     //   devices outside it (MIDI_PORTS_Control).
     // - Scalars that several threads read or write are atomics, each on its own.
     // - Members that one thread alone uses are plain: the receive registers and sysexBuffer
-    //   (MIDI input thread), portNames (message thread).
+    //   (MIDI input thread), portNames (message thread). Another thread that wants the
+    //   receive registers reset asks for it (requestNrpnReceiveReset).
+    // - What this instance last read from or wrote to its files (the changes a save writes
+    //   are measured against it) belongs to the message thread, the constructor and the
+    //   destructor; the settings' part of it is the settings list's, under its lock. The
+    //   file notices have a lock of their own.
     // - The audio thread never takes a lock that file or device work holds.
 
     std::unique_ptr<MIDI_PORTS_Control> ports;
@@ -431,7 +469,6 @@ public:
     int lastSentMsb = 0;
     int lastSentLsb = 0;
 
-    juce::uint8 rxNrpnMsb = 0, rxNrpnLsb = 0, rxDataMsb = 0, rxDataLsb = 0;
     juce::Array<juce::uint8> sysexBuffer;
 
     std::atomic<bool> scanActive { false };
@@ -447,22 +484,46 @@ private:
     void timerCallback() override;
     void updateDispatchTimer();
     void readSettingsFileLocked (const juce::File& file);
-    void writeSettingsFileLocked (const juce::File& file);
+    void saveSettingsFileLocked (const juce::File& file);
+    bool writeSettingsFileLocked (const juce::File& file, const juce::StringArray& items);
     void loadBankDataFile();
     void saveBankDataFile();
+    juce::MemoryBlock getAllBankData() const;
+    bool writePortsFile (const juce::File& file, const juce::StringArray& items);
     void reopenSavedPort (bool isInput);
     void fillMissingPortNames();
+
+    // The file handling shared by the three files (MidiCntrStateFiles.cpp).
+    bool& keepFlag (StateFile which) noexcept;
+    void leaveFileAlone (StateFile which, const juce::File& file, FileProblem problem);
+    bool moveDamagedFileAside (StateFile which, const juce::File& file);
+    bool tookWrite (StateFile which, const juce::File& file, FileWriteResult result);
 
     const juce::File settingsFolder;
     const std::shared_ptr<MidiPortBackend> portBackend;
     bool initialised = false;
 
-    // A file that was there but could not be read (or moved aside) at start: this session
-    // never writes over it. keepSettingsFile is guarded by the settings lock; the others
-    // belong to the message thread and the constructor and destructor.
+    // The receive registers (MIDI input thread) and the request to reset the NRPN number.
+    static constexpr juce::uint8 noReceivedNrpn = 255;
+    juce::uint8 rxNrpnMsb = 0, rxNrpnLsb = 0, rxDataMsb = 0, rxDataLsb = 0;
+    std::atomic<bool> nrpnReceiveResetPending { false };
+
+    // A file this session leaves alone: it could not be read, is not a regular file, is
+    // read-only or was damaged and could not be moved aside. keepSettingsFile is guarded by
+    // the settings lock; the others belong to the message thread and the constructor and
+    // destructor.
     bool keepSettingsFile = false;
     bool keepPortsFile = false;
     bool keepBankDataFile = false;
+
+    // The ports file's items and the three banks as this instance last read or wrote them;
+    // a save writes what differs from them. bankDataFileWanted: the bank data file was
+    // missing (or moved aside) at start, so shut-down makes it even when nothing changed.
+    juce::StringArray portsOnDisk;
+    juce::MemoryBlock banksOnDisk;
+    bool bankDataFileWanted = false;
+
+    FileNoticeList fileNotices;
 
     StateEventQueue events;
     std::atomic<bool> uiEventsPosted { false };

@@ -54,6 +54,8 @@ bool isWholeChannelMessage (const juce::uint8* bytes, int size) noexcept
 //==============================================================================
 void MidiCntrState::handleIncomingMidiMessage (juce::MidiInput*, const juce::MidiMessage& message)
 {
+    takeNrpnReceiveReset();
+
     const auto* bytes = message.getRawData();
     const int size = message.getRawDataSize();
 
@@ -75,6 +77,19 @@ void MidiCntrState::handleIncomingMidiMessage (juce::MidiInput*, const juce::Mid
 
     // SysEx, a piece of one, or a system message.
     assembleSysex (bytes, size);
+}
+
+void MidiCntrState::takeNrpnReceiveReset() noexcept
+{
+    // Only this thread writes the registers: another one asks, and it is done here.
+    static_assert (noReceivedNrpn * 128 + noReceivedNrpn >= firstGlobalNrpn + numGlobalNrpns,
+                   "the number after a reset addresses nothing");
+
+    if (nrpnReceiveResetPending.exchange (false))
+    {
+        rxNrpnMsb = noReceivedNrpn;
+        rxNrpnLsb = noReceivedNrpn;
+    }
 }
 
 void MidiCntrState::handlePartialSysexMessage (juce::MidiInput*, const juce::uint8*, int, double)

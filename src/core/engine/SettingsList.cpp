@@ -115,6 +115,7 @@ void SettingsList::setItems (const juce::StringArray& newItems)
 {
     const juce::ScopedLock sl (lock);
     items = newItems;
+    changed.clear();
 }
 
 juce::String SettingsList::getItem (int index) const
@@ -132,8 +133,11 @@ void SettingsList::setItem (int index, const juce::String& value)
 {
     const juce::ScopedLock sl (lock);
 
-    if (juce::isPositiveAndBelow (index, items.size()))
+    if (juce::isPositiveAndBelow (index, items.size()) && items[index] != value)
+    {
         items.set (index, value);
+        changed.add (index);
+    }
 }
 
 void SettingsList::appendItems (int count, const juce::String& value)
@@ -142,4 +146,27 @@ void SettingsList::appendItems (int count, const juce::String& value)
 
     for (int i = 0; i < count; ++i)
         items.add (value);
+}
+
+juce::Array<int> SettingsList::getChangedItems() const
+{
+    const juce::ScopedLock sl (lock);
+    juce::Array<int> indices;
+
+    for (auto index : changed)
+        indices.add (index);
+
+    return indices;
+}
+
+bool SettingsList::hasChanges() const
+{
+    const juce::ScopedLock sl (lock);
+    return ! changed.isEmpty();
+}
+
+void SettingsList::forgetChanges()
+{
+    const juce::ScopedLock sl (lock);
+    changed.clear();
 }

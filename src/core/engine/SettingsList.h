@@ -10,6 +10,10 @@
     them all. Items hold decimal numbers as text unless said otherwise, read with the C
     rule (leading digits; anything else counts as 0).
 
+    The list remembers which items this instance changed since the file was last read or
+    written (setItem with a new value), so that a save writes only those over what another
+    instance may have stored meanwhile.
+
     Every read and write of an item takes the list's lock, and so does the controller
     state while it loads or saves the file, so the message thread and the MIDI input
     thread can both use the list. The audio thread never touches it.
@@ -61,6 +65,8 @@ public:
     //==============================================================================
     int size() const;
     juce::StringArray getItems() const;
+
+    /** The list becomes these items, as the file holds them: nothing counts as changed. */
     void setItems (const juce::StringArray& newItems);
 
     /** The item's text; empty past the end. */
@@ -69,11 +75,25 @@ public:
     /** The item's integer value; 0 past the end. */
     int getIntItem (int index) const;
 
-    /** Replaces an existing item; an index past the end is ignored. */
+    /** Replaces an existing item; an index past the end is ignored. A new value marks the
+        item changed.
+    */
     void setItem (int index, const juce::String& value);
 
-    /** Appends count items of that value. */
+    /** Appends count items of that value (not marked changed: a file that lacks them loses
+        nothing by it).
+    */
     void appendItems (int count, const juce::String& value);
+
+    /** The indices of the items changed since the list was set or the changes forgotten,
+        in ascending order.
+    */
+    juce::Array<int> getChangedItems() const;
+
+    bool hasChanges() const;
+
+    /** Forgets the changes: the file holds them now. */
+    void forgetChanges();
 
     /** The lock behind every operation above. Hold it to keep several operations (or the
         settings file) consistent with each other; it is recursive.
@@ -83,4 +103,5 @@ public:
 private:
     mutable juce::CriticalSection lock;
     juce::StringArray items;
+    juce::SortedSet<int> changed;
 };

@@ -1,0 +1,47 @@
+// A lock on a folder that instances take in turn while they merge their changes into its files.
+#include "core/engine/FolderLock.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+namespace
+{
+constexpr int retryIntervalMs = 2;
+} // namespace
+
+ScopedFolderLock::ScopedFolderLock (const juce::File& folder, int maxWaitMs)
+{
+    fd = ::open (folder.getFullPathName().toRawUTF8(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+
+    if (fd < 0)
+        return;
+
+    const auto giveUpAt = juce::Time::getMillisecondCounter() + (juce::uint32) juce::jmax (0, maxWaitMs);
+
+    for (;;)
+    {
+        if (::flock (fd, LOCK_EX | LOCK_NB) == 0)
+        {
+            locked = true;
+            return;
+        }
+
+        if ((errno != EWOULDBLOCK && errno != EINTR) || juce::Time::getMillisecondCounter() >= giveUpAt)
+            return;
+
+        juce::Thread::sleep (retryIntervalMs);
+    }
+}
+
+ScopedFolderLock::~ScopedFolderLock()
+{
+    if (fd < 0)
+        return;
+
+    if (locked)
+        ::flock (fd, LOCK_UN);
+
+    ::close (fd);
+}

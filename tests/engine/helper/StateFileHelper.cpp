@@ -1,0 +1,67 @@
+// Another plug-in instance in a process of its own, for the tests of instances that share their
+// files: it starts a controller state on a folder, makes the changes it is told and ends.
+//
+//     velkor_state_file_helper FOLDER [slot BANK SLOT BYTE] [item INDEX TEXT] [port INDEX TEXT]...
+//
+// slot fills a program of bank BANK (0..2) with BYTE; item sets a settings item; port sets an
+// item of the ports file, which is saved once every change is made. The settings and the bank
+// data file are saved as the state ends. Exit code 0 when everything was understood.
+#include "core/engine/InProcessMidiBackend.h"
+#include "core/engine/MidiCntrState.h"
+
+#include <juce_events/juce_events.h>
+
+#include <cstdio>
+
+int main (int argc, char** argv)
+{
+    if (argc < 2)
+    {
+        std::fprintf (stderr, "usage: %s FOLDER [slot BANK SLOT BYTE] [item INDEX TEXT] [port INDEX TEXT]...\n", argv[0]);
+        return 2;
+    }
+
+    const juce::ScopedJuceInitialiser_GUI runtime;
+
+    MidiCntrState state ({ juce::File (juce::CharPointer_UTF8 (argv[1])), std::make_shared<InProcessMidiBackend>() });
+    auto pluginBank = std::make_unique<Bank_Program> ("Program Bank");
+    pluginBank->initialiseToDefault();
+    state.initialise (std::move (pluginBank));
+
+    bool portsChanged = false;
+
+    for (int i = 2; i < argc;)
+    {
+        const juce::String op (argv[i]);
+
+        if (op == "slot" && i + 3 < argc)
+        {
+            juce::Array<juce::uint8> image;
+            image.insertMultiple (0, (juce::uint8) juce::String (argv[i + 3]).getIntValue(), 256);
+            state.synthBanks[(size_t) juce::jlimit (0, 2, juce::String (argv[i + 1]).getIntValue())]
+                ->setProgram (juce::String (argv[i + 2]).getIntValue(), image);
+            i += 4;
+        }
+        else if (op == "item" && i + 2 < argc)
+        {
+            state.settings.setItem (juce::String (argv[i + 1]).getIntValue(), juce::CharPointer_UTF8 (argv[i + 2]));
+            i += 3;
+        }
+        else if (op == "port" && i + 2 < argc)
+        {
+            state.portNames.set (juce::String (argv[i + 1]).getIntValue(), juce::CharPointer_UTF8 (argv[i + 2]));
+            portsChanged = true;
+            i += 3;
+        }
+        else
+        {
+            std::fprintf (stderr, "not understood: %s\n", argv[i]);
+            return 2;
+        }
+    }
+
+    if (portsChanged)
+        state.savePortSettings();
+
+    return 0;
+}

@@ -1,0 +1,73 @@
+// The editor tells the user of a problem with the plug-in's own files once, in a message box.
+#include "adapter/ProcessorTestSupport.h"
+
+#include "mainwindow/MainComp.h"
+#include "mainwindow/ScriptedFileDialogs.h"
+
+#include <sys/stat.h>
+
+namespace
+{
+class EditorFileNotices : public ProcessorTest
+{
+protected:
+    std::unique_ptr<MainComp> openEditor()
+    {
+        auto main = std::make_unique<MainComp> (*processor);
+        main->setSize (1191, 700);
+        drain();
+        return main;
+    }
+
+    void drain()
+    {
+        processor->getMidiCntrState().dispatchPendingEvents();
+        MessagePump::dispatchPending();
+    }
+
+    std::shared_ptr<ScriptedFileDialogs> dialogs = std::make_shared<ScriptedFileDialogs>();
+    FileDialogs::ScopedOverride scope { dialogs };
+    std::unique_ptr<VelkorAudioProcessor> processor;
+};
+} // namespace
+
+TEST_F (EditorFileNotices, AProblemAtStartIsShownOnceWhenTheEditorOpens)
+{
+    writeFile (settingsFile(), "damaged");
+    processor = makeProcessor();
+    processor->getMidiCntrState().aboutShown = true;
+
+    auto main = openEditor();
+
+    ASSERT_EQ (dialogs->failures.size(), 1);
+    EXPECT_TRUE (dialogs->failures[0].contains ("The settings file was damaged"));
+    EXPECT_TRUE (dialogs->failures[0].contains (settingsFile().getFullPathName() + ".corrupt"));
+
+    // Not again: neither later nor in the next editor of this instance.
+    drain();
+    main.reset();
+    main = openEditor();
+    EXPECT_EQ (dialogs->failures.size(), 1);
+}
+
+TEST_F (EditorFileNotices, AProblemWhileTheEditorIsOpenIsShownAtOnceAndOnce)
+{
+    processor = makeProcessor();
+    processor->getMidiCntrState().aboutShown = true;
+    auto main = openEditor();
+    EXPECT_TRUE (dialogs->failures.isEmpty());
+
+    ASSERT_EQ (::chmod (portsFile().getFullPathName().toRawUTF8(), 0444), 0);
+    auto& state = processor->getMidiCntrState();
+
+    for (const auto* name : { "First In", "Second In" })
+    {
+        state.portNames.set (0, name);
+        state.savePortSettings();
+        drain();
+    }
+
+    ASSERT_EQ (dialogs->failures.size(), 1);
+    EXPECT_TRUE (dialogs->failures[0].contains ("The MIDI ports file is read-only"));
+    EXPECT_EQ (processor->getMidiCntrState().portNames[0], "Second In") << "the choice stays in memory";
+}
