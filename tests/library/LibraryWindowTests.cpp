@@ -73,7 +73,7 @@ namespace
 
         void writeDefaultLibrary (std::initializer_list<Record> records)
         {
-            const auto bytes = QevFile::makeLibraryFileBytes (LibraryTest::blockOf (records));
+            const auto bytes = LibraryFile::makeFileBytes (LibraryTest::blockOf (records));
             writeFile (folder().getChildFile ("mdskLib.m_l"), bytes.getData(), bytes.getSize());
         }
 
@@ -150,7 +150,8 @@ TEST_F (LibraryWindow, EachPageIsMadeOnceAndTheDefaultLibraryReadOnce)
     EXPECT_EQ (presetPage->getBounds(), juce::Rectangle<int> (-1000, -1000, 20, 20));
     EXPECT_FALSE (presetPage->isVisible());
 
-    // The file changes; the library page is kept, and the file is not read again.
+    // Another instance stores another library: the page is kept, and takes in the file as it
+    // is now when it is shown again (the first showing's records were deleted there).
     writeDefaultLibrary ({ makeRecord ("Three", 3, 3) });
 
     for (int round = 0; round < 2; ++round)
@@ -167,7 +168,8 @@ TEST_F (LibraryWindow, EachPageIsMadeOnceAndTheDefaultLibraryReadOnce)
         EXPECT_TRUE (library->isVisible());
     }
 
-    EXPECT_EQ (library->getList().getNumRecords(), 2);
+    EXPECT_EQ (library->getList().getNumRecords(), 1);
+    EXPECT_EQ (library->getList().getRecordDisplayName (0).trimEnd(), "Three");
     EXPECT_EQ (presetPagesMade, 1);
     EXPECT_EQ (presetPageShown, 3) << "every showing selects the current slot anew";
 
