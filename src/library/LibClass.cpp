@@ -179,7 +179,7 @@ void LibClass::tellFileNotUsed (LoadProblem problem, bool someRead)
         if (someRead)
             text << "The programs that could still be read are in the library. ";
 
-        text << "The file will be kept beside it, with \".corrupt\" added to its name, when the library is saved.";
+        text << "When the library is saved, this file is kept beside the new one with \".corrupt\" added to its name.";
     }
     else
     {

@@ -284,6 +284,27 @@ TEST_F (LibraryWindow, HidingSilencesTheKeyboardStripAndSavesTheLibrary)
     EXPECT_EQ (takeSentBytes (*state().ports), std::vector<MessageBytes> ({ { 0x80, 38, 0 } }));
 }
 
+TEST_F (LibraryWindow, ShownAgainItTakesInWhatAnotherInstanceStored)
+{
+    writeDefaultLibrary ({ makeRecord ("One", 1, 1) });
+    auto window = makeWindow();
+    auto& content = *window->getContent();
+    window->showWindow();
+    pressTab (content, 1);
+    auto& list = content.getLibraryPage()->getList();
+    list.addProgram ("Mine", makeRecord ("x", 4, 4).data(), 256);
+
+    // Hidden: this window's program goes into the file. Another instance then adds one.
+    window->hideWindow();
+    EXPECT_FALSE (content.getLibraryPage()->getLibraryFile().hasChangedOnDisk());
+    writeDefaultLibrary ({ makeRecord ("One", 1, 1), makeRecord ("Mine", 4, 4), makeRecord ("Theirs", 7, 7) });
+
+    window->showWindow();
+    ASSERT_EQ (list.getNumRecords(), 3);
+    EXPECT_EQ (list.getRecordDisplayName (2).trimEnd(), "Theirs");
+    EXPECT_TRUE (dialogs->failures.isEmpty());
+}
+
 TEST_F (LibraryWindow, FollowsTheEditorOutOfSightAndBack)
 {
     struct Case { bool openBefore; bool shownAfterEditorHides; bool shownAfterEditorReturns; };
