@@ -173,8 +173,7 @@ void LibClass::tellFileNotUsed (LoadProblem problem, bool someRead)
     const auto& file = libraryFile.getFile();
     auto text = describeLoadProblem (problem) + ":\n" + file.getFullPathName() + "\n\n";
 
-    if (problem == LoadProblem::tooLarge || problem == LoadProblem::tooShort
-         || problem == LoadProblem::wrongHeader || problem == LoadProblem::damaged)
+    if (LibraryFile::isMovedAside (problem))
     {
         if (someRead)
             text << "The programs that could still be read are in the library. ";

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -57,6 +58,28 @@ namespace
 
         const auto count = (bytes.getSize() - markerSize) / recordSize;
         return juce::MemoryBlock (static_cast<const char*> (bytes.getData()) + markerSize, count * recordSize);
+    }
+
+    /** This side's library, and after it whatever a damaged file still held that this side
+        never had: a damage is no delete, so nothing this side holds is dropped for it.
+    */
+    juce::MemoryBlock withSalvagedRecords (const juce::MemoryBlock& mine, const juce::MemoryBlock& base,
+                                           const juce::MemoryBlock& salvaged)
+    {
+        std::unordered_set<std::string> known;
+
+        for (const auto* block : { &mine, &base })
+            for (size_t i = 0; i < numRecordsIn (*block); ++i)
+                known.insert (recordKey (*block, i));
+
+        juce::MemoryBlock result;
+        copyInto (result, mine);
+
+        for (size_t i = 0; i < numRecordsIn (salvaged); ++i)
+            if (known.insert (recordKey (salvaged, i)).second)
+                result.append (static_cast<const char*> (salvaged.getData()) + i * recordSize, recordSize);
+
+        return result;
     }
 
     /** Keeps two processes from merging into the library file at the same time: an exclusive
@@ -153,6 +176,12 @@ LibraryFile::Contents LibraryFile::readForImport (const juce::File& fileToRead)
                                                                                        : LoadProblem::tooShort;
 
     return contents;
+}
+
+bool LibraryFile::isMovedAside (LoadProblem problem) noexcept
+{
+    return problem == LoadProblem::tooLarge || problem == LoadProblem::tooShort
+            || problem == LoadProblem::wrongHeader || problem == LoadProblem::damaged;
 }
 
 bool LibraryFile::sameBytes (const juce::MemoryBlock& a, const juce::MemoryBlock& b) noexcept
@@ -340,34 +369,34 @@ LibraryFile::SaveResult LibraryFile::save (juce::MemoryBlock& records)
 
     SaveResult saveResult;
     juce::MemoryBlock theirs;
-    bool moveAside = false;
 
     if (result == FileReadResult::read)
     {
         auto contents = parseDefaultFile (bytes);
         theirs = std::move (contents.records);
-
-        if (contents.problem.has_value())
-        {
-            saveResult.problem = contents.problem;
-            moveAside = true;
-        }
-    }
-    else if (result == FileReadResult::tooLarge)
-    {
-        saveResult.problem = LoadProblem::tooLarge;
-        moveAside = true;
+        saveResult.problem = contents.problem;
     }
     else if (result != FileReadResult::missing)
     {
-        // Never written over: what it holds cannot be known.
         saveResult.problem = loadProblemOf (result);
+    }
+
+    // What cannot be read is never written over: what it holds cannot be known.
+    if (saveResult.problem.has_value() && ! isMovedAside (*saveResult.problem))
+    {
         saveResult.outcome = SaveResult::notSaved;
         return saveResult;
     }
 
-    auto merged = (result != FileReadResult::read || sameBytes (theirs, base)) ? records
-                                                                                : merge (base, records, theirs, renames);
+    const bool moveAside = saveResult.problem.has_value();
+    juce::MemoryBlock merged;
+
+    if (moveAside)
+        merged = withSalvagedRecords (records, base, theirs);
+    else if (result != FileReadResult::read || sameBytes (theirs, base))
+        copyInto (merged, records);
+    else
+        merged = merge (base, records, theirs, renames);
 
     if (! moveAside && result == FileReadResult::read && sameBytes (merged, theirs))
     {

@@ -85,6 +85,12 @@ public:
     */
     static Contents readForImport (const juce::File& file);
 
+    /** Whether a default file with this problem is moved aside before a new one is
+        written (damaged or too large), rather than left alone (it cannot be read, or is
+        not a file).
+    */
+    static bool isMovedAside (LoadProblem problem) noexcept;
+
     /** True when two blocks hold the same bytes (empty ones included). */
     static bool sameBytes (const juce::MemoryBlock& a, const juce::MemoryBlock& b) noexcept;
 
@@ -158,8 +164,9 @@ public:
 
     /** Writes the library when it differs from the base, merged with what the file holds
         now; `records` becomes what was written. A file that cannot be read (or is not a
-        file) is left alone; a damaged or oversized one is moved aside first. On notSaved
-        `records` and the base are as they were.
+        file) is left alone. A damaged or oversized one is moved aside first, and the
+        programs it still held that this side never had are written too (a damage deletes
+        nothing of this side's). On notSaved `records` and the base are as they were.
     */
     SaveResult save (juce::MemoryBlock& records);
 

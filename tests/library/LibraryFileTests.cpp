@@ -42,6 +42,13 @@ namespace
         return names;
     }
 
+    std::string readBytesOf (const juce::File& file)
+    {
+        juce::MemoryBlock bytes;
+        file.loadFileAsData (bytes);
+        return bytes.isEmpty() ? std::string() : std::string (static_cast<const char*> (bytes.getData()), bytes.getSize());
+    }
+
     juce::String problemText (const std::optional<LoadProblem>& problem)
     {
         return problem.has_value() ? describeLoadProblem (*problem) : juce::String ("none");
@@ -313,4 +320,48 @@ TEST_F (LibraryFileTest, ALookAtTheFileKeepsThisSidesUnsavedChanges)
 
     EXPECT_EQ (first.save (mine).outcome, LibraryFile::SaveResult::saved);
     EXPECT_EQ (namesInFile(), juce::StringArray ({ "Charlie", "Alpha", "Bravo Two" }));
+}
+
+TEST_F (LibraryFileTest, AFailedWriteLeavesTheFileAndTheLibrary)
+{
+    // A path below a plain file cannot be written.
+    const auto plain = fileWith (bytesOf ("old contents"), "plain");
+    LibraryFile blocked (plain.getChildFile ("mdskLib.m_l"));
+    juce::MemoryBlock records = blockOf ({ a, b });
+
+    EXPECT_EQ (blocked.save (records).outcome, LibraryFile::SaveResult::notSaved);
+    EXPECT_EQ (namesOf (records), juce::StringArray ({ "Alpha", "Bravo" }));
+    EXPECT_TRUE (blocked.hasChanges (records));
+    EXPECT_EQ (plain.loadFileAsString(), "old contents");
+
+    // A good write replaces the old file and leaves nothing else beside it.
+    const auto old = fileWith (bytesOf ("old contents"), LibraryFile::defaultFileName);
+    LibraryFile file (libraryPath());
+    EXPECT_EQ (file.save (records).outcome, LibraryFile::SaveResult::saved);
+    EXPECT_EQ (namesInFile(), juce::StringArray ({ "Alpha", "Bravo" }));
+    EXPECT_EQ (readBytesOf (temp.root.getChildFile ("mdskLib.m_l.corrupt")), "old contents");
+    EXPECT_EQ (temp.root.findChildFiles (juce::File::findFilesAndDirectories, false, "*", juce::File::FollowSymlinks::no).size(), 3);
+}
+
+TEST_F (LibraryFileTest, AFileDamagedMeanwhileIsKeptAsideAndCostsNothing)
+{
+    ASSERT_TRUE (libraryPath().replaceWithData (LibraryFile::makeFileBytes (blockOf ({ a, b })).getData(), 538));
+    LibraryFile file (libraryPath());
+    juce::MemoryBlock records;
+    ASSERT_TRUE (file.open (records).read);
+    records.append (d.data(), 256);
+
+    // Another program stored and the file then cut short: it still has Alpha and Charlie.
+    const auto damaged = withStartMarker (blockOf ({ a, c, e }), 2 * 256 + 100);
+    ASSERT_TRUE (libraryPath().replaceWithData (damaged.getData(), damaged.getSize()));
+
+    const auto result = file.save (records);
+    EXPECT_EQ (result.outcome, LibraryFile::SaveResult::saved);
+    EXPECT_EQ (problemText (result.problem), "The file is damaged");
+    EXPECT_EQ (result.movedAside, temp.root.getChildFile ("mdskLib.m_l.corrupt"));
+    EXPECT_EQ (readBytesOf (result.movedAside), std::string (static_cast<const char*> (damaged.getData()), damaged.getSize()));
+
+    // Nothing of this side is dropped for the damage, and what only the file had is kept.
+    EXPECT_EQ (namesInFile(), juce::StringArray ({ "Alpha", "Bravo", "Delta", "Charlie" }));
+    EXPECT_EQ (namesOf (records), juce::StringArray ({ "Alpha", "Bravo", "Delta", "Charlie" }));
 }
