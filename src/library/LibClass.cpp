@@ -4,6 +4,7 @@
 #include "core/adapter/VelkorAudioProcessor.h"
 #include "widgets/PopupHelpers.h"
 
+#include <algorithm>
 #include <cstring>
 
 const LibClass::ButtonSpec LibClass::buttonSpecs[numButtons] =
@@ -29,7 +30,8 @@ namespace
 //==============================================================================
 LibClass::LibClass (VelkorAudioProcessor& processorToUse, std::shared_ptr<FileDialogs> dialogs)
     : processor (processorToUse),
-      files (processorToUse.getMidiCntrState().getSettingsFolder(), std::move (dialogs))
+      files (processorToUse.getMidiCntrState().getSettingsFolder(), std::move (dialogs)),
+      libraryFile (LibraryFile::defaultFile (processorToUse.getMidiCntrState().getSettingsFolder()))
 {
     list.backgroundColour = juce::Colour (backgroundColour);
     list.addListener (this);
@@ -69,28 +71,130 @@ LibClass::LibClass (VelkorAudioProcessor& processorToUse, std::shared_ptr<FileDi
 
 LibClass::~LibClass()
 {
-    saveDefaultLibrary();
+    stopTimer();
+    writeDefaultLibrary (false);
 }
 
 //==============================================================================
 juce::File LibClass::libraryFilePath() const
 {
-    return QevFile::defaultLibraryFile (processor.getMidiCntrState().getSettingsFolder());
+    return libraryFile.getFile();
 }
 
 bool LibClass::readDefaultLibrary()
 {
-    const auto file = libraryFilePath();
+    auto records = list.getRecords();
+    const auto result = libraryFile.open (records);
 
-    if (! file.existsAsFile())
+    if (result.problem.has_value())
+        tellFileNotUsed (*result.problem, result.read);
+
+    if (! result.read)
         return false;
 
-    return list.readLibraryFile (file);
+    list.replaceRecords (records, false);
+    return true;
 }
 
-bool LibClass::saveDefaultLibrary() const
+bool LibClass::saveDefaultLibrary()
 {
-    return list.writeLibraryFile (libraryFilePath());
+    return writeDefaultLibrary (true);
+}
+
+bool LibClass::writeDefaultLibrary (bool showResult)
+{
+    auto records = list.getRecords();
+    const auto result = libraryFile.save (records);
+
+    if (result.outcome == LibraryFile::SaveResult::notSaved)
+    {
+        // A file that cannot be read is left alone, as the user was told when it was found.
+        if (result.problem.has_value())
+            tellFileNotUsed (*result.problem, false);
+        else
+            tellOnce (Notice::notSaved, notSavedTitle,
+                      "The library file could not be written:\n" + libraryFile.getFile().getFullPathName()
+                          + "\n\nThe library stays as it is in this window; SAVE can write it to another file.");
+
+        return false;
+    }
+
+    if (result.problem.has_value())
+        tellFileNotUsed (*result.problem, false);
+
+    // What another instance stored is now part of this library too.
+    if (showResult && ! LibraryFile::sameBytes (records, list.getRecords()))
+    {
+        list.replaceRecords (records, true);
+        updateButtons();
+    }
+
+    return true;
+}
+
+bool LibClass::checkLibraryFile()
+{
+    if (! libraryFile.hasChangedOnDisk())
+        return false;
+
+    auto records = list.getRecords();
+    const auto result = libraryFile.reload (records);
+
+    if (result.problem.has_value())
+        tellFileNotUsed (*result.problem, false);
+
+    if (! result.changed)
+        return false;
+
+    list.replaceRecords (records, true);
+    updateButtons();
+    return true;
+}
+
+void LibClass::pageShown()
+{
+    checkLibraryFile();
+    startTimer (fileCheckIntervalMs);
+}
+
+void LibClass::pageHidden()
+{
+    stopTimer();
+}
+
+void LibClass::timerCallback()
+{
+    if (isShowing())
+        checkLibraryFile();
+}
+
+void LibClass::tellFileNotUsed (LoadProblem problem, bool someRead)
+{
+    const auto& file = libraryFile.getFile();
+    auto text = describeLoadProblem (problem) + ":\n" + file.getFullPathName() + "\n\n";
+
+    if (LibraryFile::isMovedAside (problem))
+    {
+        if (someRead)
+            text << "The programs that could still be read are in the library. ";
+
+        text << "When the library is saved, this file is kept beside the new one with \".corrupt\" added to its name.";
+    }
+    else
+    {
+        text << "The file is left as it is, and the library is not saved into it.";
+    }
+
+    tellOnce (Notice::fileNotUsed, someRead ? fileDamagedTitle : fileNotUsedTitle, text);
+}
+
+void LibClass::tellOnce (Notice notice, const juce::String& title, const juce::String& text)
+{
+    if (std::find (told.begin(), told.end(), notice) != told.end())
+        return;
+
+    told.push_back (notice);
+    files.getDialogs().showFailure (title, text);
 }
 
 //==============================================================================
@@ -309,7 +413,12 @@ void LibClass::renameSelected()
     }
 
     if (hasSelectedRecord())
-        list.renameRecord (list.getSelectedRecord(), text, category);
+    {
+        const auto record = list.getSelectedRecord();
+        const auto oldImage = list.getRecord (record);
+        list.renameRecord (record, text, category);
+        libraryFile.noteRename (oldImage.getData(), list.getRecord (record).getData());
+    }
 
     categorySelected (list.getFilterCategory());
     list.repaint();
@@ -358,17 +467,11 @@ void LibClass::applyLoadMenuResult (int result)
                 if (safe == nullptr)
                     return;
 
-                // Records of an earlier import never stay pending: importLibraryFile empties
-                // them first, whatever the chosen file holds.
+                // Records of an earlier import never stay pending, whatever the chosen file holds.
+                safe->list.clearPending();
+
                 if (confirmed)
-                {
-                    safe->list.importLibraryFile (juce::File (safe->files.chosenPath));
-                    safe->askMergeDecision();
-                }
-                else
-                {
-                    safe->list.clearPending();
-                }
+                    safe->loadLibraryFile (juce::File (safe->files.chosenPath));
 
                 safe->updateButtons();
             });
@@ -419,6 +522,20 @@ void LibClass::applyLoadMenuResult (int result)
         updateButtons();
 }
 
+void LibClass::loadLibraryFile (const juce::File& file)
+{
+    const auto contents = LibraryFile::readForImport (file);
+
+    if (contents.problem.has_value())
+    {
+        files.reportLoadFailure (file, *contents.problem);
+        return;
+    }
+
+    list.importRecords (contents.records, 0);
+    askMergeDecision();
+}
+
 void LibClass::askMergeDecision()
 {
     // An import that found nothing has nothing to ask about.
@@ -446,7 +563,7 @@ void LibClass::saveLibraryAs (std::function<void (bool)> onDone)
         return;
     }
 
-    files.saveToFile (FileMan::saveLibraryDialog, "Untitled", QevFile::makeLibraryFileBytes (list.getRecords()),
+    files.saveToFile (FileMan::saveLibraryDialog, "Untitled", LibraryFile::makeFileBytes (list.getRecords()),
                       std::move (onDone));
 }
 

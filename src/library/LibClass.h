@@ -2,6 +2,7 @@
 #pragma once
 
 #include "library/CatContainer.h"
+#include "library/LibraryFile.h"
 #include "library/QevFile.h"
 #include "mainwindow/FileMan.h"
 #include "widgets/LibBut.h"
@@ -11,6 +12,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <vector>
 
 class VelkorAudioProcessor;
 
@@ -25,9 +27,16 @@ class VelkorAudioProcessor;
     page, made at its first use and hidden between uses.
 
     The library is the user's work: a "save first" that is cancelled or fails changes
-    nothing, and the page writes the library to the default library file when it is
-    destroyed (an empty library writes nothing). DONE does nothing on the page itself; the
-    library window listens to it.
+    nothing. The default library file is shared with the other instances of the plug-in
+    (LibraryFile): the page writes it when the window hides and when the page goes, but
+    only when this page changed the library (a library emptied on purpose is written
+    empty), merged with what the file holds by then. While the page shows, it looks at the
+    file every second and when it is shown again, and takes in what another instance
+    stored. A library file that cannot be used, and a library that could not be saved, are
+    told to the user once, in the file dialogs' message box. DONE does nothing on the page
+    itself; the library window listens to it.
+
+    A load that takes nothing from a file the user chose says which file and why.
 
     Menus and file dialogs are asynchronous; each menu is built and applied apart, so tests
     read the items and apply a result. Message thread only.
@@ -36,7 +45,8 @@ class LibClass : public juce::Component,
                  public LibButListener,
                  public textmsgListener,
                  public QevFileListener,
-                 public CatListener
+                 public CatListener,
+                 private juce::Timer
 {
 public:
     enum ButtonId
@@ -79,12 +89,20 @@ public:
 
     static constexpr int numButtons = 7;
 
+    /** How often a showing page looks whether the library file changed on disk. */
+    static constexpr int fileCheckIntervalMs = 1000;
+
+    /** The message boxes about the default library file; each is shown at most once. */
+    static constexpr const char* fileNotUsedTitle = "Library Not Loaded";
+    static constexpr const char* fileDamagedTitle = "Library File Damaged";     // some programs read
+    static constexpr const char* notSavedTitle = "Library Not Saved";
+
     /** The page for the processor; its file dialogs open in the settings folder, through the
         given dialogs or, without them, FileDialogs::makeDefault().
     */
     explicit LibClass (VelkorAudioProcessor& processor, std::shared_ptr<FileDialogs> dialogs = {});
 
-    /** Writes the library to the default library file. */
+    /** Saves the library to the default library file (saveDefaultLibrary). */
     ~LibClass() override;
 
     //==============================================================================
@@ -92,15 +110,33 @@ public:
     juce::File libraryFilePath() const;
 
     /** Reads the default library file into the library, replacing it, and shows all
-        records; a missing file, or a folder in its place, changes nothing. Returns true when
-        the file was read.
+        records. A missing file changes nothing; one that cannot be used changes nothing
+        either (a damaged one gives the records it still has) and is told to the user.
+        Returns true when records were taken from the file.
     */
     bool readDefaultLibrary();
 
-    /** Writes the library to the default library file (nothing for an empty library).
-        Returns true when the file was written.
+    /** Writes the library to the default library file when this page changed it, merged
+        with what the file holds now; the list then shows what was written. Returns true
+        when the file holds this page's library.
     */
-    bool saveDefaultLibrary() const;
+    bool saveDefaultLibrary();
+
+    /** When the default library file changed on disk, takes in what the other side stored
+        (the list keeps its mode and selection). The page's timer calls it while the page
+        shows. Returns true when the library changed.
+    */
+    bool checkLibraryFile();
+
+    /** The page came into view (its tab, or its window): looks at the library file at once
+        and then every second while it shows.
+    */
+    void pageShown();
+
+    /** The page left view: the file is no longer looked at. */
+    void pageHidden();
+
+    const LibraryFile& getLibraryFile() const noexcept      { return libraryFile; }
 
     //==============================================================================
     /** Shows each button only when it can act: LOAD, ADD CURRENT and DONE always; SAVE and
@@ -172,6 +208,12 @@ public:
     static constexpr juce::uint32 backgroundColour = 0xff373535;
 
 private:
+    enum class Notice
+    {
+        fileNotUsed,
+        notSaved
+    };
+
     struct ButtonSpec
     {
         const char* caption;
@@ -191,6 +233,12 @@ private:
     void pressDone();
     TextInputCont& openDialog();
 
+    void timerCallback() override;
+    bool writeDefaultLibrary (bool showResult);
+    void tellFileNotUsed (LoadProblem problem, bool someRead);
+    void tellOnce (Notice notice, const juce::String& title, const juce::String& text);
+    void loadLibraryFile (const juce::File& file);
+
     /** The edit buffer's 256 bytes, zero where it is shorter. */
     std::array<juce::uint8, ProgramImage::size> editBufferImage() const;
 
@@ -203,6 +251,9 @@ private:
     CatContainer categories;
     juce::Label statusLabel;
     std::unique_ptr<TextInputCont> dialog;
+
+    LibraryFile libraryFile;
+    std::vector<Notice> told;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (LibClass)
 };

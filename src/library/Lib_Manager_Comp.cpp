@@ -113,6 +113,9 @@ void Lib_Manager_Comp::listenToDone (LibBut* done)
 
 void Lib_Manager_Comp::showPresetBank()
 {
+    if (libraryPage != nullptr)
+        libraryPage->pageHidden();
+
     parkPage (libraryPage.get());
     pageName = "PRESET BANK";
 
@@ -156,6 +159,13 @@ void Lib_Manager_Comp::showLibrary()
     }
 
     showPage (libraryPage.get());
+    libraryPage->pageShown();
+}
+
+void Lib_Manager_Comp::windowShown()
+{
+    if (libraryPage != nullptr && libraryPage->isVisible())
+        libraryPage->pageShown();
 }
 
 void Lib_Manager_Comp::windowHidden()
@@ -164,7 +174,10 @@ void Lib_Manager_Comp::windowHidden()
         keyPlayer->releaseHeldNotes();
 
     if (libraryPage != nullptr)
+    {
+        libraryPage->pageHidden();
         libraryPage->saveDefaultLibrary();
+    }
 }
 
 void Lib_Manager_Comp::closeWindow()

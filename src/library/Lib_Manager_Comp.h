@@ -56,8 +56,9 @@ struct LibraryWindowParts
 
     Each page is made at its first showing and then kept; the page not shown is hidden and
     parked off the content. The LIBRARY page reads the default library file when it is made,
-    so at most once per window. When the window hides, the notes held in the keyboard strip
-    are released and the library is saved to the default file.
+    so at most once per window, and takes in what other instances stored whenever it comes
+    into view again. When the window hides, the notes held in the keyboard strip are
+    released and the library is saved to the default file (when this window changed it).
 
     Message thread only.
 */
@@ -93,6 +94,9 @@ public:
         showing.
     */
     void showLibrary();
+
+    /** The window came into view: a shown LIBRARY page looks at the library file again. */
+    void windowShown();
 
     /** The window hid: silences the keyboard strip and saves the library. */
     void windowHidden();

@@ -61,6 +61,11 @@ void Lib_Manager_Win::visibilityChanged()
 {
     juce::DocumentWindow::visibilityChanged();
 
-    if (! isVisible() && content != nullptr)
+    if (content == nullptr)
+        return;
+
+    if (isVisible())
+        content->windowShown();
+    else
         content->windowHidden();
 }

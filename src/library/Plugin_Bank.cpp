@@ -417,23 +417,43 @@ void Plugin_Bank::browseAndLoad (int dialogType, bool (Plugin_Bank::*load) (cons
     });
 }
 
+std::optional<LoadProblem> Plugin_Bank::checkPresetFileData (const juce::MemoryBlock& data)
+{
+    return checkFixedSizeFile (data, SinglePresetState::header, SinglePresetState::headerSize, SinglePresetState::size);
+}
+
+std::optional<LoadProblem> Plugin_Bank::checkPresetBankFileData (const juce::MemoryBlock& data)
+{
+    return checkFixedSizeFile (data, PluginBankState::header, PluginBankState::headerSize, PluginBankState::size);
+}
+
 bool Plugin_Bank::isPresetFileData (const juce::MemoryBlock& data) noexcept
 {
-    return (int) data.getSize() == SinglePresetState::size
-            && SinglePresetState::isValid (data.getData(), (int) data.getSize());
+    return ! checkPresetFileData (data).has_value();
 }
 
 bool Plugin_Bank::isPresetBankFileData (const juce::MemoryBlock& data) noexcept
 {
-    return (int) data.getSize() == PluginBankState::size
-            && PluginBankState::hasHeader (data.getData(), (int) data.getSize());
+    return ! checkPresetBankFileData (data).has_value();
+}
+
+bool Plugin_Bank::readPresetFile (const juce::File& file, juce::int64 maxSize,
+                                  std::optional<LoadProblem> (*check) (const juce::MemoryBlock&))
+{
+    auto problem = fileMan.readFile (file.getFullPathName(), maxSize) ? check (fileMan.fileData)
+                                                                      : fileMan.loadProblem;
+
+    if (! problem.has_value())
+        return true;
+
+    fileMan.loadProblem = problem;
+    fileMan.reportLoadFailure (file, *problem);
+    return false;
 }
 
 bool Plugin_Bank::loadPresetFile (const juce::File& file)
 {
-    // Read no more than a preset can hold: anything longer is not one of ours.
-    if (! fileMan.readFile (file.getFullPathName(), SinglePresetState::size)
-         || ! isPresetFileData (fileMan.fileData))
+    if (! readPresetFile (file, FileMan::maxProgramFileSize, &Plugin_Bank::checkPresetFileData))
         return false;
 
     const auto data = fileMan.fileData;
@@ -445,8 +465,7 @@ bool Plugin_Bank::loadPresetFile (const juce::File& file)
 
 bool Plugin_Bank::loadPresetBankFile (const juce::File& file)
 {
-    if (! fileMan.readFile (file.getFullPathName(), PluginBankState::size)
-         || ! isPresetBankFileData (fileMan.fileData))
+    if (! readPresetFile (file, FileMan::maxBankFileSize, &Plugin_Bank::checkPresetBankFileData))
         return false;
 
     const auto data = fileMan.fileData;

@@ -32,9 +32,10 @@ class VelkorAudioProcessor;
 
     Preset files are the processor's state blocks byte for byte: a single preset file is a
     SinglePresetState (285 bytes), a preset bank file a PluginBankState (33050 bytes), with
-    nothing before or after. Files of any other size or with another header are refused and
-    change nothing. A load that replaces the current slot recalls it into the edit buffer,
-    so the editor shows what was loaded.
+    nothing before or after. Files of any other size or with another header are refused,
+    change nothing and are told to the user (which file and why), as every load that takes
+    nothing from a chosen file is. A load that replaces the current slot recalls it into
+    the edit buffer, so the editor shows what was loaded.
 
     Each menu has a builder and an apply step; the buttons show the menus asynchronously.
     File dialogs go through the page's own FileMan, which opens in the settings folder.
@@ -140,10 +141,14 @@ public:
     /** Acts on a result of the save menu: asks for the file and writes it atomically. */
     void applySaveMenu (int result);
 
-    /** Loads a single preset file into the current slot and the edit buffer. */
+    /** Loads a single preset file into the current slot and the edit buffer; a file that is
+        not one is told to the user and changes nothing.
+    */
     bool loadPresetFile (const juce::File& file);
 
-    /** Loads a preset bank file into the plug-in bank and recalls the current slot. */
+    /** Loads a preset bank file into the plug-in bank and recalls the current slot; a file
+        that is not one is told to the user and changes nothing.
+    */
     bool loadPresetBankFile (const juce::File& file);
 
     /** Fills slots 0..n-1 from the n program dumps (at most 128) that FileMan found. */
@@ -155,6 +160,10 @@ public:
     /** The file contents that the loaders accept. */
     static bool isPresetFileData (const juce::MemoryBlock& data) noexcept;
     static bool isPresetBankFileData (const juce::MemoryBlock& data) noexcept;
+
+    /** What is wrong with the bytes of a preset or preset bank file; nothing when they are one. */
+    static std::optional<LoadProblem> checkPresetFileData (const juce::MemoryBlock& data);
+    static std::optional<LoadProblem> checkPresetBankFileData (const juce::MemoryBlock& data);
 
     /** What the save items write: the processor's state blocks cut to their documented
         size; empty if the processor gave less.
@@ -194,6 +203,8 @@ public:
 private:
     void showMenu (juce::PopupMenu menu, LibBut& button, void (Plugin_Bank::*apply) (int));
     void browseAndLoad (int dialogType, bool (Plugin_Bank::*load) (const juce::File&));
+    bool readPresetFile (const juce::File& file, juce::int64 maxSize,
+                         std::optional<LoadProblem> (*check) (const juce::MemoryBlock&));
     void loadProgramBankFile();
     void afterBankChange (int firstSlot, int numSlots);
     void saveFile (int dialogType, const juce::String& defaultName, juce::MemoryBlock content);

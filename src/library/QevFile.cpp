@@ -1,7 +1,6 @@
 // The program library: records, imports, duplicates, filter, counts and the library file.
 #include "library/QevFile.h"
 
-#include "core/engine/writeBlockToFile.h"
 #include "model/Bank_Program.h"
 
 #include <cstring>
@@ -16,15 +15,6 @@ namespace
     int numRecordsIn (const juce::MemoryBlock& block)
     {
         return (int) (block.getSize() / QevFile::recordSize);
-    }
-
-    /** Reads a whole file, refusing folders, missing files and files above the cap. */
-    bool loadWholeFile (const juce::File& file, juce::MemoryBlock& bytes)
-    {
-        if (! file.existsAsFile() || file.getSize() > QevFile::maxLibraryFileSize)
-            return false;
-
-        return file.loadFileAsData (bytes);
     }
 }
 
@@ -72,6 +62,26 @@ void QevFile::clearLibrary()
 {
     records.reset();
     setFilter (showAll);
+}
+
+void QevFile::replaceRecords (const juce::MemoryBlock& newRecords, bool keepView)
+{
+    const auto selected = getRecord (getSelectedRecord());
+    const auto firstShownRow = getTopRow();
+
+    records.replaceAll (newRecords.getData(), (size_t) numRecordsIn (newRecords) * recordSize);
+
+    // A listener told of the refresh may close the page that owns the list.
+    const juce::Component::SafePointer<QevFile> alive (this);
+    setFilter (keepView ? filterMode : showAll);
+
+    if (alive == nullptr || ! keepView)
+        return;
+
+    if (! selected.isEmpty())
+        selectRow (getRowOfRecord (findRecord (selected.getData(), selected.getSize())));
+
+    setTopRow (firstShownRow);
 }
 
 bool QevFile::renameRecord (int index, const juce::String& name, int category)
@@ -170,18 +180,6 @@ bool QevFile::importBank (const Bank_Program& bank, int count)
     return true;
 }
 
-bool QevFile::importLibraryFile (const juce::File& file)
-{
-    pendingRecords.reset();
-
-    juce::MemoryBlock bytes;
-
-    if (loadWholeFile (file, bytes))
-        importRecords (bytes, markerSize);
-
-    return getNumPendingRecords() > 0;
-}
-
 bool QevFile::mergePending (bool append)
 {
     const auto numPending = getNumPendingRecords();
@@ -242,41 +240,6 @@ void QevFile::rowPressed (const juce::MouseEvent&)
 void QevFile::doubleClicked()
 {
     listeners.call (*this, [] (QevFileListener& l) { l.listDoubleClicked(); });
-}
-
-//==============================================================================
-juce::MemoryBlock QevFile::makeLibraryFileBytes (const juce::MemoryBlock& recordBlock)
-{
-    juce::MemoryBlock bytes;
-    bytes.append (startMarker, markerSize);
-    bytes.append (recordBlock.getData(), (size_t) numRecordsIn (recordBlock) * recordSize);
-    bytes.append (endMarker, markerSize);
-    return bytes;
-}
-
-bool QevFile::writeLibraryFile (const juce::File& file) const
-{
-    if (getNumRecords() < 1)
-        return false;
-
-    return writeBlockToFile (makeLibraryFileBytes (records), file);
-}
-
-bool QevFile::readLibraryFile (const juce::File& file)
-{
-    juce::MemoryBlock bytes;
-
-    if (! loadWholeFile (file, bytes))
-        return false;
-
-    if (bytes.getSize() >= (size_t) (markerSize + recordSize))
-    {
-        const auto count = (bytes.getSize() - markerSize) / recordSize;
-        records.replaceAll (static_cast<const char*> (bytes.getData()) + markerSize, count * recordSize);
-    }
-
-    setFilter (showAll);
-    return true;
 }
 
 //==============================================================================

@@ -24,9 +24,8 @@ class Bank_Program;
     Two records are the same program only when all 256 bytes are equal: the same name over
     other data, or the same sound under another name or category, is another program.
 
-    The library file: "Mopho  Libr >", the records, "< Mopho  Libr". It is written whole
-    into a temporary file that then replaces the old one, and never for an empty library.
-    Readers take every whole record after the 13-byte start marker and compare no marker.
+    The list keeps no file: the library page reads and writes the library file
+    (LibraryFile) and hands the records over (replaceRecords).
 
     Message thread only.
 */
@@ -35,14 +34,6 @@ class QevFile : public ScrollingProgramList
 public:
     static constexpr int recordSize = ProgramImage::size;
     static constexpr int numCategoryCounters = 30;
-
-    static constexpr const char* defaultLibraryFileName = "mdskLib.m_l";
-    static constexpr const char* startMarker = "Mopho  Libr >";
-    static constexpr const char* endMarker = "< Mopho  Libr";
-    static constexpr int markerSize = 13;
-
-    /** Library files are read whole; bigger ones are refused. */
-    static constexpr juce::int64 maxLibraryFileSize = 16 * 1024 * 1024;
 
     enum ChangeCode
     {
@@ -97,6 +88,15 @@ public:
     /** Empties the library and shows the (empty) list of all records. */
     void clearLibrary();
 
+    /** Replaces the library by the whole records of a block, with no duplicate test.
+
+        Without keepView the list shows all records, as after a merge. With it (the same
+        library as stored by another instance) the list keeps its mode, its first shown row
+        and, when the selected record is still there, its selection; the selection is
+        restored without telling anyone, so that nothing is applied again.
+    */
+    void replaceRecords (const juce::MemoryBlock& newRecords, bool keepView);
+
     /** Writes the name (16 characters, characters outside code points 20..159 as blanks)
         and the category byte into a record. The list is not refiltered; the page does that.
         Returns false for an index outside the library.
@@ -131,12 +131,6 @@ public:
     */
     bool importBank (const Bank_Program& bank, int count);
 
-    /** Empties the pending records, then imports the records of a library file (those after
-        its start marker). A missing, unreadable or oversized file imports nothing. Returns
-        true when records are pending.
-    */
-    bool importLibraryFile (const juce::File& file);
-
     int getNumPendingRecords() const noexcept       { return (int) (pendingRecords.getSize() / recordSize); }
     const juce::MemoryBlock& getPendingRecords() const noexcept   { return pendingRecords; }
     void clearPending()                             { pendingRecords.reset(); }
@@ -167,31 +161,6 @@ public:
         Bytes of 30 and above are counted nowhere.
     */
     int getCategoryCount (int category) const noexcept;
-
-    //==============================================================================
-    // Files
-
-    /** The default library file in the settings folder. */
-    static juce::File defaultLibraryFile (const juce::File& settingsFolder)
-    {
-        return settingsFolder.getChildFile (defaultLibraryFileName);
-    }
-
-    /** Writes the library as a library file, replacing the file only once the new one is
-        complete. An empty library writes nothing. Returns true when the file was replaced;
-        on false the file is as it was.
-    */
-    bool writeLibraryFile (const juce::File& file) const;
-
-    /** Reads a library file into the library, replacing it, with no duplicate test, and
-        shows all records. A file with not even one whole record after its start marker
-        leaves the library as it was (the list is refreshed all the same). A missing,
-        unreadable or oversized file, or a folder, changes nothing and gives false.
-    */
-    bool readLibraryFile (const juce::File& file);
-
-    /** The bytes of a library file holding the whole records of a block. */
-    static juce::MemoryBlock makeLibraryFileBytes (const juce::MemoryBlock& recordBlock);
 
     //==============================================================================
     // Record blocks

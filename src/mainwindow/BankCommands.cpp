@@ -244,6 +244,10 @@ void BankCommands::loadBankFile (int bank, std::function<void (bool)> onDone)
         {
             const auto& dumps = commands->fileMan.program->data;
             loaded = commands->loadBankFromDumps (bank, dumps.begin(), (size_t) dumps.size());
+
+            // Messages of a program dump's size, but none of them a program dump.
+            if (! loaded)
+                commands->fileMan.reportLoadFailure (juce::File (commands->fileMan.chosenPath), LoadProblem::wrongHeader);
         }
 
         if (onDone != nullptr)

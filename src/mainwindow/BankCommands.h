@@ -87,8 +87,9 @@ public:
     void applyMidiMenu (int result);
 
     //==============================================================================
-    /** Asks for a bank file and loads it into bank 0..2. onDone (optional) hears whether the
-        bank changed; it is not called once this object is gone.
+    /** Asks for a bank file and loads it into bank 0..2; a file that gives no program says
+        so in a message box. onDone (optional) hears whether the bank changed; it is not
+        called once this object is gone.
     */
     void loadBankFile (int bank, std::function<void (bool loaded)> onDone = {});
 

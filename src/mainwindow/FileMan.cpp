@@ -296,11 +296,28 @@ void FileMan::saveToFile (int type, const juce::String& defaultName, juce::Memor
 bool FileMan::readFile (const juce::String& path, juce::int64 maxSize)
 {
     fileData.reset();
+    loadProblem.reset();
 
     if (path.isEmpty() || ! juce::File::isAbsolutePath (path))
+    {
+        loadProblem = LoadProblem::missing;
         return false;
+    }
 
-    return readWholeFile (juce::File (path), maxSize, fileData) == FileReadResult::read;
+    const auto result = readWholeFile (juce::File (path), maxSize, fileData);
+
+    if (result != FileReadResult::read)
+    {
+        loadProblem = loadProblemOf (result);
+        return false;
+    }
+
+    return true;
+}
+
+void FileMan::reportLoadFailure (const juce::File& file, LoadProblem problem)
+{
+    dialogs->showFailure (LoadFailureMessage::title, LoadFailureMessage::text (file, problem));
 }
 
 juce::MemoryBlock FileMan::findFirstSysexMessage (const juce::uint8* bytes, size_t size)
@@ -331,6 +348,9 @@ void FileMan::loadSingleProgram (std::function<void (bool)> onDone)
     {
         const bool loaded = confirmed && readSingleProgram (juce::File (chosenPath));
 
+        if (confirmed && ! loaded)
+            reportLoadFailure (juce::File (chosenPath), loadProblem.value_or (LoadProblem::unreadable));
+
         if (onDone != nullptr)
             onDone (loaded);
     });
@@ -340,17 +360,27 @@ bool FileMan::readSingleProgram (const juce::File& file)
 {
     message.reset();
 
-    if (! readFile (file.getFullPathName(), maxProgramFileSize)
-         || fileData.getSize() < (size_t) minSysexFileSize)
+    if (! readFile (file.getFullPathName(), maxProgramFileSize))
         return false;
+
+    if (fileData.getSize() < (size_t) minSysexFileSize)
+    {
+        loadProblem = LoadProblem::tooShort;
+        return false;
+    }
 
     message = findFirstSysexMessage (static_cast<const juce::uint8*> (fileData.getData()), fileData.getSize());
+    auto loaded = std::make_unique<DSI_Program>();
 
-    if (message.isEmpty())
+    // Without a whole message, or with one that is not a program, it is no program file.
+    if (message.isEmpty() || ! loaded->loadFromSysex (message.getData(), (int) message.getSize()))
+    {
+        loadProblem = LoadProblem::wrongHeader;
         return false;
+    }
 
-    program = std::make_unique<DSI_Program>();
-    return program->loadFromSysex (message.getData(), (int) message.getSize());
+    program = std::move (loaded);
+    return true;
 }
 
 void FileMan::loadProgramBank (std::function<void (bool)> onDone)
@@ -358,6 +388,9 @@ void FileMan::loadProgramBank (std::function<void (bool)> onDone)
     browse (openMode, loadProgramBankDialog, {}, [this, onDone = std::move (onDone)] (bool confirmed)
     {
         const bool loaded = confirmed && readProgramBank (juce::File (chosenPath));
+
+        if (confirmed && ! loaded)
+            reportLoadFailure (juce::File (chosenPath), loadProblem.value_or (LoadProblem::unreadable));
 
         if (onDone != nullptr)
             onDone (loaded);
@@ -370,9 +403,14 @@ bool FileMan::readProgramBank (const juce::File& file)
     program->data.clearQuick();
     program->dumpCount = 0;
 
-    if (! readFile (file.getFullPathName(), maxBankFileSize)
-         || fileData.getSize() < (size_t) minSysexFileSize)
+    if (! readFile (file.getFullPathName(), maxBankFileSize))
         return false;
+
+    if (fileData.getSize() < (size_t) minSysexFileSize)
+    {
+        loadProblem = LoadProblem::tooShort;
+        return false;
+    }
 
     constexpr size_t dumpSize = DsiPacking::programDumpSize;
     const auto* bytes = static_cast<const juce::uint8*> (fileData.getData());
@@ -393,7 +431,10 @@ bool FileMan::readProgramBank (const juce::File& file)
     }
 
     if (program->dumpCount == 0)
+    {
+        loadProblem = LoadProblem::noPrograms;
         return false;
+    }
 
     fileData.replaceAll (program->data.begin(), (size_t) program->data.size());
     return true;

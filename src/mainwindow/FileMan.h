@@ -1,6 +1,7 @@
 // FileMan: the editor's file dialogs and the readers of single-program and bank SysEx files.
 #pragma once
 
+#include "mainwindow/LoadProblem.h"
 #include "model/DSI_Program.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -72,7 +73,10 @@ public:
 
     The readers take a whole file into memory, refusing files above a size cap, and find
     the first SysEx message of a single-program file or every 300-byte program dump of a
-    bank file. The results stay in the members below until the next read.
+    bank file. The results stay in the members below until the next read; a read that
+    fails leaves its reason in loadProblem. A load through a dialog that takes nothing
+    from the chosen file says so in a message box ("File Not Loaded": which file and why),
+    as a failed save does ("File Not Saved"); a cancelled dialog says nothing.
 
     Message thread only. Each callback is called once, unless this FileMan is deleted
     first; one dialog is open at a time, and a browse while one is open is refused at once.
@@ -195,6 +199,11 @@ public:
     /** The first complete SysEx message in the bytes (F0 .. F7), or an empty block. */
     static juce::MemoryBlock findFirstSysexMessage (const juce::uint8* bytes, size_t size);
 
+    /** Tells the user that a load took nothing from the file, and why. Every loader that
+        reads a file the user chose calls it when that file is of no use.
+    */
+    void reportLoadFailure (const juce::File& file, LoadProblem problem);
+
     //==============================================================================
     juce::String chosenPath;                    // the file of the last confirmed dialog
     juce::String title;                         // the title of the last dialog
@@ -202,6 +211,7 @@ public:
     juce::MemoryBlock message;                  // the message readSingleProgram found
     juce::MemoryBlock fileData;                 // the bytes last read, or the dumps found
     std::unique_ptr<DSI_Program> program;       // the result of the last read; null before
+    std::optional<LoadProblem> loadProblem;     // why the last read failed; nothing after one that worked
 
 private:
     void finishSave (const juce::File& confirmed, std::function<void (bool)> onDone);

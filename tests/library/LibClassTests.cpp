@@ -62,7 +62,7 @@ namespace
         juce::File libraryFile (const char* name, std::initializer_list<Record> records)
         {
             const auto file = temp.root.getChildFile (name);
-            const auto bytes = QevFile::makeLibraryFileBytes (LibraryTest::blockOf (records));
+            const auto bytes = LibraryFile::makeFileBytes (LibraryTest::blockOf (records));
             writeFile (file, bytes.getData(), bytes.getSize());
             return file;
         }
@@ -649,7 +649,7 @@ TEST_F (LibraryPage, DefaultLibraryFileIsReadOnRequestAndWrittenWhenThePageGoes)
     // Missing: nothing changes.
     EXPECT_FALSE (page->readDefaultLibrary());
 
-    const auto bytes = QevFile::makeLibraryFileBytes (LibraryTest::blockOf ({ bass, lead, pad }));
+    const auto bytes = LibraryFile::makeFileBytes (LibraryTest::blockOf ({ bass, lead, pad }));
     writeFile (file, bytes.getData(), bytes.getSize());
     EXPECT_TRUE (page->readDefaultLibrary());
     EXPECT_EQ (library(), std::vector<Record> ({ bass, lead, pad }));

@@ -73,7 +73,7 @@ namespace
 
         void writeDefaultLibrary (std::initializer_list<Record> records)
         {
-            const auto bytes = QevFile::makeLibraryFileBytes (LibraryTest::blockOf (records));
+            const auto bytes = LibraryFile::makeFileBytes (LibraryTest::blockOf (records));
             writeFile (folder().getChildFile ("mdskLib.m_l"), bytes.getData(), bytes.getSize());
         }
 
@@ -150,7 +150,8 @@ TEST_F (LibraryWindow, EachPageIsMadeOnceAndTheDefaultLibraryReadOnce)
     EXPECT_EQ (presetPage->getBounds(), juce::Rectangle<int> (-1000, -1000, 20, 20));
     EXPECT_FALSE (presetPage->isVisible());
 
-    // The file changes; the library page is kept, and the file is not read again.
+    // Another instance stores another library: the page is kept, and takes in the file as it
+    // is now when it is shown again (the first showing's records were deleted there).
     writeDefaultLibrary ({ makeRecord ("Three", 3, 3) });
 
     for (int round = 0; round < 2; ++round)
@@ -167,7 +168,8 @@ TEST_F (LibraryWindow, EachPageIsMadeOnceAndTheDefaultLibraryReadOnce)
         EXPECT_TRUE (library->isVisible());
     }
 
-    EXPECT_EQ (library->getList().getNumRecords(), 2);
+    EXPECT_EQ (library->getList().getNumRecords(), 1);
+    EXPECT_EQ (library->getList().getRecordDisplayName (0).trimEnd(), "Three");
     EXPECT_EQ (presetPagesMade, 1);
     EXPECT_EQ (presetPageShown, 3) << "every showing selects the current slot anew";
 
@@ -280,6 +282,27 @@ TEST_F (LibraryWindow, HidingSilencesTheKeyboardStripAndSavesTheLibrary)
     takeSentBytes (*state().ports);
     window.reset();
     EXPECT_EQ (takeSentBytes (*state().ports), std::vector<MessageBytes> ({ { 0x80, 38, 0 } }));
+}
+
+TEST_F (LibraryWindow, ShownAgainItTakesInWhatAnotherInstanceStored)
+{
+    writeDefaultLibrary ({ makeRecord ("One", 1, 1) });
+    auto window = makeWindow();
+    auto& content = *window->getContent();
+    window->showWindow();
+    pressTab (content, 1);
+    auto& list = content.getLibraryPage()->getList();
+    list.addProgram ("Mine", makeRecord ("x", 4, 4).data(), 256);
+
+    // Hidden: this window's program goes into the file. Another instance then adds one.
+    window->hideWindow();
+    EXPECT_FALSE (content.getLibraryPage()->getLibraryFile().hasChangedOnDisk());
+    writeDefaultLibrary ({ makeRecord ("One", 1, 1), makeRecord ("Mine", 4, 4), makeRecord ("Theirs", 7, 7) });
+
+    window->showWindow();
+    ASSERT_EQ (list.getNumRecords(), 3);
+    EXPECT_EQ (list.getRecordDisplayName (2).trimEnd(), "Theirs");
+    EXPECT_TRUE (dialogs->failures.isEmpty());
 }
 
 TEST_F (LibraryWindow, FollowsTheEditorOutOfSightAndBack)

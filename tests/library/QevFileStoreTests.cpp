@@ -1,9 +1,7 @@
-// The program library's records, imports, filter and file.
+// The program library's records, imports and filter.
 #include "LibraryTestSupport.h"
 
 #include "model/Bank_Program.h"
-
-#include <filesystem>
 
 using namespace LibraryTest;
 
@@ -23,15 +21,6 @@ namespace
             recorder.take();
         }
 
-        /** Writes a file of raw bytes into the test's folder. */
-        juce::File fileWith (const juce::MemoryBlock& bytes, const juce::String& name = "some.m_l") const
-        {
-            const auto file = temp.root.getChildFile (name);
-            file.replaceWithData (bytes.getData(), bytes.getSize());
-            return file;
-        }
-
-        TempFolder temp;
         QevFile list;
         ListRecorder recorder;
 
@@ -39,121 +28,6 @@ namespace
         const Record b = makeRecord ("Bravo", 2, 2);
         const Record c = makeRecord ("Charlie", 3, 3);
     };
-
-    juce::String asText (const juce::MemoryBlock& block, size_t offset, size_t length)
-    {
-        return juce::String (static_cast<const char*> (block.getData()) + offset, length);
-    }
-}
-
-TEST_F (LibraryStoreTest, LibraryFileHoldsTheRecordsBetweenItsMarkers)
-{
-    fill ({ a });
-    const auto file = temp.root.getChildFile ("sub/folder/one.m_l");
-    ASSERT_TRUE (list.writeLibraryFile (file));
-
-    juce::MemoryBlock bytes;
-    ASSERT_TRUE (file.loadFileAsData (bytes));
-    ASSERT_EQ (bytes.getSize(), 282u);
-    EXPECT_EQ (asText (bytes, 0, 13), "Mopho  Libr >");
-    EXPECT_EQ (asText (bytes, 269, 13), "< Mopho  Libr");
-    EXPECT_EQ (std::memcmp (static_cast<const char*> (bytes.getData()) + 13, a.data(), a.size()), 0);
-
-    // Three records come back as they were, in their order.
-    fill ({ c, a, b });
-    ASSERT_TRUE (list.writeLibraryFile (file));
-    EXPECT_EQ (file.getSize(), 794);
-
-    QevFile reader;
-    ASSERT_TRUE (reader.readLibraryFile (file));
-    EXPECT_EQ (reader.getRecords(), blockOf ({ c, a, b }));
-    EXPECT_EQ (reader.getRowCount(), 3);
-}
-
-TEST_F (LibraryStoreTest, ReadingTakesEveryWholeRecordAfterTheStartMarker)
-{
-    // Neither marker is looked at: the first 13 bytes here are not one.
-    const juce::MemoryBlock header ("not a library", 13);
-    const auto records = blockOf ({ a, b, c });
-
-    struct Case { int recordBytes; int records; };
-    const Case cases[] = {
-        { 255, 0 },                 // 268 bytes: no whole record, the library stays
-        { 256, 1 },                 // 269 bytes
-        { 256 + 255, 1 },
-        { 512, 2 },
-        { 768, 3 },
-    };
-
-    for (const auto& t : cases)
-    {
-        SCOPED_TRACE (t.recordBytes);
-        fill ({ c, b });
-        juce::MemoryBlock bytes (header);
-        bytes.append (records.getData(), (size_t) t.recordBytes);
-
-        ASSERT_TRUE (list.readLibraryFile (fileWith (bytes)));
-
-        if (t.records == 0)
-            EXPECT_EQ (list.getRecords(), blockOf ({ c, b }));
-        else
-            EXPECT_EQ (list.getRecords(), juce::MemoryBlock (records.getData(), (size_t) t.records * 256));
-
-        EXPECT_EQ (recorder.take(), juce::StringArray ({ "202:100" }));
-    }
-
-    // The end marker after the records is ignored like any other trailing bytes.
-    juce::MemoryBlock withEnd (header);
-    withEnd.append (records.getData(), records.getSize());
-    withEnd.append ("< Mopho  Libr", 13);
-    ASSERT_TRUE (list.readLibraryFile (fileWith (withEnd)));
-    EXPECT_EQ (list.getRecords(), records);
-}
-
-TEST_F (LibraryStoreTest, UnreadableLibraryFilesChangeNothing)
-{
-    fill ({ a, b });
-    list.setFilter (QevFile::showAll);
-    recorder.take();
-
-    const auto huge = temp.root.getChildFile ("huge.m_l");
-    huge.create();
-    std::filesystem::resize_file (huge.getFullPathName().toStdString(), (std::uintmax_t) QevFile::maxLibraryFileSize + 1);
-
-    for (const auto& file : { temp.root.getChildFile ("missing.m_l"), temp.root, huge })
-    {
-        SCOPED_TRACE (file.getFileName());
-        EXPECT_FALSE (list.readLibraryFile (file));
-        EXPECT_FALSE (list.importLibraryFile (file));
-        EXPECT_EQ (list.getRecords(), blockOf ({ a, b }));
-        EXPECT_TRUE (recorder.take().isEmpty());
-    }
-}
-
-TEST_F (LibraryStoreTest, FailedOrEmptyWritesLeaveTheFileAndTheLibrary)
-{
-    const auto file = fileWith (juce::MemoryBlock ("old contents", 12));
-
-    // An empty library writes nothing.
-    EXPECT_FALSE (list.writeLibraryFile (file));
-    EXPECT_EQ (file.loadFileAsString(), "old contents");
-
-    fill ({ a, b });
-
-    // A folder at the path, and a path through a plain file, cannot be written.
-    const auto folder = temp.root.getChildFile ("folder.m_l");
-    folder.createDirectory();
-    EXPECT_FALSE (list.writeLibraryFile (folder));
-    EXPECT_TRUE (folder.isDirectory());
-    EXPECT_FALSE (list.writeLibraryFile (file.getChildFile ("inside.m_l")));
-    EXPECT_EQ (file.loadFileAsString(), "old contents");
-
-    EXPECT_EQ (list.getRecords(), blockOf ({ a, b }));
-
-    // A good write replaces the old file and leaves no temporary file beside it.
-    EXPECT_TRUE (list.writeLibraryFile (file));
-    EXPECT_EQ (file.getSize(), 26 + 2 * 256);
-    EXPECT_EQ (temp.root.findChildFiles (juce::File::findFilesAndDirectories, false, "*", juce::File::FollowSymlinks::no).size(), 2);
 }
 
 TEST_F (LibraryStoreTest, DuplicatesAreEqualInAllBytes)
@@ -278,23 +152,6 @@ TEST_F (LibraryStoreTest, MergeAppendsOrReplacesWithoutComparingWithTheLibrary)
     EXPECT_TRUE (list.mergePending (false));
     EXPECT_EQ (list.getRecords(), blockOf ({ b, c }));
     EXPECT_EQ (list.getNumPendingRecords(), 2);
-}
-
-TEST_F (LibraryStoreTest, LibraryFileImportReplacesWhatWasPending)
-{
-    ASSERT_TRUE (list.importRecords (blockOf ({ c }), 0));
-
-    juce::MemoryBlock shortFile ("Mopho  Libr >", 13);
-    shortFile.append (a.data(), 255);
-    EXPECT_FALSE (list.importLibraryFile (fileWith (shortFile)));
-    EXPECT_EQ (list.getNumPendingRecords(), 0);
-
-    juce::MemoryBlock file ("Mopho  Libr >", 13);
-    file.append (blockOf ({ a, b, a }).getData(), 3 * 256);
-    file.append ("< Mopho  Libr", 13);
-    EXPECT_TRUE (list.importLibraryFile (fileWith (file)));
-    EXPECT_EQ (list.getPendingRecords(), blockOf ({ a, b }));
-    EXPECT_EQ (list.getNumRecords(), 0);
 }
 
 TEST_F (LibraryStoreTest, CategoriesAreCountedByUnsignedByte)
@@ -494,6 +351,4 @@ TEST_F (LibraryStoreTest, FindsRecordsOfExactlyOneProgramSize)
     EXPECT_EQ (list.findRecord (nullptr, 256), -1);
     EXPECT_EQ (list.getRecord (2).getSize(), 0u);
     EXPECT_EQ (list.getRecordCategory (2), -1);
-
-    EXPECT_EQ (QevFile::defaultLibraryFile (temp.root), temp.root.getChildFile ("mdskLib.m_l"));
 }

@@ -1,10 +1,12 @@
-// Opens the library window on the X server and keeps a picture of its LIBRARY page.
+// Opens the library window on the X server and keeps a picture of its LIBRARY page, and of the
+// message boxes that tell of a library file it cannot use and of a load that took nothing.
 #include <gtest/gtest.h>
 
 #include "core/adapter/VelkorAudioProcessor.h"
 #include "core/engine/InProcessMidiBackend.h"
 #include "library/LibClass.h"
 #include "library/Lib_Manager_Win.h"
+#include "library/Plugin_Bank.h"
 #include "widgets/VelkorLookAndFeel.h"
 
 #include "support/MessagePump.h"
@@ -29,6 +31,30 @@ namespace
         ASSERT_TRUE (out.openedOk());
         juce::PNGImageFormat().writeImageToStream (image, out);
     }
+
+    /** The message box that opened since, or null. */
+    juce::AlertWindow* alertSince (const juce::Array<juce::Component*>& before)
+    {
+        auto& desktop = juce::Desktop::getInstance();
+
+        for (int i = 0; i < desktop.getNumComponents(); ++i)
+            if (auto* alert = dynamic_cast<juce::AlertWindow*> (desktop.getComponent (i)))
+                if (! before.contains (alert) && alert->isVisible())
+                    return alert;
+
+        return nullptr;
+    }
+
+    juce::Array<juce::Component*> desktopComponents()
+    {
+        juce::Array<juce::Component*> result;
+        auto& desktop = juce::Desktop::getInstance();
+
+        for (int i = 0; i < desktop.getNumComponents(); ++i)
+            result.add (desktop.getComponent (i));
+
+        return result;
+    }
 }
 
 TEST (LibraryWindowOnScreen, OpensCentredInFrontAndShowsTheLibrary)
@@ -48,7 +74,7 @@ TEST (LibraryWindowOnScreen, OpensCentredInFrontAndShowsTheLibrary)
             records.append (image, sizeof (image));
         }
 
-        const auto bytes = QevFile::makeLibraryFileBytes (records);
+        const auto bytes = LibraryFile::makeFileBytes (records);
         ASSERT_TRUE (settings.folder.getChildFile ("mdskLib.m_l").replaceWithData (bytes.getData(), bytes.getSize()));
     }
 
@@ -90,4 +116,60 @@ TEST (LibraryWindowOnScreen, OpensCentredInFrontAndShowsTheLibrary)
         window.reset();
         MessagePump::dispatchPending();
     }
+}
+
+TEST (LibraryWindowOnScreen, ALibraryFileItCannotUseAndAFailedLoadAreToldInAMessageBox)
+{
+    juce::SharedResourcePointer<VelkorLookAndFeel> lookAndFeel;
+    TempSettings settings;
+
+    // A default library cut short inside its second record.
+    {
+        juce::MemoryBlock bytes ("Mopho  Libr >", 13);
+        juce::uint8 image[256] = {};
+        ProgramImage::writeName (image, sizeof (image), "Saved Pad");
+        bytes.append (image, sizeof (image));
+        bytes.append (image, 100);
+        ASSERT_TRUE (settings.folder.getChildFile ("mdskLib.m_l").replaceWithData (bytes.getData(), bytes.getSize()));
+    }
+
+    VelkorAudioProcessor processor (MidiCntrStateOptions { settings.folder, std::make_shared<InProcessMidiBackend>() });
+    auto window = std::make_unique<Lib_Manager_Win> (processor, LibraryWindowParts());
+    window->showWindow();
+    MessagePump::dispatchPending();
+
+    auto before = desktopComponents();
+    window->getContent()->showLibrary();
+    MessagePump::dispatchPending();
+    EXPECT_EQ (window->getContent()->getLibraryPage()->getList().getNumRecords(), 1);
+
+    auto* alert = alertSince (before);
+    ASSERT_NE (alert, nullptr);
+    EXPECT_TRUE (alert->isShowing());
+    EXPECT_TRUE (alert->isAlwaysOnTop()) << "in front of the library window, which is always on top";
+    EXPECT_EQ (alert->getName(), "Library File Damaged");
+    writePicture (alert->createComponentSnapshot (alert->getLocalBounds()), "library-file-message.png");
+
+    alert->exitModalState (0);
+    MessagePump::dispatchPending();
+    EXPECT_EQ (alertSince (before), nullptr);
+
+    // The same box for a preset that is no preset.
+    const auto empty = settings.folder.getChildFile ("empty.fxp");
+    ASSERT_TRUE (empty.create().wasOk());
+    Plugin_Bank presets (processor);
+    before = desktopComponents();
+    EXPECT_FALSE (presets.loadPresetFile (empty));
+    MessagePump::dispatchPending();
+
+    alert = alertSince (before);
+    ASSERT_NE (alert, nullptr);
+    EXPECT_EQ (alert->getName(), "File Not Loaded");
+    writePicture (alert->createComponentSnapshot (alert->getLocalBounds()), "load-failure-message.png");
+
+    alert->exitModalState (0);
+    MessagePump::dispatchPending();
+
+    window.reset();
+    MessagePump::dispatchPending();
 }

@@ -1,0 +1,443 @@
+// The library file: its format, the merge of two instances' changes, and reading and writing it.
+#include "library/LibraryFile.h"
+
+#include "core/engine/FileReading.h"
+#include "core/engine/writeBlockToFile.h"
+
+#include <cerrno>
+#include <cstring>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace
+{
+    constexpr size_t recordSize = (size_t) LibraryFile::recordSize;
+    constexpr size_t markerSize = (size_t) LibraryFile::markerSize;
+
+    size_t numRecordsIn (const juce::MemoryBlock& block)
+    {
+        return block.getSize() / recordSize;
+    }
+
+    /** A copy of a block's bytes (MemoryBlock's own assignment copies from the null data
+        of an empty block).
+    */
+    void copyInto (juce::MemoryBlock& dest, const juce::MemoryBlock& source)
+    {
+        dest.replaceAll (source.getData(), source.getSize());
+    }
+
+    std::string recordKey (const juce::MemoryBlock& block, size_t index)
+    {
+        return std::string (static_cast<const char*> (block.getData()) + index * recordSize, recordSize);
+    }
+
+    bool startsWithMarker (const juce::MemoryBlock& bytes)
+    {
+        return bytes.getSize() >= markerSize && std::memcmp (bytes.getData(), LibraryFile::startMarker, markerSize) == 0;
+    }
+
+    bool endsWithMarker (const juce::MemoryBlock& bytes)
+    {
+        return bytes.getSize() >= 2 * markerSize
+                && std::memcmp (static_cast<const char*> (bytes.getData()) + bytes.getSize() - markerSize,
+                                LibraryFile::endMarker, markerSize) == 0;
+    }
+
+    /** The whole records after the start marker. */
+    juce::MemoryBlock recordsAfterStartMarker (const juce::MemoryBlock& bytes)
+    {
+        if (bytes.getSize() < markerSize)
+            return {};
+
+        const auto count = (bytes.getSize() - markerSize) / recordSize;
+        return juce::MemoryBlock (static_cast<const char*> (bytes.getData()) + markerSize, count * recordSize);
+    }
+
+    /** This side's library, and after it whatever a damaged file still held that this side
+        never had: a damage is no delete, so nothing this side holds is dropped for it.
+    */
+    juce::MemoryBlock withSalvagedRecords (const juce::MemoryBlock& mine, const juce::MemoryBlock& base,
+                                           const juce::MemoryBlock& salvaged)
+    {
+        std::unordered_set<std::string> known;
+
+        for (const auto* block : { &mine, &base })
+            for (size_t i = 0; i < numRecordsIn (*block); ++i)
+                known.insert (recordKey (*block, i));
+
+        juce::MemoryBlock result;
+        copyInto (result, mine);
+
+        for (size_t i = 0; i < numRecordsIn (salvaged); ++i)
+            if (known.insert (recordKey (salvaged, i)).second)
+                result.append (static_cast<const char*> (salvaged.getData()) + i * recordSize, recordSize);
+
+        return result;
+    }
+
+    /** Keeps two processes from merging into the library file at the same time: an exclusive
+        lock on the file's folder, for as long as this lives. Waits a little for the other
+        side, then goes on without the lock rather than hold up the host.
+    */
+    class FolderLock
+    {
+    public:
+        explicit FolderLock (const juce::File& folder)
+        {
+            fd = ::open (folder.getFullPathName().toRawUTF8(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+
+            for (int attempt = 0; fd >= 0 && attempt < maxAttempts; ++attempt)
+            {
+                if (::flock (fd, LOCK_EX | LOCK_NB) == 0)
+                {
+                    locked = true;
+                    break;
+                }
+
+                if (errno != EWOULDBLOCK && errno != EINTR)
+                    break;
+
+                juce::Thread::sleep (waitMs);
+            }
+        }
+
+        ~FolderLock()
+        {
+            if (locked)
+                ::flock (fd, LOCK_UN);
+
+            if (fd >= 0)
+                ::close (fd);
+        }
+
+    private:
+        // A merge and write takes milliseconds: a quarter of a second is plenty.
+        static constexpr int maxAttempts = 125;
+        static constexpr int waitMs = 2;
+
+        int fd = -1;
+        bool locked = false;
+
+        JUCE_DECLARE_NON_COPYABLE (FolderLock)
+    };
+}
+
+//==============================================================================
+juce::MemoryBlock LibraryFile::makeFileBytes (const juce::MemoryBlock& records)
+{
+    juce::MemoryBlock bytes;
+    bytes.append (startMarker, markerSize);
+    bytes.append (records.getData(), numRecordsIn (records) * recordSize);
+    bytes.append (endMarker, markerSize);
+    return bytes;
+}
+
+LibraryFile::Contents LibraryFile::parseDefaultFile (const juce::MemoryBlock& bytes)
+{
+    if (bytes.getSize() < 2 * markerSize)
+        return { {}, LoadProblem::tooShort };
+
+    if (! startsWithMarker (bytes))
+        return { {}, LoadProblem::wrongHeader };
+
+    Contents contents { recordsAfterStartMarker (bytes), std::nullopt };
+
+    if (! endsWithMarker (bytes) || (bytes.getSize() - 2 * markerSize) % recordSize != 0)
+        contents.problem = LoadProblem::damaged;
+
+    return contents;
+}
+
+LibraryFile::Contents LibraryFile::readForImport (const juce::File& fileToRead)
+{
+    juce::MemoryBlock bytes;
+    const auto result = readWholeFile (fileToRead, maxFileSize, bytes);
+
+    if (result != FileReadResult::read)
+        return { {}, loadProblemOf (result) };
+
+    if (bytes.getSize() < markerSize)
+        return { {}, LoadProblem::tooShort };
+
+    if (! startsWithMarker (bytes))
+        return { {}, LoadProblem::wrongHeader };
+
+    Contents contents { recordsAfterStartMarker (bytes), std::nullopt };
+
+    if (contents.records.isEmpty())
+        contents.problem = bytes.getSize() == 2 * markerSize && endsWithMarker (bytes) ? LoadProblem::noPrograms
+                                                                                       : LoadProblem::tooShort;
+
+    return contents;
+}
+
+bool LibraryFile::isMovedAside (LoadProblem problem) noexcept
+{
+    return problem == LoadProblem::tooLarge || problem == LoadProblem::tooShort
+            || problem == LoadProblem::wrongHeader || problem == LoadProblem::damaged;
+}
+
+bool LibraryFile::sameBytes (const juce::MemoryBlock& a, const juce::MemoryBlock& b) noexcept
+{
+    // MemoryBlock's own comparison hands the null data of an empty block to memcmp.
+    return a.getSize() == b.getSize() && (a.isEmpty() || std::memcmp (a.getData(), b.getData(), a.getSize()) == 0);
+}
+
+juce::MemoryBlock LibraryFile::merge (const juce::MemoryBlock& base, const juce::MemoryBlock& mine,
+                                      const juce::MemoryBlock& theirs, const std::vector<Rename>& renames)
+{
+    // This side's changes as counts per image: more than in the base are adds, fewer are deletes.
+    std::unordered_map<std::string, int> change;
+
+    for (size_t i = 0; i < numRecordsIn (mine); ++i)
+        ++change[recordKey (mine, i)];
+
+    for (size_t i = 0; i < numRecordsIn (base); ++i)
+        --change[recordKey (base, i)];
+
+    // A renamed record goes where its old image stood; a renamed one renamed again where the
+    // first old image stood.
+    std::unordered_map<std::string, std::string> renamedTo;
+
+    for (const auto& [oldImage, newImage] : renames)
+        if (oldImage.getSize() == recordSize && newImage.getSize() == recordSize)
+            renamedTo[recordKey (oldImage, 0)] = recordKey (newImage, 0);
+
+    auto replacementOf = [&] (const std::string& deleted) -> const std::string*
+    {
+        auto next = renamedTo.find (deleted);
+
+        for (size_t step = 0; next != renamedTo.end() && step <= renamedTo.size(); ++step)
+        {
+            const auto added = change.find (next->second);
+
+            if (added != change.end() && added->second > 0)
+                return &added->first;
+
+            next = renamedTo.find (next->second);
+        }
+
+        return nullptr;
+    };
+
+    juce::MemoryBlock merged;
+
+    for (size_t i = 0; i < numRecordsIn (theirs); ++i)
+    {
+        const auto key = recordKey (theirs, i);
+        const auto found = change.find (key);
+
+        if (found == change.end() || found->second >= 0)
+        {
+            merged.append (key.data(), recordSize);
+            continue;
+        }
+
+        // Deleted or renamed here.
+        ++found->second;
+
+        if (const auto* replacement = replacementOf (key))
+        {
+            merged.append (replacement->data(), recordSize);
+            --change[*replacement];
+        }
+    }
+
+    // This side's adds, in this side's order.
+    for (size_t i = 0; i < numRecordsIn (mine); ++i)
+    {
+        const auto key = recordKey (mine, i);
+        auto& count = change[key];
+
+        if (count > 0)
+        {
+            merged.append (key.data(), recordSize);
+            --count;
+        }
+    }
+
+    return merged;
+}
+
+//==============================================================================
+LibraryFile::LibraryFile (juce::File fileToUse)
+    : file (std::move (fileToUse))
+{
+}
+
+LibraryFile::DiskStamp LibraryFile::stampNow() const
+{
+    struct stat info {};
+
+    if (::stat (file.getFullPathName().toRawUTF8(), &info) != 0)
+        return {};
+
+    DiskStamp now;
+    now.exists = true;
+    now.size = (juce::int64) info.st_size;
+    now.modified = (juce::int64) info.st_mtim.tv_sec * 1000000000 + (juce::int64) info.st_mtim.tv_nsec;
+    now.device = (juce::uint64) info.st_dev;
+    now.inode = (juce::uint64) info.st_ino;
+    return now;
+}
+
+bool LibraryFile::hasChangedOnDisk() const
+{
+    return stampNow() != stamp;
+}
+
+LibraryFile::ReadResult LibraryFile::open (juce::MemoryBlock& records)
+{
+    base.reset();
+    renames.clear();
+    stamp = stampNow();
+
+    juce::MemoryBlock bytes;
+    const auto result = readWholeFile (file, maxFileSize, bytes);
+
+    if (result == FileReadResult::missing)
+        return {};
+
+    if (result != FileReadResult::read)
+        return { false, loadProblemOf (result) };
+
+    auto contents = parseDefaultFile (bytes);
+
+    // A file without the start marker may be anything: nothing is taken from it.
+    if (contents.problem == LoadProblem::wrongHeader || contents.problem == LoadProblem::tooShort)
+        return { false, contents.problem };
+
+    copyInto (base, contents.records);
+    copyInto (records, contents.records);
+    return { true, contents.problem };
+}
+
+LibraryFile::ReloadResult LibraryFile::reload (juce::MemoryBlock& records)
+{
+    const auto now = stampNow();
+
+    if (now == stamp)
+        return {};
+
+    // Taken before the read: a file replaced meanwhile shows as changed at the next look.
+    stamp = now;
+
+    juce::MemoryBlock bytes;
+    const auto result = readWholeFile (file, maxFileSize, bytes);
+
+    if (result == FileReadResult::missing)
+        return {};
+
+    if (result != FileReadResult::read)
+        return { false, loadProblemOf (result) };
+
+    const auto contents = parseDefaultFile (bytes);
+
+    if (contents.problem.has_value())
+        return { false, contents.problem };
+
+    if (sameBytes (contents.records, base))
+        return {};
+
+    auto merged = merge (base, records, contents.records, renames);
+    copyInto (base, contents.records);
+
+    if (sameBytes (merged, records))
+        return {};
+
+    records = std::move (merged);
+    return { true, std::nullopt };
+}
+
+LibraryFile::SaveResult LibraryFile::save (juce::MemoryBlock& records)
+{
+    if (sameBytes (records, base))
+        return {};
+
+    const FolderLock lock (file.getParentDirectory());
+
+    // What the file holds now, which another instance may have written since.
+    juce::MemoryBlock bytes;
+    const auto result = readWholeFile (file, maxFileSize, bytes);
+
+    SaveResult saveResult;
+    juce::MemoryBlock theirs;
+
+    if (result == FileReadResult::read)
+    {
+        auto contents = parseDefaultFile (bytes);
+        theirs = std::move (contents.records);
+        saveResult.problem = contents.problem;
+    }
+    else if (result != FileReadResult::missing)
+    {
+        saveResult.problem = loadProblemOf (result);
+    }
+
+    // What cannot be read is never written over: what it holds cannot be known.
+    if (saveResult.problem.has_value() && ! isMovedAside (*saveResult.problem))
+    {
+        saveResult.outcome = SaveResult::notSaved;
+        return saveResult;
+    }
+
+    const bool moveAside = saveResult.problem.has_value();
+    juce::MemoryBlock merged;
+
+    if (moveAside)
+        merged = withSalvagedRecords (records, base, theirs);
+    else if (result != FileReadResult::read || sameBytes (theirs, base))
+        copyInto (merged, records);
+    else
+        merged = merge (base, records, theirs, renames);
+
+    if (! moveAside && result == FileReadResult::read && sameBytes (merged, theirs))
+    {
+        // The file says it all already (the other side made the same changes).
+        copyInto (base, theirs);
+        records = std::move (merged);
+        renames.clear();
+        stamp = stampNow();
+        saveResult.outcome = SaveResult::saved;
+        return saveResult;
+    }
+
+    if (moveAside)
+    {
+        saveResult.movedAside = moveFileAside (file);
+
+        if (saveResult.movedAside == juce::File())
+        {
+            saveResult.outcome = SaveResult::notSaved;
+            return saveResult;
+        }
+    }
+
+    if (! writeBlockToFile (makeFileBytes (merged), file))
+    {
+        saveResult.outcome = SaveResult::notSaved;
+        return saveResult;
+    }
+
+    copyInto (base, merged);
+    records = std::move (merged);
+    renames.clear();
+    stamp = stampNow();
+    saveResult.outcome = SaveResult::saved;
+    return saveResult;
+}
+
+void LibraryFile::noteRename (const void* oldImage, const void* newImage)
+{
+    if (oldImage == nullptr || newImage == nullptr || std::memcmp (oldImage, newImage, recordSize) == 0)
+        return;
+
+    renames.emplace_back (juce::MemoryBlock (oldImage, recordSize), juce::MemoryBlock (newImage, recordSize));
+}

@@ -1,0 +1,413 @@
+// Library pages of two plug-in instances on one settings folder, in one process and in two:
+// adds, deletes, LOAD with append and closes in turn lose nothing, a showing page takes in
+// what the other stored, and a library emptied on purpose stays empty.
+#include "LibraryPageTestSupport.h"
+
+#include <cerrno>
+#include <poll.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+using namespace LibraryPageTest;
+using LibraryTest::makeRecord;
+
+namespace
+{
+    const Record alpha = makeRecord ("Alpha", 1, 1);
+    const Record bravo = makeRecord ("Bravo", 2, 2);
+    const Record charlie = makeRecord ("Charlie", 3, 3);
+    const Record delta = makeRecord ("Delta", 4, 4);
+    const Record echo = makeRecord ("Echo", 5, 5);
+
+    juce::StringArray namesOf (const juce::MemoryBlock& block)
+    {
+        juce::StringArray names;
+
+        for (int i = 0; i < (int) (block.getSize() / QevFile::recordSize); ++i)
+            names.add (QevFile::recordDisplayName (block, i).trimEnd());
+
+        return names;
+    }
+
+    /** An instance of the plug-in: its processor on the shared settings folder, and its
+        library page while it is open.
+    */
+    struct Instance
+    {
+        Instance (MidiCntrStateOptions options, std::shared_ptr<ScriptedFileDialogs> d)
+            : dialogs (std::move (d)),
+              processor (std::make_unique<VelkorAudioProcessor> (std::move (options)))
+        {
+        }
+
+        ~Instance()
+        {
+            page.reset();
+            processor.reset();
+        }
+
+        /** Opens the LIBRARY page, which reads the default library file. */
+        LibClass& open()
+        {
+            page = std::make_unique<LibClass> (*processor, dialogs);
+            page->setSize (1000, 528);
+            page->readDefaultLibrary();
+            return *page;
+        }
+
+        /** The editor closes: the page goes and saves the library. */
+        void close()    { page.reset(); }
+
+        /** ADD CURRENT of a program, named as it is. */
+        void add (const Record& r)
+        {
+            processor->getMidiCntrState().pluginBank->setEditBuffer (r.data(), r.size());
+            page->buttonClicked (page->getButton (LibClass::addCurrentId), LibClass::addCurrentId);
+            ASSERT_TRUE (page->isDialogShown());
+            page->getDialog()->buttonClicked (nullptr, TextInputCont::firstButtonId);
+        }
+
+        /** Selects a program as a click on its row does, without applying it. */
+        void select (const Record& r)
+        {
+            auto& list = page->getList();
+            list.selectRow (list.getRowOfRecord (list.findRecord (r.data(), r.size())));
+        }
+
+        /** DELETE of a program, answered OK. */
+        void remove (const Record& r)
+        {
+            page->categorySelected (CatContainer::listAllIndex);
+            select (r);
+            page->buttonClicked (page->getButton (LibClass::deleteId), LibClass::deleteId);
+            ASSERT_TRUE (page->isDialogShown());
+            page->getDialog()->buttonClicked (nullptr, TextInputCont::firstButtonId);
+        }
+
+        /** LOAD, "From Library File", the file confirmed and the question answered YES. */
+        void appendLibraryFile (const juce::File& file)
+        {
+            page->applyLoadMenuResult (LibClass::libraryFileItem);
+            dialogs->answer (file);
+            ASSERT_TRUE (page->isDialogShown());
+            page->getDialog()->buttonClicked (nullptr, TextInputCont::firstButtonId);
+        }
+
+        juce::StringArray names() const     { return namesOf (page->getList().getRecords()); }
+
+        std::shared_ptr<ScriptedFileDialogs> dialogs;
+        std::unique_ptr<VelkorAudioProcessor> processor;
+        std::unique_ptr<LibClass> page;
+    };
+
+    class LibraryInstances : public LibraryPageFixture
+    {
+    protected:
+        void SetUp() override
+        {
+            LibraryPageFixture::SetUp();
+            first = std::make_unique<Instance> (options(), dialogs);
+            second = std::make_unique<Instance> (options(), dialogs);
+        }
+
+        void TearDown() override
+        {
+            first.reset();
+            second.reset();
+            LibraryPageFixture::TearDown();
+        }
+
+        juce::File libraryFile() const      { return folder().getChildFile ("mdskLib.m_l"); }
+
+        juce::StringArray namesInFile() const
+        {
+            juce::MemoryBlock bytes;
+            libraryFile().loadFileAsData (bytes);
+            return namesOf (LibraryFile::parseDefaultFile (bytes).records);
+        }
+
+        void writeLibrary (std::initializer_list<Record> records)
+        {
+            const auto bytes = LibraryFile::makeFileBytes (LibraryTest::blockOf (records));
+            writeFile (libraryFile(), bytes.getData(), bytes.getSize());
+        }
+
+        std::unique_ptr<Instance> first, second;
+    };
+
+    //==============================================================================
+    /** The peer program: another instance in a process of its own, driven line by line. */
+    class PeerProcess
+    {
+    public:
+        PeerProcess()
+        {
+            int toPeer[2] = { -1, -1 }, fromPeer[2] = { -1, -1 };
+
+            if (::pipe (toPeer) != 0 || ::pipe (fromPeer) != 0)
+                return;
+
+            posix_spawn_file_actions_t actions;
+            posix_spawn_file_actions_init (&actions);
+            posix_spawn_file_actions_adddup2 (&actions, toPeer[0], 0);
+            posix_spawn_file_actions_adddup2 (&actions, fromPeer[1], 1);
+            posix_spawn_file_actions_addclose (&actions, toPeer[1]);
+            posix_spawn_file_actions_addclose (&actions, fromPeer[0]);
+
+            char path[] = VELKOR_LIBRARY_PEER;
+            char* argv[] = { path, nullptr };
+            started = ::posix_spawn (&pid, path, &actions, nullptr, argv, environ) == 0;
+            posix_spawn_file_actions_destroy (&actions);
+
+            ::close (toPeer[0]);
+            ::close (fromPeer[1]);
+            input = toPeer[1];
+            output = fromPeer[0];
+        }
+
+        ~PeerProcess()
+        {
+            send ("quit");
+
+            if (input >= 0)
+                ::close (input);
+
+            if (output >= 0)
+                ::close (output);
+
+            if (started)
+            {
+                int status = 0;
+                ::waitpid (pid, &status, 0);
+            }
+        }
+
+        bool isRunning() const noexcept     { return started; }
+
+        /** Sends a command and returns the peer's answer line, or "no answer" when none comes
+            within a minute (a peer that hangs fails the test instead of holding it up).
+        */
+        std::string ask (const std::string& command)
+        {
+            if (! send (command))
+                return "no answer";
+
+            std::string line;
+
+            while (true)
+            {
+                pollfd waiting { output, POLLIN, 0 };
+
+                if (::poll (&waiting, 1, 60000) <= 0)
+                    return "no answer";
+
+                char c = 0;
+
+                if (::read (output, &c, 1) != 1)
+                    return "no answer";
+
+                if (c == '\n')
+                    return line;
+
+                line += c;
+            }
+        }
+
+    private:
+        bool send (const std::string& command)
+        {
+            const auto text = command + "\n";
+            return input >= 0 && ::write (input, text.data(), text.size()) == (ssize_t) text.size();
+        }
+
+        pid_t pid = 0;
+        bool started = false;
+        int input = -1, output = -1;
+    };
+}
+
+//==============================================================================
+TEST_F (LibraryInstances, TwoPagesAddAndCloseInTurnAndKeepBothPrograms)
+{
+    writeLibrary ({ alpha });
+
+    // The second opens its page first; the first adds and closes, then the second.
+    second->open();
+    first->open();
+    first->add (bravo);
+    first->close();
+    EXPECT_EQ (namesInFile(), juce::StringArray ({ "Alpha", "Bravo" }));
+
+    second->add (charlie);
+    second->close();
+    EXPECT_EQ (namesInFile(), juce::StringArray ({ "Alpha", "Bravo", "Charlie" }));
+
+    // Deletes in turn, each without having seen the other's.
+    first->open();
+    second->open();
+    first->remove (alpha);
+    second->remove (charlie);
+    first->close();
+    second->close();
+    EXPECT_EQ (namesInFile(), juce::StringArray ({ "Bravo" }));
+
+    // LOAD with append on one side while the other adds.
+    const auto other = temp.root.getChildFile ("other.m_l");
+    const auto bytes = LibraryFile::makeFileBytes (LibraryTest::blockOf ({ delta, echo }));
+    ASSERT_TRUE (other.replaceWithData (bytes.getData(), bytes.getSize()));
+
+    first->open();
+    second->open();
+    first->appendLibraryFile (other);
+    EXPECT_EQ (first->names(), juce::StringArray ({ "Bravo", "Delta", "Echo" }));
+    second->add (alpha);
+    second->close();
+    first->close();
+    EXPECT_EQ (namesInFile(), juce::StringArray ({ "Bravo", "Alpha", "Delta", "Echo" }));
+
+    EXPECT_TRUE (dialogs->failures.isEmpty()) << dialogs->failures.joinIntoString ("\n");
+}
+
+TEST_F (LibraryInstances, AnInstanceThatChangedNothingWritesNothing)
+{
+    writeLibrary ({ alpha, bravo });
+    const auto before = readBytes (libraryFile());
+    libraryFile().setLastModificationTime (juce::Time (2001, 0, 1, 0, 0));
+
+    first->open();
+    second->open();
+    second->add (charlie);
+    second->close();
+
+    // The first only looked: closing it leaves the second's file as it is.
+    const auto stored = readBytes (libraryFile());
+    first->close();
+    EXPECT_EQ (readBytes (libraryFile()), stored);
+    EXPECT_EQ (namesInFile(), juce::StringArray ({ "Alpha", "Bravo", "Charlie" }));
+
+    // And a page that only looked writes nothing at all.
+    writeLibrary ({ alpha, bravo });
+    libraryFile().setLastModificationTime (juce::Time (2001, 0, 1, 0, 0));
+    first->open();
+    first->close();
+    EXPECT_EQ (readBytes (libraryFile()), before);
+    EXPECT_EQ (libraryFile().getLastModificationTime(), juce::Time (2001, 0, 1, 0, 0));
+}
+
+TEST_F (LibraryInstances, AShowingPageTakesInWhatTheOtherStoredAndKeepsItsSelection)
+{
+    writeLibrary ({ alpha, bravo, charlie });
+    auto& shown = first->open();
+    second->open();
+
+    // The first works with Bravo: clicked (applied), then edited in the editor.
+    first->select (bravo);
+    shown.applySelectedProgram();
+    auto edited = bravo;
+    edited[10] ^= 0x11;
+    first->processor->getMidiCntrState().pluginBank->setEditBuffer (edited.data(), edited.size());
+
+    EXPECT_FALSE (shown.checkLibraryFile());
+
+    second->add (delta);
+    second->remove (alpha);
+    second->close();
+
+    EXPECT_TRUE (shown.checkLibraryFile());
+    EXPECT_EQ (first->names(), juce::StringArray ({ "Bravo", "Charlie", "Delta" }));
+    EXPECT_EQ (shown.getList().getRecordDisplayName (shown.getList().getSelectedRecord()).trimEnd(), "Bravo");
+    EXPECT_EQ (shown.getCategories().getLabel (CatContainer::listAllIndex)->text, "Size: 3");
+    EXPECT_TRUE (shown.getButton (LibClass::deleteId)->isVisible());
+
+    // Taking it in applies nothing: the edit stays.
+    Record now {};
+    first->processor->getMidiCntrState().pluginBank->copyEditBuffer (now.data(), now.size());
+    EXPECT_EQ (now, edited);
+
+    // A second look finds nothing new, and the first, which changed nothing, writes nothing.
+    EXPECT_FALSE (shown.checkLibraryFile());
+    const auto stored = readBytes (libraryFile());
+    first->close();
+    EXPECT_EQ (readBytes (libraryFile()), stored);
+}
+
+TEST_F (LibraryInstances, ALibraryEmptiedOnPurposeStaysEmpty)
+{
+    writeLibrary ({ alpha, bravo });
+    auto& shown = first->open();
+    ASSERT_EQ (shown.getList().getNumRecords(), 2);
+
+    shown.buttonClicked (shown.getButton (LibClass::clearAllId), LibClass::clearAllId);
+    shown.getDialog()->buttonClicked (nullptr, TextInputCont::middleButtonId);      // NO: no save first
+    ASSERT_EQ (shown.getList().getNumRecords(), 0);
+    first->close();
+
+    // Both markers and no record, which reads back as an empty library.
+    EXPECT_EQ (readBytes (libraryFile()), std::string ("Mopho  Libr >< Mopho  Libr"));
+    auto& reopened = second->open();
+    EXPECT_EQ (reopened.getList().getNumRecords(), 0);
+    EXPECT_TRUE (dialogs->failures.isEmpty());
+
+    // Emptied meanwhile by the other side: what this side added still goes in.
+    writeLibrary ({ alpha, bravo });
+    first->open();
+    second->open();
+    second->add (charlie);
+    first->page->buttonClicked (first->page->getButton (LibClass::clearAllId), LibClass::clearAllId);
+    first->page->getDialog()->buttonClicked (nullptr, TextInputCont::middleButtonId);
+    first->close();
+    second->close();
+    EXPECT_EQ (namesInFile(), juce::StringArray ({ "Charlie" }));
+}
+
+TEST_F (LibraryInstances, TwoProcessesAddDeleteAndCloseInTurnAndLoseNothing)
+{
+    writeLibrary ({ alpha });
+    PeerProcess peer;
+    ASSERT_TRUE (peer.isRunning());
+
+    const auto path = folder().getFullPathName().toStdString();
+    ASSERT_EQ (path.find (' '), std::string::npos);
+
+    // The peer opens first; this process adds and closes, then the peer.
+    EXPECT_EQ (peer.ask ("open " + path), "ok 1");
+    first->open();
+    first->add (bravo);
+    first->close();
+    EXPECT_EQ (peer.ask ("add Charlie 3 3"), "ok");
+    EXPECT_EQ (peer.ask ("close"), "ok");
+    EXPECT_EQ (namesInFile(), juce::StringArray ({ "Alpha", "Bravo", "Charlie" }));
+
+    // Deletes on both sides; the peer looks at the file while it still has a change of its own.
+    EXPECT_EQ (peer.ask ("open " + path), "ok 3");
+    first->open();
+    first->remove (alpha);
+    EXPECT_EQ (peer.ask ("delete Charlie"), "ok");
+    first->close();
+    EXPECT_EQ (peer.ask ("check"), "ok changed");
+    EXPECT_EQ (peer.ask ("names"), "ok Bravo");
+    EXPECT_EQ (peer.ask ("close"), "ok");
+    EXPECT_EQ (namesInFile(), juce::StringArray ({ "Bravo" }));
+
+    // LOAD with append here, an add there; this side closes last.
+    const auto other = temp.root.getChildFile ("other.m_l");
+    const auto bytes = LibraryFile::makeFileBytes (LibraryTest::blockOf ({ delta, echo }));
+    ASSERT_TRUE (other.replaceWithData (bytes.getData(), bytes.getSize()));
+
+    EXPECT_EQ (peer.ask ("open " + path), "ok 1");
+    first->open();
+    first->appendLibraryFile (other);
+    EXPECT_EQ (peer.ask ("add Alpha 1 1"), "ok");
+    EXPECT_EQ (peer.ask ("close"), "ok");
+    first->close();
+    EXPECT_EQ (namesInFile(), juce::StringArray ({ "Bravo", "Alpha", "Delta", "Echo" }));
+
+    // The records are the very bytes both sides added.
+    juce::MemoryBlock fileBytes;
+    libraryFile().loadFileAsData (fileBytes);
+    EXPECT_TRUE (LibraryFile::sameBytes (LibraryFile::parseDefaultFile (fileBytes).records,
+                                         LibraryTest::blockOf ({ bravo, alpha, delta, echo })));
+}
