@@ -2,18 +2,15 @@
 #include "library/LibraryFile.h"
 
 #include "core/engine/FileReading.h"
+#include "core/engine/FolderLock.h"
 #include "core/engine/writeBlockToFile.h"
 
-#include <cerrno>
 #include <cstring>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
 
-#include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 namespace
 {
@@ -82,51 +79,9 @@ namespace
         return result;
     }
 
-    /** Keeps two processes from merging into the library file at the same time: an exclusive
-        lock on the file's folder, for as long as this lives. Waits a little for the other
-        side, then goes on without the lock rather than hold up the host.
-    */
-    class FolderLock
-    {
-    public:
-        explicit FolderLock (const juce::File& folder)
-        {
-            fd = ::open (folder.getFullPathName().toRawUTF8(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-
-            for (int attempt = 0; fd >= 0 && attempt < maxAttempts; ++attempt)
-            {
-                if (::flock (fd, LOCK_EX | LOCK_NB) == 0)
-                {
-                    locked = true;
-                    break;
-                }
-
-                if (errno != EWOULDBLOCK && errno != EINTR)
-                    break;
-
-                juce::Thread::sleep (waitMs);
-            }
-        }
-
-        ~FolderLock()
-        {
-            if (locked)
-                ::flock (fd, LOCK_UN);
-
-            if (fd >= 0)
-                ::close (fd);
-        }
-
-    private:
-        // A merge and write takes milliseconds: a quarter of a second is plenty.
-        static constexpr int maxAttempts = 125;
-        static constexpr int waitMs = 2;
-
-        int fd = -1;
-        bool locked = false;
-
-        JUCE_DECLARE_NON_COPYABLE (FolderLock)
-    };
+    // A merge and write takes milliseconds: a quarter of a second is plenty to wait for
+    // another instance holding the folder.
+    constexpr int folderLockWaitMs = 250;
 }
 
 //==============================================================================
@@ -361,7 +316,7 @@ LibraryFile::SaveResult LibraryFile::save (juce::MemoryBlock& records)
     if (sameBytes (records, base))
         return {};
 
-    const FolderLock lock (file.getParentDirectory());
+    const ScopedFolderLock lock (file.getParentDirectory(), folderLockWaitMs);
 
     // What the file holds now, which another instance may have written since.
     juce::MemoryBlock bytes;
