@@ -2,7 +2,10 @@
 // parameter whose value changed reaches the host, and nothing goes back to the synth.
 #include "adapter/ProcessorTestSupport.h"
 
+#include "core/adapter/PluginState.h"
+
 #include <functional>
+#include <thread>
 
 using Report = HostRecorder::Report;
 
@@ -246,4 +249,108 @@ TEST_F (ProcessorHostSync, BytesBeyondTheirRangeReadAsTheRangesEndAndAreKept)
     p->setParameter (4, 0.0f);
     EXPECT_EQ (state.pluginBank->getEditBufferByte (4), 0);
     EXPECT_EQ (flatten (sentMessages()), nrpnBytes (nrpnOf (4), 0));
+}
+
+TEST_F (ProcessorHostSync, AProgramTheHostChoosesReachesItWithinItsCall)
+{
+    // The host may save right after it changes the program: its values must be the recalled
+    // sound's by the time the change returns, not a watch period later.
+    auto p = makeProcessor();
+    p->getMidiCntrState().pluginBank->setProgram (5, imageWith (5));
+    HostRecorder host (*p, true);
+    const auto before = valuesInRange (*p);
+
+    p->setCurrentProgram (5);
+
+    expectReportsOfChanges (*p, host, before, 0, 184);
+    host.reports.clear();
+    p->updateHostAfterEditBufferChange();
+    EXPECT_TRUE (host.reports.empty());
+}
+
+TEST_F (ProcessorHostSync, ASaveFirstTellsTheHostWhatItDoesNotKnowYet)
+{
+    // PROGRAM chooses a program of the synth's bank from inside the host's own change, where
+    // a report would be dropped: the host hears the sound before the state it saves beside
+    // its values is made.
+    auto p = makeProcessor();
+    p->setParameter (184, 40.0f / 127.0f);
+    HostRecorder host (*p, true);
+    const auto before = valuesInRange (*p);
+    std::vector<int> known;
+
+    for (int i = 0; i < 443; ++i)
+        known.push_back (p->getHostParameters().getValueKnownToHost (i));
+
+    juce::MemoryBlock saved;
+    p->getStateInformation (saved);
+
+    expectReportsOfChanges (*p, host, known, 0, 184);
+    EXPECT_EQ (valuesInRange (*p), before);
+
+    for (int i = 0; i < 184; ++i)
+        ASSERT_EQ (p->getHostParameters().getValueInRange (i),
+                   juce::jlimit (0, p->getParameterScale (i), (int) (juce::uint8) saved[(size_t) PluginBankState::currentProgramOffset + (size_t) i])) << i;
+
+    // Once told, a save tells nothing.
+    host.reports.clear();
+    p->getStateInformation (saved);
+    EXPECT_TRUE (host.reports.empty());
+}
+
+TEST_F (ProcessorHostSync, ASoundTheHostChoosesInABlockReachesItByTheBlocksEndWithoutGestures)
+{
+    // On the audio thread the VST3 wrapper passes values on at the end of its process call,
+    // and gestures not at all.
+    struct Case { const char* label; bool instrumentOnly; int parameterIndex; juce::MidiMessage midi; };
+    const Case cases[] = {
+        { "PROGRAM automated right before the block", false, 184, {} },
+        { "a program change in the host's MIDI", true, -1, juce::MidiMessage::programChange (1, 60) },
+        { "a bank select in the host's MIDI", true, -1, juce::MidiMessage::controllerEvent (1, 32, 2) },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.label);
+
+        if (c.instrumentOnly && ! VelkorAudioProcessor::isInstrumentBuild())
+            continue;
+
+        auto p = makeProcessor();
+        p->prepareToPlay (48000.0, 64);
+        HostRecorder host (*p, true);
+        const auto before = valuesInRange (*p);
+
+        std::thread audioThread ([&]
+        {
+            juce::MidiBuffer midi;
+            juce::AudioBuffer<float> audio (2, 64);
+            audio.clear();
+
+            if (c.parameterIndex >= 0)
+                p->getParameters()[c.parameterIndex]->setValue (40.0f / 127.0f);
+            else
+                midi.addEvent (c.midi, 0);
+
+            p->processBlock (audio, midi);
+        });
+        audioThread.join();
+
+        const auto after = valuesInRange (*p);
+        ASSERT_NE (after, before);
+
+        for (int i = 0; i < 184; ++i)
+        {
+            ASSERT_EQ (host.count (Report::change, i), after[(size_t) i] != before[(size_t) i] ? 1 : 0) << i;
+            ASSERT_EQ (host.count (Report::begin, i) + host.count (Report::end, i), 0) << i;
+        }
+
+        for (const auto& r : host.reports)
+            EXPECT_FLOAT_EQ (r.value, p->getParameter (r.index)) << r.index;
+
+        // The watch finds nothing left to tell.
+        host.reports.clear();
+        p->updateHostAfterEditBufferChange();
+        EXPECT_TRUE (host.reports.empty());
+    }
 }

@@ -7,6 +7,11 @@
 #include "BundleLoader.h"
 #include "support/MessagePump.h"
 
+#include <algorithm>
+#include <cmath>
+#include <mutex>
+#include <thread>
+
 namespace
 {
 struct HostedBundle
@@ -400,16 +405,13 @@ struct ParameterValues
     std::vector<Entry> values;
 };
 
-/** Whether the host's values of the sound parameters are those of the sound the plug-in
-    holds, as its saved state shows it: a replaced sound reaches the host from the plug-in's
-    own message loop, so tests wait for this before they set values of their own.
+/** The first sound parameter whose value the host holds is not that of the sound in our
+    saved bytes, or -1 when the host agrees with them all.
 */
-bool hostSeesTheEditedSound (juce::AudioPluginInstance& plugin)
+int firstSoundParameterTheHostMisreads (juce::AudioPluginInstance& plugin, const juce::MemoryBlock& ours)
 {
-    const auto ours = HostState (plugin).ours();
-
     if (ours.getSize() != bankStateSize)
-        return false;
+        return 0;
 
     for (int i = 0; i < 184; ++i)
     {
@@ -418,10 +420,54 @@ bool hostSeesTheEditedSound (juce::AudioPluginInstance& plugin)
         const int byte = (juce::uint8) ours[currentProgramOffset + (size_t) i];
 
         if (std::abs (p.getValue() - (float) juce::jmin (byte, scale) / (float) scale) > 1.0e-6f)
-            return false;
+            return i;
     }
 
-    return true;
+    return -1;
+}
+
+/** The values a hosted parameter takes while this lives, and whether each came on the
+    host's message thread.
+*/
+class HeardValues : private juce::AudioProcessorParameter::Listener
+{
+public:
+    explicit HeardValues (juce::AudioProcessorParameter& p) : parameter (p)    { parameter.addListener (this); }
+    ~HeardValues() override                                                    { parameter.removeListener (this); }
+
+    bool heardOnTheMessageThread (float value) const
+    {
+        const std::lock_guard<std::mutex> lock (mutex);
+
+        return std::any_of (heard.begin(), heard.end(), [value] (const Heard& h)
+        {
+            return h.onMessageThread && std::abs (h.value - value) <= 1.0e-6f;
+        });
+    }
+
+private:
+    struct Heard { float value; bool onMessageThread; };
+
+    void parameterValueChanged (int, float value) override
+    {
+        const std::lock_guard<std::mutex> lock (mutex);
+        heard.push_back ({ value, juce::MessageManager::existsAndIsCurrentThread() });
+    }
+
+    void parameterGestureChanged (int, bool) override {}
+
+    juce::AudioProcessorParameter& parameter;
+    mutable std::mutex mutex;       // the plug-in may report from a thread of its own
+    std::vector<Heard> heard;
+};
+
+/** Whether the host's values of the sound parameters are those of the sound the plug-in
+    holds, as its saved state shows it: a replaced sound reaches the host from the plug-in's
+    own message loop, so tests wait for this before they set values of their own.
+*/
+bool hostSeesTheEditedSound (juce::AudioPluginInstance& plugin)
+{
+    return firstSoundParameterTheHostMisreads (plugin, HostState (plugin).ours()) == -1;
 }
 
 /** Waits until the host has heard of the sound the plug-in holds. The plug-in reports from
@@ -529,6 +575,61 @@ TEST_P (BundleHosting, TheHostsValuesFollowAProgramChange)
     EXPECT_TRUE (BundleLoader::waitForTheBundle ([&] { return sound.firstDifferenceIn (*plugin) == -1; }))
         << "first stale parameter: " << sound.firstDifferenceIn (*plugin);
     EXPECT_TRUE (hostSeesTheEditedSound (*plugin));
+}
+
+TEST_P (BundleHosting, AProgramChangeTheHostQueuedReachesItWithinTheSaveThatAppliesIt)
+{
+    // A host queues the changes it makes off its message thread and applies them inside its
+    // next state call. A program change among them recalls a whole sound while the host still
+    // holds the values it set before: unless it hears the recalled sound within that same
+    // call, the values it saves disagree with the sound the plug-in saves.
+    auto plugin = instantiate();
+    ASSERT_NE (plugin, nullptr);
+
+    // Slot 5 holds a sound of its own; slot 0 is current.
+    const auto sound = ParameterValues::forSound (*plugin, 5);
+    HostState state (*plugin);
+    auto edited = state.ours();
+
+    for (const auto& e : sound.values)
+        edited[slotsOffset + 256 * 5 + (size_t) e.index] = (char) e.value;
+
+    state.setOurs (edited);
+    state.restoreInto (*plugin);
+    ASSERT_TRUE (hostSeesTheEditedSound (*plugin));
+
+    // OSC1 FREQ, then the wrapper's program parameter, set from a worker thread: the host
+    // only queues both.
+    std::thread worker ([&plugin]
+    {
+        param (*plugin, 0).setValueNotifyingHost (0.75f);
+        param (*plugin, programIndex).setValueNotifyingHost (5.0f / 127.0f);
+    });
+    worker.join();
+
+    // At once, without a turn of the message loop: the save applies both, and holds slot 5's
+    // sound. The host's values must say the same, and the host must have heard them from
+    // within the save, on its own thread: the plug-in's message loop runs beside the test
+    // and may tell the host too, but later and on a thread of the plug-in's.
+    const HeardValues heardFrequency (param (*plugin, 0));
+    const HostState saved (*plugin);
+    const auto ours = saved.ours();
+    ASSERT_EQ (ours.getSize(), bankStateSize);
+    EXPECT_EQ (ours[currentSlotOffset], 5);
+
+    const int savedFrequency = (juce::uint8) ours[currentProgramOffset];
+    EXPECT_EQ (savedFrequency, sound.values[0].value);
+    EXPECT_TRUE (heardFrequency.heardOnTheMessageThread ((float) savedFrequency / 120.0f));
+    EXPECT_FLOAT_EQ (param (*plugin, 0).getValue(), (float) savedFrequency / 120.0f);
+    EXPECT_EQ (firstSoundParameterTheHostMisreads (*plugin, ours), -1);
+
+    // Restoring the save brings back what the host read when it saved.
+    param (*plugin, 0).setValueNotifyingHost (0.5f);
+    saved.restoreInto (*plugin);
+
+    EXPECT_FLOAT_EQ (param (*plugin, 0).getValue(), (float) savedFrequency / 120.0f);
+    EXPECT_EQ (firstSoundParameterTheHostMisreads (*plugin, ours), -1);
+    EXPECT_EQ (plugin->getCurrentProgram(), 5);
 }
 
 INSTANTIATE_TEST_SUITE_P (Bundles, BundleHosting, testing::ValuesIn (hostedBundles),

@@ -1,7 +1,8 @@
 // Block processing runs on the host's audio thread: after the first block it must neither
 // allocate nor free, whatever the host's transport, MIDI or block size, whatever the synth
 // plays meanwhile and whether the editor is open. The same holds for the host's parameter
-// changes, which the VST3 wrapper makes on that thread right before the block.
+// changes, which the VST3 wrapper makes on that thread right before the block, and for the
+// values a program chosen in a block sends back to the host.
 #include "AllocationCounter.h"
 #include "HostSession.h"
 
@@ -644,6 +645,97 @@ const AutomationCase automationCases[] = {
     { "Aftertouch", HostParameterIndex::firstAftertouch + 60, 0.3f, 0.7f },
 };
 
+//==============================================================================
+// A program the host chooses inside a block replaces the sound on the audio thread: the host
+// hears the new sound by the end of that very block, and still nothing allocates.
+namespace
+{
+/** What the host last heard of each sound parameter, recorded without allocating. */
+class HostView : public juce::AudioProcessorListener
+{
+public:
+    explicit HostView (juce::AudioProcessor& p) : processor (p)
+    {
+        for (int i = 0; i < HostParameterIndex::numSynthParameters; ++i)
+            heard[(size_t) i] = processor.getParameters()[i]->getValue();
+
+        processor.addListener (this);
+    }
+
+    ~HostView() override    { processor.removeListener (this); }
+
+    void audioProcessorParameterChanged (juce::AudioProcessor*, int index, float value) override
+    {
+        if (juce::isPositiveAndBelow (index, HostParameterIndex::numSynthParameters))
+            heard[(size_t) index] = value;
+    }
+
+    void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
+
+    /** The first sound parameter whose value the host did not hear, or -1. */
+    int firstUnheard() const
+    {
+        for (int i = 0; i < HostParameterIndex::numSynthParameters; ++i)
+            if (heard[(size_t) i] != processor.getParameters()[i]->getValue())
+                return i;
+
+        return -1;
+    }
+
+private:
+    juce::AudioProcessor& processor;
+    std::array<float, HostParameterIndex::numSynthParameters> heard {};
+};
+
+struct ProgramChangeCase
+{
+    const char* name;
+    std::function<void (HostSession&, int block)> choose;
+};
+
+void PrintTo (const ProgramChangeCase& c, std::ostream* os)    { *os << c.name; }
+
+const ProgramChangeCase programChangeCases[] = {
+    { "ProgramAutomated", [] (HostSession& s, int k)
+        { s.automation = { { HostParameterIndex::program, (float) ((k * 7 + 3) % 128) / 127.0f } }; } },
+   #if ! VELKOR_CONTROLLER_BUILD
+    { "ProgramChangeInHostMidi", [] (HostSession& s, int k)
+        { s.hostMidi = { juce::MidiMessage::programChange (1, (k * 7 + 3) % 128) }; } },
+    { "BankSelectInHostMidi", [] (HostSession& s, int k)
+        { s.hostMidi = { controller (32, (k + 1) % 3) }; } },
+   #endif
+};
+} // namespace
+
+class ProgramChangeInsideABlock : public testing::TestWithParam<ProgramChangeCase> {};
+
+TEST_P (ProgramChangeInsideABlock, ReachesTheHostByTheEndOfThatBlockWithoutAllocating)
+{
+    HostSession s;
+    s.prepare (44100.0, 512);
+    HostView host (s.processor());
+    int replaced = 0;
+
+    // The host's audio thread, which is not the message thread.
+    std::thread audioThread ([&]
+    {
+        for (int k = 0; k < 20; ++k)
+        {
+            const auto revision = s.state().pluginBank->getEditBufferRevision();
+            GetParam().choose (s, k);
+            s.block();
+
+            replaced += s.state().pluginBank->getEditBufferRevision() != revision ? 1 : 0;
+            EXPECT_EQ (host.firstUnheard(), -1) << "block " << k;
+        }
+    });
+    audioThread.join();
+
+    EXPECT_GE (replaced, 15);
+    EXPECT_EQ (s.counted.allocations(), 0u) << describe (s.counted) << "; first in block " << s.firstAllocatingBlock;
+    EXPECT_EQ (s.counted.deallocations(), 0u) << describe (s.counted) << "; first in block " << s.firstAllocatingBlock;
+}
+
 namespace
 {
 template <typename Case>
@@ -658,9 +750,13 @@ INSTANTIATE_TEST_SUITE_P (ControllerBuild, ProcessBlockAllocation, testing::Valu
                           caseName<AllocationCase>);
 INSTANTIATE_TEST_SUITE_P (ControllerBuild, HostAutomationAllocation, testing::ValuesIn (automationCases),
                           caseName<AutomationCase>);
+INSTANTIATE_TEST_SUITE_P (ControllerBuild, ProgramChangeInsideABlock, testing::ValuesIn (programChangeCases),
+                          caseName<ProgramChangeCase>);
 #else
 INSTANTIATE_TEST_SUITE_P (InstrumentBuild, ProcessBlockAllocation, testing::ValuesIn (allocationCases()),
                           caseName<AllocationCase>);
 INSTANTIATE_TEST_SUITE_P (InstrumentBuild, HostAutomationAllocation, testing::ValuesIn (automationCases),
                           caseName<AutomationCase>);
+INSTANTIATE_TEST_SUITE_P (InstrumentBuild, ProgramChangeInsideABlock, testing::ValuesIn (programChangeCases),
+                          caseName<ProgramChangeCase>);
 #endif

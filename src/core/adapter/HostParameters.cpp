@@ -117,6 +117,15 @@ void HostParameters::takeCurrentValuesAsKnown() noexcept
         knownToHost[(size_t) i] = getValueInRange (i);
 }
 
+bool HostParameters::hasValuesUnknownToHost() const noexcept
+{
+    for (int i = 0; i < HostParameterIndex::count; ++i)
+        if (knownToHost[(size_t) i] != getValueInRange (i))
+            return true;
+
+    return false;
+}
+
 juce::String HostParameters::getName (int index) const
 {
     if (isSynthParameter (index))

@@ -59,6 +59,9 @@ public:
     */
     void takeCurrentValuesAsKnown() noexcept;
 
+    /** Whether the value in range of some parameter is not the one the host knows. Any thread. */
+    bool hasValuesUnknownToHost() const noexcept;
+
     /** The host's name of the parameter; never empty for 0..442. The program bytes that the
         model leaves unnamed (99, 100, 111..119) get a name that says what they are.
     */

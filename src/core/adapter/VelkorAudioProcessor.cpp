@@ -2,6 +2,7 @@
 #include "core/adapter/VelkorAudioProcessor.h"
 
 #include "core/adapter/EditorSize.h"
+#include "core/adapter/MessageThreadHandover.h"
 #include "core/adapter/PluginState.h"
 #include "core/adapter/VelkorAudioProcessorEditor.h"
 #include "core/engine/MidiDelay.h"
@@ -66,12 +67,16 @@ VelkorAudioProcessor::VelkorAudioProcessor (MidiCntrStateOptions stateOptions)
 
     gestureOpen.fill (false);
 
+    // Hosts may construct the processor on a thread of their own (on Linux the framework runs
+    // a message thread of its own beside the host's): the message thread itself joins the
+    // controller state's listeners, and says which thread it is.
+    juce::MessageManager::getInstance()->callFunctionOnMessageThread ([] (void* processor) -> void*
     {
-        // Hosts may construct the processor on a thread of their own (on Linux the framework
-        // runs a message thread of its own beside the host's).
-        const juce::MessageManagerLock mmLock;
-        cntrState.addChangeListener (this);
-    }
+        auto& self = *static_cast<VelkorAudioProcessor*> (processor);
+        self.cntrState.addChangeListener (&self);
+        self.noteMessageThread();
+        return nullptr;
+    }, this);
 
     setLatencySamples (0);
 
@@ -158,9 +163,15 @@ void VelkorAudioProcessor::setCurrentProgram (int index)
     if (! juce::isPositiveAndBelow (index, numHostPrograms))
         return;
 
+    // The host may save at once (a host applies the changes it queued inside its own state
+    // call): its values must be the recalled sound's by then. This call tells it, from the
+    // host's thread; the watch leaves the recalled sound to it.
+    ++recallsTellingTheHost;
     cntrState.currentPluginProgram = index;
     cntrState.recallCurrentProgram();
     cntrState.postEvent (HostProgramChanged, 0, 0, 0);
+    tellHostNow();
+    --recallsTellingTheHost;
 }
 
 const juce::String VelkorAudioProcessor::getProgramName (int index)
@@ -192,6 +203,9 @@ void VelkorAudioProcessor::appendStringBytes (const juce::String& text, juce::Me
 
 void VelkorAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
+    // The host keeps its own values beside the block: they must agree with it.
+    tellHostNow();
+
     auto& bank = *cntrState.pluginBank;
 
     // The sound being edited is what the project keeps: it goes into the current slot first
@@ -362,10 +376,16 @@ void VelkorAudioProcessor::setParameter (int index, float normalisedValue)
         return;
     }
 
+    const auto revision = cntrState.pluginBank->getEditBufferRevision();
+
     if (parameters.exchangeHostValue (index, value))
         cntrState.sendHostParameter (index, value);
 
     parameters.setValueKnownToHost (index, value);
+
+    // PROGRAM chose a program of the synth's bank as the sound.
+    if (cntrState.pluginBank->getEditBufferRevision() != revision)
+        soundReplacedByHost = true;
 }
 
 //==============================================================================
@@ -472,13 +492,67 @@ void VelkorAudioProcessor::reportHostChange (int index, int value)
 
 void VelkorAudioProcessor::updateHostAfterEditBufferChange()
 {
-    if (restoringState)
-        return;
-
+    // The revision before the flags: whoever replaces the sound sets its flag first, so a
+    // revision this look sees new comes with the flag set until that caller has told the host.
     const auto revision = cntrState.pluginBank->getEditBufferRevision();
+
+    if (restoringState || recallsTellingTheHost > 0)
+        return;
 
     if (seenEditBufferRevision.exchange (revision) != revision)
         tellHostOfChangedValues();
+}
+
+void VelkorAudioProcessor::tellHostNow()
+{
+    if (restoringState)
+        return;
+
+    const auto tell = [this]
+    {
+        seenEditBufferRevision = cntrState.pluginBank->getEditBufferRevision();
+        tellHostOfChangedValues();
+    };
+
+    if (juce::MessageManager::existsAndIsCurrentThread())
+        tell();
+    else if (messageThreadIsFrameworks && parameters.hasValuesUnknownToHost())
+        MessageThreadHandover::run (messageThread, tell, handoverLimitMs);
+}
+
+void VelkorAudioProcessor::noteMessageThread() noexcept
+{
+    messageThread = juce::Thread::getCurrentThreadId();
+
+    // The only thread of the framework's that is ever the message thread here is the one the
+    // VST3 wrapper runs on Linux until the host lends a run loop; the host's threads, and the
+    // main thread of a test program, are not the framework's.
+    messageThreadIsFrameworks = juce::Thread::getCurrentThread() != nullptr;
+}
+
+void VelkorAudioProcessor::tellHostOfSoundChangedInBlock()
+{
+    if (restoringState || ! soundReplacedByHost.exchange (false))
+        return;
+
+    // A block on the message thread (a test's) tells the host as the watch would.
+    if (juce::Thread::getCurrentThreadId() == messageThread.load())
+    {
+        tellHostNow();
+        return;
+    }
+
+    for (int index = 0; index < HostParameterIndex::numSynthParameters; ++index)
+    {
+        const int value = parameters.getValueInRange (index);
+
+        if (parameters.getValueKnownToHost (index) == value)
+            continue;
+
+        // The value is in store already, so the echo sends nothing.
+        parameters.setValueKnownToHost (index, value);
+        hostParameter (index).setValueNotifyingHost (parameters.getNormalisedValue (index));
+    }
 }
 
 void VelkorAudioProcessor::tellHostOfChangedValues()

@@ -21,7 +21,10 @@
     When the edit buffer is replaced as a whole (a program recalled or received, a dump, a
     restored state), the host is told every parameter whose value changed, on the message
     thread: a watch timer notices the edit buffer's new revision (whichever thread replaced
-    it, the audio thread included), and the drain of host changes looks as well.
+    it, the audio thread included), and the drain of host changes looks as well. A sound the
+    host itself replaces reaches it sooner: a program it chooses within its call, one that
+    its parameters or MIDI choose during a block by the end of that block, and anything it
+    does not know yet before its next save (tellHostNow, tellHostOfSoundChangedInBlock).
 
     The instrument and the controller builds share all of it but block processing and the
     entry point (VelkorAudioProcessorVariant.cpp, compiled once per build).
@@ -71,9 +74,11 @@ public:
     int getCurrentProgram() override;
 
     /** Slot 0..127 becomes current and is recalled into the edit buffer; the editor hears
-        HostProgramChanged. Any other index is ignored.
+        HostProgramChanged, and the host hears the recalled sound's values before this
+        returns (tellHostNow). Any other index is ignored.
 
-        The host is not told: it calls this itself when it changes the program, and the
+        The host is not told of the program: it calls this itself when it changes the
+        program (the VST3 wrapper's "Program" parameter, from its edit controller), and the
         wrapper would hand the change straight back to it. A caller in the editor follows
         this, and changeProgramName, with updateHostDisplay (programChanged).
     */
@@ -91,7 +96,9 @@ public:
 
     /** A PluginBankState, then the values of the host parameters from PROGRAM on
         (HostValuesState). The edit buffer is stored into the current slot first (a slot
-        never chosen becomes 0), so the block holds the sound being edited.
+        never chosen becomes 0), so the block holds the sound being edited; and the host is
+        first told every value it does not know yet (tellHostNow), so that the values it
+        saves beside the block are the block's.
     */
     void getStateInformation (juce::MemoryBlock& destData) override;
 
@@ -129,6 +136,11 @@ public:
 
     /** A change from the host: stored and, when it differs from the value in store, passed
         on to the synth (an NRPN, program selection, controller, pressure or pitch wheel).
+
+        PROGRAM replaces the sound with a program of the synth's bank. The host is not told
+        of the new sound from here: the VST3 wrapper drops whatever the plug-in reports from
+        inside the host's own change. The block that follows tells it, else the next save
+        or the watch timer.
     */
     void setParameter (int index, float normalisedValue) override;
     JUCE_END_IGNORE_WARNINGS_GCC_LIKE
@@ -173,6 +185,16 @@ public:
     */
     void updateHostAfterEditBufferChange();
 
+    /** Tells the host, before returning, every value it does not know yet, as
+        updateHostAfterEditBufferChange does. On the message thread that is all. On a thread
+        of the host's while the message thread is the framework's own (Linux, before the
+        host lends the plug-in its run loop), which would keep the reports for the next
+        block, this thread stands in for the message thread meanwhile
+        (MessageThreadHandover). Otherwise the watch timer tells the host later. Not for
+        the audio thread.
+    */
+    void tellHostNow();
+
     // The size that the next editor window opens with; every resize of a window updates it.
     int editorWidth = 0;
     int editorHeight = 0;
@@ -199,6 +221,19 @@ private:
     void tellHostOfChangedValues();
     void restoreHostValues (const juce::uint8* bytes, int sizeInBytes);
 
+    /** Notes the thread this runs on as the message thread, and whether it is the
+        framework's own. Message thread.
+    */
+    void noteMessageThread() noexcept;
+
+    /** At the end of a block: when the host's parameters or MIDI replaced the sound since the
+        last block looked, tells the host every sound value it does not know yet. On the
+        audio thread without a gesture (the VST3 wrapper passes gestures on only from the
+        message thread) and without allocating; the wrapper hands the values to the host at
+        the end of this very process call.
+    */
+    void tellHostOfSoundChangedInBlock();
+
     // Lives as long as the processor: the hub through which everything reaches the synth.
     MidiCntrState cntrState;
     HostParameters parameters { cntrState };
@@ -218,7 +253,14 @@ private:
     struct EditBufferWatch : public juce::Timer
     {
         explicit EditBufferWatch (VelkorAudioProcessor& p) : owner (p) {}
-        void timerCallback() override   { owner.updateHostAfterEditBufferChange(); }
+
+        void timerCallback() override
+        {
+            // The framework may move the message thread (to the host's, once it lends a run loop).
+            owner.noteMessageThread();
+            owner.updateHostAfterEditBufferChange();
+        }
+
         VelkorAudioProcessor& owner;
     };
 
@@ -230,6 +272,22 @@ private:
     // Set while a state is being restored, which may happen on a thread of the host's own
     // while the watch runs on the message thread: the watch leaves a half-restored state be.
     std::atomic<bool> restoringState { false };
+
+    // The message thread as last noted on it (at construction and by the watch), and whether
+    // it is the framework's own; read on any thread.
+    std::atomic<juce::Thread::ThreadID> messageThread { nullptr };
+    std::atomic<bool> messageThreadIsFrameworks { false };
+
+    // How long a host's thread waits for the framework's message thread to hand over.
+    static constexpr int handoverLimitMs = 1000;
+
+    // Counts the program recalls whose call tells the host itself (setCurrentProgram, on the
+    // host's thread): the watch leaves their sound to them.
+    std::atomic<int> recallsTellingTheHost { 0 };
+
+    // Set, on whichever thread, when the host's PROGRAM parameter or its MIDI replaced the
+    // sound; the end of the next block takes it.
+    std::atomic<bool> soundReplacedByHost { false };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VelkorAudioProcessor)
 };
