@@ -4,6 +4,7 @@
 #include "library/CatContainer.h"
 #include "library/QevFile.h"
 #include "mainwindow/FileMan.h"
+#include "widgets/FocusReturn.h"
 #include "widgets/LibBut.h"
 #include "widgets/SimpleLabel.h"
 #include "widgets/TextInputCont.h"
@@ -182,6 +183,7 @@ private:
     static const ButtonSpec buttonSpecs[numButtons];
 
     bool hasSelectedRecord() const noexcept;
+    void showFilterHeading();
     void showLoadMenu();
     void askMergeDecision();
     void replaceLibraryAfterSave (bool clearOnly);
@@ -203,6 +205,7 @@ private:
     CatContainer categories;
     juce::Label statusLabel;
     std::unique_ptr<TextInputCont> dialog;
+    FocusReturn focusBeforeDialog;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (LibClass)
 };
