@@ -39,34 +39,35 @@ int categoryFromMenuResult (int menuResult) noexcept
     return juce::isPositiveAndNotGreaterThan (menuResult, ProgramImage::numSoundCategories) ? menuResult - 1 : -1;
 }
 
-void repaintUnder (juce::Rectangle<int> screenArea)
-{
-    if (screenArea.isEmpty())
-        return;
-
-    auto& desktop = juce::Desktop::getInstance();
-
-    for (int i = desktop.getNumComponents(); --i >= 0;)
-    {
-        auto* window = desktop.getComponent (i);
-
-        if (window == nullptr || ! window->isShowing())
-            continue;
-
-        const auto area = window->getLocalArea (nullptr, screenArea).getIntersection (window->getLocalBounds());
-
-        if (area.isEmpty())
-            continue;
-
-        window->repaint (area);
-
-        if (auto* peer = window->getPeer())
-            peer->performAnyPendingRepaintsNow();
-    }
-}
-
 namespace
 {
+    /** Repaints at once what every window of the plug-in shows in this area of the screen. */
+    void repaintUnder (juce::Rectangle<int> screenArea)
+    {
+        if (screenArea.isEmpty())
+            return;
+
+        auto& desktop = juce::Desktop::getInstance();
+
+        for (int i = desktop.getNumComponents(); --i >= 0;)
+        {
+            auto* window = desktop.getComponent (i);
+
+            if (window == nullptr || ! window->isShowing())
+                continue;
+
+            const auto area = window->getLocalArea (nullptr, screenArea).getIntersection (window->getLocalBounds());
+
+            if (area.isEmpty())
+                continue;
+
+            window->repaint (area);
+
+            if (auto* peer = window->getPeer())
+                peer->performAnyPendingRepaintsNow();
+        }
+    }
+
     /** What a menu leaves to put right when it closes: the picture of it in the windows it
         lay over, and the keyboard focus, which goes back where it was when it opened. Both
         before the result is acted on, so that a file dialog or an overlay that the result

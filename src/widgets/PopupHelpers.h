@@ -44,7 +44,4 @@ namespace PopupHelpers
         category 0..25 or -1, unless `owner` was deleted first.
     */
     void showCategoryMenu (juce::Component* owner, std::function<void (int category)> onChosen);
-
-    /** Repaints at once what every window of the plug-in shows in this area of the screen. */
-    void repaintUnder (juce::Rectangle<int> screenArea);
 }

@@ -328,11 +328,13 @@ void QevCont::paintList (juce::Graphics& g, float s)
                  0, 0, listEndCapWidth, 18);
     g.drawImage (listField, 0, 0, scaled ((float) w, s), scaled (18, s), 0, 0, 100, 17);
 
-    // The value stays left of the end cap and its arrow, however long it is.
+    // The value is centred 4 pixels right of the middle, but stays left of the end cap and
+    // its arrow however long it is.
+    const auto valueLeft = scaled (4, s);
+    const auto valueArea = juce::Rectangle<int>::leftTopRightBottom (valueLeft, 0, scaled ((float) (w - listEndCapWidth - 2), s), scaled (20, s));
+
     g.setColour (juce::Colour (0xffb6fffd));
-    TextFit::drawLine (g, valueText,
-                       juce::Rectangle<int>::leftTopRightBottom (scaled (4, s), 0, scaled ((float) (w - listEndCapWidth - 2), s), scaled (20, s)),
-                       arial (12.0f * s), juce::Justification::centred);
+    TextFit::drawLineCentredOn (g, valueText, valueArea, (float) valueLeft + (float) scaled ((float) w, s) * 0.5f, arial (12.0f * s));
 
     g.setColour (juce::Colour (0xffffffff));
     TextFit::drawLine (g, label, { 0, scaled (10, s), scaled ((float) w, s), scaled ((float) h, s) },

@@ -61,6 +61,24 @@ void drawLine (juce::Graphics& g, const juce::String& text, juce::Rectangle<int>
     g.drawText (text, area, justification, false);
 }
 
+void drawLineCentredOn (juce::Graphics& g, const juce::String& text, juce::Rectangle<int> area,
+                        float centreX, const juce::Font& font)
+{
+    if (text.isEmpty() || area.isEmpty())
+        return;
+
+    const auto fitted = fontToFit (font, text, (float) area.getWidth());
+    const auto width = fitted.getStringWidthFloat (text);
+    const auto left = juce::jlimit ((float) area.getX(), juce::jmax ((float) area.getX(), (float) area.getRight() - inkRoom - width),
+                                    centreX - width * 0.5f);
+
+    const juce::Graphics::ScopedSaveState saved (g);
+    clipAcross (g, area);
+    g.setFont (fitted);
+    g.drawText (text, juce::Rectangle<float> (left, (float) area.getY(), width + inkRoom, (float) area.getHeight()),
+                juce::Justification::centred, false);
+}
+
 void drawLineOnBaseline (juce::Graphics& g, const juce::String& text, juce::Rectangle<int> area,
                          float baseline, const juce::Font& font, juce::Justification justification)
 {

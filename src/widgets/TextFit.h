@@ -29,6 +29,12 @@ namespace TextFit
     void drawLine (juce::Graphics& g, const juce::String& text, juce::Rectangle<int> area,
                    const juce::Font& font, juce::Justification justification);
 
+    /** The same, centred on centreX as far as the area allows: a text that would reach past
+        one of the area's ends there moves inwards, so it keeps its place when it fits.
+    */
+    void drawLineCentredOn (juce::Graphics& g, const juce::String& text, juce::Rectangle<int> area,
+                            float centreX, const juce::Font& font);
+
     /** The same on a given baseline, so that a narrowed or smaller text still stands on the
         line of its neighbours: the justification places it across only.
     */

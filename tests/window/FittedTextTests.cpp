@@ -18,6 +18,7 @@
 #include "panels/SeqPanel.h"
 #include "widgets/LCD_Comp.h"
 #include "widgets/QevCont.h"
+#include "widgets/RenameCnt.h"
 #include "widgets/VelkorLookAndFeel.h"
 
 #include "support/MessagePump.h"
@@ -368,4 +369,41 @@ TEST_F (FittedTexts, TheDestinationSlotBoxShowsTheWholeName)
     size_t next = 0;
     const auto box = chooser.getSlotBox().toFloat();
     expectWhole (glyphs, next, "128    " + juce::String::repeatedString ("W", 16), box.withHeight (1.0f));
+}
+
+TEST_F (FittedTexts, TheWriteDialogsRenameFieldShowsTheWholeNameWhileItIsTyped)
+{
+    // Every glyph of the name drawn inside the field, none cut by its edges (a name that
+    // scrolled would lose its first letters to the field's left edge).
+    const auto expectWholeInField = [] (juce::TextEditor& field)
+    {
+        const auto glyphs = GlyphRecorder::paint (field);
+        size_t next = 0;
+        expectWhole (glyphs, next, field.getText(), { 0.0f, 0.0f, (float) field.getWidth(), 1.0f });
+    };
+
+    for (const auto& name : wideNames)
+    {
+        SCOPED_TRACE (name);
+        RenameCnt box (name);
+        auto& field = box.textField;
+        EXPECT_EQ (field.getText(), name);
+        expectWholeInField (field);
+
+        // Typed letter by letter, as a person does: every step shows whole.
+        field.clear();
+
+        for (int i = 0; i < name.length(); ++i)
+        {
+            SCOPED_TRACE (i);
+            field.insertTextAtCaret (name.substring (i, i + 1));
+            MessagePump::dispatchPending();     // the field tells of its change asynchronously
+            expectWholeInField (field);
+        }
+    }
+
+    // A name that fits keeps the field's font as it is.
+    RenameCnt plain ("Lead");
+    EXPECT_FLOAT_EQ (plain.textField.getFont().getHeight(), 14.0f);
+    EXPECT_FLOAT_EQ (plain.textField.getFont().getHorizontalScale(), 1.0f);
 }
