@@ -343,14 +343,14 @@ void LibClass::buttonClicked (LibBut* button, int id)
                 const auto storedName = ProgramImage::readName (static_cast<const juce::uint8*> (image.getData()),
                                                                 image.getSize()).trim();
 
-                showTextEntry ("Rename " + list.getRecordDisplayName (record) + ":", storedName,
+                showTextEntry ("Rename " + list.getRecordDisplayName (record).trimEnd() + ":", storedName,
                                list.getRecordCategory (record), "CANCEL", "OK", renameDialog);
             }
             break;
 
         case deleteId:
             if (hasSelectedRecord())
-                showMessage ("Delete " + list.getRecordDisplayName (list.getSelectedRecord()) + " ?",
+                showMessage ("Delete " + list.getRecordDisplayName (list.getSelectedRecord()).trimEnd() + " ?",
                              "CANCEL", "OK", "", deleteDialog, plainMode);
 
             updateButtons();
@@ -600,6 +600,10 @@ TextInputCont& LibClass::openDialog()
         dialog->addListener (this);
     }
 
+    // Keys typed after the answer go where they went before the question.
+    if (! dialog->isVisible())
+        focusBeforeDialog = FocusReturn();
+
     dialog->setBounds (getLocalBounds());
     dialog->setVisible (true);
     dialog->toFront (false);
@@ -633,6 +637,7 @@ void LibClass::hideDialog()
 
     dialog->setVisible (false);
     dialog->setBounds (-100, -100, 50, 50);
+    focusBeforeDialog.restore();
 }
 
 void LibClass::firstAnswer (int dialogId, int mode)
@@ -713,6 +718,7 @@ void LibClass::listChanged (int code, int value)
         }
 
         categories.showLibrarySize (list.getNumRecords());
+        showFilterHeading();
     }
 
     updateButtons();
@@ -733,17 +739,29 @@ void LibClass::pressDone()
 
 void LibClass::categorySelected (int index)
 {
+    // The list's rebuild brings the heading along (showFilterHeading).
     if (index == CatContainer::listAllIndex)
     {
-        categoryTitle.text = {};
-        categoryTitle.repaint();
         list.setFilter (QevFile::showAll);
     }
     else if (juce::isPositiveAndBelow (index, ProgramImage::numSoundCategories))
     {
-        categoryTitle.text = ProgramImage::getCategoryName (index);
-        categoryTitle.repaint();
         list.setFilterCategory (index);
         list.setFilter (QevFile::showCategory);
+    }
+}
+
+void LibClass::showFilterHeading()
+{
+    // What the list shows: the category it is filtered to, or nothing above every program
+    // (as LIST ALL shows it), also after a merge or a CLEAR ALL that showed everything.
+    const auto heading = list.getFilterMode() == QevFile::showCategory
+                             ? ProgramImage::getCategoryName (list.getFilterCategory())
+                             : juce::String();
+
+    if (categoryTitle.text != heading)
+    {
+        categoryTitle.text = heading;
+        categoryTitle.repaint();
     }
 }

@@ -5,6 +5,7 @@
 #include "library/LibraryFile.h"
 #include "library/QevFile.h"
 #include "mainwindow/FileMan.h"
+#include "widgets/FocusReturn.h"
 #include "widgets/LibBut.h"
 #include "widgets/SimpleLabel.h"
 #include "widgets/TextInputCont.h"
@@ -224,6 +225,7 @@ private:
     static const ButtonSpec buttonSpecs[numButtons];
 
     bool hasSelectedRecord() const noexcept;
+    void showFilterHeading();
     void showLoadMenu();
     void askMergeDecision();
     void replaceLibraryAfterSave (bool clearOnly);
@@ -251,6 +253,7 @@ private:
     CatContainer categories;
     juce::Label statusLabel;
     std::unique_ptr<TextInputCont> dialog;
+    FocusReturn focusBeforeDialog;
 
     LibraryFile libraryFile;
     std::vector<Notice> told;

@@ -131,10 +131,25 @@ void Plugin_Bank::followCurrentProgram()
     updateButtons();
 }
 
+void Plugin_Bank::unpark (juce::Component& overlay)
+{
+    // Keys typed after the overlay closes go where they went before it opened.
+    if (! overlay.isVisible())
+        focusBeforeOverlay = FocusReturn();
+
+    overlay.setBounds (getLocalBounds());
+    overlay.setVisible (true);
+    overlay.toFront (false);
+}
+
 void Plugin_Bank::park (juce::Component& overlay)
 {
+    const bool wasShown = overlay.isVisible();
     overlay.setVisible (false);
     overlay.setBounds (parkedBounds());
+
+    if (wasShown)
+        focusBeforeOverlay.restore();
 }
 
 void Plugin_Bank::tellHost()
@@ -231,9 +246,7 @@ void Plugin_Bank::openRenameDialog()
     }
 
     renameDialog->textEditor.setVisible (true);
-    renameDialog->setBounds (getLocalBounds());
-    renameDialog->setVisible (true);
-    renameDialog->toFront (false);
+    unpark (*renameDialog);
 
     // The name without its padding, so that what the user types goes after the last letter.
     renameDialog->showDialog ("Rename " + name.trimEnd() + ":", name.trimEnd(), "CANCEL", "OK", {},
@@ -309,9 +322,7 @@ void Plugin_Bank::openDestinationChooser()
 
     auto& chooser = *destinationChooser;
     chooser.textEditor.setVisible (true);
-    chooser.setBounds (getLocalBounds());
-    chooser.setVisible (true);
-    chooser.toFront (false);
+    unpark (chooser);
 
     auto name = state.pluginBank->getEditBufferName();
 

@@ -6,6 +6,7 @@
 #include "library/TextSetCurCont.h"
 #include "library/textSetCurListener.h"
 #include "mainwindow/FileMan.h"
+#include "widgets/FocusReturn.h"
 #include "widgets/LibBut.h"
 #include "widgets/LibButListener.h"
 #include "widgets/TextInputCont.h"
@@ -213,7 +214,9 @@ private:
     void pressDone();
     bool ownsButton (const LibBut* button) const;
 
-    static void park (juce::Component& overlay);
+    /** Shows an overlay over the page; park() hides it and gives the keyboard focus back. */
+    void unpark (juce::Component& overlay);
+    void park (juce::Component& overlay);
 
     VelkorAudioProcessor& processor;
     MidiCntrState& state;
@@ -224,6 +227,7 @@ private:
     juce::OwnedArray<LibBut> buttons;
     std::unique_ptr<TextInputCont> renameDialog;
     std::unique_ptr<TextSetCurCont> destinationChooser;
+    FocusReturn focusBeforeOverlay;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Plugin_Bank)
 };

@@ -3,6 +3,9 @@
 
 #include "model/ProgramImage.h"
 #include "resources/EmbeddedImages.h"
+#include "widgets/TextFit.h"
+
+#include <cmath>
 
 ScrollingProgramList::ScrollingProgramList()
     : thumbImage (EmbeddedImages::get ("ScrollThumb"))
@@ -283,10 +286,17 @@ void ScrollingProgramList::paint (juce::Graphics& g)
 
 juce::Image ScrollingProgramList::drawRow (int row, bool selected) const
 {
-    const auto width = juce::jmax (1, listWidth - 4);
-    juce::Image image (juce::Image::ARGB, width, rowHeight, true);
+    juce::Image image (juce::Image::ARGB, juce::jmax (1, listWidth - 4), rowHeight, true);
     juce::Graphics g (image);
-    g.fillAll (backgroundColour);
+    paintRow (g, row, selected);
+    return image;
+}
+
+void ScrollingProgramList::paintRow (juce::Graphics& g, int row, bool selected) const
+{
+    const auto width = juce::jmax (1, listWidth - 4);
+    g.setColour (backgroundColour);
+    g.fillRect (0, 0, width, rowHeight);
 
     const juce::Rectangle<float> box (0.0f, 4.0f, (float) width, (float) (rowHeight - 8));
     g.setColour (selected ? selectedBoxColour : boxColour);
@@ -296,19 +306,37 @@ juce::Image ScrollingProgramList::drawRow (int row, bool selected) const
 
     const auto record = getRecordOfRow (row);
     const auto style = selected ? juce::Font::bold : juce::Font::plain;
+    const auto name = record >= 0 ? getRecordName (record).trimEnd() : juce::String();
+    const auto category = record >= 0 ? ProgramImage::getCategoryName (getRecordCategory (record)) : juce::String();
+
+    // The category keeps its size at the right end; the name takes the room left of it and
+    // is fitted into that, so the two never meet.
+    const auto layout = getRowLayout (category, selected);
 
     g.setFont (juce::Font ("Arial", numberFontHeight, style));
     g.setColour (selected ? selectedNumberColour : numberColour);
-    g.drawSingleLineText (juce::String (row + 1), 7, 18);
+    TextFit::drawLineOnBaseline (g, juce::String (row + 1), layout.number, 18.0f, g.getCurrentFont(), juce::Justification::left);
 
-    g.setFont (juce::Font ("Arial", nameFontHeight, style));
     g.setColour (selected ? selectedNameColour : nameColour);
-    g.drawSingleLineText (record >= 0 ? getRecordName (record) : juce::String(), 44, 22);
+    TextFit::drawLineOnBaseline (g, name, layout.name, 22.0f, juce::Font ("Arial", nameFontHeight, style),
+                                 juce::Justification::left);
 
-    g.setFont (juce::Font ("Arial", categoryFontHeight, style));
     g.setColour (selected ? selectedCategoryColour : categoryColour);
-    g.drawText (record >= 0 ? ProgramImage::getCategoryName (getRecordCategory (record)) : juce::String(),
-                0, 6, listWidth - 20, 20, juce::Justification::bottomRight, true);
+    TextFit::drawLine (g, category, layout.category, juce::Font ("Arial", categoryFontHeight, style),
+                       juce::Justification::bottomRight);
+}
 
-    return image;
+ScrollingProgramList::RowLayout ScrollingProgramList::getRowLayout (const juce::String& category, bool selected) const
+{
+    const auto style = selected ? juce::Font::bold : juce::Font::plain;
+    const auto textRight = listWidth - 20;
+    const auto categoryWidth = juce::jmin (textRight - nameLeft,
+                                           (int) std::ceil (juce::Font ("Arial", categoryFontHeight, style).getStringWidthFloat (category)) + 1);
+
+    RowLayout layout;
+    layout.number = { 7, 0, nameLeft - 2 - 7, rowHeight };
+    layout.category = { textRight - categoryWidth, 6, categoryWidth, 20 };
+    layout.name = juce::Rectangle<int>::leftTopRightBottom (nameLeft, 0, juce::jmax (nameLeft, layout.category.getX() - nameCategoryGap),
+                                                            rowHeight);
+    return layout;
 }

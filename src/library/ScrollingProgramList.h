@@ -121,6 +121,24 @@ public:
     */
     juce::Image drawRow (int row, bool selected) const;
 
+    /** Paints what drawRow() pictures, at the graphics' origin. */
+    void paintRow (juce::Graphics&, int row, bool selected) const;
+
+    /** Where a row's texts go, in row coordinates: the number, the name, and the category
+        at the right end in its own width. The name ends nameCategoryGap pixels before the
+        category and is fitted into its room; no text reaches another's area.
+    */
+    struct RowLayout
+    {
+        juce::Rectangle<int> number, name, category;
+    };
+
+    RowLayout getRowLayout (const juce::String& categoryText, bool selected) const;
+
+    /** Where the name starts in a row, and the least gap between it and the category. */
+    static constexpr int nameLeft = 44;
+    static constexpr int nameCategoryGap = 8;
+
     juce::Colour backgroundColour { 0xff373535 };
     juce::Colour boxColour { 0xff3b3b43 };
     juce::Colour selectedBoxColour { 0xff7b7f95 };

@@ -4,6 +4,7 @@
 #include "core/adapter/VelkorAudioProcessor.h"
 #include "model/Bank_Program.h"
 #include "widgets/PopupHelpers.h"
+#include "widgets/TextFit.h"
 
 TextSetCurCont::TextSetCurCont (VelkorAudioProcessor& processor)
     : bank (*processor.getMidiCntrState().pluginBank)
@@ -97,8 +98,9 @@ void TextSetCurCont::paint (juce::Graphics& g)
     g.setColour (juce::Colour (0xffffffff));
     g.drawRect (frame, 1);
 
-    g.setFont (juce::Font (20.0f, juce::Font::plain));
-    g.drawText (slotText, box, juce::Justification::centred, true);
+    // The slot's whole name, however wide its letters: fitted into the box, never cut.
+    TextFit::drawLine (g, slotText.trimEnd(), box.reduced (4, 0), juce::Font (20.0f, juce::Font::plain),
+                       juce::Justification::centred);
 
     const int w = getWidth();
     g.setFont (juce::Font (24.0f, juce::Font::plain));

@@ -152,6 +152,7 @@ void WriteSnd::openRenameBox()
 
     programName = display->getName().substring (0, ProgramImage::nameLength);
 
+    focusBeforeRename = FocusReturn();
     renameBox = std::make_unique<RenameCnt> (programName);
     renameBox->setTopLeftPosition (display->getX(), display->getY() + 10);
     addAndMakeVisible (*renameBox);
@@ -182,6 +183,8 @@ void WriteSnd::closeRenameBox (bool accept)
     // The box's own OK or Cancel may be calling us right now.
     std::shared_ptr<RenameCnt> doomed (renameBox.release());
     juce::MessageManager::callAsync ([doomed] {});
+
+    focusBeforeRename.restore();
 }
 
 void WriteSnd::qevbutChanged (QevBut* button)

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "model/ProgramLocation.h"
+#include "widgets/FocusReturn.h"
 #include "widgets/LCD_Comp.h"
 #include "widgets/QevBut.h"
 #include "widgets/QevGrid.h"
@@ -103,6 +104,7 @@ private:
     std::unique_ptr<QevGrid> grid;
     std::unique_ptr<LCD_Comp> display;
     std::unique_ptr<RenameCnt> renameBox;
+    FocusReturn focusBeforeRename;       // the keys go back there when the box closes
 
     bool renameOpen = false;
     juce::String programName;

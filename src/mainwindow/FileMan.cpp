@@ -4,6 +4,7 @@
 #include "core/engine/FileReading.h"
 #include "core/engine/writeBlockToFile.h"
 #include "model/DsiPacking.h"
+#include "widgets/FocusReturn.h"
 
 #include <algorithm>
 #include <utility>
@@ -57,8 +58,11 @@ namespace
                                            : juce::FileBrowserComponent::openMode
                                                  | juce::FileBrowserComponent::canSelectFiles;
 
-            chooser->launchAsync (flags, [onChosen = std::move (onChosen)] (const juce::FileChooser& fc)
+            // The keys go back where they went before the dialog, before the answer is acted on.
+            chooser->launchAsync (flags, [onChosen = std::move (onChosen), focus = FocusReturn()] (const juce::FileChooser& fc)
                                          {
+                                             focus.restore();
+
                                              if (onChosen != nullptr)
                                                  onChosen (fc.getResult());
                                          });
@@ -71,8 +75,10 @@ namespace
                                                     + file.getParentDirectory().getFullPathName()
                                                     + "\".\nDo you want to replace it?",
                                                 "Replace", "Cancel", nullptr,
-                                                juce::ModalCallbackFunction::create ([onAnswer = std::move (onAnswer)] (int result)
+                                                juce::ModalCallbackFunction::create ([onAnswer = std::move (onAnswer), focus = FocusReturn()] (int result)
                                                 {
+                                                    focus.restore();
+
                                                     if (onAnswer != nullptr)
                                                         onAnswer (result != 0);
                                                 }));

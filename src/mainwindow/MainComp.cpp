@@ -158,7 +158,11 @@ void MainComp::layoutComponents()
     {
         seqPanel->setVisible (false);
         editorPanel->setBounds (0, AppBar::height, width, drawerTop - AppBar::height);
-        editorPanel->setScale (s);
+
+        // The application bar keeps its height at every size: in a small window the sections
+        // are drawn a little smaller than the window's scale, so that they still end above
+        // the drawer's handle.
+        editorPanel->setScale (juce::jmin (s, (float) (drawerTop - AppBar::height) / (float) editorSectionsBottom()));
         editorPanel->setVisible (true);
     }
 

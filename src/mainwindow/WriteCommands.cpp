@@ -24,6 +24,7 @@ void WriteCommands::open (int width, int height)
     if (dialog != nullptr)
         return;
 
+    focusBeforeDialog = FocusReturn();
     dialog = std::make_unique<WriteSnd> (&state);
     owner.addChildComponent (*dialog);
     dialog->setAlwaysOnTop (false);
@@ -42,6 +43,9 @@ void WriteCommands::close()
 
     // WRITE and CANCEL are the dialog's own buttons and may be calling us right now.
     closedDialogs.removeAndDeleteLater (owner, dialog);
+
+    // Keys typed after WRITE or CANCEL go where they went before the dialog opened.
+    focusBeforeDialog.restore();
 }
 
 void WriteCommands::layout (int width, int height)

@@ -3,6 +3,7 @@
 
 #include "library/WriteSnd.h"
 #include "mainwindow/DeferredDelete.h"
+#include "widgets/FocusReturn.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -60,6 +61,7 @@ private:
     juce::Component& owner;
     std::unique_ptr<WriteSnd> dialog;
     DeferredDelete closedDialogs;
+    FocusReturn focusBeforeDialog;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (WriteCommands)
 };

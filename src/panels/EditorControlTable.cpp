@@ -171,6 +171,16 @@ const std::array<EditorSectionFrame, EditorSection::count> kEditorSections
     { " ASSIGN",           " ASSIGN",        1030,  318, 128, 164 },
 } };
 
+int editorSectionsBottom() noexcept
+{
+    int bottom = 0;
+
+    for (const auto& frame : kEditorSections)
+        bottom = juce::jmax (bottom, frame.y + frame.height + 1);
+
+    return bottom;
+}
+
 const std::array<EditorEnvelopeSpec, 3> kEditorEnvelopes
 { {
     { { 28, 29, 30, 31 }, 362, 170, 226, 82 },

@@ -92,6 +92,11 @@ extern const std::array<EditorSectionFrame, EditorSection::count> kEditorSection
 /** Indexed by envelope number 0..2 (filter, amplifier, envelope 3). */
 extern const std::array<EditorEnvelopeSpec, 3> kEditorEnvelopes;
 
+/** Where the lowest section frame ends, its outline included: unscaled, in the page's
+    coordinates.
+*/
+int editorSectionsBottom() noexcept;
+
 /** The row of a parameter, or null when it has none. */
 const EditorControlSpec* findEditorControlSpec (int paramIndex) noexcept;
 

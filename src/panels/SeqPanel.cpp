@@ -441,18 +441,14 @@ void SeqPanel::applyDrawModeMenuResult (int result)
 
 void SeqPanel::showDrawModeMenu()
 {
-    auto menu = buildDrawModeMenu();
-    menu.setLookAndFeel (&PopupHelpers::makePopupMenuLookAndFeel());
-
     // The host may close the editor while the menu is open: the choice then goes nowhere.
     const juce::Component::SafePointer<SeqPanel> safeThis (this);
 
-    menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (drawModeButton.get()),
-                        [safeThis] (int result)
-                        {
-                            if (safeThis != nullptr)
-                                safeThis->applyDrawModeMenuResult (result);
-                        });
+    PopupHelpers::showMenuBelow (buildDrawModeMenu(), drawModeButton.get(), [safeThis] (int result)
+    {
+        if (safeThis != nullptr)
+            safeThis->applyDrawModeMenuResult (result);
+    });
 }
 
 //==============================================================================

@@ -3,6 +3,7 @@
 
 #include "resources/EmbeddedImages.h"
 #include "model/ProgramLocation.h"
+#include "widgets/TextFit.h"
 
 LCD_Comp::LCD_Comp()
     : sheenImage (EmbeddedImages::get ("GlassOverlay")),
@@ -54,14 +55,15 @@ void LCD_Comp::paint (juce::Graphics& g)
     g.fillAll (juce::Colours::white);
     g.drawImage (backgroundImage, 0, 0, width, height, 0, 0, 164, 43);
 
+    // Each text fits its own box whole, inside the rim: a name of 16 wide letters too.
+    const juce::Font small ("Arial", 13.0f * s, juce::Font::plain);
     g.setColour (juce::Colour (0xff202020));
-    g.setFont (juce::Font ("Arial", 13.0f * s, juce::Font::plain));
-    g.drawText (location, scaled (10), scaled (5), scaled (104), scaled (14), juce::Justification::centredLeft, true);
-    g.drawText (categoryText, scaled (62), scaled (5), scaled (108), scaled (13), juce::Justification::centredLeft, true);
+    TextFit::drawLine (g, location, { scaled (10), scaled (5), scaled (50), scaled (14) }, small, juce::Justification::centredLeft);
+    TextFit::drawLine (g, categoryText, { scaled (62), scaled (5), scaled (108), scaled (13) }, small, juce::Justification::centredLeft);
 
     g.setColour (juce::Colour (0xff101010));
-    g.setFont (juce::Font ("Arial", 18.0f * s, juce::Font::bold));
-    g.drawText (name, scaled (10), scaled (22), scaled (170), scaled (12), juce::Justification::centredLeft, true);
+    TextFit::drawLine (g, name.trimEnd(), { scaled (10), scaled (22), scaled (160), scaled (12) },
+                       juce::Font ("Arial", 18.0f * s, juce::Font::bold), juce::Justification::centredLeft);
 
     g.setOpacity (0x80 / 255.0f);
     g.drawImage (sheenImage, 0, 0, width, height, 0, 0, sheenImage.getWidth(), sheenImage.getHeight());

@@ -2,6 +2,7 @@
 #include "widgets/PopupHelpers.h"
 
 #include "model/ProgramImage.h"
+#include "widgets/FocusReturn.h"
 
 namespace PopupHelpers
 {
@@ -38,34 +39,96 @@ int categoryFromMenuResult (int menuResult) noexcept
     return juce::isPositiveAndNotGreaterThan (menuResult, ProgramImage::numSoundCategories) ? menuResult - 1 : -1;
 }
 
+namespace
+{
+    /** Repaints at once what every window of the plug-in shows in this area of the screen. */
+    void repaintUnder (juce::Rectangle<int> screenArea)
+    {
+        if (screenArea.isEmpty())
+            return;
+
+        auto& desktop = juce::Desktop::getInstance();
+
+        for (int i = desktop.getNumComponents(); --i >= 0;)
+        {
+            auto* window = desktop.getComponent (i);
+
+            if (window == nullptr || ! window->isShowing())
+                continue;
+
+            const auto area = window->getLocalArea (nullptr, screenArea).getIntersection (window->getLocalBounds());
+
+            if (area.isEmpty())
+                continue;
+
+            window->repaint (area);
+
+            if (auto* peer = window->getPeer())
+                peer->performAnyPendingRepaintsNow();
+        }
+    }
+
+    /** What a menu leaves to put right when it closes: the picture of it in the windows it
+        lay over, and the keyboard focus, which goes back where it was when it opened. Both
+        before the result is acted on, so that a file dialog or an overlay that the result
+        opens finds the window clean and takes the focus from there.
+    */
+    struct MenuClosing
+    {
+        FocusReturn focus;
+        juce::Rectangle<int> menuArea;
+
+        void closed() const
+        {
+            repaintUnder (menuArea);
+            focus.restore();
+        }
+    };
+
+    void showAsync (juce::PopupMenu menu, const juce::PopupMenu::Options& options, std::function<void (int)> onClosed)
+    {
+        menu.setLookAndFeel (&makePopupMenuLookAndFeel());
+        auto closing = std::make_shared<MenuClosing>();
+
+        menu.showMenuAsync (options, [closing, onClosed = std::move (onClosed)] (int result)
+                            {
+                                closing->closed();
+                                onClosed (result);
+                            });
+
+        // The menu's window is the modal component from the moment it shows; it has gone by
+        // the time the result arrives, so its place on the screen is taken now.
+        if (auto* menuWindow = juce::Component::getCurrentlyModalComponent())
+            closing->menuArea = menuWindow->getScreenBounds();
+    }
+}
+
 void showMenuAtMouse (juce::PopupMenu menu, juce::Component* owner, std::function<void (int)> onResult)
 {
-    menu.setLookAndFeel (&makePopupMenuLookAndFeel());
     juce::Component::SafePointer<juce::Component> safeOwner (owner);
 
-    menu.showMenuAsync (juce::PopupMenu::Options().withMousePosition(),
-                        [safeOwner, onResult = std::move (onResult)] (int result)
-                        {
-                            if (safeOwner != nullptr && onResult != nullptr)
-                                onResult (result);
-                        });
+    showAsync (std::move (menu), juce::PopupMenu::Options().withMousePosition(),
+               [safeOwner, onResult = std::move (onResult)] (int result)
+               {
+                   if (safeOwner != nullptr && onResult != nullptr)
+                       onResult (result);
+               });
 }
 
 void showMenuBelow (juce::PopupMenu menu, juce::Component* target, std::function<void (int)> onResult)
 {
-    menu.setLookAndFeel (&makePopupMenuLookAndFeel());
     juce::Component::SafePointer<juce::Component> safeTarget (target);
     const bool hasTarget = target != nullptr;
 
     const auto options = target != nullptr ? juce::PopupMenu::Options().withTargetComponent (target)
                                            : juce::PopupMenu::Options().withMousePosition();
 
-    menu.showMenuAsync (options,
-                        [safeTarget, hasTarget, onResult = std::move (onResult)] (int result)
-                        {
-                            if ((safeTarget != nullptr || ! hasTarget) && onResult != nullptr)
-                                onResult (result);
-                        });
+    showAsync (std::move (menu), options,
+               [safeTarget, hasTarget, onResult = std::move (onResult)] (int result)
+               {
+                   if ((safeTarget != nullptr || ! hasTarget) && onResult != nullptr)
+                       onResult (result);
+               });
 }
 
 void showCategoryMenu (juce::Component* owner, std::function<void (int category)> onChosen)

@@ -10,6 +10,11 @@
     Menus are always shown asynchronously: a plug-in's editor must never run a modal loop (the
     host may close the window while a menu is open). Building a menu is kept apart from acting
     on its result, so both can be checked without a person.
+
+    When a menu shown here closes, before its result is acted on, the windows it lay over
+    are repainted at once where it was (its picture never stays behind, not even under a file
+    dialog that the result opens), and the keyboard focus goes back to the component that
+    had it when the menu opened.
 */
 namespace PopupHelpers
 {

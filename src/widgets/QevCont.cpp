@@ -5,6 +5,7 @@
 #include "model/ParDes.h"
 #include "resources/EmbeddedImages.h"
 #include "widgets/PopupHelpers.h"
+#include "widgets/TextFit.h"
 
 #include <cmath>
 
@@ -194,18 +195,14 @@ void QevCont::applyValueMenuResult (int menuResult)
 
 void QevCont::showValueMenu()
 {
-    auto menu = buildValueMenu();
-    menu.setLookAndFeel (&PopupHelpers::makePopupMenuLookAndFeel());
-
     // The host may close the editor while the menu is open: the result then goes nowhere.
     const juce::Component::SafePointer<QevCont> safeThis (this);
 
-    menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (this),
-                        [safeThis] (int result)
-                        {
-                            if (safeThis != nullptr)
-                                safeThis->applyValueMenuResult (result);
-                        });
+    PopupHelpers::showMenuBelow (buildValueMenu(), this, [safeThis] (int result)
+    {
+        if (safeThis != nullptr)
+            safeThis->applyValueMenuResult (result);
+    });
 }
 
 //==============================================================================
@@ -327,15 +324,21 @@ void QevCont::paintList (juce::Graphics& g, float s)
     const int w = width, h = height;
 
     g.drawImage (listBackground, 0, 0, scaled (200, s), scaled (18, s), 0, 0, 200, 18);
-    g.drawImage (listEndCap, scaled ((float) (w - 14), s), 0, scaled (14, s), scaled (18, s), 0, 0, 14, 18);
+    g.drawImage (listEndCap, scaled ((float) (w - listEndCapWidth), s), 0, scaled ((float) listEndCapWidth, s), scaled (18, s),
+                 0, 0, listEndCapWidth, 18);
     g.drawImage (listField, 0, 0, scaled ((float) w, s), scaled (18, s), 0, 0, 100, 17);
 
-    g.setFont (arial (12.0f * s));
+    // The value is centred 4 pixels right of the middle, but stays left of the end cap and
+    // its arrow however long it is.
+    const auto valueLeft = scaled (4, s);
+    const auto valueArea = juce::Rectangle<int>::leftTopRightBottom (valueLeft, 0, scaled ((float) (w - listEndCapWidth - 2), s), scaled (20, s));
+
     g.setColour (juce::Colour (0xffb6fffd));
-    g.drawText (valueText, scaled (4, s), 0, scaled ((float) w, s), scaled (20, s), juce::Justification::centred, false);
+    TextFit::drawLineCentredOn (g, valueText, valueArea, (float) valueLeft + (float) scaled ((float) w, s) * 0.5f, arial (12.0f * s));
 
     g.setColour (juce::Colour (0xffffffff));
-    g.drawText (label, 0, scaled (10, s), scaled ((float) w, s), scaled ((float) h, s), juce::Justification::centred, false);
+    TextFit::drawLine (g, label, { 0, scaled (10, s), scaled ((float) w, s), scaled ((float) h, s) },
+                       arial (12.0f * s), juce::Justification::centred);
 }
 
 void QevCont::paintSwitch (juce::Graphics& g, float s)
@@ -351,10 +354,9 @@ void QevCont::paintSwitch (juce::Graphics& g, float s)
         g.drawImage (switchStrip, 0, 0, scaled (37, s), scaled (20, s), 0, 0, 37, 20);
     }
 
-    g.setFont (arial (12.0f * s));
     g.setColour (juce::Colour (0xffffffff));
-    g.drawText (label, scaled (36, s), 0, scaled ((float) width, s), scaled ((float) height, s),
-                juce::Justification::left, false);
+    TextFit::drawLine (g, label, juce::Rectangle<int>::leftTopRightBottom (scaled (36, s), 0, scaled ((float) width, s), scaled ((float) height, s)),
+                       arial (12.0f * s), juce::Justification::left);
 }
 
 void QevCont::paintKnob (juce::Graphics& g, float s)
@@ -366,13 +368,10 @@ void QevCont::paintKnob (juce::Graphics& g, float s)
     g.drawImage (knobStrip, kx, 0, size, size, knobFramePitch * knobFrame, 0, knobFrameSize, knobFrameSize);
 
     g.setColour (juce::Colour (0xffffffff));
-    g.setFont (arial (11.0f * s));
-    g.drawText (valueText, 0, scaled (9, s), scaled ((float) width, s), scaled ((float) height, s),
-                juce::Justification::centred, false);
-
-    g.setFont (arial (12.0f * s));
-    g.drawText (label, 0, scaled (21, s), scaled ((float) width, s), scaled ((float) height, s),
-                juce::Justification::centred, false);
+    TextFit::drawLine (g, valueText, { 0, scaled (9, s), scaled ((float) width, s), scaled ((float) height, s) },
+                       arial (11.0f * s), juce::Justification::centred);
+    TextFit::drawLine (g, label, { 0, scaled (21, s), scaled ((float) width, s), scaled ((float) height, s) },
+                       arial (12.0f * s), juce::Justification::centred);
 }
 
 void QevCont::paintCentredSwitch (juce::Graphics& g, float s)
@@ -390,8 +389,7 @@ void QevCont::paintCentredSwitch (juce::Graphics& g, float s)
         g.drawImage (switchStrip, scaled ((float) c, s), 0, scaled (37, s), scaled (20, s), 0, 0, 37, 20);
     }
 
-    g.setFont (arial (12.0f * s));
     g.setColour (juce::Colour (0xffffffff));
-    g.drawText (label, 0, scaled (10, s), scaled ((float) width, s), scaled ((float) height, s),
-                juce::Justification::centred, false);
+    TextFit::drawLine (g, label, { 0, scaled (10, s), scaled ((float) width, s), scaled ((float) height, s) },
+                       arial (12.0f * s), juce::Justification::centred);
 }

@@ -44,6 +44,11 @@ public:
     */
     static constexpr int listBoxHeight = 18;
 
+    /** Width of the list box's right end with its arrow, in unscaled pixels: the value text
+        stays left of it.
+    */
+    static constexpr int listEndCapWidth = 14;
+
     explicit QevCont (VelkorAudioProcessor* processor);
     ~QevCont() override;
 

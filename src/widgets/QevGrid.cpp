@@ -3,6 +3,7 @@
 
 #include "model/ProgramLocation.h"
 #include "resources/EmbeddedImages.h"
+#include "widgets/TextFit.h"
 
 QevGrid::QevGrid (const SynthBanks& synthBanks)
     : banks (synthBanks),
@@ -286,18 +287,32 @@ void QevGrid::paintRow (juce::Graphics& g, int row, int y, int rowWidth)
         g.fillRect (0, y, rowWidth, rowHeight - 1);
     }
 
-    // Texts are not clipped to their columns: a long one runs on into the next.
-    const auto baseline = y + fontHeight + 4;
+    // Each text stays in its column, whole: a long one is set narrower or smaller.
+    const auto baseline = (float) (y + fontHeight + 4);
+    const auto font = g.getCurrentFont();
 
     g.setColour (selected ? selectedLocationColour : locationColour);
-    g.drawSingleLineText (location, 7, baseline);
+    TextFit::drawLineOnBaseline (g, location, getTextArea (0, y), baseline, font, juce::Justification::left);
     g.setColour (selected ? selectedNameColour : nameColour);
-    g.drawSingleLineText (name, columnWidths[0] + 6, baseline);
+    TextFit::drawLineOnBaseline (g, name.trimEnd(), getTextArea (1, y), baseline, font, juce::Justification::left);
     g.setColour (selected ? selectedCategoryColour : categoryColour);
-    g.drawSingleLineText (category, columnWidths[0] + columnWidths[1] + 6, baseline);
+    TextFit::drawLineOnBaseline (g, category, getTextArea (2, y), baseline, font, juce::Justification::left);
 
     if (selected)
         g.setFont (juce::Font ("Arial", (float) fontHeight, juce::Font::plain));
+}
+
+juce::Rectangle<int> QevGrid::getTextArea (int column, int rowY) const
+{
+    // The location starts 7 pixels in, the others 6 pixels after their column's left edge;
+    // each ends where its column does.
+    int left = 0;
+
+    for (int i = 0; i < column; ++i)
+        left += columnWidths[i];
+
+    const auto start = left + (column == 0 ? 7 : 6);
+    return { start, rowY, juce::jmax (0, left + columnWidths[column] - start), rowHeight };
 }
 
 void QevGrid::paintScrollBar (juce::Graphics& g)

@@ -18,7 +18,9 @@
     the wheel, by its scroll bar's thumb and by dragging a press past the top or bottom edge.
 
     Names and categories are read from the banks at every paint, so a repaint shows what the
-    banks hold now. All geometry is in plain pixels.
+    banks hold now. Each text is drawn whole inside its column, narrowed or made smaller when
+    it is too wide (a name of 16 wide letters, the bold "- Not Assigned -" of a selected
+    row). All geometry is in plain pixels.
 */
 class QevGrid : public juce::Component,
                 public juce::ChangeBroadcaster
@@ -67,6 +69,12 @@ public:
 
     /** The number of whole rows that fit. */
     int getCapacity() const noexcept;
+
+    /** Where a row's text of column 0 (location), 1 (name) or 2 (category) is drawn, for the
+        row whose top is at rowY: from the text's start to its column's right edge. The text
+        is fitted into it and clipped to it.
+    */
+    juce::Rectangle<int> getTextArea (int column, int rowY) const;
 
     //==============================================================================
     int getSelectedRow() const noexcept         { return selectedRow; }

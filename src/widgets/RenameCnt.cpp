@@ -2,6 +2,7 @@
 #include "widgets/RenameCnt.h"
 
 #include "model/ProgramImage.h"
+#include "widgets/TextFit.h"
 
 RenameCnt::RenameCnt (const juce::String& programName)
 {
@@ -17,17 +18,26 @@ RenameCnt::RenameCnt (const juce::String& programName)
     textField.setCaretVisible (true);
     textField.setPopupMenuEnabled (true);
     textField.setColour (juce::TextEditor::highlightColourId, juce::Colour (0x40ffffff));
-    textField.setFont (juce::Font ("Arial", 14.0f, juce::Font::plain));
+    textField.setFont (fieldFont);
     textField.setSelectAllWhenFocused (true);
     textField.setInputRestrictions (ProgramImage::nameLength);
     textField.setText (programName.substring (0, ProgramImage::nameLength).trimCharactersAtEnd (" "), false);
     textField.setBounds (0, 0, 180, 24);
+    textField.onTextChange = [this] { fitTextToField(); };
+    fitTextToField();
     addAndMakeVisible (textField);
 
     setSize (180, 43);
 }
 
 RenameCnt::~RenameCnt() = default;
+
+void RenameCnt::fitTextToField()
+{
+    // Room for the text between the field's indent, its border and the caret.
+    const auto room = (float) (textField.getWidth() - textField.getLeftIndent() - 8);
+    textField.applyFontToAllText (TextFit::fontToFit (fieldFont, textField.getText(), room), true);
+}
 
 void RenameCnt::paint (juce::Graphics& g)
 {

@@ -6,7 +6,9 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 /** The write dialog's rename box, 180x43: a field for a program name of at most 16
-    characters over a Cancel button (left, id 1113) and an OK button (right, id 1111).
+    characters over a Cancel button (left, id 1113) and an OK button (right, id 1111). The
+    field's font narrows and shrinks as the name grows wide, so the whole name shows while it
+    is typed.
 
     The owner places it over the name it edits, registers with both buttons
     (QevBut::addChangeListener), reads textField when OK is pressed and deletes the box on
@@ -30,5 +32,9 @@ public:
     void resized() override {}
 
 private:
+    void fitTextToField();
+
+    const juce::Font fieldFont { "Arial", 14.0f, juce::Font::plain };
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (RenameCnt)
 };

@@ -136,15 +136,12 @@ void TextInputCont::mouseDown (const juce::MouseEvent& e)
 
 void TextInputCont::showCategoryMenu()
 {
-    auto menu = PopupHelpers::buildCategoryMenu();
-    menu.setLookAndFeel (&PopupHelpers::makePopupMenuLookAndFeel());
-
-    menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&textEditor),
-                        [safeThis = juce::Component::SafePointer<TextInputCont> (this)] (int result)
-                        {
-                            if (safeThis != nullptr)
-                                safeThis->chooseCategory (result);
-                        });
+    PopupHelpers::showMenuBelow (PopupHelpers::buildCategoryMenu(), &textEditor,
+                                 [safeThis = juce::Component::SafePointer<TextInputCont> (this)] (int result)
+                                 {
+                                     if (safeThis != nullptr)
+                                         safeThis->chooseCategory (result);
+                                 });
 }
 
 void TextInputCont::chooseCategory (int menuResult)

@@ -67,8 +67,11 @@ TEST_F (EditorWindow, SizeStaysWithinItsLimitsAndCarriesToTheNextWindow)
         auto* constrainer = window.editor->getConstrainer();
         ASSERT_NE (constrainer, nullptr);
 
+        // The window keeps the proportions 1191:700 within its limits: the smallest is
+        // 452 x 266, the largest 1429 x 840; a drag that widens it more than it heightens it
+        // takes the height along.
         struct Case { int w, h, expectedW, expectedH; };
-        const Case cases[] = { { 300, 100, 452, 150 }, { 2000, 1200, 1429, 1046 }, { 900, 500, 900, 500 } };
+        const Case cases[] = { { 300, 100, 452, 266 }, { 2000, 1200, 1429, 840 }, { 900, 500, 900, 529 } };
 
         for (const auto& c : cases)
         {
@@ -79,12 +82,12 @@ TEST_F (EditorWindow, SizeStaysWithinItsLimitsAndCarriesToTheNextWindow)
 
         // The window's size is recorded in the settings once the editor is built.
         EXPECT_EQ (processor->getMidiCntrState().settings.getItem (6), "900");
-        EXPECT_EQ (processor->getMidiCntrState().settings.getItem (7), "500");
+        EXPECT_EQ (processor->getMidiCntrState().settings.getItem (7), "529");
     }
 
     Window next (*processor);
     EXPECT_EQ (next.editor->getWidth(), 900);
-    EXPECT_EQ (next.editor->getHeight(), 500);
+    EXPECT_EQ (next.editor->getHeight(), 529);
 }
 
 TEST_F (EditorWindow, ConnectionCheckOpensOnlyAfterUnusableSettings)

@@ -575,7 +575,7 @@ TEST_F (LibraryPage, RenameWritesSixteenNameBytesAndTheCategory)
         clickRow (1);
 
         press (LibClass::renameId);
-        ASSERT_EQ (openQuestion(), "1280/0 Rename " + juce::String ("Lead").paddedRight (' ', 16) + ": [OK] [CANCEL]");
+        ASSERT_EQ (openQuestion(), "1280/0 Rename Lead: [OK] [CANCEL]") << "the name without its stored padding";
         auto& d = *page->getDialog();
         EXPECT_EQ (d.textEditor.getText(), "Lead");
         EXPECT_EQ (d.category, 5);
@@ -624,7 +624,7 @@ TEST_F (LibraryPage, DeleteRemovesTheSelectedProgramOnlyWhenConfirmed)
     clickRow (1);
 
     press (LibClass::deleteId);
-    ASSERT_EQ (openQuestion(), "1024/0 Delete " + juce::String ("Lead").paddedRight (' ', 16) + " ? [OK] [CANCEL]");
+    ASSERT_EQ (openQuestion(), "1024/0 Delete Lead ? [OK] [CANCEL]") << "the name without its stored padding";
     answer (TextInputCont::lastButtonId);
     EXPECT_EQ (library().size(), 3u);
 

@@ -64,12 +64,15 @@ protected:
 
 TEST_F (MainCompTest, LaysItselfOutForAnyWidth)
 {
-    struct Case { int width, height; float scale; int drawerTop; };
+    // The editor panel takes the window's scale; only in the smallest windows, where the
+    // application bar's fixed 23 pixels leave too little room, its sections (646 pixels
+    // high with their outline) shrink to end above the drawer.
+    struct Case { int width, height; float scale; int drawerTop; float panelScale; };
     const Case cases[] = {
-        { 1012, 595, 1012.0f / 1191.0f,      577 },
-        { 1191, 700, 1.0f,                   680 },
-        { 452,  150, 452.0f / 1191.0f,       258 },
-        { 1429, 1046, 1429.0f / 1191.0f,     815 },
+        { 1012, 595, 1012.0f / 1191.0f,      577, 1012.0f / 1191.0f },
+        { 1191, 700, 1.0f,                   680, 1.0f },
+        { 452,  150, 452.0f / 1191.0f,       258, (258.0f - 23.0f) / 646.0f },
+        { 1429, 1046, 1429.0f / 1191.0f,     815, 1429.0f / 1191.0f },
     };
 
     for (const auto& c : cases)
@@ -82,7 +85,7 @@ TEST_F (MainCompTest, LaysItselfOutForAnyWidth)
         EXPECT_EQ (main->getKeyboardDrawer()->getWidth(), (int) (1191.0f * c.scale));
         EXPECT_EQ (main->getAppBar()->getBounds(), juce::Rectangle<int> (0, 0, c.width, 23));
         EXPECT_EQ (main->getEditorPanel()->getBounds(), juce::Rectangle<int> (0, 23, c.width, c.drawerTop - 23));
-        EXPECT_FLOAT_EQ (main->getEditorPanel()->getScale(), c.scale);
+        EXPECT_FLOAT_EQ (main->getEditorPanel()->getScale(), c.panelScale);
 
         // Each resize is remembered for the next window.
         EXPECT_EQ (state().settings.getItem (SettingsList::windowWidthItem), juce::String (c.width));

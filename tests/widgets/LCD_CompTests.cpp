@@ -101,7 +101,7 @@ TEST_F (LCD_CompTest, SnapshotsShowTheTexts)
     writeArtifact (snapshot (display), "lcd-a001.png");
 
     display.setProgram (2, 127, 25, "ABCDEFGHIJKLMNOPQRSTUVWXYZ", "Sound Effects And Noises");
-    writeArtifact (snapshot (display), "lcd-long-texts-ellipsis.png");
+    writeArtifact (snapshot (display), "lcd-long-texts.png");
 
     display.scale = 2.0f;
     display.setSize (360, 86);

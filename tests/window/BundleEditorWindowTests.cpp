@@ -3,46 +3,10 @@
 
 #include "host/BundleLoader.h"
 #include "support/MessagePump.h"
-
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
+#include "window/ScreenGrab.h"
 
 namespace
 {
-/** What the X server shows of a window and the windows inside it (the plug-in's own). */
-juce::Image grabWindow (juce::Component& window)
-{
-    auto* display = XOpenDisplay (nullptr);
-
-    if (display == nullptr)
-        return {};
-
-    const auto handle = (::Window) (juce::pointer_sized_uint) window.getWindowHandle();
-    const int width = window.getWidth(), height = window.getHeight();
-    juce::Image result;
-
-    if (auto* grabbed = XGetImage (display, handle, 0, 0, (unsigned) width, (unsigned) height, AllPlanes, ZPixmap))
-    {
-        result = juce::Image (juce::Image::RGB, width, height, true);
-        juce::Image::BitmapData pixels (result, juce::Image::BitmapData::writeOnly);
-
-        for (int y = 0; y < height; ++y)
-        {
-            for (int x = 0; x < width; ++x)
-            {
-                const auto p = XGetPixel (grabbed, x, y);
-                pixels.setPixelColour (x, y, juce::Colour ((juce::uint8) ((p >> 16) & 0xff), (juce::uint8) ((p >> 8) & 0xff),
-                                                           (juce::uint8) (p & 0xff)));
-            }
-        }
-
-        XDestroyImage (grabbed);
-    }
-
-    XCloseDisplay (display);
-    return result;
-}
-
 /** Whether the area holds light lettering: a section title on the dark panel. */
 bool hasTitleInk (const juce::Image& image, juce::Rectangle<int> area)
 {
@@ -83,6 +47,44 @@ TEST_P (BundleEditorWindow, OpensTheFullEditorInAHostsWindow)
     editor->addToDesktop (0);
     editor->setVisible (true);
 
+    // The host's window asks the plug-in's view what size it may take (checkSizeConstraint)
+    // and takes that one: the editor's proportions, within its limits.
+    struct Request { int width, height; };
+
+    juce::Image shot;
+
+    for (const auto& request : { Request { 1107, 568 }, Request { 705, 424 }, Request { 300, 100 }, Request { 2000, 1200 } })
+    {
+        SCOPED_TRACE (juce::String (request.width) + " x " + juce::String (request.height));
+        editor->setSize (request.width, request.height);
+        MessagePump::dispatchPending();
+
+        const auto w = editor->getWidth(), h = editor->getHeight();
+        EXPECT_NEAR ((double) w * 700.0 / 1191.0, (double) h, 1.0) << w << " x " << h;
+        EXPECT_GE (w, 452);
+        EXPECT_LE (w, 1429);
+
+        if (request.width == 1107)
+        {
+            // Painted down to the drawer's handle along the window's bottom edge.
+            BundleLoader::waitForTheBundle ([&]
+            {
+                shot = ScreenGrab::grabWindow (*editor);
+                return shot.isValid() && shot.getPixelAt (w / 2, h - 3).getPerceivedBrightness() > 0.15f;
+            });
+
+            const juce::File resized (juce::String (VELKOR_TEST_ARTIFACTS) + "/bundle-editor-" + GetParam().name + "-request-1107x568.png");
+            resized.deleteFile();
+            juce::FileOutputStream resizedOut (resized);
+            juce::PNGImageFormat().writeImageToStream (shot, resizedOut);
+        }
+    }
+
+    editor->setSize (1191, 700);
+    MessagePump::dispatchPending();
+    ASSERT_EQ (editor->getWidth(), 1191);
+    ASSERT_EQ (editor->getHeight(), 700);
+
     // The plug-in paints from its own repaint timer, through the host's run loop: until the
     // panel's titles show.
     const juce::Rectangle<int> titles[] = {
@@ -94,10 +96,9 @@ TEST_P (BundleEditorWindow, OpensTheFullEditorInAHostsWindow)
         { 614, 518, 50, 14 },   // LFO
     };
 
-    juce::Image shot;
     const bool titlesShown = BundleLoader::waitForTheBundle ([&]
     {
-        shot = grabWindow (*editor);
+        shot = ScreenGrab::grabWindow (*editor);
 
         if (! shot.isValid())
             return false;

@@ -20,6 +20,16 @@ namespace WindowTest
         return juce::Process::isForegroundProcess();
     }
 
+    /** The same for a window that is on the desktop already (the library window): brings
+        it to the front with the keyboard focus.
+    */
+    inline bool focusWindow (juce::Component& window)
+    {
+        window.toFront (true);
+        window.grabKeyboardFocus();
+        return juce::Process::isForegroundProcess();
+    }
+
     inline juce::Array<juce::Component*> desktopComponents()
     {
         juce::Array<juce::Component*> result;

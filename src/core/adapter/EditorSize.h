@@ -12,4 +12,9 @@ struct EditorSize
     static constexpr int smallHeight = 595;
 
     static constexpr int minWidth = 452, maxWidth = 1429, minHeight = 150, maxHeight = 1046;
+
+    /** Width over height of every window: the layout's own, so that the keyboard drawer's
+        handle always sits on the window's bottom edge.
+    */
+    static constexpr double aspectRatio = (double) unscaledWidth / (double) unscaledHeight;
 };

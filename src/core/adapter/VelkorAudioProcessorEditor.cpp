@@ -17,6 +17,7 @@ VelkorAudioProcessorEditor::VelkorAudioProcessorEditor (VelkorAudioProcessor& p)
     addAndMakeVisible (*resizeCorner);
 
     constrainer.setSizeLimits (EditorSize::minWidth, EditorSize::minHeight, EditorSize::maxWidth, EditorSize::maxHeight);
+    constrainer.setFixedAspectRatio (EditorSize::aspectRatio);
     setResizable (true, false);     // the host may resize too, within the same limits
     setConstrainer (&constrainer);
 
@@ -30,10 +31,20 @@ void VelkorAudioProcessorEditor::paint (juce::Graphics& g)
     g.fillAll (juce::Colours::black);
 }
 
+juce::Rectangle<int> VelkorAudioProcessorEditor::contentBoundsFor (int windowWidth, int windowHeight)
+{
+    const auto heightForWidth = juce::roundToInt (windowWidth / EditorSize::aspectRatio);
+
+    if (heightForWidth <= windowHeight)
+        return { 0, 0, windowWidth, heightForWidth };
+
+    return { 0, 0, juce::jmin (windowWidth, juce::roundToInt (windowHeight * EditorSize::aspectRatio)), windowHeight };
+}
+
 void VelkorAudioProcessorEditor::resized()
 {
     if (mainComp != nullptr)
-        mainComp->setBounds (mainComp->getX(), mainComp->getY(), getWidth(), getHeight());
+        mainComp->setBounds (contentBoundsFor (getWidth(), getHeight()));
 
     if (resizeCorner != nullptr)
         resizeCorner->setBounds (getWidth() - 16, getHeight() - 16, 16, 16);

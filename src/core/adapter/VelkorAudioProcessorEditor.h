@@ -10,11 +10,21 @@ class MainComp;
 
 // The window that the host opens. A thin shell around MainComp: it remembers its size in the
 // processor so the next window of the same instance opens where the user left it.
+//
+// The window keeps the layout's proportions (EditorSize::aspectRatio) within its size limits,
+// whether the user drags its corner or the host asks for a size. A host that sets another
+// size all the same gets MainComp at the largest size of those proportions that fits, at the
+// top left, with black around it: every section and the keyboard drawer's handle stay inside.
 class VelkorAudioProcessorEditor : public juce::AudioProcessorEditor
 {
 public:
     explicit VelkorAudioProcessorEditor (VelkorAudioProcessor&);
     ~VelkorAudioProcessorEditor() override;
+
+    /** Where MainComp goes in a window of this size: the largest area of the layout's
+        proportions that fits, at the top left.
+    */
+    static juce::Rectangle<int> contentBoundsFor (int windowWidth, int windowHeight);
 
     void paint (juce::Graphics&) override;
     void resized() override;

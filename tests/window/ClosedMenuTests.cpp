@@ -1,0 +1,280 @@
+// What a menu leaves when it closes: nothing of its picture in the window it lay over (also
+// behind the file dialog that its item opens), and the keyboard focus where it was.
+#include "engine/StateTestSupport.h"
+#include "mainwindow/ScriptedFileDialogs.h"
+
+#include "core/adapter/VelkorAudioProcessor.h"
+#include "core/adapter/VelkorAudioProcessorEditor.h"
+#include "library/LibClass.h"
+#include "library/Lib_Manager_Win.h"
+#include "library/Plugin_Bank.h"
+#include "mainwindow/MainComp.h"
+#include "panels/EditorPanel.h"
+#include "panels/KeyBrd.h"
+#include "widgets/QevCont.h"
+#include "widgets/VelkorLookAndFeel.h"
+
+#include "support/MessagePump.h"
+#include "widgets/WidgetTestSupport.h"
+#include "window/GlyphRecorder.h"
+#include "window/WindowTestSupport.h"
+#include "window/ScreenGrab.h"
+
+namespace
+{
+    /** File dialogs that take a picture of the library window at the moment one opens:
+        what the user sees around (and through, on a compositing desktop) the dialog.
+    */
+    struct PicturingDialogs : public ScriptedFileDialogs
+    {
+        void chooseFile (const Request& request, FileCallback onChosen) override
+        {
+            if (window != nullptr)
+            {
+                ScreenGrab::settle (*window);
+                pictureBehindDialog = ScreenGrab::grabWindow (*window);
+            }
+
+            ScriptedFileDialogs::chooseFile (request, std::move (onChosen));
+        }
+
+        juce::Component* window = nullptr;
+        juce::Image pictureBehindDialog;
+    };
+
+    class ClosedMenu : public ControllerStateTest
+    {
+    protected:
+        void SetUp() override
+        {
+            backend->setOutputDevices ({ device ("Synth Out", "out-1") });
+            processor = std::make_unique<VelkorAudioProcessor> (options());
+            state = &processor->getMidiCntrState();
+            state->choosePort (false, 1);
+            ASSERT_TRUE (state->ports->isOutputOpen());
+        }
+
+        void TearDown() override
+        {
+            juce::PopupMenu::dismissAllActiveMenus();
+            MessagePump::dispatchPending();
+        }
+
+        /** Runs the message loop until the condition holds: only what has been posted, a
+            bounded number of rounds, never waiting for time to pass.
+        */
+        static bool pumpUntil (const std::function<bool()>& condition)
+        {
+            for (int round = 0; round < 200; ++round)
+            {
+                if (condition())
+                    return true;
+
+                MessagePump::dispatchPending();
+            }
+
+            return condition();
+        }
+
+        /** Picks item n (1 = the first) of an open menu with the keyboard. */
+        static void chooseItem (juce::Component& menu, int n)
+        {
+            for (int i = 0; i < n; ++i)
+                menu.keyPressed (juce::KeyPress (juce::KeyPress::downKey));
+
+            menu.keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
+        }
+
+        /** Opens a LOAD menu through `open`, checks that the server shows it over the
+            window, picks its first item (a file dialog opens) and checks that nothing of
+            the menu stays: neither behind the file dialog nor once it is cancelled.
+        */
+        void expectNoPictureLeft (Lib_Manager_Win& window, PicturingDialogs& dialogs, const std::function<void()>& open,
+                                  const juce::String& pictureName)
+        {
+            ScreenGrab::paintNow (window);
+            const auto before = ScreenGrab::grabWindow (window);
+            ASSERT_TRUE (before.isValid());
+
+            const auto desktopBefore = WindowTest::desktopComponents();
+            open();
+            MessagePump::dispatchPending();
+
+            auto* menu = WindowTest::openMenuSince (desktopBefore);
+            ASSERT_NE (menu, nullptr);
+            ScreenGrab::paintNow (*menu);
+
+            const auto menuArea = window.getLocalArea (nullptr, menu->getScreenBounds()).getIntersection (window.getLocalBounds());
+            ASSERT_FALSE (menuArea.isEmpty());
+
+            const auto withMenu = ScreenGrab::grabWindow (window);
+            ASSERT_GT (ScreenGrab::countDifferences (before, withMenu, menuArea), menuArea.getWidth())
+                << "the menu shows over the window";
+
+            chooseItem (*menu, 1);
+            ASSERT_TRUE (pumpUntil ([&] { return dialogs.hasOpenDialog(); }));
+
+            EXPECT_EQ (ScreenGrab::countDifferences (before, dialogs.pictureBehindDialog, menuArea), 0)
+                << "the menu's picture stays behind the file dialog";
+
+            dialogs.cancel();
+            MessagePump::dispatchPending();
+            ScreenGrab::settle (window);
+            const auto after = ScreenGrab::grabWindow (window);
+            EXPECT_EQ (ScreenGrab::countDifferences (before, after, menuArea), 0) << "the menu's picture stays";
+
+            juce::Image sheet (juce::Image::RGB, before.getWidth(), before.getHeight() * 2, true);
+            {
+                juce::Graphics g (sheet);
+                g.drawImageAt (withMenu, 0, 0);
+                g.drawImageAt (dialogs.pictureBehindDialog, 0, before.getHeight());
+            }
+
+            GlyphCheck::keepPicture (sheet, pictureName);
+        }
+
+        std::unique_ptr<VelkorAudioProcessor> processor;
+        MidiCntrState* state = nullptr;
+        juce::SharedResourcePointer<VelkorLookAndFeel> lookAndFeel;
+    };
+}
+
+TEST_F (ClosedMenu, TheLibraryWindowsLoadMenusLeaveNothingBehindOnEitherPage)
+{
+    auto dialogs = std::make_shared<PicturingDialogs>();
+    const FileDialogs::ScopedOverride scripted (dialogs);
+
+    LibraryWindowParts parts;
+    parts.fileDialogs = dialogs;
+    parts.makePresetPage = [this] (std::function<void()>)
+    {
+        auto page = std::make_unique<Plugin_Bank> (*processor);
+        LibraryWindowPage made;
+        made.doneButton = &page->getDoneButton();
+        made.component = std::move (page);
+        return made;
+    };
+
+    Lib_Manager_Win window (*processor, std::move (parts));
+    dialogs->window = &window;
+    window.showWindow();
+    ASSERT_TRUE (WindowTest::focusWindow (window));
+    MessagePump::dispatchPending();
+
+    auto& content = *window.getContent();
+    auto* presets = dynamic_cast<Plugin_Bank*> (content.getPresetPage());
+    ASSERT_NE (presets, nullptr);
+
+    auto& load = presets->getButton (Plugin_Bank::loadIndex);
+    expectNoPictureLeft (window, *dialogs, [presets, &load] { presets->buttonClicked (&load, load.getId()); },
+                         "closed-menu-preset-page.png");
+
+    content.showLibrary();
+    MessagePump::dispatchPending();
+    auto* library = content.getLibraryPage();
+    ASSERT_NE (library, nullptr);
+
+    expectNoPictureLeft (window, *dialogs, [library] { library->buttonClicked (library->getButton (LibClass::loadId), LibClass::loadId); },
+                         "closed-menu-library-page.png");
+}
+
+TEST_F (ClosedMenu, KeysTypedAfterAMenuReachThePlayerStripAgain)
+{
+    struct OpenEditor
+    {
+        ~OpenEditor()   { processor.editorBeingDeleted (window.get()); }
+
+        VelkorAudioProcessor& processor;
+        std::unique_ptr<VelkorAudioProcessorEditor> window { dynamic_cast<VelkorAudioProcessorEditor*> (processor.createEditorIfNeeded()) };
+    };
+
+    OpenEditor open { *processor };
+    auto* editor = open.window.get();
+    ASSERT_NE (editor, nullptr);
+    editor->setTopLeftPosition (10, 10);
+    ASSERT_TRUE (WindowTest::showFocused (*editor));
+    MessagePump::dispatchPending();
+
+    // The window has the system's focus, and knows it.
+    ScreenGrab::wake (*editor);
+    MessagePump::dispatchPending();
+
+    auto& main = *editor->getMainComp();
+    auto& strip = main.getKeyboardDrawer()->getPlayer();
+    strip.grabKeyboardFocus();
+    ASSERT_TRUE (strip.hasKeyboardFocus (false));
+
+    // Glide Mode's value list, opened by a click on its box.
+    auto& control = *main.getEditorPanel()->getControl (13);
+    const auto desktopBefore = WindowTest::desktopComponents();
+    control.mouseDown (WidgetTest::mouseAt (control, 30, 5));
+    control.mouseUp (WidgetTest::mouseAt (control, 30, 5));
+    MessagePump::dispatchPending();
+
+    auto* menu = WindowTest::openMenuSince (desktopBefore);
+    ASSERT_NE (menu, nullptr);
+
+    // While the menu is open the editor's window loses the system's focus, as it does when a
+    // window manager hands the focus to the menu.
+    ScreenGrab::focusElsewhere();
+    ScreenGrab::wake (*editor);
+    ASSERT_TRUE (pumpUntil ([] { return juce::Component::getCurrentlyFocusedComponent() == nullptr; }));
+
+    chooseItem (*menu, 2);
+    MessagePump::dispatchPending();
+    EXPECT_EQ (WindowTest::openMenuSince (desktopBefore), nullptr);
+
+    EXPECT_TRUE (strip.hasKeyboardFocus (false));
+    EXPECT_TRUE (editor->getPeer()->isFocused()) << "the editor's window has the keys again";
+
+    // A key typed now plays its note.
+    backend->clearSentBlocks();
+    ASSERT_NE (editor->getPeer(), nullptr);
+    EXPECT_TRUE (editor->getPeer()->handleKeyPress (juce::KeyPress ('z', juce::ModifierKeys(), 'z')));
+    ASSERT_TRUE (state->ports->waitForQueuedBlocks());
+
+    bool noteOn = false;
+
+    for (const auto& m : backend->getSentMessages())
+        noteOn = noteOn || m.isNoteOn();
+
+    EXPECT_TRUE (noteOn) << "the typed key reached the player strip";
+
+    strip.releaseHeldNotes();
+}
+
+TEST_F (ClosedMenu, AnsweredLibraryQuestionsGiveTheKeysBackToTheLibraryStrip)
+{
+    auto dialogs = std::make_shared<PicturingDialogs>();
+    LibraryWindowParts parts;
+    parts.fileDialogs = dialogs;
+
+    Lib_Manager_Win window (*processor, std::move (parts));
+    window.showWindow();
+    ASSERT_TRUE (WindowTest::focusWindow (window));
+
+    auto& content = *window.getContent();
+    content.showLibrary();
+    MessagePump::dispatchPending();
+    auto& page = *content.getLibraryPage();
+
+    auto& strip = *content.getKeyPlayer();
+    strip.grabKeyboardFocus();
+    ASSERT_TRUE (strip.hasKeyboardFocus (false));
+
+    // ADD CURRENT asks for a name in the overlay, whose text field takes the keys.
+    page.buttonClicked (page.getButton (LibClass::addCurrentId), LibClass::addCurrentId);
+    ASSERT_TRUE (page.isDialogShown());
+    EXPECT_TRUE (page.getDialog()->textEditor.hasKeyboardFocus (false));
+
+    page.lastAnswer (LibClass::addDialog, LibClass::plainMode);     // CANCEL
+    EXPECT_FALSE (page.isDialogShown());
+    EXPECT_TRUE (strip.hasKeyboardFocus (false)) << "the keys went back to the strip";
+
+    // The same after an answer that adds the program.
+    page.buttonClicked (page.getButton (LibClass::addCurrentId), LibClass::addCurrentId);
+    page.getDialog()->textEditor.setText ("Kept");
+    page.firstAnswer (LibClass::addDialog, LibClass::plainMode);
+    EXPECT_EQ (page.getList().getNumRecords(), 1);
+    EXPECT_TRUE (strip.hasKeyboardFocus (false));
+}

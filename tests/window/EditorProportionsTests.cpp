@@ -1,0 +1,143 @@
+// The editor window keeps its proportions at every size it can take, so the keyboard
+// drawer's handle and every section stay on screen.
+#include "engine/StateTestSupport.h"
+
+#include "core/adapter/EditorSize.h"
+#include "core/adapter/VelkorAudioProcessor.h"
+#include "core/adapter/VelkorAudioProcessorEditor.h"
+#include "mainwindow/MainComp.h"
+#include "panels/EditorControlTable.h"
+#include "panels/EditorPanel.h"
+#include "panels/KeyBrd.h"
+
+#include "support/MessagePump.h"
+#include "window/GlyphRecorder.h"
+
+namespace
+{
+    class EditorProportions : public ControllerStateTest
+    {
+    protected:
+        void SetUp() override
+        {
+            processor = std::make_unique<VelkorAudioProcessor> (options());
+            processor->getMidiCntrState().aboutShown = true;    // no About panel over the pictures
+            editor.reset (dynamic_cast<VelkorAudioProcessorEditor*> (processor->createEditorIfNeeded()));
+            ASSERT_NE (editor, nullptr);
+
+            editor->setTopLeftPosition (10, 10);
+            editor->addToDesktop (juce::ComponentPeer::windowHasTitleBar);
+            editor->setVisible (true);
+            MessagePump::dispatchPending();
+        }
+
+        void TearDown() override
+        {
+            processor->editorBeingDeleted (editor.get());
+            editor.reset();
+            MessagePump::dispatchPending();
+        }
+
+        /** The sections, the closed drawer and its handle all lie inside the window, the
+            handle along its bottom edge with no keys showing beneath it.
+        */
+        void expectEverythingOnScreen()
+        {
+            auto& main = *editor->getMainComp();
+            const auto window = editor->getLocalBounds();
+            const auto content = main.getBounds();
+            SCOPED_TRACE ("window " + window.toString() + ", content " + content.toString());
+
+            EXPECT_TRUE (window.contains (content));
+            EXPECT_NEAR ((double) content.getWidth() / EditorSize::aspectRatio, (double) content.getHeight(), 1.0);
+
+            const auto s = (float) content.getWidth() / (float) EditorSize::unscaledWidth;
+            const auto& drawer = *main.getKeyboardDrawer();
+            const juce::Rectangle<int> handle (drawer.getX(), drawer.getY(), drawer.getWidth(),
+                                               (int) ((float) KeyBrd::handleHeight * s));
+
+            EXPECT_GT (handle.getHeight(), 0);
+            EXPECT_TRUE (content.withZeroOrigin().contains (handle)) << "handle " << handle.toString();
+
+            // The drawer's top and the handle's height are each cut to whole pixels: at most
+            // two rows of keys may show beneath the handle.
+            EXPECT_LE (content.getHeight() - handle.getBottom(), 2) << "keys show under the closed handle";
+
+            // Every section of the editor ends above the drawer, its outline included.
+            const auto& panel = *main.getEditorPanel();
+            EXPECT_TRUE (panel.isVisible());
+
+            for (const auto& frame : kEditorSections)
+                EXPECT_LE ((float) panel.getY() + (float) (frame.y + frame.height) * panel.getScale() + 0.5f * panel.getScale(),
+                           (float) drawer.getY())
+                    << frame.title << " runs under the drawer";
+        }
+
+        std::unique_ptr<VelkorAudioProcessor> processor;
+        std::unique_ptr<VelkorAudioProcessorEditor> editor;
+    };
+
+    struct Request
+    {
+        int width, height;
+        const char* picture;
+    };
+
+    // The two sizes seen in a host, beyond both limits, and back to the full size.
+    const Request requests[] = {
+        { 1107, 568, "editor-request-1107x568.png" }, { 705, 424, "editor-request-705x424.png" },
+        { 300, 100, "editor-smallest.png" }, { 2000, 1200, nullptr }, { 1191, 700, nullptr },
+    };
+}
+
+TEST_F (EditorProportions, TheCornerAndTheHostsRequestsKeepTheProportionsWithinTheLimits)
+{
+    auto* constrainer = editor->getConstrainer();
+    ASSERT_NE (constrainer, nullptr);
+
+    for (const auto& request : requests)
+    {
+        SCOPED_TRACE (juce::String (request.width) + " x " + juce::String (request.height));
+
+        // A drag of the corner, or a host that asks the window for its size first.
+        constrainer->setBoundsForComponent (editor.get(), editor->getBounds().withSize (request.width, request.height),
+                                            false, false, true, true);
+        MessagePump::dispatchPending();
+
+        const auto w = editor->getWidth(), h = editor->getHeight();
+        EXPECT_NEAR ((double) w / EditorSize::aspectRatio, (double) h, 1.0);
+        EXPECT_TRUE (juce::isPositiveAndNotGreaterThan (w - EditorSize::minWidth, EditorSize::maxWidth - EditorSize::minWidth));
+        EXPECT_TRUE (juce::isPositiveAndNotGreaterThan (h - EditorSize::minHeight, EditorSize::maxHeight - EditorSize::minHeight));
+        EXPECT_EQ (editor->getMainComp()->getBounds(), editor->getLocalBounds());
+        expectEverythingOnScreen();
+
+        if (request.picture != nullptr)
+            GlyphCheck::keepPicture (editor->createComponentSnapshot (editor->getLocalBounds()), request.picture);
+    }
+
+    // The next window opens at the size the last one had.
+    const auto last = editor->getBounds().getWidth();
+    processor->editorBeingDeleted (editor.get());
+    editor.reset (dynamic_cast<VelkorAudioProcessorEditor*> (processor->createEditorIfNeeded()));
+    EXPECT_EQ (editor->getWidth(), last);
+}
+
+TEST_F (EditorProportions, AHostThatForcesAnotherSizeGetsTheWholeEditorInsideIt)
+{
+    for (const auto& request : requests)
+    {
+        SCOPED_TRACE (juce::String (request.width) + " x " + juce::String (request.height));
+
+        editor->setSize (request.width, request.height);
+        MessagePump::dispatchPending();
+
+        const auto content = editor->getMainComp()->getBounds();
+        EXPECT_EQ (content.getPosition(), juce::Point<int>());
+        EXPECT_TRUE (content.getWidth() == request.width || content.getHeight() == request.height)
+            << "the content is as large as the window allows: " << content.toString();
+        expectEverythingOnScreen();
+
+        if (request.width == 1107)
+            GlyphCheck::keepPicture (editor->createComponentSnapshot (editor->getLocalBounds()), "editor-forced-1107x568.png");
+    }
+}
