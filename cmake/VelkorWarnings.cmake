@@ -5,7 +5,10 @@
 # into errors for one target. JUCE's own sources (velkor_juce, velkor_juce_engine and the
 # plug-in wrappers' JUCE code) keep their warnings as warnings.
 
-option(VELKOR_WARNINGS_AS_ERRORS "Fail the build on a compiler warning in the project's own sources" ON)
+# On wherever the tests are built (developers, CI); the release build that installs the bundles
+# (tools/build-and-install.sh, without tests) never stops for a warning.
+option(VELKOR_WARNINGS_AS_ERRORS "Fail the build on a compiler warning in the project's own sources"
+       ${VELKOR_BUILD_TESTS})
 
 function(velkor_fail_on_warnings name)
     if(VELKOR_WARNINGS_AS_ERRORS)
