@@ -1,6 +1,8 @@
 // The MIDI port layer: device lists, opening and closing ports, and sending.
 #include "engine/StateTestSupport.h"
 
+#include <atomic>
+#include <chrono>
 #include <thread>
 
 namespace
@@ -334,12 +336,29 @@ TEST_F (MidiPorts, SendsFromAnotherThreadWhileTheOutputIsSwitched)
                 ++sent;
     });
 
-    while (sent == 0)
-        std::this_thread::yield();
+    // Waits for the sender to get one more message out, however busy the machine is; only a
+    // sender that no longer gets through runs into the deadline.
+    const auto anotherMessageGoesOut = [&]
+    {
+        const int before = sent;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds (30);
 
-    const int sentBefore = sent;
+        while (sent == before)
+        {
+            if (std::chrono::steady_clock::now() > deadline)
+                return false;
 
-    for (int i = 0; i < 100 || (sent < sentBefore + 200 && i < 100000); ++i)
+            std::this_thread::yield();
+        }
+
+        return true;
+    };
+
+    // The output switched back and forth, and the device list reordered under it, with
+    // messages going out all along.
+    bool keptSending = anotherMessageGoesOut();
+
+    for (int i = 0; i < 100 && keptSending; ++i)
     {
         state->choosePort (false, 1 + i % 2);
 
@@ -350,12 +369,14 @@ TEST_F (MidiPorts, SendsFromAnotherThreadWhileTheOutputIsSwitched)
             backend->setOutputDevices ({ device ("Synth Out", "out-1"), device ("Other Out", "out-2") });
             state->ports->refreshDeviceList (false);
         }
+
+        keptSending = anotherMessageGoesOut();
     }
 
     stop = true;
     sender.join();
 
-    EXPECT_GE (sent.load(), sentBefore + 200);
+    EXPECT_TRUE (keptSending);
     EXPECT_EQ (backend->getNumOpenOutputs(), 1);
 
     for (auto& block : backend->getSentBlocks())

@@ -9,7 +9,47 @@ using namespace WidgetTest;
 
 namespace
 {
+    /** Where each text of a display shows: the pixels it changes, against the display without it.
+        The display starts empty and takes the location, then the name, then the category.
+    */
+    struct DisplayedTexts
+    {
+        juce::Rectangle<int> location, category, name;
+        juce::Image image;      // the display with all three
+    };
 
+    /** The smallest rectangle holding every pixel that differs between two pictures of one size. */
+    juce::Rectangle<int> changedArea (const juce::Image& a, const juce::Image& b)
+    {
+        juce::Rectangle<int> area;
+
+        for (int y = 0; y < a.getHeight(); ++y)
+            for (int x = 0; x < a.getWidth(); ++x)
+                if (channelDistance (a.getPixelAt (x, y), b.getPixelAt (x, y)) > 40)
+                    area = area.isEmpty() ? juce::Rectangle<int> (x, y, 1, 1) : area.getUnion ({ x, y, 1, 1 });
+
+        return area;
+    }
+
+    DisplayedTexts showTexts (float scale, int bank, int program, const juce::String& name,
+                              const juce::String& categoryText)
+    {
+        LCD_Comp display;
+        display.scale = scale;
+        display.setSize (juce::roundToInt ((float) LCD_Comp::unscaledWidth * scale),
+                         juce::roundToInt ((float) LCD_Comp::unscaledHeight * scale));
+
+        const auto blank = snapshot (display);
+        display.setProgram (bank, program, 0, {}, {});
+        const auto withLocation = snapshot (display);
+        display.setProgram (bank, program, 0, name, {});
+        const auto withName = snapshot (display);
+        display.setCategory (0, categoryText);
+        const auto all = snapshot (display);
+
+        return { changedArea (withLocation, blank), changedArea (all, withName),
+                 changedArea (withName, withLocation), all };
+    }
 
     class LCD_CompTest : public WidgetFixture
     {
@@ -97,14 +137,46 @@ TEST_F (LCD_CompTest, PressesReportTheirZone)
 
 TEST_F (LCD_CompTest, SnapshotsShowTheTexts)
 {
-    display.setProgram (0, 0, 2, "Velvet Sweep    ", "Pad");
-    writeArtifact (snapshot (display), "lcd-a001.png");
+    // The location at the left of the top line, the category beside it from x 62, the name
+    // on the line below, all inside the display.
+    const auto shown = showTexts (1.0f, 0, 0, "Velvet Sweep    ", "Pad");
+    writeArtifact (shown.image, "lcd-a001.png");
 
-    display.setProgram (2, 127, 25, "ABCDEFGHIJKLMNOPQRSTUVWXYZ", "Sound Effects And Noises");
-    writeArtifact (snapshot (display), "lcd-long-texts.png");
+    ASSERT_FALSE (shown.location.isEmpty());
+    ASSERT_FALSE (shown.category.isEmpty());
+    ASSERT_FALSE (shown.name.isEmpty());
+    EXPECT_NEAR (shown.location.getX(), 10, 1);
+    EXPECT_GE (shown.category.getX(), 62);
+    EXPECT_LT (shown.location.getRight(), shown.category.getX());
+    EXPECT_LE (shown.location.getBottom(), shown.name.getY());
+    EXPECT_LE (shown.category.getBottom(), shown.name.getY());
+    EXPECT_NEAR (shown.name.getX(), 10, 1);
+    EXPECT_LE (shown.name.getBottom(), LCD_Comp::unscaledHeight);
 
-    display.scale = 2.0f;
-    display.setSize (360, 86);
-    display.setProgram (1, 99, 5, "Scaled Twice    ", "Keys");
-    writeArtifact (snapshot (display), "lcd-scale-2.png");
+    // Texts too long for their places shrink to fit them whole: the category up to where its
+    // box ends, the name up to the display's edge.
+    const auto longTexts = showTexts (1.0f, 2, 127, "ABCDEFGHIJKLMNOPQRSTUVWXYZ", "Sound Effects And Noises");
+    writeArtifact (longTexts.image, "lcd-long-texts.png");
+
+    EXPECT_LE (longTexts.category.getRight(), 170);
+    EXPECT_GT (longTexts.category.getRight(), 150);
+    EXPECT_LT (longTexts.name.getRight(), LCD_Comp::unscaledWidth);
+    EXPECT_GT (longTexts.name.getRight(), 160);
+    EXPECT_LE (longTexts.name.getBottom(), LCD_Comp::unscaledHeight);
+
+    // At twice the scale, every text takes twice the place.
+    const auto twice = showTexts (2.0f, 0, 0, "Velvet Sweep    ", "Pad");
+    writeArtifact (twice.image, "lcd-scale-2.png");
+
+    const std::pair<juce::Rectangle<int>, juce::Rectangle<int>> scaled[] = {
+        { shown.location, twice.location }, { shown.category, twice.category }, { shown.name, twice.name }
+    };
+
+    for (const auto& [once, doubled] : scaled)
+    {
+        EXPECT_NEAR (doubled.getX(), 2 * once.getX(), 2) << once.toString() << " / " << doubled.toString();
+        EXPECT_NEAR (doubled.getY(), 2 * once.getY(), 2) << once.toString() << " / " << doubled.toString();
+        EXPECT_NEAR (doubled.getRight(), 2 * once.getRight(), 2) << once.toString() << " / " << doubled.toString();
+        EXPECT_NEAR (doubled.getBottom(), 2 * once.getBottom(), 2) << once.toString() << " / " << doubled.toString();
+    }
 }
