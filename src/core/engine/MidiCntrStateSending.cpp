@@ -4,6 +4,7 @@
 #include "core/engine/MIDI_PORTS_Control.h"
 #include "core/engine/MidiControllers.h"
 #include "core/engine/StateEvent.h"
+#include "model/DsiPacking.h"
 
 namespace
 {
@@ -82,8 +83,8 @@ void MidiCntrState::requestGlobalParameters()
     synthOnline = false;
     postEvent (SynthOffline, 0, 0, 0);
 
-    const juce::uint8 request[] = { 0xf0, 0x01, 0x27, 0x0e, 0xf7 };
-    sendSysEx (request, (int) sizeof (request));
+    const auto request = makeGlobalParametersRequest();
+    sendSysEx (request.data(), (int) request.size());
 }
 
 void MidiCntrState::requestProgram (int kind, int bank, int program)
@@ -93,15 +94,13 @@ void MidiCntrState::requestProgram (int kind, int bank, int program)
 
     if (kind == 5)
     {
-        // Data bytes of a SysEx message are seven bits wide.
-        const juce::uint8 request[] = { 0xf0, 0x01, 0x27, 0x05,
-                                        (juce::uint8) (bank & 0x7f), (juce::uint8) (program & 0x7f), 0xf7 };
-        sendSysEx (request, (int) sizeof (request));
+        const auto request = makeProgramRequest (bank, program);
+        sendSysEx (request.data(), (int) request.size());
     }
     else if (kind == 6)
     {
-        const juce::uint8 request[] = { 0xf0, 0x01, 0x27, 0x06, 0xf7 };
-        sendSysEx (request, (int) sizeof (request));
+        const auto request = makeEditBufferRequest();
+        sendSysEx (request.data(), (int) request.size());
     }
 }
 
