@@ -4,7 +4,7 @@
 
 #include "AllocationCounter.h"
 
-#include "core/engine/InProcessMidiBackend.h"
+#include "support/InProcessMidiBackend.h"
 #include "core/adapter/VelkorAudioProcessor.h"
 
 #include <memory>
