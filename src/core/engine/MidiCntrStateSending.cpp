@@ -48,8 +48,8 @@ public:
         ++numEvents;
     }
 
-    /** Into the ports' send queue: nothing here allocates or waits for the device, so every
-        thread (the host's audio thread too) may send this way.
+    /** Into the ports' send queue: nothing here allocates, locks a mutex or waits for the
+        device, so every thread (the host's audio thread too) may send this way.
     */
     bool queue (MIDI_PORTS_Control& ports, double startTimeMs, double samplesPerSecond) const noexcept
     {
@@ -58,7 +58,7 @@ public:
 
     bool queueNow (MIDI_PORTS_Control& ports) const noexcept
     {
-        return queue (ports, juce::Time::getMillisecondCounterHiRes(), 1000.0);
+        return queue (ports, MIDI_PORTS_Control::now(), 1000.0);
     }
 
 private:
@@ -70,6 +70,8 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE (ShortMessages)
 };
+// The ring holds a whole bank of program dumps (a bank transmit), with room to spare.
+static_assert (MidiSendQueue::capacityBytes > Bank_Program::numSlots * MidiSendQueue::recordBytes (DsiPacking::programDumpSize));
 } // namespace
 
 void MidiCntrState::setEditBufferByte (int position, int value)
@@ -113,7 +115,7 @@ void MidiCntrState::sendParameterNrpn (int nrpn, int value, int delayMs, double 
     const int lsb = value % 128;
     const int channel = midiChannel.load();
 
-    const juce::ScopedLock sl (nrpnLock);
+    const juce::SpinLock::ScopedLockType sl (nrpnLock);
 
     ShortMessages messages;
 
@@ -220,7 +222,7 @@ void MidiCntrState::sendNrpn (int nrpn, int value)
     messages.addController (channel, dataEntryMsb, value / 128);
     messages.addController (channel, dataEntryLsb, value % 128);
 
-    const juce::ScopedLock sl (nrpnLock);
+    const juce::SpinLock::ScopedLockType sl (nrpnLock);
 
     if (messages.queueNow (*ports))
         lastSentNrpn = -1;
@@ -236,7 +238,7 @@ void MidiCntrState::sendController (int channel, int controller, int value)
 
     if (movesNrpnRegisters (controller & 0x7f))
     {
-        const juce::ScopedLock sl (nrpnLock);
+        const juce::SpinLock::ScopedLockType sl (nrpnLock);
 
         if (messages.queueNow (*ports))
             lastSentNrpn = -1;
@@ -263,9 +265,9 @@ void MidiCntrState::sendSysEx (const juce::uint8* bytes, int size)
     if (bytes == nullptr || size <= 0)
         return;
 
-    juce::MidiBuffer buffer;
-    buffer.addEvent (bytes, size, 0);
-    ports->sendNow (buffer);
+    // The same queue as every other message, so it keeps its place among them.
+    const MidiSendQueue::Event event { bytes, size, 0 };
+    ports->sendBlock (&event, 1, MIDI_PORTS_Control::now(), 1000.0);
 }
 
 void MidiCntrState::sendChannelPressure (int channel, int value)
