@@ -226,9 +226,9 @@ public:
     // Sending to the synth (MidiCntrStateSending.cpp). Every message goes to the selected
     // output; with no output open nothing is sent and nothing fails.
     //
-    // Short messages (notes, controllers, NRPNs, program changes, wheels) pass the ports'
-    // send queue: they neither allocate nor wait for the device, so the host's audio thread
-    // sends them too. SysEx goes out at once, after whatever was queued before it.
+    // Every message passes the ports' send queue, in the order of the calls. Short messages
+    // (notes, controllers, NRPNs, program changes, wheels) neither allocate nor lock a mutex
+    // nor wait, so the host's audio thread sends them too; SysEx is for the other threads.
 
     /** Byte `position` (0..255) of the plug-in bank's edit buffer becomes the low eight bits
         of value; nothing is sent and no event is posted.
@@ -267,7 +267,9 @@ public:
     /** Polyphonic aftertouch of one note. */
     void sendAftertouch (int channel, int note, int value);
 
-    /** The bytes as one message, unchanged. */
+    /** The bytes as one message, unchanged. Not for the audio thread: when the send queue
+        is full it waits for room.
+    */
     void sendSysEx (const juce::uint8* bytes, int size);
 
     //==============================================================================
@@ -395,8 +397,9 @@ public:
     //   the message thread only: the MIDI input thread asks for it (settingsSavePending).
     // - The current bank and program are one atomic word (currentLocation), and so is the
     //   state of a bank transfer (bankTransfer).
-    // - The ports take one lock for every send and every port change, and open and close
-    //   devices outside it (MIDI_PORTS_Control).
+    // - Sends only copy into the ports' send queue; its thread hands them to the output
+    //   under the ports' lock, which port changes take too, and devices are opened and
+    //   closed outside it (MIDI_PORTS_Control).
     // - Scalars that several threads read or write are atomics, each on its own.
     // - Members that one thread alone uses are plain: the receive registers and sysexBuffer
     //   (MIDI input thread), portNames (message thread). Another thread that wants the
@@ -405,7 +408,8 @@ public:
     //   are measured against it) belongs to the message thread, the constructor and the
     //   destructor; the settings' part of it is the settings list's, under its lock. The
     //   file notices have a lock of their own.
-    // - The audio thread never takes a lock that file or device work holds.
+    // - The audio thread takes no mutex: what it shares is guarded by spin locks held for a
+    //   copy at most, and it never takes a lock that file or device work holds.
 
     std::unique_ptr<MIDI_PORTS_Control> ports;
     juce::StringArray portNames;                            // input, output, third name, SysEx size
@@ -463,8 +467,9 @@ public:
     std::atomic<bool> aboutShown { false };
 
     // What the synth's NRPN registers hold after our last parameter send; nrpnLock guards
-    // them together with the hand-over of every message that may change those registers.
-    juce::CriticalSection nrpnLock;
+    // them together with the queueing of every message that may change those registers. A
+    // spin lock: host automation takes it on the audio thread.
+    juce::SpinLock nrpnLock;
     int lastSentNrpn = -1;
     int lastSentMsb = 0;
     int lastSentLsb = 0;
