@@ -298,10 +298,10 @@ TEST_F (ProcessorHostSync, ASaveFirstTellsTheHostWhatItDoesNotKnowYet)
     EXPECT_TRUE (host.reports.empty());
 }
 
-TEST_F (ProcessorHostSync, ASoundTheHostChoosesInABlockReachesItByTheBlocksEndWithoutGestures)
+TEST_F (ProcessorHostSync, ASoundTheHostChoosesInABlockReachesItAtTheWatchsNextLook)
 {
-    // On the audio thread the VST3 wrapper passes values on at the end of its process call,
-    // and gestures not at all.
+    // The audio thread tells the host nothing (that would take the framework's listener
+    // lock); the watch on the message thread tells it each changed value once.
     struct Case { const char* label; bool instrumentOnly; int parameterIndex; juce::MidiMessage midi; };
     const Case cases[] = {
         { "PROGRAM automated right before the block", false, 184, {} },
@@ -338,17 +338,22 @@ TEST_F (ProcessorHostSync, ASoundTheHostChoosesInABlockReachesItByTheBlocksEndWi
 
         const auto after = valuesInRange (*p);
         ASSERT_NE (after, before);
+        EXPECT_TRUE (host.reports.empty()) << "the audio thread told the host";
+
+        p->updateHostAfterEditBufferChange();
 
         for (int i = 0; i < 184; ++i)
-        {
             ASSERT_EQ (host.count (Report::change, i), after[(size_t) i] != before[(size_t) i] ? 1 : 0) << i;
-            ASSERT_EQ (host.count (Report::begin, i) + host.count (Report::end, i), 0) << i;
-        }
 
         for (const auto& r : host.reports)
-            EXPECT_FLOAT_EQ (r.value, p->getParameter (r.index)) << r.index;
+        {
+            if (r.kind != Report::change)
+                continue;
 
-        // The watch finds nothing left to tell.
+            EXPECT_FLOAT_EQ (r.value, p->getParameter (r.index)) << r.index;
+        }
+
+        // A second look finds nothing left to tell.
         host.reports.clear();
         p->updateHostAfterEditBufferChange();
         EXPECT_TRUE (host.reports.empty());

@@ -1,12 +1,10 @@
 // Counting one thread's heap use: operator new and delete, and the wrapped C allocator.
 #include "AllocationCounter.h"
+#include "ThreadCounting.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <cstdlib>
 #include <new>
-
-#include <execinfo.h>
 
 // The real allocator, reached through the linker's --wrap of malloc, calloc, realloc and free:
 // __real_x is the C library's x (or the sanitizer's), and every call to x elsewhere in the
@@ -22,54 +20,15 @@ void* __wrap_malloc (std::size_t size);
 void* __wrap_calloc (std::size_t count, std::size_t size);
 void* __wrap_realloc (void* pointer, std::size_t size);
 void __wrap_free (void* pointer);
-
-// Present when the program runs with a sanitizer: prints the caller's stack, symbolised.
-void __sanitizer_print_stack_trace() __attribute__ ((weak));
 }
 
 namespace
 {
-struct ThreadState
-{
-    bool counting;
-    bool reportFirst;
-    AllocationCounts counts;
-};
-
-// Constant-initialised, so reading it never allocates, even inside the allocator.
-thread_local ThreadState threadState {};
-
-void printStack (const char* what) noexcept
-{
-    std::fprintf (stderr, "\n%s on the counting thread, from:\n", what);
-
-    if (__sanitizer_print_stack_trace != nullptr)
-    {
-        __sanitizer_print_stack_trace();
-        return;
-    }
-
-    // Without symbols for the plug-in's code: addr2line -Cfe <program> <offsets> names them.
-    void* frames[64];
-    backtrace_symbols_fd (frames, backtrace (frames, 64), 2);
-}
+thread_local ThreadCounting::State<AllocationCounts> threadState {};
 
 void count (std::size_t AllocationCounts::* which, const char* what) noexcept
 {
-    auto& state = threadState;
-
-    if (! state.counting)
-        return;
-
-    if (state.reportFirst && state.counts.allocations() + state.counts.deallocations() == 0)
-    {
-        // What the report itself allocates is not counted.
-        state.counting = false;
-        printStack (what);
-        state.counting = true;
-    }
-
-    ++(state.counts.*which);
+    ThreadCounting::count (threadState, which, what);
 }
 
 [[noreturn]] void outOfMemory()

@@ -20,6 +20,7 @@ struct AllocationCounts
 
     std::size_t allocations() const noexcept    { return operatorNews + mallocs; }
     std::size_t deallocations() const noexcept  { return operatorDeletes + frees; }
+    std::size_t total() const noexcept          { return allocations() + deallocations(); }
 
     AllocationCounts& operator+= (const AllocationCounts& other) noexcept
     {

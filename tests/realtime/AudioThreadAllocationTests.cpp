@@ -830,7 +830,7 @@ const ProgramChangeCase programChangeCases[] = {
 
 class ProgramChangeInsideABlock : public testing::TestWithParam<ProgramChangeCase> {};
 
-TEST_P (ProgramChangeInsideABlock, ReachesTheHostByTheEndOfThatBlockWithoutAllocating)
+TEST_P (ProgramChangeInsideABlock, ReplacesTheSoundWithoutAllocatingOrLockingAndTheWatchTellsTheHost)
 {
     HostSession s;
     s.prepare (44100.0, 512);
@@ -847,14 +847,16 @@ TEST_P (ProgramChangeInsideABlock, ReachesTheHostByTheEndOfThatBlockWithoutAlloc
             s.block();
 
             replaced += s.state().pluginBank->getEditBufferRevision() != revision ? 1 : 0;
-            EXPECT_EQ (host.firstUnheard(), -1) << "block " << k;
         }
     });
     audioThread.join();
 
     EXPECT_GE (replaced, 15);
-    EXPECT_EQ (s.counted.allocations(), 0u) << describe (s.counted) << "; first in block " << s.firstAllocatingBlock;
-    EXPECT_EQ (s.counted.deallocations(), 0u) << describe (s.counted) << "; first in block " << s.firstAllocatingBlock;
+    expectNoAllocationAndNoMutex (s);
+
+    // The watch, on the message thread, tells the host the last sound.
+    s.processor().updateHostAfterEditBufferChange();
+    EXPECT_EQ (host.firstUnheard(), -1);
 }
 
 namespace

@@ -1,9 +1,7 @@
 // Counting one thread's mutex locks through the wrapped pthread_mutex_lock and _trylock.
 #include "MutexCounter.h"
+#include "ThreadCounting.h"
 
-#include <cstdio>
-
-#include <execinfo.h>
 #include <pthread.h>
 
 // The real calls, reached through the linker's --wrap of pthread_mutex_lock and
@@ -16,54 +14,15 @@ int __real_pthread_mutex_trylock (pthread_mutex_t* mutex);
 
 int __wrap_pthread_mutex_lock (pthread_mutex_t* mutex);
 int __wrap_pthread_mutex_trylock (pthread_mutex_t* mutex);
-
-// Present when the program runs with a sanitizer: prints the caller's stack, symbolised.
-void __sanitizer_print_stack_trace() __attribute__ ((weak));
 }
 
 namespace
 {
-struct ThreadState
-{
-    bool counting;
-    bool reportFirst;
-    MutexCounts counts;
-};
-
-// Constant-initialised, so reading it never allocates or locks.
-thread_local ThreadState threadState {};
-
-void printStack (const char* what) noexcept
-{
-    std::fprintf (stderr, "\n%s on the counting thread, from:\n", what);
-
-    if (__sanitizer_print_stack_trace != nullptr)
-    {
-        __sanitizer_print_stack_trace();
-        return;
-    }
-
-    // Without symbols for the plug-in's code: addr2line -Cfe <program> <offsets> names them.
-    void* frames[64];
-    backtrace_symbols_fd (frames, backtrace (frames, 64), 2);
-}
+thread_local ThreadCounting::State<MutexCounts> threadState {};
 
 void count (std::size_t MutexCounts::* which, const char* what) noexcept
 {
-    auto& state = threadState;
-
-    if (! state.counting)
-        return;
-
-    if (state.reportFirst && state.counts.total() == 0)
-    {
-        // What the report itself locks is not counted.
-        state.counting = false;
-        printStack (what);
-        state.counting = true;
-    }
-
-    ++(state.counts.*which);
+    ThreadCounting::count (threadState, which, what);
 }
 } // namespace
 

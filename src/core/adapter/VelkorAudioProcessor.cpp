@@ -376,16 +376,10 @@ void VelkorAudioProcessor::setParameter (int index, float normalisedValue)
         return;
     }
 
-    const auto revision = cntrState.pluginBank->getEditBufferRevision();
-
     if (parameters.exchangeHostValue (index, value))
         cntrState.sendHostParameter (index, value);
 
     parameters.setValueKnownToHost (index, value);
-
-    // PROGRAM chose a program of the synth's bank as the sound.
-    if (cntrState.pluginBank->getEditBufferRevision() != revision)
-        soundReplacedByHost = true;
 }
 
 //==============================================================================
@@ -528,31 +522,6 @@ void VelkorAudioProcessor::noteMessageThread() noexcept
     // VST3 wrapper runs on Linux until the host lends a run loop; the host's threads, and the
     // main thread of a test program, are not the framework's.
     messageThreadIsFrameworks = juce::Thread::getCurrentThread() != nullptr;
-}
-
-void VelkorAudioProcessor::tellHostOfSoundChangedInBlock()
-{
-    if (restoringState || ! soundReplacedByHost.exchange (false))
-        return;
-
-    // A block on the message thread (a test's) tells the host as the watch would.
-    if (juce::Thread::getCurrentThreadId() == messageThread.load())
-    {
-        tellHostNow();
-        return;
-    }
-
-    for (int index = 0; index < HostParameterIndex::numSynthParameters; ++index)
-    {
-        const int value = parameters.getValueInRange (index);
-
-        if (parameters.getValueKnownToHost (index) == value)
-            continue;
-
-        // The value is in store already, so the echo sends nothing.
-        parameters.setValueKnownToHost (index, value);
-        hostParameter (index).setValueNotifyingHost (parameters.getNormalisedValue (index));
-    }
 }
 
 void VelkorAudioProcessor::tellHostOfChangedValues()

@@ -22,9 +22,10 @@
     restored state), the host is told every parameter whose value changed, on the message
     thread: a watch timer notices the edit buffer's new revision (whichever thread replaced
     it, the audio thread included), and the drain of host changes looks as well. A sound the
-    host itself replaces reaches it sooner: a program it chooses within its call, one that
-    its parameters or MIDI choose during a block by the end of that block, and anything it
-    does not know yet before its next save (tellHostNow, tellHostOfSoundChangedInBlock).
+    host itself replaces reaches it sooner: a program it chooses within its call, and
+    anything it does not know yet before its next save (tellHostNow). A sound that its
+    parameters or MIDI choose during a block waits for the watch: the audio thread takes no
+    lock, and telling the host takes the framework's listener lock.
 
     The instrument and the controller builds share all of it but block processing and the
     entry point (VelkorAudioProcessorVariant.cpp, compiled once per build).
@@ -226,14 +227,6 @@ private:
     */
     void noteMessageThread() noexcept;
 
-    /** At the end of a block: when the host's parameters or MIDI replaced the sound since the
-        last block looked, tells the host every sound value it does not know yet. On the
-        audio thread without a gesture (the VST3 wrapper passes gestures on only from the
-        message thread) and without allocating; the wrapper hands the values to the host at
-        the end of this very process call.
-    */
-    void tellHostOfSoundChangedInBlock();
-
     // Lives as long as the processor: the hub through which everything reaches the synth.
     MidiCntrState cntrState;
     HostParameters parameters { cntrState };
@@ -285,10 +278,6 @@ private:
     // Counts the program recalls whose call tells the host itself (setCurrentProgram, on the
     // host's thread): the watch leaves their sound to them.
     std::atomic<int> recallsTellingTheHost { 0 };
-
-    // Set, on whichever thread, when the host's PROGRAM parameter or its MIDI replaced the
-    // sound; the end of the next block takes it.
-    std::atomic<bool> soundReplacedByHost { false };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VelkorAudioProcessor)
 };

@@ -60,13 +60,7 @@ void VelkorAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce:
     cntrState.blockSize = numSamples;
     sendClock (numSamples);
 
-    // A program change or bank select in the host's MIDI chooses a program of the synth's
-    // bank as the sound.
-    const auto revision = cntrState.pluginBank->getEditBufferRevision();
     cntrState.handleHostMidi (midiMessages);
-
-    if (cntrState.pluginBank->getEditBufferRevision() != revision)
-        soundReplacedByHost = true;
    #endif
 
     // The host's own MIDI never comes back out; the synth's notes do.
@@ -76,9 +70,6 @@ void VelkorAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce:
     // Audio passes through; any output channel without an input is cleared.
     for (int channel = getTotalNumInputChannels(); channel < getTotalNumOutputChannels(); ++channel)
         buffer.clear (channel, 0, numSamples);
-
-    // The host's parameter changes came right before the block, and its MIDI within it.
-    tellHostOfSoundChangedInBlock();
 }
 
 #if ! VELKOR_CONTROLLER_BUILD
