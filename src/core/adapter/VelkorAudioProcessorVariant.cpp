@@ -27,7 +27,7 @@ void VelkorAudioProcessor::prepareToPlay (double newSampleRate, int maximumExpec
    #if ! VELKOR_CONTROLLER_BUILD
     {
         const juce::ScopedLock sl (processorLock);
-        clock.setTicking (cntrState.clockOn);
+        clock.setTicking (cntrState.settingsStore().isClockOn());
 
         // Room for a block of nothing but clock messages, so that the clock never allocates.
         clockBuffer.ensureSize ((size_t) juce::jmax (minClockBufferBytes,
@@ -44,7 +44,7 @@ void VelkorAudioProcessor::releaseResources()
    #if ! VELKOR_CONTROLLER_BUILD
     {
         const juce::ScopedLock sl (processorLock);
-        clock.setTicking (cntrState.clockOn);
+        clock.setTicking (cntrState.settingsStore().isClockOn());
     }
    #endif
 
@@ -62,10 +62,10 @@ void VelkorAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce:
 
     // A program change or bank select in the host's MIDI chooses a program of the synth's
     // bank as the sound.
-    const auto revision = cntrState.pluginBank->getEditBufferRevision();
+    const auto revision = cntrState.bankStore().pluginBank().getEditBufferRevision();
     cntrState.handleHostMidi (midiMessages);
 
-    if (cntrState.pluginBank->getEditBufferRevision() != revision)
+    if (cntrState.bankStore().pluginBank().getEditBufferRevision() != revision)
         soundReplacedByHost = true;
    #endif
 
@@ -109,9 +109,9 @@ void VelkorAudioProcessor::sendClock (int numSamples)
         return;
 
     cntrState.clockActivity = true;
-    clock.setTicking (cntrState.clockOn);
+    clock.setTicking (cntrState.settingsStore().isClockOn());
 
-    if (cntrState.clockOn)
+    if (cntrState.settingsStore().isClockOn())
         cntrState.ports->queueBlock (clockBuffer, juce::Time::getMillisecondCounterHiRes() + currentMidiDelay (cntrState),
                                      rate);
 
