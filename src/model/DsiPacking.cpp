@@ -1,4 +1,5 @@
-// Packing and unpacking the DSI packed-MS-bit form, and framing program and edit buffer dumps.
+// Packing and unpacking the DSI packed-MS-bit form, framing program and edit buffer dumps, and the
+// requests for them.
 #include "model/DsiPacking.h"
 
 #include <algorithm>
@@ -111,4 +112,23 @@ juce::MemoryBlock makeProgramDump (int bank, int program, const juce::uint8* ima
     return makeDump ({ sysexStart, dsiManufacturerId, mophoKeyboardDeviceId, programDataMessage,
                        (juce::uint8) (bank & 0x7F), (juce::uint8) (program & 0x7F) },
                      image, size);
+}
+
+std::array<juce::uint8, DsiPacking::shortRequestSize> makeGlobalParametersRequest() noexcept
+{
+    using namespace DsiPacking;
+    return { sysexStart, dsiManufacturerId, mophoKeyboardDeviceId, globalParametersRequestMessage, sysexEnd };
+}
+
+std::array<juce::uint8, DsiPacking::programRequestSize> makeProgramRequest (int bank, int program) noexcept
+{
+    using namespace DsiPacking;
+    return { sysexStart, dsiManufacturerId, mophoKeyboardDeviceId, programRequestMessage,
+             (juce::uint8) (bank & 0x7F), (juce::uint8) (program & 0x7F), sysexEnd };
+}
+
+std::array<juce::uint8, DsiPacking::shortRequestSize> makeEditBufferRequest() noexcept
+{
+    using namespace DsiPacking;
+    return { sysexStart, dsiManufacturerId, mophoKeyboardDeviceId, editBufferRequestMessage, sysexEnd };
 }

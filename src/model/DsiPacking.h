@@ -1,8 +1,9 @@
-// The DSI packed-MS-bit form of a program image and the SysEx dumps that carry it.
+// The DSI packed-MS-bit form of a program image, the SysEx dumps that carry it and the requests for them.
 #pragma once
 
 #include <juce_core/juce_core.h>
 
+#include <array>
 #include <cstddef>
 
 /** The DSI packed-MS-bit form in which a 256-byte program image travels as 293 bytes, and
@@ -28,6 +29,13 @@ namespace DsiPacking
     constexpr juce::uint8 mophoKeyboardDeviceId = 0x27;
     constexpr juce::uint8 programDataMessage = 0x02;
     constexpr juce::uint8 editBufferDataMessage = 0x03;
+    constexpr juce::uint8 programRequestMessage = 0x05;
+    constexpr juce::uint8 editBufferRequestMessage = 0x06;
+    constexpr juce::uint8 globalParametersRequestMessage = 0x0E;
+    constexpr juce::uint8 globalParametersDataMessage = 0x0F;
+
+    constexpr int programRequestSize = 7;       // F0 01 27 05 bank program F7
+    constexpr int shortRequestSize = 5;         // F0 01 27 06 F7, F0 01 27 0E F7
 }
 
 /** Packs 256 image bytes into 293. A source shorter than 256 bytes reads as zero beyond
@@ -52,3 +60,14 @@ juce::MemoryBlock makeEditBufferDump (const juce::uint8* image, size_t size);
     to seven bits; image bytes beyond size read as 0.
 */
 juce::MemoryBlock makeProgramDump (int bank, int program, const juce::uint8* image, size_t size);
+
+/** F0 01 27 0E F7: asks the synth for its global parameters. */
+std::array<juce::uint8, DsiPacking::shortRequestSize> makeGlobalParametersRequest() noexcept;
+
+/** F0 01 27 05 bank program F7: asks for one stored program; bank (0..2) and program
+    (0..127) are kept to seven bits.
+*/
+std::array<juce::uint8, DsiPacking::programRequestSize> makeProgramRequest (int bank, int program) noexcept;
+
+/** F0 01 27 06 F7: asks for the program in the synth's edit buffer. */
+std::array<juce::uint8, DsiPacking::shortRequestSize> makeEditBufferRequest() noexcept;

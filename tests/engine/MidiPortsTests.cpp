@@ -167,6 +167,7 @@ TEST_F (MidiPorts, PickingAnotherOutputOrNoneClosesThePreviousOne)
     EXPECT_EQ (state->settingsStore().getPortName (1), "Other Out");
 
     EXPECT_TRUE (state->ports->sendNow (oneController (1)));
+    ASSERT_TRUE (state->ports->waitForQueuedBlocks());
     auto blocks = backend->getSentBlocks();
     ASSERT_EQ (blocks.size(), 1u);
     EXPECT_EQ (blocks[0].deviceIdentifier, "out-2");
@@ -270,12 +271,14 @@ TEST_F (MidiPorts, SendsCarryTheirTimingToTheSelectedOutput)
     const auto before = juce::Time::getMillisecondCounter();
     ASSERT_TRUE (state->ports->sendNow (oneController (5)));
     ASSERT_TRUE (state->ports->sendBlock (oneController (6), 123456.0, 48000.0));
+    const auto after = juce::Time::getMillisecondCounter();
+    ASSERT_TRUE (state->ports->waitForQueuedBlocks());
 
     const auto blocks = backend->getSentBlocks();
     ASSERT_EQ (blocks.size(), 2u);
 
     EXPECT_GE (blocks[0].startTimeMs, before);
-    EXPECT_LE (blocks[0].startTimeMs, juce::Time::getMillisecondCounter());
+    EXPECT_LE (blocks[0].startTimeMs, after);
     EXPECT_EQ (blocks[0].samplesPerSecond, 1000.0);
     ASSERT_EQ (blocks[0].messages.size(), 1u);
     EXPECT_EQ (blocks[0].messages[0].getControllerValue(), 5);
@@ -310,6 +313,7 @@ TEST_F (MidiPorts, TheSelectionFollowsItsDeviceWhenTheListChanges)
 
     EXPECT_EQ (state->ports->getSelectedOutput(), 1);
     EXPECT_TRUE (state->ports->sendNow (oneController (1)));
+    ASSERT_TRUE (state->ports->waitForQueuedBlocks());
     EXPECT_EQ (backend->getSentBlocks().back().deviceIdentifier, "out-1");
 
     // The selected input disappears: its port goes with it.

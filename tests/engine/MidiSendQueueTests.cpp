@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -199,4 +200,90 @@ TEST (MidiSendQueue, WhatIsStillQueuedIsHandedOverWhenTheQueueGoes)
     }
 
     EXPECT_EQ (collector.take().size(), 50u);
+}
+
+TEST (MidiSendQueue, AWaitForTheHandOverEndsWhenTheLastBlockIsThrough)
+{
+    std::mutex device;
+    Collector collector;
+    collector.holdBack = &device;
+    MidiSendQueue queue (collector.sink());
+
+    const juce::uint8 clock = 0xf8;
+    const MidiSendQueue::Event event { &clock, 1, 0 };
+
+    {
+        const std::lock_guard<std::mutex> lock (device);
+
+        for (int i = 0; i < 3; ++i)
+            ASSERT_TRUE (queue.push (&event, 1, 0.0, 1000.0));
+
+        EXPECT_FALSE (queue.waitUntilHandedOver (20));     // the device still holds the first
+    }
+
+    EXPECT_TRUE (queue.waitUntilHandedOver (10000));
+    EXPECT_EQ (collector.take().size(), 3u);
+    EXPECT_TRUE (queue.waitUntilHandedOver (0));            // nothing pushed since
+}
+
+TEST (MidiSendQueue, AWaitingPushGoesInOnceTheHandOverMakesRoomAndKeepsItsPlace)
+{
+    // A dump from the message thread while the device takes its time: pushWaitingForRoom
+    // waits for the ring to have room instead of dropping the dump.
+    std::mutex device;
+    Collector collector;
+    collector.holdBack = &device;
+    MidiSendQueue queue (collector.sink());
+
+    // Dumps numbered in their second and third bytes, until the ring is full.
+    std::vector<juce::uint8> dump (300, 0x22);
+    dump.front() = 0xf0;
+    dump.back() = 0xf7;
+    const MidiSendQueue::Event dumpEvent { dump.data(), (int) dump.size(), 0 };
+
+    std::unique_lock<std::mutex> deviceLock (device);
+    int numQueued = 0;
+
+    for (;; ++numQueued)
+    {
+        dump[1] = (juce::uint8) (numQueued >> 7);
+        dump[2] = (juce::uint8) (numQueued & 0x7f);
+
+        if (! queue.push (&dumpEvent, 1, 0.0, 1000.0))
+            break;
+    }
+
+    ASSERT_GE (numQueued, 150);
+    const int droppedBefore = queue.getNumDropped();
+
+    // While the device holds on, the waiting push gives up when its time runs out...
+    EXPECT_FALSE (queue.pushWaitingForRoom (&dumpEvent, 1, 1.0, 1000.0, 20));
+    EXPECT_EQ (queue.getNumDropped(), droppedBefore + 1);
+
+    // ...and goes in as soon as the device takes the blocks ahead of it.
+    std::atomic<bool> queued { false };
+    std::thread messageThread ([&] { queued = queue.pushWaitingForRoom (&dumpEvent, 1, 2.0, 1000.0, 10000); });
+
+    deviceLock.unlock();
+    messageThread.join();
+    EXPECT_TRUE (queued.load());
+
+    ASSERT_TRUE (queue.waitUntilHandedOver (10000));
+    const auto blocks = collector.take();
+    ASSERT_EQ ((int) blocks.size(), numQueued + 1);
+
+    for (int i = 0; i <= numQueued; ++i)
+    {
+        const auto& bytes = blocks[(size_t) i].events.at (0).second;
+        ASSERT_EQ (bytes.size(), dump.size());
+        ASSERT_EQ (bytes[1] * 128 + bytes[2], i);
+    }
+
+    EXPECT_EQ (blocks.back().startTimeMs, 2.0);
+
+    // What can never fit is refused at once, without waiting.
+    std::vector<juce::uint8> huge ((size_t) MidiSendQueue::capacityBytes, 0);
+    const MidiSendQueue::Event tooBig { huge.data(), (int) huge.size(), 0 };
+    EXPECT_FALSE (queue.pushWaitingForRoom (&tooBig, 1, 0.0, 1000.0, 60000));
+    EXPECT_FALSE (queue.pushWaitingForRoom (juce::MidiBuffer(), 0.0, 1000.0, 60000));
 }

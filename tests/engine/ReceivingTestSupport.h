@@ -28,6 +28,7 @@ protected:
         ASSERT_TRUE (state->ports->isOutputOpen());
 
         link = std::make_unique<TestSynthesizerLink> (*backend, synth);
+        link->followPorts (state->ports.get());
         state->takeEvents();
         state->takeHostChanges();
     }
@@ -72,9 +73,12 @@ protected:
         return changes;
     }
 
-    /** Every SysEx message the plug-in has handed to its output, as bytes. */
+    /** Every SysEx message the plug-in has handed to its output, as bytes, once its send
+        queue has gone through.
+    */
     std::vector<Bytes> sentSysex() const
     {
+        EXPECT_TRUE (state->ports->waitForQueuedBlocks());
         std::vector<Bytes> sent;
 
         for (const auto& m : backend->getSentMessages())

@@ -3,8 +3,11 @@
 
 #include "core/engine/MIDI_PORTS_Control.h"
 #include "core/engine/StateEvent.h"
+#include "model/DsiPacking.h"
+#include "model/ProgramImage.h"
 #include "support/TestSynthesizer.h"
 
+#include <array>
 #include <thread>
 
 namespace
@@ -259,4 +262,50 @@ TEST_F (Sending, ParameterSendsFromTwoThreadsLandOnTheRightParameters)
     const auto image = synth.getEditBuffer();
     EXPECT_EQ (image[20], (steps - 1) % 128);
     EXPECT_EQ (image[21], (steps - 1) % 128);
+}
+
+TEST_F (Sending, SysExKeepsItsPlaceAmongTheChannelMessages)
+{
+    // One queue for everything: whatever the size of a message, the synth hears the calls in
+    // the order they were made. Their times never go backwards either, so an output that
+    // sorts what it holds by time (as the system's does) keeps that order too.
+    std::array<juce::uint8, ProgramImage::size> image {};
+
+    for (size_t i = 0; i < image.size(); ++i)
+        image[i] = (juce::uint8) (i * 7);
+
+    const auto programDump = makeProgramDump (1, 9, image.data(), image.size());
+    const auto editBufferDump = makeEditBufferDump (image.data(), image.size());
+    const auto bytesOf = [] (const juce::MemoryBlock& block)
+    {
+        const auto* data = static_cast<const juce::uint8*> (block.getData());
+        return Bytes (data, data + block.getSize());
+    };
+
+    for (int round = 0; round < 20; ++round)
+    {
+        state->sendController (1, 7, round);
+        state->sendSysEx (static_cast<const juce::uint8*> (programDump.getData()), (int) programDump.getSize());
+        state->sendNoteOn (1, 60, 100);
+        state->requestProgram (5, 2, round);
+        state->selectProgram (0, round, true, false);
+        state->sendSysEx (static_cast<const juce::uint8*> (editBufferDump.getData()), (int) editBufferDump.getSize());
+        state->sendPitchWheel (1, 8192);
+
+        ASSERT_TRUE (state->ports->waitForQueuedBlocks());
+        const auto blocks = backend->getSentBlocks();
+
+        for (size_t i = 1; i < blocks.size(); ++i)
+            EXPECT_LE (blocks[i - 1].startTimeMs, blocks[i].startTimeMs) << "round " << round << ", block " << i;
+
+        EXPECT_EQ (sent(), (std::vector<Bytes> { { 0xb0, 0x07, round },
+                                                 bytesOf (programDump),
+                                                 { 0x90, 0x3c, 0x64 },
+                                                 { 0xf0, 0x01, 0x27, 0x05, 0x02, round, 0xf7 },
+                                                 { 0xb0, 0x20, 0x00 },
+                                                 { 0xc0, round },
+                                                 bytesOf (editBufferDump),
+                                                 { 0xe0, 0x00, 0x40 } }))
+            << "round " << round;
+    }
 }

@@ -39,6 +39,7 @@ protected:
         main = std::make_unique<MainComp> (*processor);
         main->setSize (1191, 700);
         drain();
+        state().ports->waitForQueuedBlocks();
         backend->clearSentBlocks();
     }
 

@@ -186,3 +186,22 @@ TEST (DsiDumps, ShortImagePadsWithZeros)
                toVector (makeEditBufferDump (padded.data(), padded.size())));
     EXPECT_EQ (toVector (makeProgramDump (0, 3, nullptr, 0)).size(), (size_t) DsiPacking::programDumpSize);
 }
+
+TEST (DsiRequests, AreTheSynthsRequestBytes)
+{
+    const auto bytes = [] (const auto& request) { return Bytes (request.begin(), request.end()); };
+
+    EXPECT_EQ (bytes (makeGlobalParametersRequest()), (Bytes { 0xF0, 0x01, 0x27, 0x0E, 0xF7 }));
+    EXPECT_EQ (bytes (makeEditBufferRequest()), (Bytes { 0xF0, 0x01, 0x27, 0x06, 0xF7 }));
+
+    struct Case { int bank, program; Bytes expected; };
+    const Case cases[] = {
+        { 0, 0,     { 0xF0, 0x01, 0x27, 0x05, 0x00, 0x00, 0xF7 } },
+        { 2, 127,   { 0xF0, 0x01, 0x27, 0x05, 0x02, 0x7F, 0xF7 } },
+        { 130, 200, { 0xF0, 0x01, 0x27, 0x05, 0x02, 0x48, 0xF7 } },    // data bytes keep seven bits
+        { -1, -128, { 0xF0, 0x01, 0x27, 0x05, 0x7F, 0x00, 0xF7 } },
+    };
+
+    for (const auto& c : cases)
+        EXPECT_EQ (bytes (makeProgramRequest (c.bank, c.program)), c.expected) << c.bank << " " << c.program;
+}

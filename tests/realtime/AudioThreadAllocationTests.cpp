@@ -1,10 +1,11 @@
 // Block processing runs on the host's audio thread: after the first block it must neither
-// allocate nor free, whatever the host's transport, MIDI or block size, whatever the synth
-// plays meanwhile and whether the editor is open. The same holds for the host's parameter
-// changes, which the VST3 wrapper makes on that thread right before the block, and for the
-// values a program chosen in a block sends back to the host.
+// allocate nor free nor lock a mutex, whatever the host's transport, MIDI or block size,
+// whatever the synth plays meanwhile and whether the editor is open. The same holds for the
+// host's parameter changes, which the VST3 wrapper makes on that thread right before the block,
+// and for the values a program chosen in a block sends back to the host.
 #include "AllocationCounter.h"
 #include "HostSession.h"
+#include "MutexCounter.h"
 
 #include "core/engine/MidiDelay.h"
 
@@ -14,6 +15,7 @@
 #include <atomic>
 #include <functional>
 #include <limits>
+#include <mutex>
 #include <thread>
 
 namespace
@@ -386,6 +388,26 @@ std::string describe (const AllocationCounts& counts)
          + " malloc/calloc/realloc, " + std::to_string (counts.operatorDeletes) + " operator delete, "
          + std::to_string (counts.frees) + " free";
 }
+
+std::string describe (const MutexCounts& counts)
+{
+    return std::to_string (counts.locks) + " pthread_mutex_lock, " + std::to_string (counts.tryLocks)
+         + " pthread_mutex_trylock";
+}
+
+/** What the session's counted blocks allocated and locked, for a failure message. */
+std::string describeBlocks (const HostSession& s)
+{
+    return describe (s.counted) + " (first in block " + std::to_string (s.firstAllocatingBlock) + "); "
+         + describe (s.countedLocks) + " (first in block " + std::to_string (s.firstLockingBlock) + ")";
+}
+
+void expectNoAllocationAndNoMutex (const HostSession& s)
+{
+    EXPECT_EQ (s.counted.allocations(), 0u) << describeBlocks (s);
+    EXPECT_EQ (s.counted.deallocations(), 0u) << describeBlocks (s);
+    EXPECT_EQ (s.countedLocks.total(), 0u) << describeBlocks (s);
+}
 } // namespace
 
 //==============================================================================
@@ -487,6 +509,102 @@ TEST (AllocationCounter, SeesABlockThatAllocates)
 }
 
 //==============================================================================
+TEST (MutexCounter, CountsStdMutexAndJuceLocksOnThisThread)
+{
+    std::mutex standardMutex;
+    juce::CriticalSection criticalSection;
+    juce::WaitableEvent event;
+    MutexCounts counts;
+
+    {
+        ScopedMutexCounter counter (ScopedMutexCounter::Report::quiet);
+
+        {
+            const std::lock_guard<std::mutex> lock (standardMutex);
+        }
+
+        counts = counter.getCounts();
+        EXPECT_EQ (counts.locks, 1u);
+
+        {
+            const juce::ScopedLock lock (criticalSection);
+        }
+
+        const bool gotIt = standardMutex.try_lock();
+        EXPECT_TRUE (gotIt);
+        standardMutex.unlock();
+
+        event.signal();         // locks a mutex to set its flag
+        counts = counter.getCounts();
+    }
+
+    EXPECT_EQ (counts.locks, 3u) << describe (counts);
+    EXPECT_EQ (counts.tryLocks, 1u) << describe (counts);
+}
+
+TEST (MutexCounter, SpinLocksPausesAndOtherThreadsAreNotCounted)
+{
+    std::mutex shared;
+    juce::SpinLock spinLock;
+    std::atomic<int> stage { 0 };
+
+    std::thread other ([&]
+    {
+        while (stage.load() == 0)
+            std::this_thread::yield();
+
+        for (int i = 0; i < 100; ++i)
+        {
+            const std::lock_guard<std::mutex> lock (shared);
+        }
+
+        stage = 2;
+    });
+
+    MutexCounts counts;
+
+    {
+        ScopedMutexCounter counter (ScopedMutexCounter::Report::quiet);
+
+        {
+            const juce::SpinLock::ScopedLockType lock (spinLock);
+        }
+
+        {
+            const ScopedMutexCounter::Pause pause;
+            const std::lock_guard<std::mutex> lock (shared);
+        }
+
+        stage = 1;
+
+        while (stage.load() != 2)
+            std::this_thread::yield();
+
+        counts = counter.getCounts();
+    }
+
+    other.join();
+    EXPECT_EQ (counts.total(), 0u) << describe (counts);
+}
+
+#if ! VELKOR_CONTROLLER_BUILD
+// Only the instrument asks the host's play head for the transport (its MIDI clock follows it).
+TEST (MutexCounter, SeesABlockThatLocks)
+{
+    HostSession s;
+    s.report = ScopedAllocationCounter::Report::quiet;
+    s.prepare (44100.0, 512);
+    s.blocks (3);
+    EXPECT_EQ (s.countedLocks.total(), 0u) << describe (s.countedLocks);
+
+    s.playHead.locksAMutex = true;
+    s.block();
+    EXPECT_EQ (s.countedLocks.locks, 1u) << describe (s.countedLocks);
+    EXPECT_EQ (s.firstLockingBlock, 3);
+}
+#endif
+
+//==============================================================================
 TEST (EventFlood, FarMoreEventsThanTheQueueHoldsAllocateNothingAndTheDrainShowsTheNewestState)
 {
     // The editor is open but its message thread is stalled: nothing drains while the audio
@@ -505,9 +623,12 @@ TEST (EventFlood, FarMoreEventsThanTheQueueHoldsAllocateNothingAndTheDrainShowsT
     newest.fill (-1);
     AllocationCounts counts;
 
+    MutexCounts locks;
+
     std::thread audioThread ([&]
     {
         ScopedAllocationCounter counter;
+        ScopedMutexCounter lockCounter;
 
         for (int i = 0; i < numEvents; ++i)
         {
@@ -523,12 +644,14 @@ TEST (EventFlood, FarMoreEventsThanTheQueueHoldsAllocateNothingAndTheDrainShowsT
         for (int i = 0; i < numNotes; ++i)
             state.hostNotes.add (juce::MidiMessage::noteOn (1, i % 128, (juce::uint8) (1 + i % 127)), i);
 
+        locks = lockCounter.getCounts();
         counts = counter.getCounts();
     });
 
     audioThread.join();
     EXPECT_EQ (counts.allocations(), 0u) << describe (counts);
     EXPECT_EQ (counts.deallocations(), 0u) << describe (counts);
+    EXPECT_EQ (locks.total(), 0u) << describe (locks);
 
     // The drain, oldest first: what it leaves is the newest value of every parameter.
     std::array<int, HostParameterIndex::numSynthParameters> shown;
@@ -566,7 +689,7 @@ TEST (EventFlood, FarMoreEventsThanTheQueueHoldsAllocateNothingAndTheDrainShowsT
 //==============================================================================
 class ProcessBlockAllocation : public testing::TestWithParam<AllocationCase> {};
 
-TEST_P (ProcessBlockAllocation, NothingAllocatedOrFreedAfterTheWarmUp)
+TEST_P (ProcessBlockAllocation, NothingAllocatedFreedOrLockedAfterTheWarmUp)
 {
     const auto& c = GetParam();
 
@@ -576,8 +699,7 @@ TEST_P (ProcessBlockAllocation, NothingAllocatedOrFreedAfterTheWarmUp)
     c.play (s);
 
     ASSERT_GT (s.numCountedBlocks, 0);
-    EXPECT_EQ (s.counted.allocations(), 0u) << describe (s.counted) << "; first in block " << s.firstAllocatingBlock;
-    EXPECT_EQ (s.counted.deallocations(), 0u) << describe (s.counted) << "; first in block " << s.firstAllocatingBlock;
+    expectNoAllocationAndNoMutex (s);
 
     // The blocks did what the case is about.
     EXPECT_EQ (s.notesForHost, s.synthNotesPlayed);
@@ -595,7 +717,7 @@ TEST_P (ProcessBlockAllocation, NothingAllocatedOrFreedAfterTheWarmUp)
 
 //==============================================================================
 // The VST3 wrapper applies the host's parameter changes on the audio thread, right before
-// the block: what they send to the synth must not allocate either.
+// the block: what they send to the synth must not allocate or lock either.
 struct AutomationCase
 {
     const char* name;
@@ -608,7 +730,7 @@ void PrintTo (const AutomationCase& c, std::ostream* os)    { *os << c.name; }
 
 class HostAutomationAllocation : public testing::TestWithParam<AutomationCase> {};
 
-TEST_P (HostAutomationAllocation, NothingAllocatedOrFreedAfterTheWarmUp)
+TEST_P (HostAutomationAllocation, NothingAllocatedFreedOrLockedAfterTheWarmUp)
 {
     const auto& c = GetParam();
 
@@ -627,8 +749,7 @@ TEST_P (HostAutomationAllocation, NothingAllocatedOrFreedAfterTheWarmUp)
         s.block();
     }
 
-    EXPECT_EQ (s.counted.allocations(), 0u) << describe (s.counted) << "; first in block " << s.firstAllocatingBlock;
-    EXPECT_EQ (s.counted.deallocations(), 0u) << describe (s.counted) << "; first in block " << s.firstAllocatingBlock;
+    expectNoAllocationAndNoMutex (s);
     EXPECT_GT (s.numMessagesSentToSynth(), 0u);
 }
 

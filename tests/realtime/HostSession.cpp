@@ -1,4 +1,4 @@
-// A host that drives one processor block by block and counts what each block allocates.
+// A host that drives one processor block by block and counts what each block allocates and locks.
 #include "HostSession.h"
 
 #include "support/MessagePump.h"
@@ -7,6 +7,11 @@
 
 juce::Optional<juce::AudioPlayHead::PositionInfo> ScriptedPlayHead::getPosition() const
 {
+    if (locksAMutex)
+    {
+        const std::lock_guard<std::mutex> lock (mutex);
+    }
+
     if (! reportsPosition)
         return {};
 
@@ -119,20 +124,30 @@ void HostSession::block (int numSamples)
     else
     {
         const bool firstReport = counted.allocations() + counted.deallocations() == 0;
+        const bool firstLockReport = countedLocks.total() == 0;
         AllocationCounts counts;
+        MutexCounts locks;
 
         {
             ScopedAllocationCounter counter (firstReport ? report : ScopedAllocationCounter::Report::quiet);
+            ScopedMutexCounter lockCounter (firstLockReport && report == ScopedAllocationCounter::Report::stackOfFirst
+                                                ? ScopedMutexCounter::Report::stackOfFirst
+                                                : ScopedMutexCounter::Report::quiet);
             automate();
             plugin->processBlock (buffer, hostBuffer);
+            locks = lockCounter.getCounts();
             counts = counter.getCounts();
         }
 
         counted += counts;
+        countedLocks += locks;
         ++numCountedBlocks;
 
         if (firstAllocatingBlock < 0 && counts.allocations() + counts.deallocations() > 0)
             firstAllocatingBlock = blockNumber;
+
+        if (firstLockingBlock < 0 && locks.total() > 0)
+            firstLockingBlock = blockNumber;
 
         synthNotesPlayed += synthNotesPerBlock;
 
@@ -161,8 +176,17 @@ void HostSession::automate()
     const auto& parameters = plugin->getParameters();
 
     for (const auto& [index, value] : automation)
+    {
         if (auto* parameter = parameters[index]; parameter != nullptr && parameter->getValue() != value)
-            parameter->setValueNotifyingHost (value);
+        {
+            // setValueNotifyingHost, as the wrapper calls it: the value, then the parameter's
+            // listeners, which the framework calls under a lock of its own (a mutex that the
+            // plug-in cannot do without). The plug-in's part is the value.
+            parameter->setValue (value);
+            const ScopedMutexCounter::Pause frameworksOwnLock;
+            parameter->sendValueChangedMessageToListeners (value);
+        }
+    }
 }
 
 void HostSession::fillHostBuffer (int numSamples)

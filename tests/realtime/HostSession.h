@@ -1,13 +1,15 @@
 // A host that drives one processor block by block, the way the VST3 wrapper does, and
-// counts what each block allocates on the calling thread.
+// counts what each block allocates and locks on the calling thread.
 #pragma once
 
 #include "AllocationCounter.h"
+#include "MutexCounter.h"
 
-#include "core/engine/InProcessMidiBackend.h"
+#include "support/InProcessMidiBackend.h"
 #include "core/adapter/VelkorAudioProcessor.h"
 
 #include <memory>
+#include <mutex>
 #include <set>
 #include <utility>
 #include <vector>
@@ -33,6 +35,10 @@ public:
 
     Transport transport;
     bool reportsPosition = true;
+    bool locksAMutex = false;       // a play head that does what no audio thread should
+
+private:
+    mutable std::mutex mutex;
 };
 
 /** A processor in a settings folder of its own whose output "Synth Out" is open on an
@@ -41,7 +47,8 @@ public:
 
     Every block gets the host's MIDI messages spread over it and, before it, the synth's
     notes arriving on the controller state's input callback. The session's first block is the
-    warm-up; every later one is processed inside a ScopedAllocationCounter.
+    warm-up; every later one is processed inside a ScopedAllocationCounter and a
+    ScopedMutexCounter.
 */
 class HostSession
 {
@@ -83,7 +90,7 @@ public:
 
     /** Parameter changes the host makes on its audio thread right before the block, as the
         VST3 wrapper does in its process call: index and normalised value. They are counted
-        with the block.
+        with the block, but for the framework's own listener lock (see automate()).
     */
     std::vector<std::pair<int, float>> automation;
     int synthNotesPerBlock = 0;                 // note ons and offs, alternately
@@ -92,8 +99,10 @@ public:
 
     // What the counted blocks did.
     AllocationCounts counted;
+    MutexCounts countedLocks;
     int numCountedBlocks = 0;
     int firstAllocatingBlock = -1;              // its number, the warm-up being block 0
+    int firstLockingBlock = -1;
     int synthNotesPlayed = 0;
     int notesForHost = 0;
 

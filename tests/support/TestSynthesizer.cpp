@@ -9,11 +9,6 @@
 
 namespace
 {
-    constexpr juce::uint8 globalRequestMessage = 0x0E;
-    constexpr juce::uint8 globalDataMessage = 0x0F;
-    constexpr juce::uint8 programRequestMessage = 0x05;
-    constexpr juce::uint8 editBufferRequestMessage = 0x06;
-
     constexpr int firstGlobalNrpn = 384;
     constexpr int maxSysexSize = 1024;      // longer than any message the synth knows
 
@@ -292,10 +287,11 @@ void TestSynthesizer::handleSysex()
                 answer (makeEditBufferDump (editBuffer.data(), editBuffer.size()));
             break;
 
-        case globalRequestMessage:
+        case globalParametersRequestMessage:
             if (size == 5)
             {
-                const juce::uint8 header[] = { sysexStart, dsiManufacturerId, mophoKeyboardDeviceId, globalDataMessage };
+                const juce::uint8 header[] = { sysexStart, dsiManufacturerId, mophoKeyboardDeviceId,
+                                               globalParametersDataMessage };
                 juce::MemoryBlock dump (header, sizeof (header));
 
                 for (auto v : globals)

@@ -1,7 +1,7 @@
 // Plugging the test synthesizer into the in-process MIDI backend.
 #pragma once
 
-#include "core/engine/InProcessMidiBackend.h"
+#include "support/InProcessMidiBackend.h"
 #include "core/engine/MIDI_PORTS_Control.h"
 #include "support/TestSynthesizer.h"
 

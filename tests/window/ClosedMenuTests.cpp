@@ -60,20 +60,25 @@ namespace
             MessagePump::dispatchPending();
         }
 
-        /** Runs the message loop until the condition holds: only what has been posted, a
-            bounded number of rounds, never waiting for time to pass.
+        /** Runs the message loop until the condition holds. What it waits for comes from the X
+            server (a focus change another client made), so it may come a little later on a busy
+            machine: the loop gives up only after a generous bound, and returns as soon as the
+            condition holds.
         */
         static bool pumpUntil (const std::function<bool()>& condition)
         {
-            for (int round = 0; round < 200; ++round)
-            {
-                if (condition())
-                    return true;
+            const auto giveUpAt = juce::Time::getMillisecondCounter() + 20000;
 
-                MessagePump::dispatchPending();
+            while (! condition())
+            {
+                if (juce::Time::getMillisecondCounter() > giveUpAt)
+                    return false;
+
+                if (MessagePump::dispatchPending() == 0)
+                    juce::Thread::yield();
             }
 
-            return condition();
+            return true;
         }
 
         /** Picks item n (1 = the first) of an open menu with the keyboard. */

@@ -4,6 +4,7 @@
 
 #include "core/adapter/VelkorAudioProcessor.h"
 #include "library/LibClass.h"
+#include "library/LibraryFile.h"
 #include "library/Lib_Manager_Win.h"
 #include "widgets/VelkorLookAndFeel.h"
 
@@ -22,10 +23,10 @@ namespace
         {
             // A library of three arpeggios and two others, as the user keeps it.
             folder().createDirectory();
-            const auto bytes = QevFile::makeLibraryFileBytes (LibraryTest::blockOf ({
+            const auto bytes = LibraryFile::makeFileBytes (LibraryTest::blockOf ({
                 makeRecord ("Arp Up", 25, 1), makeRecord ("Arp Down", 25, 2), makeRecord ("Ren", 25, 3),
                 makeRecord ("Warm Pad", 24, 4), makeRecord ("Fat Bass", 9, 5) }));
-            ASSERT_TRUE (QevFile::defaultLibraryFile (folder()).replaceWithData (bytes.getData(), bytes.getSize()));
+            ASSERT_TRUE (LibraryFile::defaultFile (folder()).replaceWithData (bytes.getData(), bytes.getSize()));
 
             processor = std::make_unique<VelkorAudioProcessor> (options());
             state = &processor->getMidiCntrState();

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "core/adapter/VelkorAudioProcessor.h"
-#include "core/engine/InProcessMidiBackend.h"
+#include "support/InProcessMidiBackend.h"
 #include "library/LibClass.h"
 #include "library/Lib_Manager_Win.h"
 #include "library/Plugin_Bank.h"

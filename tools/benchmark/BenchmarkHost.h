@@ -3,7 +3,7 @@
 
 #include <utility>
 
-#include "core/engine/InProcessMidiBackend.h"
+#include "support/InProcessMidiBackend.h"
 #include "core/adapter/VelkorAudioProcessor.h"
 
 #include <memory>

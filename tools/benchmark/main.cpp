@@ -1,6 +1,6 @@
 // Times the instrument's block processing in a few host situations and prints a table, then
 // how long the editor takes to open and close and the processor to be built and destroyed,
-// then the receive of one whole bank from the
+// how long a message waits in the send queue, then the receive of one whole bank from the
 // stand-in synth over MIDI-speed cables.
 //
 //     velkor_block_benchmark [--blocks N] [--bank-only]
@@ -12,11 +12,16 @@
 #include "LifecycleBenchmark.h"
 #include "MidiWire.h"
 
+#include "core/engine/MidiSendQueue.h"
+
 #include <juce_events/juce_events.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 namespace
 {
@@ -37,6 +42,7 @@ constexpr int blockSizes[] = { 64, 512, 4096 };
 
 constexpr int numEditorOpenings = 20;
 constexpr int numProcessorLifetimes = 20;
+constexpr int numQueueLatencySends = 2000;
 
 /** Reads the options; false when they make no sense. */
 bool readOptions (int argc, char** argv, int& numBlocks, bool& bankOnly)
@@ -111,6 +117,39 @@ void printLifecycleFigure()
     std::fflush (stdout);
 }
 
+/** How long a message waits in the send queue before its thread hands it to the output:
+    each push finds that thread asleep, as an edit does.
+*/
+void printQueueLatencyFigure()
+{
+    std::atomic<double> handedOverAt { 0.0 };
+    MidiSendQueue queue ([&handedOverAt] (const juce::MidiBuffer&, double, double)
+                         {
+                             handedOverAt = juce::Time::getMillisecondCounterHiRes();
+                         });
+
+    const juce::uint8 controller[] = { 0xb0, 0x07, 0x64 };
+    const MidiSendQueue::Event event { controller, 3, 0 };
+    std::vector<double> latenciesUs;
+    latenciesUs.reserve ((size_t) numQueueLatencySends);
+
+    for (int i = 0; i < numQueueLatencySends; ++i)
+    {
+        const auto pushedAt = juce::Time::getMillisecondCounterHiRes();
+
+        if (! queue.push (&event, 1, pushedAt, 1000.0) || ! queue.waitUntilHandedOver (5000))
+            return;
+
+        latenciesUs.push_back ((handedOverAt.load() - pushedAt) * 1000.0);
+    }
+
+    std::sort (latenciesUs.begin(), latenciesUs.end());
+    const auto at = [&latenciesUs] (double fraction) { return latenciesUs[(size_t) (fraction * (double) (latenciesUs.size() - 1))]; };
+    std::printf ("send queue, push to output, %d sends: median %.0f us, 99th percentile %.0f us, longest %.0f us\n",
+                 numQueueLatencySends, at (0.5), at (0.99), latenciesUs.back());
+    std::fflush (stdout);
+}
+
 /** One bank from the stand-in synth; false when it did not arrive whole. */
 bool runBankFigure()
 {
@@ -163,6 +202,7 @@ int main (int argc, char** argv)
 
         printEditorFigure();
         printLifecycleFigure();
+        printQueueLatencyFigure();
     }
 
     return runBankFigure() ? 0 : 1;

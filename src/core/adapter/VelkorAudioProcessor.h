@@ -239,8 +239,9 @@ private:
     HostParameters parameters { cntrState };
 
     // The instrument's clock: processorLock guards the generator and clockBuffer. Only block
-    // processing and the prepare and release calls take it, never for long.
-    juce::CriticalSection processorLock;
+    // processing and the prepare and release calls take it, never for long; a spin lock, so
+    // that the audio thread takes no mutex.
+    juce::SpinLock processorLock;
     MidiClockGenerator clock;
     juce::MidiBuffer clockBuffer;
 

@@ -26,7 +26,7 @@ void VelkorAudioProcessor::prepareToPlay (double newSampleRate, int maximumExpec
 
    #if ! VELKOR_CONTROLLER_BUILD
     {
-        const juce::ScopedLock sl (processorLock);
+        const juce::SpinLock::ScopedLockType sl (processorLock);
         clock.setTicking (cntrState.settingsStore().isClockOn());
 
         // Room for a block of nothing but clock messages, so that the clock never allocates.
@@ -43,7 +43,7 @@ void VelkorAudioProcessor::releaseResources()
 {
    #if ! VELKOR_CONTROLLER_BUILD
     {
-        const juce::ScopedLock sl (processorLock);
+        const juce::SpinLock::ScopedLockType sl (processorLock);
         clock.setTicking (cntrState.settingsStore().isClockOn());
     }
    #endif
@@ -95,7 +95,7 @@ void VelkorAudioProcessor::updateSampleRate()
 
 void VelkorAudioProcessor::sendClock (int numSamples)
 {
-    const juce::ScopedLock sl (processorLock);
+    const juce::SpinLock::ScopedLockType sl (processorLock);
 
     // Without an output the clock stands still: it picks up where it was once one opens.
     if (! cntrState.ports->isOutputOpen())

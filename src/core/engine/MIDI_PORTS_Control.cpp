@@ -223,9 +223,19 @@ bool MIDI_PORTS_Control::isOutputOpen() const noexcept
 
 bool MIDI_PORTS_Control::sendBlock (const juce::MidiBuffer& messages, double startTimeMs, double samplesPerSecond)
 {
-    // What was queued before goes first, so a message never overtakes one sent before it.
-    sendQueue->waitUntilHandedOver (queueFlushTimeoutMs);
-    return deliverBlock (messages, startTimeMs, samplesPerSecond);
+    return isOutputOpen() && sendQueue->pushWaitingForRoom (messages, startTimeMs, samplesPerSecond, roomTimeoutMs);
+}
+
+bool MIDI_PORTS_Control::sendBlock (const MidiSendQueue::Event* events, int numEvents,
+                                    double startTimeMs, double samplesPerSecond)
+{
+    return isOutputOpen() && sendQueue->pushWaitingForRoom (events, numEvents, startTimeMs, samplesPerSecond,
+                                                            roomTimeoutMs);
+}
+
+bool MIDI_PORTS_Control::sendNow (const juce::MidiBuffer& messages)
+{
+    return sendBlock (messages, now(), 1000.0);
 }
 
 bool MIDI_PORTS_Control::deliverBlock (const juce::MidiBuffer& messages, double startTimeMs, double samplesPerSecond)
@@ -242,11 +252,6 @@ bool MIDI_PORTS_Control::deliverBlock (const juce::MidiBuffer& messages, double 
 
     entry->output->sendBlockOfMessages (messages, startTimeMs, samplesPerSecond);
     return true;
-}
-
-bool MIDI_PORTS_Control::sendNow (const juce::MidiBuffer& messages)
-{
-    return sendBlock (messages, juce::Time::getMillisecondCounter(), 1000.0);
 }
 
 bool MIDI_PORTS_Control::queueBlock (const juce::MidiBuffer& messages, double startTimeMs,

@@ -30,12 +30,13 @@ public:
 /** The plug-in's own MIDI input and output to the synth: the device lists, the one input
     and the one output in use, and the only way out for MIDI bytes to the synth.
 
-    Port changes (refreshing the lists, opening, closing) run on the message thread; sends
-    come from any thread. Both take the same lock, and a send checks the selected index
-    against the list, so a send never sees an output that is being replaced or deleted.
-    The lock is never held while a device is opened, stopped or deleted: those happen
-    outside it, so a send (also from the audio thread) only ever waits for a few pointer
-    swaps, and closing an input cannot dead-lock with its own callback sending.
+    Port changes (refreshing the lists, opening, closing) run on the message thread. Sends
+    come from any thread and only copy into the send queue, in order; the queue's own thread
+    hands each block to the selected output under the same lock that port changes take, and
+    checks the selected index against the list, so a block never reaches an output that is
+    being replaced or deleted. No sender takes that lock. It is never held while a device is
+    opened, stopped or deleted: those happen outside it, so closing an input cannot
+    dead-lock with its own callback sending.
 
     At most one input and one output are open: opening a port closes the one that was in
     use in that direction.
@@ -95,26 +96,39 @@ public:
     void setSysexSizeChoice (int choice) noexcept    { sysexSizeChoice.store (choice); }
 
     //==============================================================================
-    /** Hands the messages to the selected output, the message at sample position p going
+    // Sending. Every byte the plug-in sends to the synth passes one queue, in the order the
+    // calls were made, whatever the message: a thread of the queue's own hands each block to
+    // the selected output. The senders only copy into the queue; none waits for the device.
+
+    /** "Now" on the output's clock: whole milliseconds, so that a message sent now goes out
+        at once, and messages sent one after another at the same time keep their order.
+    */
+    static double now() noexcept        { return (double) juce::Time::getMillisecondCounter(); }
+
+    /** Queues the messages for the selected output, the message at sample position p going
         out at startTimeMs + 1000 * p / samplesPerSecond, after everything queued before.
-        Returns false, sending nothing, when no output is open. Every byte the plug-in sends
-        to the synth passes here or through queueBlock.
+        While the queue is too full for them, it waits for room (up to a few seconds; only a
+        hanging device gets that far). False, queueing nothing, when no output is open or
+        the messages never fit. Not for the audio thread: that uses queueBlock.
     */
     bool sendBlock (const juce::MidiBuffer& messages, double startTimeMs, double samplesPerSecond);
+    bool sendBlock (const MidiSendQueue::Event* events, int numEvents, double startTimeMs, double samplesPerSecond);
 
-    /** Hands the messages over to go out at once, in order. */
+    /** Queues the messages to go out at once, in order. */
     bool sendNow (const juce::MidiBuffer& messages);
 
-    /** Like sendBlock, but from any thread, the audio thread included: the block is copied
-        into a queue that a thread of its own hands to the output, in order, so the caller
-        neither allocates nor waits for the device. False, queueing nothing, when no output
-        is open or the queue is full.
+    /** Like sendBlock, from any thread, the audio thread included: it neither allocates nor
+        locks a mutex nor waits for room. False, queueing nothing, when no output is open or
+        the queue is full.
     */
     bool queueBlock (const juce::MidiBuffer& messages, double startTimeMs, double samplesPerSecond) noexcept;
     bool queueBlock (const MidiSendQueue::Event* events, int numEvents,
                      double startTimeMs, double samplesPerSecond) noexcept;
 
-    /** Waits until every queued block has reached the output; false on time-out. */
+    /** Waits until everything queued so far has reached the output; false on time-out. It
+        wakes when the queue's thread says so. For tests and tools: the plug-in never waits
+        for its messages to reach the output.
+    */
     bool waitForQueuedBlocks (int timeoutMs = 5000) const;
 
 private:
@@ -132,14 +146,12 @@ private:
         std::unique_ptr<MidiOutputPort> output;
     };
 
-    /** The hand-over itself: the queue's thread calls it, and sendBlock once the queue has
-        gone through.
-    */
+    /** The hand-over itself, on the queue's thread. */
     bool deliverBlock (const juce::MidiBuffer& messages, double startTimeMs, double samplesPerSecond);
 
-    // How long a send waits for the queue ahead of it; the queue's thread only hands blocks
+    // How long a send waits for room in the queue; the queue's thread only hands blocks
     // over, so this is only reached when a device hangs.
-    static constexpr int queueFlushTimeoutMs = 2000;
+    static constexpr int roomTimeoutMs = 2000;
 
     // The caller holds the lock. An index outside the list gives an empty port.
     DetachedPort detachPortLocked (bool isInput, int index);
@@ -156,7 +168,8 @@ private:
 
     std::atomic<int> sysexSizeChoice { 0 };
 
-    // Made last and destroyed first: it hands what is still queued to the output.
+    // Made last and destroyed first: it hands what is still queued to the output. Its ring
+    // holds a whole bank of program dumps, the most the plug-in sends in one go.
     std::unique_ptr<MidiSendQueue> sendQueue;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MIDI_PORTS_Control)

@@ -170,7 +170,7 @@ public:
     bool openDevice (bool isInput, int index);
 
     /** The user's pick in the MIDI setup: choice 1.. opens device choice - 1 of a fresh
-        device list, 0 closes that direction. The name goes into portNames ("NONE" for 0);
+        device list, 0 closes that direction. The name goes into the port names ("NONE" for 0);
         the port that was in use is closed either way.
     */
     void choosePort (bool isInput, int choice);
@@ -178,7 +178,7 @@ public:
     /** The user's pick in the MIDI setup, by the device its menu listed: the port in use in
         that direction is closed first, then the device with that identifier is looked up in
         a fresh device list and opened. A device that has gone since opens nothing. An empty
-        identifier stands for "NONE". The name (or "NONE") goes into portNames. Returns
+        identifier stands for "NONE". The name (or "NONE") goes into the port names. Returns
         whether a port is open now.
     */
     bool choosePortDevice (bool isInput, const juce::MidiDeviceInfo& device);
@@ -187,9 +187,9 @@ public:
     // Sending to the synth (MidiCntrStateSending.cpp). Every message goes to the selected
     // output; with no output open nothing is sent and nothing fails.
     //
-    // Short messages (notes, controllers, NRPNs, program changes, wheels) pass the ports'
-    // send queue: they neither allocate nor wait for the device, so the host's audio thread
-    // sends them too. SysEx goes out at once, after whatever was queued before it.
+    // Every message passes the ports' send queue, in the order of the calls. Short messages
+    // (notes, controllers, NRPNs, program changes, wheels) neither allocate nor lock a mutex
+    // nor wait, so the host's audio thread sends them too; SysEx is for the other threads.
 
     /** Marks the synth off-line, posts SynthOffline and asks for the global parameters. */
     void requestGlobalParameters();
@@ -223,7 +223,9 @@ public:
     /** Polyphonic aftertouch of one note. */
     void sendAftertouch (int channel, int note, int value);
 
-    /** The bytes as one message, unchanged. */
+    /** The bytes as one message, unchanged. Not for the audio thread: when the send queue
+        is full it waits for room.
+    */
     void sendSysEx (const juce::uint8* bytes, int size);
 
     //==============================================================================
@@ -325,13 +327,15 @@ public:
     //   (SettingsStore), which says who may touch them. The current bank and program are
     //   one atomic word in the bank store, and the state of a bank transfer is one too
     //   (bankTransfer).
-    // - The ports take one lock for every send and every port change, and open and close
-    //   devices outside it (MIDI_PORTS_Control).
+    // - Sends only copy into the ports' send queue; its thread hands them to the output
+    //   under the ports' lock, which port changes take too, and devices are opened and
+    //   closed outside it (MIDI_PORTS_Control).
     // - Scalars that several threads read or write are atomics, each on its own.
     // - Members that one thread alone uses are plain: the receive registers and sysexBuffer
     //   (MIDI input thread). Another thread that wants the receive registers reset asks for
     //   it (requestNrpnReceiveReset).
-    // - The audio thread never takes a lock that file or device work holds.
+    // - The audio thread takes no mutex: what it shares is guarded by spin locks held for a
+    //   copy at most, and it never takes a lock that file or device work holds.
 
     std::unique_ptr<MIDI_PORTS_Control> ports;
 
@@ -368,8 +372,9 @@ public:
     std::atomic<bool> aboutShown { false };
 
     // What the synth's NRPN registers hold after our last parameter send; nrpnLock guards
-    // them together with the hand-over of every message that may change those registers.
-    juce::CriticalSection nrpnLock;
+    // them together with the queueing of every message that may change those registers. A
+    // spin lock: host automation takes it on the audio thread.
+    juce::SpinLock nrpnLock;
     int lastSentNrpn = -1;
     int lastSentMsb = 0;
     int lastSentLsb = 0;

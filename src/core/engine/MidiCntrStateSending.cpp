@@ -4,6 +4,7 @@
 #include "core/engine/MIDI_PORTS_Control.h"
 #include "core/engine/MidiControllers.h"
 #include "core/engine/StateEvent.h"
+#include "model/DsiPacking.h"
 
 namespace
 {
@@ -47,8 +48,8 @@ public:
         ++numEvents;
     }
 
-    /** Into the ports' send queue: nothing here allocates or waits for the device, so every
-        thread (the host's audio thread too) may send this way.
+    /** Into the ports' send queue: nothing here allocates, locks a mutex or waits for the
+        device, so every thread (the host's audio thread too) may send this way.
     */
     bool queue (MIDI_PORTS_Control& ports, double startTimeMs, double samplesPerSecond) const noexcept
     {
@@ -57,7 +58,7 @@ public:
 
     bool queueNow (MIDI_PORTS_Control& ports) const noexcept
     {
-        return queue (ports, juce::Time::getMillisecondCounterHiRes(), 1000.0);
+        return queue (ports, MIDI_PORTS_Control::now(), 1000.0);
     }
 
 private:
@@ -69,6 +70,8 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE (ShortMessages)
 };
+// The ring holds a whole bank of program dumps (a bank transmit), with room to spare.
+static_assert (MidiSendQueue::capacityBytes > Bank_Program::numSlots * MidiSendQueue::recordBytes (DsiPacking::programDumpSize));
 } // namespace
 
 void MidiCntrState::requestGlobalParameters()
@@ -76,8 +79,8 @@ void MidiCntrState::requestGlobalParameters()
     synthOnline = false;
     postEvent (SynthOffline, 0, 0, 0);
 
-    const juce::uint8 request[] = { 0xf0, 0x01, 0x27, 0x0e, 0xf7 };
-    sendSysEx (request, (int) sizeof (request));
+    const auto request = makeGlobalParametersRequest();
+    sendSysEx (request.data(), (int) request.size());
 }
 
 void MidiCntrState::requestProgram (int kind, int bank, int program)
@@ -87,15 +90,13 @@ void MidiCntrState::requestProgram (int kind, int bank, int program)
 
     if (kind == 5)
     {
-        // Data bytes of a SysEx message are seven bits wide.
-        const juce::uint8 request[] = { 0xf0, 0x01, 0x27, 0x05,
-                                        (juce::uint8) (bank & 0x7f), (juce::uint8) (program & 0x7f), 0xf7 };
-        sendSysEx (request, (int) sizeof (request));
+        const auto request = makeProgramRequest (bank, program);
+        sendSysEx (request.data(), (int) request.size());
     }
     else if (kind == 6)
     {
-        const juce::uint8 request[] = { 0xf0, 0x01, 0x27, 0x06, 0xf7 };
-        sendSysEx (request, (int) sizeof (request));
+        const auto request = makeEditBufferRequest();
+        sendSysEx (request.data(), (int) request.size());
     }
 }
 
@@ -108,7 +109,7 @@ void MidiCntrState::sendParameterNrpn (int nrpn, int value, int delayMs, double 
     const int lsb = value % 128;
     const int channel = ownSettings.getMidiChannel();
 
-    const juce::ScopedLock sl (nrpnLock);
+    const juce::SpinLock::ScopedLockType sl (nrpnLock);
 
     ShortMessages messages;
 
@@ -214,7 +215,7 @@ void MidiCntrState::sendNrpn (int nrpn, int value)
     messages.addController (channel, dataEntryMsb, value / 128);
     messages.addController (channel, dataEntryLsb, value % 128);
 
-    const juce::ScopedLock sl (nrpnLock);
+    const juce::SpinLock::ScopedLockType sl (nrpnLock);
 
     if (messages.queueNow (*ports))
         lastSentNrpn = -1;
@@ -230,7 +231,7 @@ void MidiCntrState::sendController (int channel, int controller, int value)
 
     if (movesNrpnRegisters (controller & 0x7f))
     {
-        const juce::ScopedLock sl (nrpnLock);
+        const juce::SpinLock::ScopedLockType sl (nrpnLock);
 
         if (messages.queueNow (*ports))
             lastSentNrpn = -1;
@@ -257,9 +258,9 @@ void MidiCntrState::sendSysEx (const juce::uint8* bytes, int size)
     if (bytes == nullptr || size <= 0)
         return;
 
-    juce::MidiBuffer buffer;
-    buffer.addEvent (bytes, size, 0);
-    ports->sendNow (buffer);
+    // The same queue as every other message, so it keeps its place among them.
+    const MidiSendQueue::Event event { bytes, size, 0 };
+    ports->sendBlock (&event, 1, MIDI_PORTS_Control::now(), 1000.0);
 }
 
 void MidiCntrState::sendChannelPressure (int channel, int value)

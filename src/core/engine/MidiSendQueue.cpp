@@ -1,6 +1,56 @@
 // The send queue: copying blocks into the ring and handing them to the output on its own thread.
 #include "core/engine/MidiSendQueue.h"
 
+#include <cerrno>
+#include <chrono>
+
+namespace
+{
+// The events of a block, however the caller holds them, one after the other.
+auto eventsOf (const MidiSendQueue::Event* events, int numEvents) noexcept
+{
+    return [events, numEvents] (auto&& add)
+    {
+        if (events != nullptr)
+            for (int i = 0; i < numEvents; ++i)
+                add (events[i].data, events[i].size, events[i].samplePosition);
+    };
+}
+
+auto eventsOf (const juce::MidiBuffer& messages) noexcept
+{
+    return [&messages] (auto&& add)
+    {
+        for (const auto metadata : messages)
+            add (metadata.data, metadata.numBytes, metadata.samplePosition);
+    };
+}
+} // namespace
+
+//==============================================================================
+MidiSendQueue::Wakeup::Wakeup()
+{
+    [[maybe_unused]] const int result = sem_init (&semaphore, 0, 0);
+    jassert (result == 0);
+}
+
+MidiSendQueue::Wakeup::~Wakeup()
+{
+    sem_destroy (&semaphore);
+}
+
+void MidiSendQueue::Wakeup::post() noexcept
+{
+    sem_post (&semaphore);
+}
+
+void MidiSendQueue::Wakeup::wait() noexcept
+{
+    while (sem_wait (&semaphore) != 0 && errno == EINTR)
+        ;
+}
+
+//==============================================================================
 MidiSendQueue::MidiSendQueue (Sink sinkToUse)
     : juce::Thread ("MIDI send"),
       sink (std::move (sinkToUse)),
@@ -14,7 +64,7 @@ MidiSendQueue::MidiSendQueue (Sink sinkToUse)
 MidiSendQueue::~MidiSendQueue()
 {
     signalThreadShouldExit();
-    wakeUp.signal();
+    wakeUp.post();
     stopThread (-1);
 
     while (handOverNext())
@@ -23,61 +73,86 @@ MidiSendQueue::~MidiSendQueue()
 
 bool MidiSendQueue::push (const Event* events, int numEvents, double startTimeMs, double samplesPerSecond) noexcept
 {
-    if (events == nullptr || numEvents <= 0)
-        return false;
-
-    juce::int64 numBytes = (juce::int64) sizeof (BlockHeader);
-
-    for (int i = 0; i < numEvents; ++i)
-    {
-        if (events[i].data == nullptr || events[i].size <= 0)
-            return false;
-
-        numBytes += (juce::int64) sizeof (EventHeader) + events[i].size;
-    }
-
-    return pushRecord (numEvents, numBytes, startTimeMs, samplesPerSecond,
-                       [events, numEvents] (auto&& add)
-                       {
-                           for (int i = 0; i < numEvents; ++i)
-                               add (events[i].data, events[i].size, events[i].samplePosition);
-                       });
+    return pushOrDrop (eventsOf (events, numEvents), startTimeMs, samplesPerSecond);
 }
 
 bool MidiSendQueue::push (const juce::MidiBuffer& messages, double startTimeMs, double samplesPerSecond) noexcept
 {
-    int numEvents = 0;
-    juce::int64 numBytes = (juce::int64) sizeof (BlockHeader);
+    return pushOrDrop (eventsOf (messages), startTimeMs, samplesPerSecond);
+}
 
-    for (const auto metadata : messages)
-    {
-        ++numEvents;
-        numBytes += (juce::int64) sizeof (EventHeader) + metadata.numBytes;
-    }
+bool MidiSendQueue::pushWaitingForRoom (const Event* events, int numEvents, double startTimeMs,
+                                        double samplesPerSecond, int timeoutMs)
+{
+    return pushOrWait (eventsOf (events, numEvents), startTimeMs, samplesPerSecond, timeoutMs);
+}
 
-    if (numEvents == 0)
-        return false;
-
-    return pushRecord (numEvents, numBytes, startTimeMs, samplesPerSecond,
-                       [&messages] (auto&& add)
-                       {
-                           for (const auto metadata : messages)
-                               add (metadata.data, metadata.numBytes, metadata.samplePosition);
-                       });
+bool MidiSendQueue::pushWaitingForRoom (const juce::MidiBuffer& messages, double startTimeMs,
+                                        double samplesPerSecond, int timeoutMs)
+{
+    return pushOrWait (eventsOf (messages), startTimeMs, samplesPerSecond, timeoutMs);
 }
 
 template <typename ForEachEvent>
-bool MidiSendQueue::pushRecord (int numEvents, juce::int64 recordSize, double startTimeMs, double samplesPerSecond,
-                                ForEachEvent&& forEachEvent) noexcept
+bool MidiSendQueue::pushOrDrop (const ForEachEvent& forEachEvent, double startTimeMs, double samplesPerSecond) noexcept
 {
-    {
-        const juce::SpinLock::ScopedLockType sl (pushLock);
+    const auto result = tryPush (forEachEvent, startTimeMs, samplesPerSecond);
 
-        if (recordSize > fifo.getFreeSpace())
+    if (result == PushResult::ringFull)
+        ++numDropped;
+
+    return result == PushResult::queued;
+}
+
+template <typename ForEachEvent>
+bool MidiSendQueue::pushOrWait (const ForEachEvent& forEachEvent, double startTimeMs, double samplesPerSecond,
+                                int timeoutMs)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds (juce::jmax (0, timeoutMs));
+
+    for (;;)
+    {
+        // Read before trying: a hand-over between the try and the wait still wakes us.
+        const auto handedOverBefore = numHandedOver.load();
+        const auto result = tryPush (forEachEvent, startTimeMs, samplesPerSecond);
+
+        if (result != PushResult::ringFull)
+            return result == PushResult::queued;
+
+        std::unique_lock<std::mutex> lock (handOverMutex);
+
+        if (! handedOver.wait_until (lock, deadline, [&] { return numHandedOver.load() != handedOverBefore; }))
         {
             ++numDropped;
             return false;
         }
+    }
+}
+
+template <typename ForEachEvent>
+MidiSendQueue::PushResult MidiSendQueue::tryPush (const ForEachEvent& forEachEvent, double startTimeMs,
+                                                  double samplesPerSecond) noexcept
+{
+    int numEvents = 0;
+    bool valid = true;
+    juce::int64 recordSize = (juce::int64) sizeof (BlockHeader);
+
+    forEachEvent ([&] (const juce::uint8* data, int size, int)
+                  {
+                      ++numEvents;
+                      valid = valid && data != nullptr && size > 0;
+                      recordSize += (juce::int64) sizeof (EventHeader) + juce::jmax (0, size);
+                  });
+
+    // The ring holds one byte less than its size.
+    if (! valid || numEvents == 0 || recordSize >= capacityBytes)
+        return PushResult::neverFits;
+
+    {
+        const juce::SpinLock::ScopedLockType sl (pushLock);
+
+        if (recordSize > fifo.getFreeSpace())
+            return PushResult::ringFull;
 
         const auto numBytes = (int) recordSize;
         int start1, size1, start2, size2;
@@ -104,35 +179,31 @@ bool MidiSendQueue::pushRecord (int numEvents, juce::int64 recordSize, double st
         ++numPushed;
     }
 
-    wakeUp.signal();
-    return true;
+    wakeUp.post();
+    return PushResult::queued;
 }
 
 bool MidiSendQueue::waitUntilHandedOver (int timeoutMs) const
 {
     const auto target = numPushed.load();
-    const auto deadline = juce::Time::getMillisecondCounter() + (juce::uint32) juce::jmax (0, timeoutMs);
+    std::unique_lock<std::mutex> lock (handOverMutex);
 
-    while (numHandedOver.load() < target)
-    {
-        if (juce::Time::getMillisecondCounter() >= deadline)
-            return false;
-
-        juce::Thread::sleep (1);
-    }
-
-    return true;
+    return handedOver.wait_for (lock, std::chrono::milliseconds (juce::jmax (0, timeoutMs)),
+                                [&] { return numHandedOver.load() >= target; });
 }
 
 void MidiSendQueue::run()
 {
-    // Every push and the destructor wake it: no need to look in between.
-    while (! threadShouldExit())
+    // Every push and the destructor post: no need to look in between.
+    for (;;)
     {
-        wakeUp.wait (-1);
+        wakeUp.wait();
 
         while (handOverNext())
             ;
+
+        if (threadShouldExit())
+            return;
     }
 }
 
@@ -171,6 +242,13 @@ bool MidiSendQueue::handOverNext()
         sink (block, header.startTimeMs, header.samplesPerSecond);
 
     ++numHandedOver;
+
+    // Taking the mutex orders this against a waiter between its check and its wait.
+    {
+        const std::lock_guard<std::mutex> lock (handOverMutex);
+    }
+
+    handedOver.notify_all();
     return true;
 }
 

@@ -1,5 +1,5 @@
 // MIDI devices inside the process: scripted lists, captured sends and delivery to open inputs.
-#include "core/engine/InProcessMidiBackend.h"
+#include "support/InProcessMidiBackend.h"
 
 class InProcessMidiBackend::Input : public MidiInputPort
 {
