@@ -2,7 +2,7 @@
 #include "LifecycleBenchmark.h"
 
 #include "core/adapter/VelkorAudioProcessor.h"
-#include "core/engine/InProcessMidiBackend.h"
+#include "support/InProcessMidiBackend.h"
 
 LifecycleFigures timeProcessorLifecycle (int count)
 {

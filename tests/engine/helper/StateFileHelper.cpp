@@ -6,7 +6,7 @@
 // slot fills a program of bank BANK (0..2) with BYTE; item sets a settings item; port sets an
 // item of the ports file, which is saved once every change is made. The settings and the bank
 // data file are saved as the state ends. Exit code 0 when everything was understood.
-#include "core/engine/InProcessMidiBackend.h"
+#include "support/InProcessMidiBackend.h"
 #include "core/engine/MidiCntrState.h"
 
 #include <juce_events/juce_events.h>

@@ -14,7 +14,7 @@
 #include "library/LibraryTestSupport.h"
 
 #include "core/adapter/VelkorAudioProcessor.h"
-#include "core/engine/InProcessMidiBackend.h"
+#include "support/InProcessMidiBackend.h"
 #include "library/LibClass.h"
 
 #include <iostream>
