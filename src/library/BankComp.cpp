@@ -43,7 +43,7 @@ BankComp::BankComp (VelkorAudioProcessor* p)
     addAndMakeVisible (*loadedDataSwitch);
     loadedDataSwitch->addChangeListener (this);
 
-    grid = std::make_unique<QevGrid> (state.synthBanks);
+    grid = std::make_unique<QevGrid> (state.bankStore().getSynthBanks());
     addAndMakeVisible (*grid);
     grid->addChangeListener (this);
     BankGrid::configure (*grid);
@@ -112,7 +112,7 @@ void BankComp::showCurrentBank()
     loadedDataSwitch->on = state.useLoadedData;
     loadedDataSwitch->repaint();
 
-    BankGrid::showProgram (*grid, state.getCurrentLocation());
+    BankGrid::showProgram (*grid, state.bankStore().getCurrentLocation());
 }
 
 void BankComp::refreshList()
@@ -146,7 +146,7 @@ void BankComp::qevbutChanged (QevBut* button)
     {
         if (button == bankButtons[(size_t) bank].get())
         {
-            state.selectProgram (bank, state.getCurrentLocation().program, true, true);
+            state.selectProgram (bank, state.bankStore().getCurrentLocation().program, true, true);
             grid->showPrograms (QevGrid::bankMode, bank);
         }
     }
@@ -189,8 +189,8 @@ void BankComp::listAction()
             {
                 // Only the edit buffer changes: the synth keeps playing its own program.
                 std::array<juce::uint8, ProgramImage::size> image {};
-                state.synthBanks[(size_t) bank]->copyProgram (program, image.data(), image.size());
-                state.storeProgramData (false, 0, 0, image.data(), (int) image.size());
+                state.bankStore().synthBank (bank).copyProgram (program, image.data(), image.size());
+                state.bankStore().storeProgramData (false, 0, 0, image.data(), (int) image.size());
             }
             break;
 
@@ -222,6 +222,6 @@ void BankComp::applyCategoryChoice (int bank, int program, int category)
          || ! juce::isPositiveAndBelow (category, ProgramImage::numSoundCategories))
         return;
 
-    state.synthBanks[(size_t) bank]->setProgramCategory (program, category);
+    state.bankStore().synthBank (bank).setProgramCategory (program, category);
     grid->repaint();
 }

@@ -30,8 +30,8 @@ namespace
 //==============================================================================
 LibClass::LibClass (VelkorAudioProcessor& processorToUse, std::shared_ptr<FileDialogs> dialogs)
     : processor (processorToUse),
-      files (processorToUse.getMidiCntrState().getSettingsFolder(), std::move (dialogs)),
-      libraryFile (LibraryFile::defaultFile (processorToUse.getMidiCntrState().getSettingsFolder()))
+      files (processorToUse.getMidiCntrState().settingsStore().getFolder(), std::move (dialogs)),
+      libraryFile (LibraryFile::defaultFile (processorToUse.getMidiCntrState().settingsStore().getFolder()))
 {
     list.backgroundColour = juce::Colour (backgroundColour);
     list.addListener (this);
@@ -252,7 +252,7 @@ void LibClass::applySelectedProgram()
 std::array<juce::uint8, ProgramImage::size> LibClass::editBufferImage() const
 {
     std::array<juce::uint8, ProgramImage::size> image {};
-    processor.getMidiCntrState().pluginBank->copyEditBuffer (image.data(), image.size());
+    processor.getMidiCntrState().bankStore().pluginBank().copyEditBuffer (image.data(), image.size());
     return image;
 }
 
@@ -373,7 +373,7 @@ void LibClass::buttonClicked (LibBut* button, int id)
 void LibClass::askAddCurrent()
 {
     const auto image = editBufferImage();
-    const auto name = processor.getMidiCntrState().pluginBank->getEditBufferName().trimEnd();
+    const auto name = processor.getMidiCntrState().bankStore().pluginBank().getEditBufferName().trimEnd();
     const int category = image[ProgramImage::categoryIndex];
 
     if (list.findRecord (image.data(), image.size()) >= 0)
@@ -435,9 +435,9 @@ juce::PopupMenu LibClass::buildLoadMenu() const
 
     const auto& state = processor.getMidiCntrState();
 
-    for (int b = 0; b < (int) state.synthBanks.size(); ++b)
-        if (state.synthBanks[(size_t) b] != nullptr)
-            menu.addItem (synthBankItem + b, state.synthBanks[(size_t) b]->getName());
+    for (int b = 0; b < BankStore::numSynthBanks; ++b)
+        if (state.bankStore().isSynthBank (b))
+            menu.addItem (synthBankItem + b, state.bankStore().synthBank (b).getName());
 
     menu.addSeparator();
     menu.addItem (presetBankItem, "Import from FX Preset Bank");
@@ -502,15 +502,15 @@ void LibClass::applyLoadMenuResult (int result)
         case synthBankItem:
         case synthBankItem + 1:
         case synthBankItem + 2:
-            if (const auto& bank = state.synthBanks[(size_t) (result - synthBankItem)])
+            if (state.bankStore().isSynthBank (result - synthBankItem))
             {
-                list.importBank (*bank, Bank_Program::numSlots);
+                list.importBank (state.bankStore().synthBank (result - synthBankItem), Bank_Program::numSlots);
                 askMergeDecision();
             }
             break;
 
         case presetBankItem:
-            list.importBank (*state.pluginBank, Bank_Program::numSlots);
+            list.importBank (state.bankStore().pluginBank(), Bank_Program::numSlots);
             askMergeDecision();
             break;
 

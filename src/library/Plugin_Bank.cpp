@@ -47,7 +47,7 @@ namespace
 Plugin_Bank::Plugin_Bank (VelkorAudioProcessor& p, std::shared_ptr<FileDialogs> dialogs)
     : processor (p),
       state (p.getMidiCntrState()),
-      fileMan (p.getMidiCntrState().getSettingsFolder(), std::move (dialogs)),
+      fileMan (p.getMidiCntrState().settingsStore().getFolder(), std::move (dialogs)),
       list (p)
 {
     addAndMakeVisible (list);
@@ -126,7 +126,7 @@ void Plugin_Bank::updateButtons()
 
 void Plugin_Bank::followCurrentProgram()
 {
-    list.selectRow (state.getCurrentPluginSlot());
+    list.selectRow (state.bankStore().getCurrentPluginSlot());
     list.repaint();
     updateButtons();
 }
@@ -235,7 +235,7 @@ void Plugin_Bank::openRenameDialog()
     if (list.getRowCount() < 1 || ! juce::isPositiveAndBelow (slot, Bank_Program::numSlots))
         return;
 
-    const auto& bank = *state.pluginBank;
+    const auto& bank = state.bankStore().pluginBank();
     const auto name = bank.getProgramName (slot);
 
     if (renameDialog == nullptr)
@@ -282,7 +282,7 @@ void Plugin_Bank::renameProgram (int slot)
     if (! juce::isPositiveAndBelow (slot, Bank_Program::numSlots) || renameDialog == nullptr)
         return;
 
-    auto& bank = *state.pluginBank;
+    auto& bank = state.bankStore().pluginBank();
     const auto text = renameDialog->textEditor.getText();
 
     if (text.isNotEmpty())
@@ -293,7 +293,7 @@ void Plugin_Bank::renameProgram (int slot)
 
     // The edit buffer is the current slot at work: it takes the same name and category, or
     // the next store of the edit buffer would put the old ones back.
-    if (slot == state.getCurrentPluginSlot())
+    if (slot == state.bankStore().getCurrentPluginSlot())
     {
         Image image {};
         bank.copyProgram (slot, image.data(), image.size());
@@ -324,13 +324,13 @@ void Plugin_Bank::openDestinationChooser()
     chooser.textEditor.setVisible (true);
     unpark (chooser);
 
-    auto name = state.pluginBank->getEditBufferName();
+    auto name = state.bankStore().pluginBank().getEditBufferName();
 
     if (name.trim().isEmpty() || name.startsWith ("---"))
         name = "Untitled";
 
     chooser.textEditor.setText (name.trimEnd(), true);
-    chooser.setChosenSlot (state.getCurrentPluginSlot());
+    chooser.setChosenSlot (state.bankStore().getCurrentPluginSlot());
     chooser.resized();
 
     if (chooser.isShowing())
@@ -350,13 +350,13 @@ void Plugin_Bank::slotChosen (int slot)
 
     // A copy of the edit buffer, renamed, goes into the slot.
     Image image {};
-    state.pluginBank->copyEditBuffer (image.data(), image.size());
+    state.bankStore().pluginBank().copyEditBuffer (image.data(), image.size());
 
     DSI_Program program;
     program.setData (image.data(), image.size());
     program.setName (name);
 
-    state.pluginBank->setProgram (slot, program.data.getRawDataPointer(), (size_t) program.data.size());
+    state.bankStore().pluginBank().setProgram (slot, program.data.getRawDataPointer(), (size_t) program.data.size());
     makeSlotCurrent (slot);
     list.selectRow (slot);
     list.repaint();
@@ -390,8 +390,8 @@ juce::PopupMenu Plugin_Bank::buildLoadMenu() const
     menu.addSeparator();
 
     for (int bank = 0; bank < numSynthBanks; ++bank)
-        if (const auto* synthBank = state.synthBanks[(size_t) bank].get())
-            menu.addItem (loadSynthBankItem + bank, "Load From " + synthBank->getName());
+        if (state.bankStore().isSynthBank (bank))
+            menu.addItem (loadSynthBankItem + bank, "Load From " + state.bankStore().synthBank (bank).getName());
 
     return menu;
 }
@@ -516,10 +516,10 @@ bool Plugin_Bank::loadProgramBankDumps (const DSI_Program& dumps)
 
 bool Plugin_Bank::loadSynthBank (int bank)
 {
-    if (! juce::isPositiveAndBelow (bank, numSynthBanks) || state.synthBanks[(size_t) bank] == nullptr)
+    if (! state.bankStore().isSynthBank (bank))
         return false;
 
-    list.copyProgramsFrom (*state.synthBanks[(size_t) bank], Bank_Program::numSlots);
+    list.copyProgramsFrom (state.bankStore().synthBank (bank), Bank_Program::numSlots);
     afterBankChange (0, Bank_Program::numSlots);
     return true;
 }
@@ -528,10 +528,10 @@ void Plugin_Bank::afterBankChange (int firstSlot, int numSlots)
 {
     // When the current slot was replaced, the edit buffer holds what was there before:
     // recall it, so the editor shows (and the next store keeps) what was loaded.
-    const int current = state.getCurrentPluginSlot();
+    const int current = state.bankStore().getCurrentPluginSlot();
 
     if (current >= firstSlot && current < firstSlot + numSlots)
-        state.recallCurrentProgram();
+        state.bankStore().recallCurrentProgram();
 
     tellHost();
     list.repaint();
@@ -541,8 +541,8 @@ void Plugin_Bank::afterBankChange (int firstSlot, int numSlots)
 //==============================================================================
 juce::PopupMenu Plugin_Bank::buildSaveMenu()
 {
-    const int slot = state.getCurrentPluginSlot();
-    const auto name = state.pluginBank->getProgramName (slot).trimEnd();
+    const int slot = state.bankStore().getCurrentPluginSlot();
+    const auto name = state.bankStore().pluginBank().getProgramName (slot).trimEnd();
 
     juce::PopupMenu menu;
     menu.addItem (savePresetItem, "Save " + name + " Preset as");
@@ -569,7 +569,7 @@ void Plugin_Bank::applySaveMenu (int result)
     // What is saved is taken now, when the user chose it, not when the dialog closes.
     if (result == savePresetItem)
     {
-        const auto name = state.pluginBank->getProgramName (state.getCurrentPluginSlot()).trimEnd();
+        const auto name = state.bankStore().pluginBank().getProgramName (state.bankStore().getCurrentPluginSlot()).trimEnd();
         saveFile (FileMan::savePresetDialog, name, makePresetFileData());
     }
     else if (result == savePresetBankItem)

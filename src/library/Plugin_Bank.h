@@ -1,6 +1,7 @@
 // The preset bank page of the library window: the plug-in bank's list, files and renames.
 #pragma once
 
+#include "core/engine/BankStore.h"
 #include "library/PlugFileListener.h"
 #include "library/Plugin_File.h"
 #include "library/TextSetCurCont.h"
@@ -87,7 +88,7 @@ public:
         savePresetItem = 21
     };
 
-    static constexpr int numSynthBanks = 3;
+    static constexpr int numSynthBanks = BankStore::numSynthBanks;
     static constexpr int renameDialogId = 1203;
     static constexpr const char* defaultBankFileName = "Mopho Kbd Preset Bank";
 

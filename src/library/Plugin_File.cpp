@@ -7,7 +7,7 @@
 #include <array>
 
 Plugin_File::Plugin_File (VelkorAudioProcessor& processor)
-    : bank (*processor.getMidiCntrState().pluginBank)
+    : bank (processor.getMidiCntrState().bankStore().pluginBank())
 {
     juce::Array<int> slots;
 

@@ -7,7 +7,7 @@
 #include "widgets/TextFit.h"
 
 TextSetCurCont::TextSetCurCont (VelkorAudioProcessor& processor)
-    : bank (*processor.getMidiCntrState().pluginBank)
+    : bank (processor.getMidiCntrState().bankStore().pluginBank())
 {
     addAndMakeVisible (okButton);
     addAndMakeVisible (cancelButton);

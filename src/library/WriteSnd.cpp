@@ -15,9 +15,9 @@ namespace
 WriteSnd::WriteSnd (MidiCntrState* s)
     : state (*s)
 {
-    const int category = state.pluginBank->getEditBufferByte (ProgramImage::categoryIndex);
-    const auto name = state.pluginBank->getEditBufferName();
-    const auto location = state.getCurrentLocation();
+    const int category = state.bankStore().pluginBank().getEditBufferByte (ProgramImage::categoryIndex);
+    const auto name = state.bankStore().pluginBank().getEditBufferName();
+    const auto location = state.bankStore().getCurrentLocation();
 
     for (int bank = 0; bank < numBanks; ++bank)
     {
@@ -32,7 +32,7 @@ WriteSnd::WriteSnd (MidiCntrState* s)
     cancelButton = std::make_unique<QevBut> ("CANCEL", dialogButtonId, QevButStyle::dialogButton);
     addChildComponent (*cancelButton);
 
-    grid = std::make_unique<QevGrid> (state.synthBanks);
+    grid = std::make_unique<QevGrid> (state.bankStore().getSynthBanks());
     addAndMakeVisible (*grid);
     grid->addChangeListener (this);
     BankGrid::configure (*grid);
@@ -80,7 +80,7 @@ void WriteSnd::layout (int width, int height)
 
 void WriteSnd::showCurrentProgram()
 {
-    BankGrid::showProgram (*grid, state.getCurrentLocation());
+    BankGrid::showProgram (*grid, state.bankStore().getCurrentLocation());
 }
 
 ProgramLocation WriteSnd::getDestination() const noexcept

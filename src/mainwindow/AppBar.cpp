@@ -89,7 +89,7 @@ void AppBar::removePartsListener (juce::ChangeListener* listener)
 
 void AppBar::showChannel()
 {
-    channelLabel.text = "Chan: " + juce::String (state.midiChannel.load());
+    channelLabel.text = "Chan: " + juce::String (state.settingsStore().getMidiChannel());
     channelLabel.repaint();
 }
 

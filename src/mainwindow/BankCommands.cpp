@@ -12,7 +12,7 @@
 
 namespace
 {
-    constexpr int numSynthBanks = 3;
+    constexpr int numSynthBanks = BankStore::numSynthBanks;
 
     juce::String bankItemText (int bank)
     {
@@ -31,7 +31,7 @@ BankCommands::~BankCommands() = default;
 
 bool BankCommands::isBank (int bank) const noexcept
 {
-    return juce::isPositiveAndBelow (bank, numSynthBanks) && state.synthBanks[(size_t) bank] != nullptr;
+    return state.bankStore().isSynthBank (bank);
 }
 
 void BankCommands::refreshBrowserList()
@@ -65,7 +65,7 @@ void BankCommands::bankCommand (int command)
         case BankCommand::presetsMenu:
         {
             // Only a bank can be replaced: a category list spans all three.
-            const int bank = state.getCurrentLocation().bank;
+            const int bank = state.bankStore().getCurrentLocation().bank;
 
             if (browser.getGrid().getMode() != QevGrid::bankMode || ! isBank (bank))
                 return;
@@ -111,7 +111,7 @@ void BankCommands::showMenuBelow (juce::PopupMenu menu, juce::Component* button,
 //==============================================================================
 juce::PopupMenu BankCommands::buildSlotMenu (ProgramLocation location) const
 {
-    const auto name = isBank (location.bank) ? state.synthBanks[(size_t) location.bank]->getProgramName (location.program)
+    const auto name = isBank (location.bank) ? state.bankStore().synthBank (location.bank).getProgramName (location.program)
                                              : juce::String();
 
     juce::PopupMenu menu;
@@ -143,8 +143,8 @@ void BankCommands::applySlotMenu (int result, ProgramLocation location)
         case saveSlotItem:
         {
             ProgramCommands::Image program {};
-            state.synthBanks[(size_t) bank]->copyProgram (slot, program.data(), program.size());
-            programCommands.saveProgram (program, state.synthBanks[(size_t) bank]->getProgramName (slot));
+            state.bankStore().synthBank (bank).copyProgram (slot, program.data(), program.size());
+            programCommands.saveProgram (program, state.bankStore().synthBank (bank).getProgramName (slot));
             break;
         }
 
@@ -156,7 +156,7 @@ void BankCommands::applySlotMenu (int result, ProgramLocation location)
             {
                 if (auto* commands = self.get())
                 {
-                    commands->state.storeProgramData (true, bank, slot, program.data(), (int) program.size());
+                    commands->state.bankStore().storeProgramData (true, bank, slot, program.data(), (int) program.size());
                     commands->refreshBrowserList();
                 }
             });
@@ -188,7 +188,7 @@ void BankCommands::applyPresetsMenu (int result, int bank)
     if (! isBank (bank))
         return;
 
-    auto& target = *state.synthBanks[(size_t) bank];
+    auto& target = state.bankStore().synthBank (bank);
 
     if (result == initialiseBankItem)
         target.initialiseToDefault();
@@ -281,7 +281,7 @@ bool BankCommands::loadBankFromDumps (int bank, const juce::uint8* bytes, size_t
     if (count == 0)
         return false;
 
-    state.synthBanks[(size_t) bank]->loadSysexBank (dumps);
+    state.bankStore().synthBank (bank).loadSysexBank (dumps);
     refreshBrowserList();
     return true;
 }
@@ -297,7 +297,7 @@ juce::MemoryBlock BankCommands::makeBankFile (int bank) const
 
     for (int slot = 0; slot < Bank_Program::numSlots; ++slot)
     {
-        state.synthBanks[(size_t) bank]->copyProgram (slot, program.data(), program.size());
+        state.bankStore().synthBank (bank).copyProgram (slot, program.data(), program.size());
         file.append (makeProgramDump (bank, slot, program.data(), program.size()).getData(),
                      (size_t) DsiPacking::programDumpSize);
     }
@@ -312,7 +312,7 @@ void BankCommands::saveBankFile (int bank, std::function<void (bool)> onDone)
 
     juce::WeakReference<BankCommands> self (this);
 
-    fileMan.saveToFile (FileMan::saveProgramBankDialog, state.synthBanks[(size_t) bank]->getName(), makeBankFile (bank),
+    fileMan.saveToFile (FileMan::saveProgramBankDialog, state.bankStore().synthBank (bank).getName(), makeBankFile (bank),
                         [self, onDone = std::move (onDone)] (bool saved)
                         {
                             if (self != nullptr && onDone != nullptr)

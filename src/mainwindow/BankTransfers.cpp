@@ -9,7 +9,7 @@
 
 namespace
 {
-    constexpr int numSynthBanks = 3;
+    constexpr int numSynthBanks = BankStore::numSynthBanks;
 }
 
 BankTransfers::BankTransfers (VelkorAudioProcessor& processor, juce::Component& overlayOwner)
@@ -104,7 +104,7 @@ void BankTransfers::transmitTimerCallback()
     if (juce::isPositiveAndBelow (bank, numSynthBanks))
     {
         std::array<juce::uint8, ProgramImage::size> image {};
-        state.synthBanks[(size_t) bank]->copyProgram (program, image.data(), image.size());
+        state.bankStore().synthBank (bank).copyProgram (program, image.data(), image.size());
 
         const auto dump = makeProgramDump (bank, program, image.data(), image.size());
         state.sendSysEx (static_cast<const juce::uint8*> (dump.getData()), (int) dump.getSize());

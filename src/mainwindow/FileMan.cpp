@@ -133,11 +133,6 @@ FileMan::FileMan (juce::File folder, std::shared_ptr<FileDialogs> dialogsToUse)
 
 FileMan::~FileMan() = default;
 
-juce::File FileMan::defaultFolder()
-{
-    return juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory).getChildFile ("VelkorSettings");
-}
-
 bool FileMan::getDialogSpec (int type, juce::String& titleOut, juce::StringArray& patternsOut)
 {
     for (const auto& spec : dialogSpecs)

@@ -126,12 +126,11 @@ public:
     /** A file shorter than this holds no program. */
     static constexpr int minSysexFileSize = 10;
 
-    /** Dialogs open in startFolder; with no dialogs given, FileDialogs::makeDefault(). */
-    explicit FileMan (juce::File startFolder = defaultFolder(), std::shared_ptr<FileDialogs> dialogs = {});
+    /** Dialogs open in startFolder (the editor's come from the controller state's settings
+        folder); with no dialogs given, FileDialogs::makeDefault().
+    */
+    explicit FileMan (juce::File startFolder, std::shared_ptr<FileDialogs> dialogs = {});
     ~FileMan() override;
-
-    /** "VelkorSettings" in the user's application-data folder (not created here). */
-    static juce::File defaultFolder();
 
     juce::File getStartFolder() const       { return startFolder; }
     FileDialogs& getDialogs() const         { return *dialogs; }

@@ -65,7 +65,7 @@ void GlbCont::setSettingIndex (int newRow)
 
 int GlbCont::getValue() const noexcept
 {
-    return juce::isPositiveAndBelow (row, MidiCntrState::numGlobalParams) ? (int) state.globalParams[(size_t) row].load() : 0;
+    return state.settingsStore().getGlobalParam (row);
 }
 
 void GlbCont::changeValue (int newValue)
@@ -78,7 +78,7 @@ void GlbCont::changeValue (int newValue)
     if (value == getValue())
         return;
 
-    state.globalParams[(size_t) row] = (juce::uint8) value;
+    state.settingsStore().setGlobalParam (row, value);
     state.sendNrpn (nrpn, value);
     repaint();
 }

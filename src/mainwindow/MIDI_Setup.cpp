@@ -103,9 +103,9 @@ MIDI_Setup::MIDI_Setup (MidiCntrState& s)
 
     if (instrument)
     {
-        clockBox = makeSwitch ("Clock ON/OFF", 14.0f, state.clockOn.load());
-        thruHostBox = makeSwitch ("THRU: Host -> MIDI Out Port", 13.0f, state.thruHostToSynth.load());
-        thruInBox = makeSwitch ("THRU: MIDI In Port -> Host", 13.0f, state.thruSynthToHost.load());
+        clockBox = makeSwitch ("Clock ON/OFF", 14.0f, state.settingsStore().isClockOn());
+        thruHostBox = makeSwitch ("THRU: Host -> MIDI Out Port", 13.0f, state.settingsStore().isThruHostToSynth());
+        thruInBox = makeSwitch ("THRU: MIDI In Port -> Host", 13.0f, state.settingsStore().isThruSynthToHost());
 
         clockBox->setBounds (60, 220, 300, 18);
         thruHostBox->setBounds (390, 108, 300, 18);
@@ -345,19 +345,19 @@ void MIDI_Setup::switchClicked (Check_But& box)
 
     if (&box == clockBox.get())
     {
-        state.clockOn = on;
+        state.settingsStore().setClockOn (on);
         code = MidiSetupCommand::clock;
         item = SettingsList::clockItem;
     }
     else if (&box == thruHostBox.get())
     {
-        state.thruHostToSynth = on;
+        state.settingsStore().setThruHostToSynth (on);
         code = MidiSetupCommand::thruHostToSynth;
         item = SettingsList::thruHostToSynthItem;
     }
     else if (&box == thruInBox.get())
     {
-        state.thruSynthToHost = on;
+        state.settingsStore().setThruSynthToHost (on);
         code = MidiSetupCommand::thruSynthToHost;
         item = SettingsList::thruSynthToHostItem;
     }
@@ -366,7 +366,7 @@ void MIDI_Setup::switchClicked (Check_But& box)
         return;
     }
 
-    SettingsEntries::write (state.settings, item, on ? "1" : "0");
+    SettingsEntries::write (state.settingsStore().settings(), item, on ? "1" : "0");
     askSynthAndSaveSettings();
     report (code, on ? 1 : 0);
 }
@@ -374,7 +374,7 @@ void MIDI_Setup::switchClicked (Check_But& box)
 void MIDI_Setup::askSynthAndSaveSettings()
 {
     state.requestGlobalParameters();
-    state.loadSaveSettings (1);
+    state.settingsStore().loadSaveSettings (1);
 }
 
 void MIDI_Setup::report (int code, int newValue)

@@ -35,7 +35,7 @@ juce::String MIDI_Sync::modeLabelText (int mode)
 
 MIDI_Sync::MIDI_Sync (MidiCntrState& s)
     : state (s),
-      hostIsLogic (s.hostIsLogic)
+      hostIsLogic (s.settingsStore().isHostLogic())
 {
     modeLabel = std::make_unique<QevLabel>();
     styleValueLabel (*modeLabel);
@@ -69,13 +69,13 @@ MIDI_Sync::MIDI_Sync (MidiCntrState& s)
 
     // The settings as the controller state holds them. Every host edits the delay of its
     // sample rate; Logic edits the USER delay, which comes after the six rates.
-    mode = state.midiDelayMode.load();
+    mode = state.settingsStore().getMidiDelayMode();
     index = state.sampleRateCode.load();
 
-    delays.resize (MidiCntrState::numUserDelays);
+    delays.resize (SettingsStore::numUserDelays);
 
-    for (int i = 0; i < MidiCntrState::numUserDelays; ++i)
-        delays.set (i, state.userDelays[(size_t) i].load());
+    for (int i = 0; i < SettingsStore::numUserDelays; ++i)
+        delays.set (i, state.settingsStore().getUserDelay (i));
 
     rateLabel->text = sampleRateLabel (index);
 
@@ -160,13 +160,13 @@ void MIDI_Sync::setDelay (int value)
 
 void MIDI_Sync::commit()
 {
-    state.midiDelayMode = mode;
+    state.settingsStore().setMidiDelayMode (mode);
 
-    for (int i = 0; i < MidiCntrState::numUserDelays; ++i)
-        state.userDelays[(size_t) i] = delays[i];
+    for (int i = 0; i < SettingsStore::numUserDelays; ++i)
+        state.settingsStore().setUserDelay (i, delays[i]);
 
     {
-        auto& settings = state.settings;
+        auto& settings = state.settingsStore().settings();
         const juce::ScopedLock sl (settings.getLock());
 
         SettingsEntries::write (settings, SettingsList::firstStartItem, SettingsList::firstStartDone);

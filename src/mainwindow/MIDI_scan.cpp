@@ -86,7 +86,7 @@ void MIDI_scan::timerCallback()
 
 void MIDI_scan::showResult()
 {
-    const auto byte = [this] (int i) { return (int) state.globalParams[(size_t) i].load(); };
+    const auto byte = [this] (int i) { return state.settingsStore().getGlobalParam (i); };
 
     hints.clear();
 

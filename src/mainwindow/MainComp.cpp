@@ -28,7 +28,7 @@ constexpr float editorStripHeight = 164.0f;
 MainComp::MainComp (VelkorAudioProcessor& p)
     : processor (p),
       state (p.getMidiCntrState()),
-      fileMan (state.getSettingsFolder())
+      fileMan (state.settingsStore().getFolder())
 {
     programCommands.onAbout = [this] { showPanel (aboutPanelCode, aboutPanel == nullptr); };
 
@@ -37,7 +37,7 @@ MainComp::MainComp (VelkorAudioProcessor& p)
     layoutComponents();
 
     // A settings file too short to use at this start: check the connection at once.
-    if (state.settingsDefaulted && ! state.synthOnline)
+    if (state.settingsStore().wereSettingsDefaulted() && ! state.synthOnline)
         showMidiScan (! state.scanActive);
 
     state.editorBuilt = true;
@@ -209,6 +209,6 @@ void MainComp::resized()
     if (getWidth() < 100)
         return;
 
-    state.settings.setItem (SettingsList::windowWidthItem, juce::String (getWidth()));
-    state.settings.setItem (SettingsList::windowHeightItem, juce::String (getHeight()));
+    state.settingsStore().settings().setItem (SettingsList::windowWidthItem, juce::String (getWidth()));
+    state.settingsStore().settings().setItem (SettingsList::windowHeightItem, juce::String (getHeight()));
 }

@@ -38,7 +38,7 @@ void MainComp::midiCntrStateChanged (MidiCntrState*)
 
 void MainComp::showFileNotices()
 {
-    const auto notices = state.takeFileNotices();
+    const auto notices = state.settingsStore().takeFileNotices();
 
     if (notices.empty())
         return;
@@ -162,12 +162,12 @@ void MainComp::showSynthStatus (bool online)
 
 void MainComp::refreshAllControls()
 {
-    const auto editBuffer = state.pluginBank->getEditBuffer();
+    const auto editBuffer = state.bankStore().pluginBank().getEditBuffer();
     const int category = editBuffer.size() > ProgramImage::categoryIndex ? (int) editBuffer[ProgramImage::categoryIndex] : 0;
-    const auto location = state.getCurrentLocation();
+    const auto location = state.bankStore().getCurrentLocation();
 
     editorPanel->getDisplay().setProgram (location.bank, location.program, category,
-                                          state.pluginBank->getEditBufferName(),
+                                          state.bankStore().pluginBank().getEditBufferName(),
                                           ProgramImage::getCategoryName (category));
     editorPanel->refreshAllControls (editBuffer);
     flashPanel->refreshShownControls (editBuffer);

@@ -196,43 +196,43 @@ void MainComp::applyChannelMenu (int result)
     if (! juce::isPositiveAndNotGreaterThan (result, numChannels) || result == 0)
         return;
 
-    state.midiChannel = result;
-    state.settings.setItem (SettingsList::midiChannelItem, juce::String (result));
+    state.settingsStore().setMidiChannel (result);
+    state.settingsStore().settings().setItem (SettingsList::midiChannelItem, juce::String (result));
     appBar->showChannel();
 }
 
 juce::PopupMenu MainComp::buildProgramMenu() const
 {
     juce::PopupMenu menu;
-    const auto location = state.getCurrentLocation();
+    const auto location = state.bankStore().getCurrentLocation();
 
-    for (int bank = 0; bank < (int) state.synthBanks.size(); ++bank)
-        menu.addItem (firstBankItem + bank, state.synthBanks[(size_t) bank]->getName(), true, bank == location.bank);
+    for (int bank = 0; bank < BankStore::numSynthBanks; ++bank)
+        menu.addItem (firstBankItem + bank, state.bankStore().synthBank (bank).getName(), true, bank == location.bank);
 
     menu.addSeparator();
 
     // A bank outside A..C (a bank select from the synth can name any) lists no programs.
-    if (juce::isPositiveAndBelow (location.bank, (int) state.synthBanks.size()))
+    if (juce::isPositiveAndBelow (location.bank, BankStore::numSynthBanks))
         for (int program = 0; program < Bank_Program::numSlots; ++program)
-            menu.addItem (firstProgramItem + program, state.synthBanks[(size_t) location.bank]->getProgramName (program));
+            menu.addItem (firstProgramItem + program, state.bankStore().synthBank (location.bank).getProgramName (program));
 
     return menu;
 }
 
 void MainComp::applyProgramMenu (int result)
 {
-    auto location = state.getCurrentLocation();
+    auto location = state.bankStore().getCurrentLocation();
     const int bank = result - firstBankItem;
     const int program = result - firstProgramItem;
 
-    if (juce::isPositiveAndBelow (bank, (int) state.synthBanks.size()))
+    if (juce::isPositiveAndBelow (bank, BankStore::numSynthBanks))
         location.bank = bank;
     else if (juce::isPositiveAndBelow (program, Bank_Program::numSlots))
         location.program = program;
     else
         return;
 
-    if (! juce::isPositiveAndBelow (location.bank, (int) state.synthBanks.size()))
+    if (! juce::isPositiveAndBelow (location.bank, BankStore::numSynthBanks))
         return;
 
     state.selectProgram (location.bank, location.program, true, true);
@@ -245,6 +245,6 @@ void MainComp::applyCategoryChoice (int category)
 
     processor.setParameterFromEditor (ProgramImage::categoryIndex, category, true, true);
 
-    const auto stored = (int) state.pluginBank->getEditBufferByte (ProgramImage::categoryIndex);
+    const auto stored = (int) state.bankStore().pluginBank().getEditBufferByte (ProgramImage::categoryIndex);
     editorPanel->getDisplay().setCategory (stored, ProgramImage::getCategoryName (stored));
 }

@@ -10,8 +10,6 @@
 
 namespace
 {
-    constexpr int numSynthBanks = 3;
-
     ProgramCommands::Image toImage (const juce::Array<juce::uint8>& bytes)
     {
         ProgramCommands::Image image {};
@@ -56,7 +54,7 @@ juce::PopupMenu ProgramCommands::buildFileMenu() const
 {
     juce::PopupMenu menu;
     menu.addItem (loadProgramItem, "Load Single Program");
-    menu.addItem (saveProgramItem, "Save " + state.pluginBank->getEditBufferName());
+    menu.addItem (saveProgramItem, "Save " + state.bankStore().pluginBank().getEditBufferName());
     menu.addSeparator();
     menu.addItem (aboutItem, "About");
     return menu;
@@ -78,7 +76,7 @@ void ProgramCommands::applyFileMenu (int result)
 juce::PopupMenu ProgramCommands::buildEditMenu() const
 {
     juce::PopupMenu menu;
-    menu.addItem (copyProgramItem, "Copy Program: " + state.pluginBank->getEditBufferName());
+    menu.addItem (copyProgramItem, "Copy Program: " + state.bankStore().pluginBank().getEditBufferName());
     menu.addItem (pasteProgramItem, getPasteItemText());
     return menu;
 }
@@ -96,8 +94,8 @@ juce::PopupMenu ProgramCommands::buildSendMenu()
     const int slot = repairedPresetSlot();
 
     juce::PopupMenu menu;
-    menu.addItem (sendEditBufferItem, "Current Preset: " + state.pluginBank->getEditBufferName());
-    menu.addItem (sendPresetSlotItem, "FX Bank Preset: " + state.pluginBank->getProgramName (slot));
+    menu.addItem (sendEditBufferItem, "Current Preset: " + state.bankStore().pluginBank().getEditBufferName());
+    menu.addItem (sendPresetSlotItem, "FX Bank Preset: " + state.bankStore().pluginBank().getProgramName (slot));
     return menu;
 }
 
@@ -111,12 +109,12 @@ void ProgramCommands::applySendMenu (int result)
 
 int ProgramCommands::repairedPresetSlot()
 {
-    int slot = state.currentPluginProgram.load();
+    int slot = state.bankStore().getCurrentPluginProgram();
 
     if (slot < 0)
     {
         slot = 0;
-        state.currentPluginProgram = slot;
+        state.bankStore().setCurrentPluginProgram (slot);
     }
 
     return slot;
@@ -131,14 +129,14 @@ void ProgramCommands::requestEditBuffer()
 void ProgramCommands::sendEditBuffer()
 {
     const auto program = readEditBuffer();
-    state.pluginBank->setEditBuffer (program.data(), program.size());
+    state.bankStore().pluginBank().setEditBuffer (program.data(), program.size());
     state.postEvent (EditBufferLoaded, 0, 0, 0);
     sendProgram (program);
 }
 
 void ProgramCommands::sendPresetSlot()
 {
-    state.recallCurrentProgram();
+    state.bankStore().recallCurrentProgram();
     sendProgram (readEditBuffer());
 }
 
@@ -175,7 +173,7 @@ void ProgramCommands::loadProgramIntoEditBuffer()
     loadProgram ([self] (const Image& program)
     {
         if (auto* commands = self.get())
-            commands->state.storeProgramData (false, 0, 0, program.data(), (int) program.size());
+            commands->state.bankStore().storeProgramData (false, 0, 0, program.data(), (int) program.size());
     });
 }
 
@@ -199,7 +197,7 @@ void ProgramCommands::saveProgram (const Image& program, const juce::String& pro
 
 void ProgramCommands::saveEditBuffer (std::function<void (bool)> onDone)
 {
-    saveProgram (readEditBuffer(), state.pluginBank->getEditBufferName(), std::move (onDone));
+    saveProgram (readEditBuffer(), state.bankStore().pluginBank().getEditBufferName(), std::move (onDone));
 }
 
 //==============================================================================
@@ -209,19 +207,18 @@ void ProgramCommands::copyProgram()
     const auto program = readEditBuffer();
     clipboard = std::make_unique<Image> (program);
 
-    state.pluginBank->setEditBuffer (program.data(), program.size());
+    state.bankStore().pluginBank().setEditBuffer (program.data(), program.size());
     state.postEvent (EditBufferLoaded, 0, 0, 0);
 }
 
 void ProgramCommands::copyProgramFromBank (int bank, int slot)
 {
-    if (! juce::isPositiveAndBelow (bank, numSynthBanks) || ! juce::isPositiveAndBelow (slot, Bank_Program::numSlots)
-         || state.synthBanks[(size_t) bank] == nullptr)
+    if (! state.bankStore().isSynthBank (bank) || ! juce::isPositiveAndBelow (slot, Bank_Program::numSlots))
         return;
 
     auto program = std::make_unique<Image>();
     program->fill (0);
-    state.synthBanks[(size_t) bank]->copyProgram (slot, program->data(), program->size());
+    state.bankStore().synthBank (bank).copyProgram (slot, program->data(), program->size());
     clipboard = std::move (program);
 
     state.postEvent (EditBufferLoaded, 0, 0, 0);
@@ -233,7 +230,7 @@ void ProgramCommands::pasteProgram (bool toBank, int bank, int slot)
         return;
 
     const auto program = *clipboard;
-    state.storeProgramData (toBank, bank, slot, program.data(), (int) program.size());
+    state.bankStore().storeProgramData (toBank, bank, slot, program.data(), (int) program.size());
 }
 
 juce::String ProgramCommands::getClipboardName() const
@@ -254,6 +251,6 @@ ProgramCommands::Image ProgramCommands::getClipboardProgram() const
 ProgramCommands::Image ProgramCommands::readEditBuffer() const
 {
     Image program {};
-    state.pluginBank->copyEditBuffer (program.data(), program.size());
+    state.bankStore().pluginBank().copyEditBuffer (program.data(), program.size());
     return program;
 }

@@ -61,19 +61,18 @@ bool WriteCommands::writeProgram()
 
     const auto destination = dialog->getDestination();
 
-    if (! juce::isPositiveAndBelow (destination.bank, (int) state.synthBanks.size())
-         || ! juce::isPositiveAndBelow (destination.program, Bank_Program::numSlots)
-         || state.synthBanks[(size_t) destination.bank] == nullptr)
+    if (! state.bankStore().isSynthBank (destination.bank)
+         || ! juce::isPositiveAndBelow (destination.program, Bank_Program::numSlots))
         return false;
 
     std::array<juce::uint8, ProgramImage::size> program {};
-    state.pluginBank->copyEditBuffer (program.data(), program.size());
+    state.bankStore().pluginBank().copyEditBuffer (program.data(), program.size());
     program[(size_t) ProgramImage::categoryIndex] = (juce::uint8) dialog->getCategory();
     ProgramImage::writeName (program.data(), program.size(), dialog->getProgramName());
 
-    state.setCurrentLocation (destination.bank, destination.program);
-    state.storeProgramData (true, destination.bank, destination.program, program.data(), (int) program.size());
-    state.storeProgramData (false, 0, 0, program.data(), (int) program.size());
+    state.bankStore().setCurrentLocation (destination.bank, destination.program);
+    state.bankStore().storeProgramData (true, destination.bank, destination.program, program.data(), (int) program.size());
+    state.bankStore().storeProgramData (false, 0, 0, program.data(), (int) program.size());
 
     const auto dump = makeProgramDump (destination.bank, destination.program, program.data(), program.size());
     state.sendSysEx (static_cast<const juce::uint8*> (dump.getData()), (int) dump.getSize());

@@ -50,7 +50,7 @@ KeyBrd::KeyBrd (MidiCntrState* stateToUse)
     addAndMakeVisible (modWheel);
 
     // The strip shows the band of notes the keys play now.
-    octaveStrip.baseNote = 12 * juce::jlimit (0, 6, state->baseOctave.load());
+    octaveStrip.baseNote = 12 * juce::jlimit (0, 6, state->settingsStore().getBaseOctave());
     octaveStrip.span = PianoPad::numKeys;
     octaveStrip.setMouseCursor (juce::MouseCursor::LeftRightResizeCursor);
     octaveStrip.addMouseListener (&octaveWatcher, false);

@@ -199,7 +199,7 @@ void KeyPlayClass::playLetterKey (int semitone)
     if (note > 127 || heldNotes[(size_t) semitone] >= 0)
         return;
 
-    const int channel = state->midiChannel.load();
+    const int channel = state->settingsStore().getMidiChannel();
     heldNotes[(size_t) semitone] = note;
     heldChannels[(size_t) semitone] = channel;
     state->sendNoteOn (channel, note, velocity);
@@ -210,7 +210,7 @@ void KeyPlayClass::playLetterKey (int semitone)
 
 void KeyPlayClass::allNotesOff()
 {
-    const int channel = state->midiChannel.load();
+    const int channel = state->settingsStore().getMidiChannel();
 
     // A note held from before a change of MIDI channel goes off where it went on.
     for (int k = 0; k < numLetterKeys; ++k)

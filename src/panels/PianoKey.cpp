@@ -28,7 +28,7 @@ PianoKey::~PianoKey()
 
 int PianoKey::velocityFor (float y) const
 {
-    const int fixed = state->fixedVelocity.load();
+    const int fixed = state->settingsStore().getFixedVelocity();
 
     if (fixed > heightVelocityLimit)
         return juce::jmin (fixed, 127);
@@ -61,13 +61,13 @@ void PianoKey::press (float y)
     if (velocity < 0)
         return;
 
-    const int note = state->baseOctave.load() * 12 + keyNumber;
+    const int note = state->settingsStore().getBaseOctave() * 12 + keyNumber;
 
     if (! juce::isPositiveAndBelow (note, 128))
         return;
 
     playingNote = note;
-    playingChannel = state->midiChannel.load();
+    playingChannel = state->settingsStore().getMidiChannel();
     state->sendNoteOn (playingChannel, note, velocity);
 
     pressed = true;

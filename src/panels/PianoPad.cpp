@@ -125,7 +125,7 @@ void PianoPad::clearShownNotes()
 
 void PianoPad::refreshLitKeys()
 {
-    const int lowest = state->baseOctave.load() * 12;
+    const int lowest = state->settingsStore().getBaseOctave() * 12;
 
     for (int i = 0; i < numKeys; ++i)
     {

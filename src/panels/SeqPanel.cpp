@@ -361,11 +361,11 @@ void SeqPanel::showParameterValue (int parameterIndex, int value)
 
 void SeqPanel::refreshFromEditBuffer()
 {
-    if (processor == nullptr || processor->getMidiCntrState().pluginBank == nullptr)
+    if (processor == nullptr || ! processor->getMidiCntrState().bankStore().hasBanks())
         return;
 
     // One copy, taken under the bank's lock; bytes beyond it read as 0.
-    const auto buffer = processor->getMidiCntrState().pluginBank->getEditBuffer();
+    const auto buffer = processor->getMidiCntrState().bankStore().pluginBank().getEditBuffer();
     auto byteAt = [&buffer] (int index) { return (int) buffer[index]; };
 
     for (auto* control : controls)

@@ -54,7 +54,7 @@ void OctaveKeyClass::chooseOctaveAt (int x)
 
     baseNote = 12 * octave;
     repaint();
-    state->baseOctave = octave;
+    state->settingsStore().setBaseOctave (octave);
 }
 
 void OctaveKeyClass::paint (juce::Graphics& g)

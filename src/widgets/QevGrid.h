@@ -26,8 +26,8 @@ class QevGrid : public juce::Component,
                 public juce::ChangeBroadcaster
 {
 public:
-    /** The synth's banks A, B and C, as the controller state holds them. */
-    using SynthBanks = std::array<std::unique_ptr<Bank_Program>, 3>;
+    /** The synth's banks A, B and C (BankStore::getSynthBanks). */
+    using SynthBanks = std::array<const Bank_Program*, 3>;
 
     enum Mode
     {
@@ -145,7 +145,7 @@ private:
     void paintScrollBar (juce::Graphics&);
     void paintBackground (juce::Graphics&);
 
-    const SynthBanks& banks;
+    const SynthBanks banks;
 
     int mode = bankMode;
     int value = 0;

@@ -23,7 +23,7 @@ VelIndClass::~VelIndClass() = default;
 
 void VelIndClass::takeValueFromState()
 {
-    show (juce::jlimit (0, 127, state->fixedVelocity.load()));
+    show (juce::jlimit (0, 127, state->settingsStore().getFixedVelocity()));
 }
 
 void VelIndClass::show (int value)
@@ -32,7 +32,7 @@ void VelIndClass::show (int value)
         return;
 
     shownValue = value;
-    state->fixedVelocity = value;
+    state->settingsStore().setFixedVelocity (value);
 
     const auto bar = juce::Rectangle<int> (0, (int) (16.0f * scale), (int) (60.0f * scale), (int) (102.0f * scale));
     repaint (bar.getIntersection (getLocalBounds()));

@@ -30,7 +30,7 @@ void WheelCnt::setValue (int newValue, bool notify)
 
     if (notify)
     {
-        const int channel = state->midiChannel.load();
+        const int channel = state->settingsStore().getMidiChannel();
 
         if (isPitch)
         {

@@ -81,8 +81,8 @@ TEST_F (EditorWindow, SizeStaysWithinItsLimitsAndCarriesToTheNextWindow)
         }
 
         // The window's size is recorded in the settings once the editor is built.
-        EXPECT_EQ (processor->getMidiCntrState().settings.getItem (6), "900");
-        EXPECT_EQ (processor->getMidiCntrState().settings.getItem (7), "529");
+        EXPECT_EQ (processor->getMidiCntrState().settingsStore().settings().getItem (6), "900");
+        EXPECT_EQ (processor->getMidiCntrState().settingsStore().settings().getItem (7), "529");
     }
 
     Window next (*processor);
@@ -96,7 +96,7 @@ TEST_F (EditorWindow, ConnectionCheckOpensOnlyAfterUnusableSettings)
     {
         auto processor = makeProcessor();
         auto& state = processor->getMidiCntrState();
-        state.settingsDefaulted = defaulted;
+        state.settingsStore().setSettingsDefaulted (defaulted);
 
         Window window (*processor);
         EXPECT_EQ (state.scanActive.load(), defaulted);

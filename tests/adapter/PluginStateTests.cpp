@@ -73,7 +73,7 @@ TEST_F (PluginState, Headers)
 TEST_F (PluginState, AFreshInstanceSavesItsEditBufferAsSlotZero)
 {
     auto p = makeProcessor();
-    auto& bank = *p->getMidiCntrState().pluginBank;
+    auto& bank = p->getMidiCntrState().bankStore().pluginBank();
     bank.setEditBufferByte (0, 42);
     ASSERT_NE (bank.getProgram (0), bank.getEditBuffer());
 
@@ -85,14 +85,14 @@ TEST_F (PluginState, AFreshInstanceSavesItsEditBufferAsSlotZero)
     EXPECT_EQ (bytesOf (state, 25, 256), bytesOf (bank.getEditBuffer()));     // stored before it is written
     EXPECT_EQ (bytesOf (state, 32793, 256), bytesOf (bank.getEditBuffer()));
     EXPECT_EQ (state[33049], 0);
-    EXPECT_EQ (p->getMidiCntrState().currentPluginProgram, 0);
+    EXPECT_EQ (p->getMidiCntrState().bankStore().getCurrentPluginProgram(), 0);
     EXPECT_EQ (bank.getProgram (0), bank.getEditBuffer());
 }
 
 TEST_F (PluginState, TheEditedSoundIsStoredIntoTheCurrentSlotAndSaved)
 {
     auto p = makeProcessor();
-    auto& bank = *p->getMidiCntrState().pluginBank;
+    auto& bank = p->getMidiCntrState().bankStore().pluginBank();
     bank.setProgram (5, markedImage (5));
     p->setCurrentProgram (5);
     p->setParameterFromEditor (0, 99, true, true);      // an edit made since the slot was chosen
@@ -122,7 +122,7 @@ TEST_F (PluginState, RestoringTakesTheProgramsTheEditedSoundAndItsSlot)
         auto p = makeProcessor();
         auto& state = p->getMidiCntrState();
         p->setCurrentProgram (3);
-        state.setEditBufferByte (1, 77);
+        state.bankStore().setEditBufferByte (1, 77);
         eventKinds (state);
 
         auto block = makeBankState (1);
@@ -130,10 +130,10 @@ TEST_F (PluginState, RestoringTakesTheProgramsTheEditedSoundAndItsSlot)
         p->setStateInformation (block.getData(), (int) block.getSize());
 
         for (int s = 0; s < Bank_Program::numSlots; ++s)
-            ASSERT_EQ (state.pluginBank->getProgram (s), markedImage (s + 1)) << s;
+            ASSERT_EQ (state.bankStore().pluginBank().getProgram (s), markedImage (s + 1)) << s;
 
-        EXPECT_EQ (state.pluginBank->getEditBuffer(), markedImage (200));
-        EXPECT_EQ (state.currentPluginProgram, c.slotAfter);
+        EXPECT_EQ (state.bankStore().pluginBank().getEditBuffer(), markedImage (200));
+        EXPECT_EQ (state.bankStore().getCurrentPluginProgram(), c.slotAfter);
         EXPECT_EQ (eventKinds (state), (std::vector<int> { EditBufferLoaded, HostProgramChanged }));
         EXPECT_TRUE (sentMessages().empty()) << "the synth hears nothing of a restored state";
     }
@@ -156,7 +156,7 @@ TEST_F (PluginState, SavedStateRestoresIntoAFreshInstance)
         for (const auto& h : hostValues)
             p->setParameter (h.index, (float) h.value / (float) p->getParameterScale (h.index));
 
-        p->getMidiCntrState().pluginBank->setProgram (17, markedImage (17));
+        p->getMidiCntrState().bankStore().pluginBank().setProgram (17, markedImage (17));
         p->changeProgramName (17, "Restored");
         p->setParameterFromEditor (20, 33, true, true);
         p->getStateInformation (saved);
@@ -167,14 +167,14 @@ TEST_F (PluginState, SavedStateRestoresIntoAFreshInstance)
     fresh->setStateInformation (saved.getData(), (int) saved.getSize());
 
     EXPECT_EQ (fresh->getCurrentProgram(), 17);
-    EXPECT_EQ (state.pluginBank->getEditBufferName(), "Restored        ");
-    EXPECT_EQ (state.pluginBank->getEditBufferByte (20), 33);
+    EXPECT_EQ (state.bankStore().pluginBank().getEditBufferName(), "Restored        ");
+    EXPECT_EQ (state.bankStore().pluginBank().getEditBufferByte (20), 33);
     EXPECT_EQ (fresh->getProgramName (17), "Restored        ");
 
     for (const auto& h : hostValues)
         EXPECT_EQ (fresh->getHostParameters().getStoredValue (h.index), h.value) << h.index;
 
-    EXPECT_EQ (state.getCurrentLocation().bank, 2);
+    EXPECT_EQ (state.bankStore().getCurrentLocation().bank, 2);
     EXPECT_TRUE (sentMessages().empty());
 
     juce::MemoryBlock again;
@@ -192,8 +192,8 @@ TEST_F (PluginState, ABlockOfTheDocumentedSizeLoadsAndLeavesTheHostValues)
 
     p->setStateInformation (block.getData(), (int) block.getSize());
 
-    EXPECT_EQ (p->getMidiCntrState().pluginBank->getProgram (0), markedImage (2));
-    EXPECT_EQ (p->getMidiCntrState().pluginBank->getEditBuffer(), markedImage (200));
+    EXPECT_EQ (p->getMidiCntrState().bankStore().pluginBank().getProgram (0), markedImage (2));
+    EXPECT_EQ (p->getMidiCntrState().bankStore().pluginBank().getEditBuffer(), markedImage (200));
     EXPECT_EQ (p->getHostParameters().getStoredValue (192), 50);
 }
 
@@ -241,7 +241,7 @@ TEST_F (PluginState, AStateLoadedFromTheEditorTellsTheHostEachChangedValue)
     auto p = makeProcessor();
     auto& state = p->getMidiCntrState();
     const auto block = makeBankState (1);
-    const auto before = state.pluginBank->getEditBuffer();
+    const auto before = state.bankStore().pluginBank().getEditBuffer();
     HostRecorder host (*p, true);
 
     p->setStateInformation (block.getData(), (int) block.getSize());
@@ -267,7 +267,7 @@ TEST_F (PluginState, AStateLoadedFromTheEditorTellsTheHostEachChangedValue)
     host.reports.clear();
     p->updateHostAfterEditBufferChange();
     EXPECT_TRUE (host.reports.empty());
-    EXPECT_EQ (state.pluginBank->getEditBuffer(), after);
+    EXPECT_EQ (state.bankStore().pluginBank().getEditBuffer(), after);
 }
 
 TEST_F (PluginState, BlocksThatAreNotOursChangeNothing)
@@ -279,14 +279,14 @@ TEST_F (PluginState, BlocksThatAreNotOursChangeNothing)
     foreign[3] = 'X';
     juce::MemoryBlock single;
     p->getCurrentProgramStateInformation (single);
-    const auto before = state.pluginBank->getBankData();
+    const auto before = state.bankStore().pluginBank().getBankData();
 
     p->setStateInformation (foreign.getData(), (int) foreign.getSize());
     p->setStateInformation (single.getData(), (int) single.getSize());
     p->setStateInformation (nullptr, 33050);
     p->setStateInformation ("", 0);
 
-    EXPECT_EQ (state.pluginBank->getBankData(), before);
+    EXPECT_EQ (state.bankStore().pluginBank().getBankData(), before);
 }
 
 TEST_F (PluginState, AShortBankStateTakesTheWholeSlotsItHolds)
@@ -302,7 +302,7 @@ TEST_F (PluginState, AShortBankStateTakesTheWholeSlotsItHolds)
     {
         SCOPED_TRACE (c.size);
         auto p = makeProcessor();
-        auto& bank = *p->getMidiCntrState().pluginBank;
+        auto& bank = p->getMidiCntrState().bankStore().pluginBank();
         p->setCurrentProgram (4);
         const auto untouched = bank.getProgram (0);
         const auto editBuffer = bank.getEditBuffer();
@@ -324,16 +324,16 @@ TEST_F (PluginState, ASinglePresetHoldsTheEditBufferOfTheCurrentSlot)
 {
     auto p = makeProcessor();
     auto& state = p->getMidiCntrState();
-    state.setEditBufferByte (2, 55);
+    state.bankStore().setEditBufferByte (2, 55);
 
     juce::MemoryBlock preset ("xy", 2);
     p->getCurrentProgramStateInformation (preset);
 
     ASSERT_EQ (preset.getSize(), 2u + 285u);
     EXPECT_EQ (bytesOf (preset, 2, 29), "MophoPluginSettingsVersion100");
-    EXPECT_EQ (bytesOf (preset, 31, 256), bytesOf (state.pluginBank->getEditBuffer()));
-    EXPECT_EQ (state.currentPluginProgram, 0);
-    EXPECT_EQ (state.pluginBank->getProgram (0), state.pluginBank->getEditBuffer());
+    EXPECT_EQ (bytesOf (preset, 31, 256), bytesOf (state.bankStore().pluginBank().getEditBuffer()));
+    EXPECT_EQ (state.bankStore().getCurrentPluginProgram(), 0);
+    EXPECT_EQ (state.bankStore().pluginBank().getProgram (0), state.bankStore().pluginBank().getEditBuffer());
 }
 
 TEST_F (PluginState, ASinglePresetBecomesTheCurrentSlotAndTheEditBuffer)
@@ -348,14 +348,14 @@ TEST_F (PluginState, ASinglePresetBecomesTheCurrentSlotAndTheEditBuffer)
 
     p->setCurrentProgramStateInformation (preset.getData(), (int) preset.getSize());
 
-    EXPECT_EQ (state.currentPluginProgram, 0);
-    EXPECT_EQ (state.pluginBank->getProgram (0), markedImage (9));
-    EXPECT_EQ (state.pluginBank->getEditBuffer(), markedImage (9));
+    EXPECT_EQ (state.bankStore().getCurrentPluginProgram(), 0);
+    EXPECT_EQ (state.bankStore().pluginBank().getProgram (0), markedImage (9));
+    EXPECT_EQ (state.bankStore().pluginBank().getEditBuffer(), markedImage (9));
     EXPECT_EQ (eventKinds (state), std::vector<int> { EditBufferLoaded });
 
     // Too short, or not a preset of ours: nothing changes.
     p->setCurrentProgram (4);
-    const auto before = state.pluginBank->getBankData();
+    const auto before = state.bankStore().pluginBank().getBankData();
     eventKinds (state);
 
     const auto shortPreset = exactCopy (preset, 284);
@@ -366,6 +366,6 @@ TEST_F (PluginState, ASinglePresetBecomesTheCurrentSlotAndTheEditBuffer)
     const auto bank = makeBankState (0);
     p->setCurrentProgramStateInformation (bank.getData(), (int) bank.getSize());
 
-    EXPECT_EQ (state.pluginBank->getBankData(), before);
+    EXPECT_EQ (state.bankStore().pluginBank().getBankData(), before);
     EXPECT_TRUE (eventKinds (state).empty());
 }

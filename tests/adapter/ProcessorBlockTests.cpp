@@ -214,8 +214,8 @@ TEST_F (ProcessorBlock, ClockGoesOutDelayedAtTheHostRateWithEachMessageAtItsSamp
     TestPlayHead playHead;
     p->setPlayHead (&playHead);
     prepare (*p, 192000.0, 4096);
-    state.clockOn = true;
-    state.midiDelayMode = smallMidiDelay;       // 20 ms at 192 kHz
+    state.settingsStore().setClockOn (true);
+    state.settingsStore().setMidiDelayMode (smallMidiDelay);       // 20 ms at 192 kHz
 
     process (*p, 4096);                         // stopped at 0: stop and position
     playHead.playing = true;
@@ -251,7 +251,7 @@ TEST_F (ProcessorBlock, ClocksReachThePortOnTheHostsGridAtEveryRateAndBlockSize)
         playHead.bpm = c.bpm;
         p->setPlayHead (&playHead);
         prepare (*p, c.rate, c.blockSize);
-        state.clockOn = true;
+        state.settingsStore().setClockOn (true);
 
         process (*p, c.blockSize);      // stopped at 0
         sentBlocks (*p);
@@ -307,7 +307,7 @@ TEST_F (ProcessorBlock, AClockWhoseFirstBlockAlreadyPlaysPositionsAndContinuesTh
     playHead.ppq = 3.1;
     p->setPlayHead (&playHead);
     prepare (*p, 48000.0, 480);
-    state.clockOn = true;
+    state.settingsStore().setClockOn (true);
 
     std::vector<std::pair<juce::int64, Bytes>> received;
 
@@ -347,13 +347,13 @@ TEST_F (ProcessorBlock, ClockSwitchedOffSendsNothingAndAClosedOutputHoldsTheCloc
     prepare (*p, 48000.0, 480);
 
     // Off: the clock still runs (the activity lamp lights) but nothing reaches the synth.
-    state.clockOn = false;
+    state.settingsStore().setClockOn (false);
     process (*p, 480);
     EXPECT_TRUE (sentBlocks (*p).empty());
     EXPECT_TRUE (state.clockActivity.load());
 
     // On, with the output closed: nothing moves, so nothing is missed once it is back.
-    state.clockOn = true;
+    state.settingsStore().setClockOn (true);
     prepare (*p, 48000.0, 480);
     auto& ports = *state.ports;
     const auto output = ports.getSelectedOutput();
@@ -385,7 +385,7 @@ TEST_F (ProcessorBlock, HostMidiIsForwardedAtItsSamplesExceptTheSynthsBankProgra
     auto p = makeProcessor();
     auto& state = p->getMidiCntrState();
     prepare (*p, 48000.0, 512);
-    state.midiDelayMode = largeMidiDelay;       // 128 ms at 48 kHz (code 1)
+    state.settingsStore().setMidiDelayMode (largeMidiDelay);       // 128 ms at 48 kHz (code 1)
 
     juce::MidiBuffer midi;
     std::vector<Placed> expected;
@@ -423,7 +423,7 @@ TEST_F (ProcessorBlock, HostMidiIsForwardedAtItsSamplesExceptTheSynthsBankProgra
     EXPECT_EQ (forwarded, expected);
 
     // With the thru switch off nothing goes to the synth.
-    state.thruHostToSynth = false;
+    state.settingsStore().setThruHostToSynth (false);
     juce::MidiBuffer more;
     more.addEvent (juce::MidiMessage::noteOn (1, 61, (juce::uint8) 100), 0);
     process (*p, more, 512);
@@ -465,8 +465,8 @@ TEST_F (ProcessorBlock, HostBankAndProgramChangesSelectTheProgramOnTheSynth)
     auto p = makeProcessor();
     auto& state = p->getMidiCntrState();
     prepare (*p, 44100.0, 512);
-    state.synthBanks[1]->setProgramName (0, "Bank B Zero");
-    state.synthBanks[1]->setProgramName (7, "Bank B Seven");
+    state.bankStore().synthBank (1).setProgramName (0, "Bank B Zero");
+    state.bankStore().synthBank (1).setProgramName (7, "Bank B Seven");
     state.takeEvents();
 
     const auto blockWith = [&] (std::initializer_list<juce::MidiMessage> messages)
@@ -482,8 +482,8 @@ TEST_F (ProcessorBlock, HostBankAndProgramChangesSelectTheProgramOnTheSynth)
     const auto sentMessages = [&]     { return takeSentBytes (*state.ports); };
 
     blockWith ({ juce::MidiMessage::controllerEvent (1, 32, 1) });
-    EXPECT_EQ (state.getCurrentLocation().bank, 1);
-    EXPECT_EQ (state.pluginBank->getEditBufferName(), "Bank B Zero     ");
+    EXPECT_EQ (state.bankStore().getCurrentLocation().bank, 1);
+    EXPECT_EQ (state.bankStore().pluginBank().getEditBufferName(), "Bank B Zero     ");
     EXPECT_EQ (sentMessages(), (std::vector<Bytes> { { 0xb0, 32, 1 }, { 0xc0, 0 } }));
     EXPECT_EQ (state.takeEvents(), (std::vector<StateEvent> { makeStateEvent (EditBufferLoaded, 0, 0, 0) }));
 
@@ -493,8 +493,8 @@ TEST_F (ProcessorBlock, HostBankAndProgramChangesSelectTheProgramOnTheSynth)
     EXPECT_TRUE (state.takeEvents().empty());
 
     blockWith ({ juce::MidiMessage::programChange (1, 7) });
-    EXPECT_EQ (state.getCurrentLocation().program, 7);
-    EXPECT_EQ (state.pluginBank->getEditBufferName(), "Bank B Seven    ");
+    EXPECT_EQ (state.bankStore().getCurrentLocation().program, 7);
+    EXPECT_EQ (state.bankStore().pluginBank().getEditBufferName(), "Bank B Seven    ");
 
     ASSERT_TRUE (state.ports->waitForQueuedBlocks());
     link.pump();
@@ -522,8 +522,8 @@ TEST_F (ProcessorBlock, TheControllerBuildNeitherForwardsNorReflectsHostMidi)
     EXPECT_TRUE (midi.isEmpty());
     EXPECT_TRUE (sentBlocks (*p).empty());
     EXPECT_TRUE (state.takeEvents().empty());
-    EXPECT_EQ (state.getCurrentLocation().bank, 0);
-    EXPECT_EQ (state.getCurrentLocation().program, 0);
+    EXPECT_EQ (state.bankStore().getCurrentLocation().bank, 0);
+    EXPECT_EQ (state.bankStore().getCurrentLocation().program, 0);
 }
 
 #endif

@@ -85,7 +85,7 @@ TEST_F (ProcessorHostSync, EveryWayTheEditBufferIsReplacedReachesTheHost)
     const Case cases[] = {
         { "a preset slot chosen", false, [] (VelkorAudioProcessor& p)
             {
-                p.getMidiCntrState().pluginBank->setProgram (5, imageWith (5));
+                p.getMidiCntrState().bankStore().pluginBank().setProgram (5, imageWith (5));
                 p.setCurrentProgram (5);
             } },
         { "a preset applied", false, [] (VelkorAudioProcessor& p)
@@ -134,10 +134,10 @@ TEST_F (ProcessorHostSync, EveryWayTheEditBufferIsReplacedReachesTheHost)
         auto p = makeProcessor();
         HostRecorder host (*p, true);       // the host plays back what it is told
         const auto before = valuesInRange (*p);
-        const auto revision = p->getMidiCntrState().pluginBank->getEditBufferRevision();
+        const auto revision = p->getMidiCntrState().bankStore().pluginBank().getEditBufferRevision();
 
         c.replace (*p);
-        ASSERT_NE (p->getMidiCntrState().pluginBank->getEditBufferRevision(), revision);
+        ASSERT_NE (p->getMidiCntrState().bankStore().pluginBank().getEditBufferRevision(), revision);
 
         link.pump();
         backend->clearSentBlocks();
@@ -163,7 +163,7 @@ TEST_F (ProcessorHostSync, AnUnchangedSoundTellsTheHostNothing)
     HostRecorder host (*p);
 
     p->setCurrentProgram (2);                              // the same slot again
-    state.pluginBank->setEditBuffer (state.pluginBank->getEditBuffer());
+    state.bankStore().pluginBank().setEditBuffer (state.bankStore().pluginBank().getEditBuffer());
     p->updateHostAfterEditBufferChange();
 
     EXPECT_TRUE (host.reports.empty());
@@ -173,7 +173,7 @@ TEST_F (ProcessorHostSync, ValuesTheHostSetItselfAreNotToldBack)
 {
     auto p = makeProcessor();
     auto& state = p->getMidiCntrState();
-    state.pluginBank->setProgram (5, imageWith (5));
+    state.bankStore().pluginBank().setProgram (5, imageWith (5));
 
     // The host automates parameter 20 to the value slot 5 holds before the slot is chosen,
     // and VOLUME, which no program holds: the host knows both already.
@@ -199,10 +199,10 @@ TEST_F (ProcessorHostSync, AnEditInProgressKeepsItsOneGesture)
     HostRecorder host (*p);
 
     p->setParameterFromEditor (20, 10, false, true);      // a drag, its gesture still open
-    auto image = state.pluginBank->getEditBuffer();
+    auto image = state.bankStore().pluginBank().getEditBuffer();
     image.set (20, 90);
     image.set (21, (juce::uint8) (image[21] == 5 ? 6 : 5));
-    state.pluginBank->setEditBuffer (image);
+    state.bankStore().pluginBank().setEditBuffer (image);
     p->updateHostAfterEditBufferChange();
 
     EXPECT_EQ (host.count (Report::begin, 20), 1);
@@ -225,7 +225,7 @@ TEST_F (ProcessorHostSync, BytesBeyondTheirRangeReadAsTheRangesEndAndAreKept)
 
     juce::Array<juce::uint8> image;
     image.insertMultiple (0, 0xff, 256);
-    state.storeProgramData (false, 0, 0, image.begin(), image.size());
+    state.bankStore().storeProgramData (false, 0, 0, image.begin(), image.size());
     p->updateHostAfterEditBufferChange();
 
     for (int i = 0; i < 443; ++i)
@@ -241,13 +241,13 @@ TEST_F (ProcessorHostSync, BytesBeyondTheirRangeReadAsTheRangesEndAndAreKept)
 
     p->setParameter (4, 1.0f);
     p->getParameters()[0]->setValue (1.0f);
-    EXPECT_EQ (state.pluginBank->getEditBufferByte (4), 0xff);
-    EXPECT_EQ (state.pluginBank->getEditBufferByte (0), 0xff);
+    EXPECT_EQ (state.bankStore().pluginBank().getEditBufferByte (4), 0xff);
+    EXPECT_EQ (state.bankStore().pluginBank().getEditBufferByte (0), 0xff);
     EXPECT_TRUE (sentMessages().empty());
 
     // A real change from the host still goes through.
     p->setParameter (4, 0.0f);
-    EXPECT_EQ (state.pluginBank->getEditBufferByte (4), 0);
+    EXPECT_EQ (state.bankStore().pluginBank().getEditBufferByte (4), 0);
     EXPECT_EQ (flatten (sentMessages()), nrpnBytes (nrpnOf (4), 0));
 }
 
@@ -256,7 +256,7 @@ TEST_F (ProcessorHostSync, AProgramTheHostChoosesReachesItWithinItsCall)
     // The host may save right after it changes the program: its values must be the recalled
     // sound's by the time the change returns, not a watch period later.
     auto p = makeProcessor();
-    p->getMidiCntrState().pluginBank->setProgram (5, imageWith (5));
+    p->getMidiCntrState().bankStore().pluginBank().setProgram (5, imageWith (5));
     HostRecorder host (*p, true);
     const auto before = valuesInRange (*p);
 

@@ -27,9 +27,9 @@ TEST_F (ProcessorIdentity, FixedAnswers)
 TEST_F (ProcessorIdentity, FirstProgramQueryAnswersZero)
 {
     VelkorAudioProcessor p (options());
-    EXPECT_EQ (p.getMidiCntrState().currentPluginProgram, -1);
+    EXPECT_EQ (p.getMidiCntrState().bankStore().getCurrentPluginProgram(), -1);
     EXPECT_EQ (p.getCurrentProgram(), 0);
-    EXPECT_EQ (p.getMidiCntrState().currentPluginProgram, 0);
+    EXPECT_EQ (p.getMidiCntrState().bankStore().getCurrentPluginProgram(), 0);
     p.setCurrentProgram (5);
     EXPECT_EQ (p.getCurrentProgram(), 5);
     p.setCurrentProgram (128);   // out of range: ignored
@@ -42,15 +42,15 @@ TEST_F (ProcessorIdentity, ProgramNamesComeFromTheProgramBank)
     VelkorAudioProcessor p (options());
     auto& state = p.getMidiCntrState();
 
-    ASSERT_NE (state.pluginBank, nullptr);
-    EXPECT_EQ (state.pluginBank->getName(), "Program Bank");
+    ASSERT_TRUE (state.bankStore().hasBanks());
+    EXPECT_EQ (state.bankStore().pluginBank().getName(), "Program Bank");
     EXPECT_EQ (p.getProgramName (0), "Untitled        ");
     EXPECT_EQ (p.getProgramName (127), "Untitled        ");
     EXPECT_EQ (p.getProgramName (128), "");
 
     p.changeProgramName (5, "Bass");
     EXPECT_EQ (p.getProgramName (5), "Bass            ");
-    EXPECT_EQ (state.pluginBank->getProgramName (5), "Bass            ");
+    EXPECT_EQ (state.bankStore().pluginBank().getProgramName (5), "Bass            ");
     EXPECT_EQ (p.getCurrentProgram(), 5);
 }
 

@@ -35,12 +35,12 @@ TEST_F (MidiDelay, DependsOnModeAndSampleRate)
 {
     MidiCntrState state (options());
 
-    for (int i = 0; i < MidiCntrState::numUserDelays; ++i)
-        state.userDelays[(size_t) i] = 10 + i;
+    for (int i = 0; i < SettingsStore::numUserDelays; ++i)
+        state.settingsStore().setUserDelay (i, 10 + i);
 
     for (const auto& c : delayCases)
     {
-        state.midiDelayMode = c.mode;
+        state.settingsStore().setMidiDelayMode (c.mode);
         state.sampleRateCode = c.rateCode;
         EXPECT_EQ (currentMidiDelay (state), c.expectedMs) << testing::PrintToString (c);
     }
@@ -52,7 +52,7 @@ TEST_F (ProcessorMidiDelay, HostAutomationIsDelayedEditorEditsAreNot)
 {
     auto p = makeProcessor();
     auto& state = p->getMidiCntrState();
-    state.midiDelayMode = 401;
+    state.settingsStore().setMidiDelayMode (401);
     state.sampleRateCode = 5;
     state.sampleRate = 192000.0;
 

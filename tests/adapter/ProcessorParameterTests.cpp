@@ -146,20 +146,20 @@ TEST_F (ProcessorParameters, ValueTexts)
     p->setParameter (217, 0.5f);
     p->setParameter (184, 9.0f / 127.0f);
     EXPECT_EQ (p->getParameterText (217), "B");
-    EXPECT_EQ (p->getParameterText (184), "B:010 " + state.synthBanks[1]->getProgramName (9));
+    EXPECT_EQ (p->getParameterText (184), "B:010 " + state.bankStore().synthBank (1).getProgramName (9));
     EXPECT_EQ (p->getParameterText (192), "100");
     EXPECT_EQ (p->getParameterText (443), "");
 
     for (int i : { 0, 2, 13, 101, 120 })
         EXPECT_EQ (p->getParameterText (i),
-                   ParDes::getValueText (state.tables.paramTextKind[i], state.pluginBank->getEditBufferByte (i))) << i;
+                   ParDes::getValueText (state.tables.paramTextKind[i], state.bankStore().pluginBank().getEditBufferByte (i))) << i;
 
     // The host may ask for the text of any value, not only the current one.
     auto* bank = p->getParameters()[217];
     auto* program = p->getParameters()[184];
     auto* shape = p->getParameters()[2];
     EXPECT_EQ (bank->getText (1.0f, 100), "C");
-    EXPECT_EQ (program->getText (127.0f / 127.0f, 100), "B:128 " + state.synthBanks[1]->getProgramName (127));
+    EXPECT_EQ (program->getText (127.0f / 127.0f, 100), "B:128 " + state.bankStore().synthBank (1).getProgramName (127));
     EXPECT_EQ (shape->getText (3.0f / 103.0f, 100), ParDes::getValueText (state.tables.paramTextKind[2], 3));
     EXPECT_EQ (p->getParameters()[441]->getText (1.0f, 100), "16363");
 
@@ -191,7 +191,7 @@ TEST_F (ProcessorParameters, HostAutomationOfASynthParameterReachesTheSynthOnce)
     auto& state = p->getMidiCntrState();
     const int index = 20;
     const int max = state.tables.paramMax[index];
-    ASSERT_NE (state.pluginBank->getEditBufferByte (index), 64);
+    ASSERT_NE (state.bankStore().pluginBank().getEditBufferByte (index), 64);
 
     // The wrapper hands automation to the parameter object, and may hand the same value
     // again through the other path (edit controller and processing both deliver it).
@@ -200,7 +200,7 @@ TEST_F (ProcessorParameters, HostAutomationOfASynthParameterReachesTheSynthOnce)
     p->setParameter (index, 64.4f / (float) max);       // rounds to the same value
 
     EXPECT_EQ (flatten (sentMessages()), nrpnBytes (nrpnOf (index), 64));
-    EXPECT_EQ (state.pluginBank->getEditBufferByte (index), 64);
+    EXPECT_EQ (state.bankStore().pluginBank().getEditBufferByte (index), 64);
     EXPECT_EQ (eventKinds (state), std::vector<int> { ParameterChanged });
 
     link.pump();
@@ -233,14 +233,14 @@ TEST_F (ProcessorParameters, BankThenProgramSelectsAProgramOfThatBank)
     auto& state = p->getMidiCntrState();
 
     p->setParameter (217, 1.0f);
-    EXPECT_EQ (state.getCurrentLocation().bank, 2);
+    EXPECT_EQ (state.bankStore().getCurrentLocation().bank, 2);
     EXPECT_TRUE (sentMessages().empty());
 
     p->setParameter (184, 5.0f / 127.0f);
-    EXPECT_EQ (state.getCurrentLocation().program, 5);
+    EXPECT_EQ (state.bankStore().getCurrentLocation().program, 5);
     ASSERT_TRUE (state.ports->waitForQueuedBlocks());
     EXPECT_EQ (sentMessages(), (std::vector<std::vector<int>> { { 0xb0, 32, 2 }, { 0xc0, 5 } }));
-    EXPECT_EQ (state.pluginBank->getEditBuffer(), state.synthBanks[2]->getProgram (5));
+    EXPECT_EQ (state.bankStore().pluginBank().getEditBuffer(), state.bankStore().synthBank (2).getProgram (5));
 
     link.pump();
     EXPECT_EQ (synth.getCurrentBank(), 2);
@@ -270,7 +270,7 @@ TEST_F (ProcessorParameters, PressureWhileTheOutputIsClosedIsStoredAndNotRepeate
 TEST_F (ProcessorParameters, PressureGoesOutOnTheMidiChannel)
 {
     auto p = makeProcessor();
-    p->getMidiCntrState().midiChannel = 16;
+    p->getMidiCntrState().settingsStore().setMidiChannel (16);
 
     p->setParameter (442, 1.0f);
     p->setParameter (440, 1.0f);
@@ -311,12 +311,12 @@ TEST_F (ProcessorParameters, AnEditThatEndsItsGestureNowEndsIt)
     EXPECT_FALSE (p->isTimerRunning());
 
     // The other indices are not synth parameters: nothing happens.
-    const auto before = p->getMidiCntrState().pluginBank->getEditBuffer();
+    const auto before = p->getMidiCntrState().bankStore().pluginBank().getEditBuffer();
     p->setParameterFromEditor (-1, 10, true, true);
     p->setParameterFromEditor (184, 10, true, true);
     p->setParameterFromEditor (300, 10, true, true);
     EXPECT_EQ (host.reports.size(), 3u);
-    EXPECT_EQ (p->getMidiCntrState().pluginBank->getEditBuffer(), before);
+    EXPECT_EQ (p->getMidiCntrState().bankStore().pluginBank().getEditBuffer(), before);
 }
 
 TEST_F (ProcessorParameters, ADragKeepsOneGestureOpenUntilItStops)
@@ -353,7 +353,7 @@ TEST_F (ProcessorParameters, AChangeOnTheSynthReachesTheHostInsideAGestureAndGoe
     synth.turnParameter (20, 50);
     MessagePump::dispatchPending();
 
-    EXPECT_EQ (state.pluginBank->getEditBufferByte (20), 50);
+    EXPECT_EQ (state.bankStore().pluginBank().getEditBufferByte (20), 50);
     ASSERT_GE (host.reports.size(), 2u);
     EXPECT_EQ (host.reports[0].kind, Report::begin);
     EXPECT_FLOAT_EQ (host.reports[1].value, 50.0f / (float) state.tables.paramMax[20]);
@@ -378,9 +378,9 @@ TEST_F (ProcessorParameters, ValuesBeyondTheRangeFromTheSynthAreClampedAndNotSen
 
     EXPECT_EQ (p->getParameterText (441), "16363");
     EXPECT_EQ (p->getParameter (441), 1.0f);
-    EXPECT_EQ (state.pluginBank->getEditBufferByte (4), 1);
+    EXPECT_EQ (state.bankStore().pluginBank().getEditBufferByte (4), 1);
     EXPECT_EQ (p->getParameter (4), 1.0f);
-    EXPECT_EQ (state.pluginBank->getEditBufferByte (101), 30);
+    EXPECT_EQ (state.bankStore().pluginBank().getEditBufferByte (101), 30);
 
     for (const auto& r : host.reports)
         EXPECT_TRUE (r.value >= 0.0f && r.value <= 1.0f) << r.index;
@@ -430,7 +430,7 @@ TEST_F (ProcessorParameters, ABurstOfChangesReachesTheHostWithTheNewestValues)
     EXPECT_FLOAT_EQ (host.reports[1].value, 999.0f / 16363.0f);
     EXPECT_EQ (host.reports[3].index, 20);
     EXPECT_FLOAT_EQ (host.reports[3].value, 77.0f / (float) max);
-    EXPECT_EQ (state.pluginBank->getEditBufferByte (20), 77);
+    EXPECT_EQ (state.bankStore().pluginBank().getEditBufferByte (20), 77);
     EXPECT_EQ (eventKinds (state), std::vector<int> { ParameterChanged });
     EXPECT_TRUE (sentMessages().empty());
 }

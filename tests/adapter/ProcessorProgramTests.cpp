@@ -21,13 +21,13 @@ TEST_F (ProcessorPrograms, ChoosingASlotRecallsItAndTellsTheEditor)
 {
     auto p = makeProcessor();
     auto& state = p->getMidiCntrState();
-    state.pluginBank->setProgram (5, distinctProgram (5, "Slot Five"));
+    state.bankStore().pluginBank().setProgram (5, distinctProgram (5, "Slot Five"));
     eventKinds (state);
 
     p->setCurrentProgram (5);
 
     EXPECT_EQ (p->getCurrentProgram(), 5);
-    EXPECT_EQ (state.pluginBank->getEditBuffer(), distinctProgram (5, "Slot Five"));
+    EXPECT_EQ (state.bankStore().pluginBank().getEditBuffer(), distinctProgram (5, "Slot Five"));
     EXPECT_EQ (eventKinds (state), (std::vector<int> { EditBufferLoaded, HostProgramChanged }));
     EXPECT_TRUE (sentMessages().empty());     // the synth hears nothing of the plug-in's bank
 }
@@ -37,7 +37,7 @@ TEST_F (ProcessorPrograms, ASlotOutsideTheBankIsIgnored)
     auto p = makeProcessor();
     auto& state = p->getMidiCntrState();
     p->setCurrentProgram (3);
-    state.setEditBufferByte (0, 99);
+    state.bankStore().setEditBufferByte (0, 99);
     eventKinds (state);
 
     for (int index : { -1, 128, 1000 })
@@ -47,7 +47,7 @@ TEST_F (ProcessorPrograms, ASlotOutsideTheBankIsIgnored)
     }
 
     EXPECT_EQ (p->getCurrentProgram(), 3);
-    EXPECT_EQ (state.pluginBank->getEditBufferByte (0), 99);
+    EXPECT_EQ (state.bankStore().pluginBank().getEditBufferByte (0), 99);
     EXPECT_TRUE (eventKinds (state).empty());
     EXPECT_EQ (p->getProgramName (-1), "");
     EXPECT_EQ (p->getProgramName (128), "");
@@ -57,14 +57,14 @@ TEST_F (ProcessorPrograms, RenamingASlotMakesItCurrentWithoutAProgramEvent)
 {
     auto p = makeProcessor();
     auto& state = p->getMidiCntrState();
-    state.pluginBank->setProgram (7, distinctProgram (7, "Old Name"));
+    state.bankStore().pluginBank().setProgram (7, distinctProgram (7, "Old Name"));
     eventKinds (state);
 
     p->changeProgramName (7, "Bass");
 
     EXPECT_EQ (p->getProgramName (7), "Bass            ");
     EXPECT_EQ (p->getCurrentProgram(), 7);
-    EXPECT_EQ (state.pluginBank->getEditBufferName(), "Bass            ");
+    EXPECT_EQ (state.bankStore().pluginBank().getEditBufferName(), "Bass            ");
     EXPECT_EQ (eventKinds (state), std::vector<int> { EditBufferLoaded });
 }
 

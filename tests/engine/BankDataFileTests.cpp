@@ -54,8 +54,8 @@ protected:
     {
         for (int n = 0; n < 3; ++n)
         {
-            EXPECT_EQ (state.synthBanks[(size_t) n]->getProgram (0), factoryProgram (n, 0)) << label << " bank " << n;
-            EXPECT_EQ (state.synthBanks[(size_t) n]->getProgram (127), factoryProgram (n, 127)) << label << " bank " << n;
+            EXPECT_EQ (state.bankStore().synthBank (n).getProgram (0), factoryProgram (n, 0)) << label << " bank " << n;
+            EXPECT_EQ (state.bankStore().synthBank (n).getProgram (127), factoryProgram (n, 127)) << label << " bank " << n;
         }
     }
 
@@ -91,8 +91,8 @@ TEST_F (BankDataFile, MissingOrEmptyGivesTheFactoryBanks)
             auto state = startState();
             expectFactoryBanks (*state, c.label);
 
-            EXPECT_EQ (state->synthBanks[0]->getName(), "Program Bank A");
-            EXPECT_EQ (state->synthBanks[2]->getName(), "Program Bank C");
+            EXPECT_EQ (state->bankStore().synthBank (0).getName(), "Program Bank A");
+            EXPECT_EQ (state->bankStore().synthBank (2).getName(), "Program Bank C");
         }
 
         // Nothing worth keeping was there: the banks simply take its place.
@@ -110,13 +110,13 @@ TEST_F (BankDataFile, AWholeFileIsTaken)
 
     for (int n = 0; n < 3; ++n)
     {
-        const auto slot5 = state->synthBanks[(size_t) n]->getProgram (5);
+        const auto slot5 = state->bankStore().synthBank (n).getProgram (5);
         ASSERT_EQ (slot5.size(), 256);
         EXPECT_EQ (slot5[0], madeUpByte (n, 5 * 256)) << n;
         EXPECT_EQ (slot5[255], madeUpByte (n, 5 * 256 + 255)) << n;
     }
 
-    EXPECT_EQ (state->synthBanks[2]->getProgram (127)[255], madeUpByte (2, 127 * 256 + 255));
+    EXPECT_EQ (state->bankStore().synthBank (2).getProgram (127)[255], madeUpByte (2, 127 * 256 + 255));
     EXPECT_FALSE (movedAside().exists());
 }
 
@@ -228,11 +228,11 @@ TEST_F (BankDataFile, ASymbolicLinkIsReadAndWrittenThroughAndStaysALink)
 
     {
         auto state = startState();
-        EXPECT_EQ (state->synthBanks[1]->getProgram (5)[0], madeUpByte (1, 5 * 256));
+        EXPECT_EQ (state->bankStore().synthBank (1).getProgram (5)[0], madeUpByte (1, 5 * 256));
 
         juce::Array<juce::uint8> image;
         image.insertMultiple (0, 0x5A, 256);
-        state->synthBanks[1]->setProgram (3, image);
+        state->bankStore().synthBank (1).setProgram (3, image);
     }
 
     EXPECT_TRUE (bankDataFile().isSymbolicLink());
@@ -269,7 +269,7 @@ TEST_F (BankDataFile, ShutDownWritesAllThreeBanksBetweenTheMarkers)
         auto state = startState();
         juce::Array<juce::uint8> image;
         image.insertMultiple (0, 0x5A, 256);
-        state->synthBanks[1]->setProgram (3, image);
+        state->bankStore().synthBank (1).setProgram (3, image);
     }
 
     juce::MemoryBlock written;
@@ -286,5 +286,5 @@ TEST_F (BankDataFile, ShutDownWritesAllThreeBanksBetweenTheMarkers)
 
     // ...and the next start reads them back.
     auto state = startState();
-    EXPECT_EQ (state->synthBanks[1]->getProgram (3)[100], 0x5A);
+    EXPECT_EQ (state->bankStore().synthBank (1).getProgram (3)[100], 0x5A);
 }

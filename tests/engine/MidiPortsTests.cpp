@@ -39,7 +39,7 @@ TEST_F (MidiPorts, SavedPortsAreReopenedByName)
     EXPECT_TRUE (state->ports->isInputOpen());
     EXPECT_TRUE (state->ports->isOutputOpen());
     EXPECT_EQ (state->ports->getSysexSizeChoice(), 1);
-    EXPECT_EQ (state->portNames, (juce::StringArray { "Other In", "Synth Out", "NONE", "1" }));
+    EXPECT_EQ (state->settingsStore().getPortNames(), (juce::StringArray { "Other In", "Synth Out", "NONE", "1" }));
 }
 
 TEST_F (MidiPorts, OnlyAnExactNameOfThreeCharactersOrMoreIsOpened)
@@ -93,7 +93,7 @@ TEST_F (MidiPorts, AMissingOrTooShortFileIsWrittenAnewAndOpensNothing)
         auto state = startState();
 
         EXPECT_EQ (readBytes (portsFile()), fresh);
-        EXPECT_EQ (state->portNames, (juce::StringArray { "NONE", "NONE", "NONE", "0" }));
+        EXPECT_EQ (state->settingsStore().getPortNames(), (juce::StringArray { "NONE", "NONE", "NONE", "0" }));
         EXPECT_EQ (backend->getNumOpenInputs() + backend->getNumOpenOutputs(), 0);
     }
 }
@@ -116,7 +116,7 @@ TEST_F (MidiPorts, FieldsWithoutTheirSeparatorsKeepTheirValues)
 
         auto state = startState();
 
-        EXPECT_EQ (state->portNames, c.names) << c.label;
+        EXPECT_EQ (state->settingsStore().getPortNames(), c.names) << c.label;
         EXPECT_EQ (state->ports->getSysexSizeChoice(), c.sysexChoice) << c.label;
     }
 }
@@ -124,8 +124,8 @@ TEST_F (MidiPorts, FieldsWithoutTheirSeparatorsKeepTheirValues)
 TEST_F (MidiPorts, SavingWritesTheNamesAndTheSysexChoice)
 {
     auto state = startState();
-    state->portNames.set (0, "Synth In");
-    state->portNames.set (1, "Synth Out");
+    state->settingsStore().setPortName (0, "Synth In");
+    state->settingsStore().setPortName (1, "Synth Out");
     state->ports->setSysexSizeChoice (256);
 
     state->loadSavePortSettings (1);
@@ -144,14 +144,14 @@ TEST_F (MidiPorts, PickingNoInputClosesItAndPickingAgainOpensTheNewOne)
 
     EXPECT_FALSE (backend->isInputOpen ("in-1"));
     EXPECT_FALSE (state->ports->isInputOpen());
-    EXPECT_EQ (state->portNames[0], "NONE");
+    EXPECT_EQ (state->settingsStore().getPortName (0), "NONE");
 
     state->choosePort (true, 2);
 
     EXPECT_TRUE (backend->isInputStarted ("in-2"));
     EXPECT_EQ (backend->getNumOpenInputs(), 1);
     EXPECT_EQ (state->ports->getSelectedInput(), 1);
-    EXPECT_EQ (state->portNames[0], "Other In");
+    EXPECT_EQ (state->settingsStore().getPortName (0), "Other In");
 }
 
 TEST_F (MidiPorts, PickingAnotherOutputOrNoneClosesThePreviousOne)
@@ -164,7 +164,7 @@ TEST_F (MidiPorts, PickingAnotherOutputOrNoneClosesThePreviousOne)
 
     EXPECT_FALSE (backend->isOutputOpen ("out-1"));
     EXPECT_TRUE (backend->isOutputOpen ("out-2"));
-    EXPECT_EQ (state->portNames[1], "Other Out");
+    EXPECT_EQ (state->settingsStore().getPortName (1), "Other Out");
 
     EXPECT_TRUE (state->ports->sendNow (oneController (1)));
     ASSERT_TRUE (state->ports->waitForQueuedBlocks());
@@ -176,7 +176,7 @@ TEST_F (MidiPorts, PickingAnotherOutputOrNoneClosesThePreviousOne)
 
     EXPECT_EQ (backend->getNumOpenOutputs(), 0);
     EXPECT_FALSE (state->ports->isOutputOpen());
-    EXPECT_EQ (state->portNames[1], "NONE");
+    EXPECT_EQ (state->settingsStore().getPortName (1), "NONE");
     EXPECT_FALSE (state->ports->sendNow (oneController (2)));
     EXPECT_EQ (backend->getSentBlocks().size(), 1u);
 }
@@ -210,7 +210,7 @@ TEST_F (MidiPorts, APickByDeviceOpensThatDeviceWhereverTheListHasMovedIt)
         EXPECT_FALSE (isOpen (c.isInput ? "in-1" : "out-1"));
         EXPECT_EQ (c.isInput ? backend->getNumOpenInputs() : backend->getNumOpenOutputs(), 1);
         EXPECT_EQ (c.isInput ? state->ports->getSelectedInput() : state->ports->getSelectedOutput(), 3);
-        EXPECT_EQ (state->portNames[c.isInput ? 0 : 1], "Twin");
+        EXPECT_EQ (state->settingsStore().getPortName (c.isInput ? 0 : 1), "Twin");
 
         state.reset();
         backend->setInputDevices ({ device ("Synth In", "in-1"), device ("Other In", "in-2") });
@@ -242,8 +242,8 @@ TEST_F (MidiPorts, APickOfNoneOrOfAVanishedDeviceClosesThePortInUse)
         EXPECT_FALSE (state->ports->isOutputOpen());
         EXPECT_FALSE (state->ports->isInputOpen());
         EXPECT_FALSE (state->ports->sendNow (oneController (1)));
-        EXPECT_EQ (state->portNames[0], c.name);
-        EXPECT_EQ (state->portNames[1], c.name);
+        EXPECT_EQ (state->settingsStore().getPortName (0), c.name);
+        EXPECT_EQ (state->settingsStore().getPortName (1), c.name);
     }
 }
 

@@ -54,7 +54,7 @@ TEST_F (ReceivingExchanges, TheEditBufferIsReceived)
 {
     const auto image = distinctImage (11);
     synth.setEditBuffer (image);
-    const auto bankBefore = state->synthBanks[0]->getBankData();
+    const auto bankBefore = state->bankStore().synthBank (0).getBankData();
 
     state->requestProgram (6, 0, 0);
     link->pump();
@@ -62,7 +62,7 @@ TEST_F (ReceivingExchanges, TheEditBufferIsReceived)
     EXPECT_EQ (sentSysex(), (std::vector<Bytes> { editBufferRequest }));
     EXPECT_EQ (editBuffer(), bytesOf (image));
     EXPECT_EQ (takeEventKinds(), (std::vector<int> { EditBufferLoaded }));
-    EXPECT_EQ (state->synthBanks[0]->getBankData(), bankBefore);
+    EXPECT_EQ (state->bankStore().synthBank (0).getBankData(), bankBefore);
     EXPECT_TRUE (state->sysexBuffer.isEmpty());
 }
 
@@ -73,8 +73,8 @@ TEST_F (ReceivingExchanges, AProgramOutsideABankReceiveIsStoredAndEdited)
 
     const auto expected = bytesOf (synth.getProgram (1, 9));
     EXPECT_EQ (sentSysex(), (std::vector<Bytes> { programRequest (1, 9) }));
-    EXPECT_EQ (state->getCurrentLocation().bank, 1);
-    EXPECT_EQ (state->getCurrentLocation().program, 9);
+    EXPECT_EQ (state->bankStore().getCurrentLocation().bank, 1);
+    EXPECT_EQ (state->bankStore().getCurrentLocation().program, 9);
     EXPECT_EQ (bankProgram (1, 9), expected);
     EXPECT_EQ (editBuffer(), expected);
     EXPECT_EQ (takeEventKinds(), (std::vector<int> { ProgramStored, EditBufferLoaded }));
@@ -83,8 +83,8 @@ TEST_F (ReceivingExchanges, AProgramOutsideABankReceiveIsStoredAndEdited)
 TEST_F (ReceivingExchanges, OneBankIsReceivedProgramByProgram)
 {
     const auto editBefore = editBuffer();
-    const auto bankA = state->synthBanks[0]->getBankData();
-    const auto bankC = state->synthBanks[2]->getBankData();
+    const auto bankA = state->bankStore().synthBank (0).getBankData();
+    const auto bankC = state->bankStore().synthBank (2).getBankData();
 
     startBankReceive (0, 1);
     link->pump();
@@ -100,8 +100,8 @@ TEST_F (ReceivingExchanges, OneBankIsReceivedProgramByProgram)
     EXPECT_EQ (state->transferSlot.load(), 127);
 
     EXPECT_EQ (editBuffer(), editBefore) << "a bank receive leaves the edit buffer";
-    EXPECT_EQ (state->synthBanks[0]->getBankData(), bankA);
-    EXPECT_EQ (state->synthBanks[2]->getBankData(), bankC);
+    EXPECT_EQ (state->bankStore().synthBank (0).getBankData(), bankA);
+    EXPECT_EQ (state->bankStore().synthBank (2).getBankData(), bankC);
 }
 
 TEST_F (ReceivingExchanges, AllBanksAreReceivedOneAfterTheOther)
@@ -177,9 +177,9 @@ TEST_F (ReceivingExchanges, TheGlobalDumpFillsTheGlobalsAndBringsTheSynthOnline)
     EXPECT_EQ (sentSysex(), (std::vector<Bytes> { globalRequest }));
 
     for (int row = 0; row < TestSynthesizer::numGlobals; ++row)
-        EXPECT_EQ ((int) state->globalParams[(size_t) row], synth.getGlobal (row)) << "row " << row;
+        EXPECT_EQ (state->settingsStore().getGlobalParam (row), synth.getGlobal (row)) << "row " << row;
 
-    EXPECT_EQ ((int) state->globalParams[18], 0);
+    EXPECT_EQ (state->settingsStore().getGlobalParam (18), 0);
     EXPECT_TRUE (state->synthOnline.load());
     EXPECT_EQ (takeEventKinds(), (std::vector<int> { SynthOffline, SynthOnline }));
 }
@@ -193,11 +193,11 @@ TEST_F (ReceivingExchanges, DuringAConnectionCheckTheFindingStepIsSaved)
     state->requestGlobalParameters();
     link->pump();
 
-    EXPECT_EQ (state->settings.getItem (SettingsList::scanRoundItem), "3");
-    EXPECT_EQ (state->settings.getItem (SettingsList::scanAttemptItem), "4");
+    EXPECT_EQ (state->settingsStore().settings().getItem (SettingsList::scanRoundItem), "3");
+    EXPECT_EQ (state->settingsStore().settings().getItem (SettingsList::scanAttemptItem), "4");
 
     // The MIDI input thread only asks for the file; the message thread writes it.
-    EXPECT_TRUE (state->settingsSavePending.load());
+    EXPECT_TRUE (state->settingsStore().isSaveRequested());
     EXPECT_NE (SettingsList::split (settingsFile().loadFileAsString())[SettingsList::scanRoundItem], "3");
     state->dispatchPendingEvents();
 
@@ -209,21 +209,21 @@ TEST_F (ReceivingExchanges, DuringAConnectionCheckTheFindingStepIsSaved)
 
 TEST_F (ReceivingExchanges, WithoutAConnectionCheckTheSettingsAreLeftAlone)
 {
-    const auto before = state->settings.getItems();
+    const auto before = state->settingsStore().settings().getItems();
     const auto fileBefore = settingsFile().loadFileAsString();
 
     state->scanRound = 3;
     state->requestGlobalParameters();
     link->pump();
 
-    EXPECT_EQ (state->settings.getItems(), before);
+    EXPECT_EQ (state->settingsStore().settings().getItems(), before);
     EXPECT_EQ (settingsFile().loadFileAsString(), fileBefore);
 }
 
 TEST_F (ReceivingExchanges, AProgramSentToTheSynthComesBackUnchanged)
 {
     const auto image = distinctImage (21);
-    state->storeProgramData (true, 1, 64, image.data(), (int) image.size());
+    state->bankStore().storeProgramData (true, 1, 64, image.data(), (int) image.size());
 
     const auto dump = makeProgramDump (1, 64, image.data(), image.size());
     state->sendSysEx (static_cast<const juce::uint8*> (dump.getData()), (int) dump.getSize());
@@ -231,7 +231,7 @@ TEST_F (ReceivingExchanges, AProgramSentToTheSynthComesBackUnchanged)
 
     EXPECT_EQ (bytesOf (synth.getProgram (1, 64)), bytesOf (image));
 
-    state->synthBanks[1]->setProgram (64, TestSynthesizer::makeTestProgram (0, 0).data(), 256);
+    state->bankStore().synthBank (1).setProgram (64, TestSynthesizer::makeTestProgram (0, 0).data(), 256);
     state->takeEvents();
     state->requestProgram (5, 1, 64);
     link->pump();

@@ -41,14 +41,14 @@ protected:
         Snapshot s;
         s.editBuffer = editBuffer();
 
-        for (const auto& bank : state->synthBanks)
+        for (const auto* bank : state->bankStore().getSynthBanks())
             s.banks.push_back (bank->getBankData());
 
-        for (const auto& value : state->globalParams)
-            s.globals.push_back (value);
+        for (int row = 0; row < SettingsStore::numGlobalParams; ++row)
+            s.globals.push_back ((juce::uint8) state->settingsStore().getGlobalParam (row));
 
-        s.currentBank = state->getCurrentLocation().bank;
-        s.currentProgram = state->getCurrentLocation().program;
+        s.currentBank = state->bankStore().getCurrentLocation().bank;
+        s.currentProgram = state->bankStore().getCurrentLocation().program;
         s.synthOnline = state->synthOnline;
         return s;
     }
@@ -182,14 +182,14 @@ TEST_F (ReceivingMalformed, GlobalDumpsTakeOnlyWholeNibblePairs)
 
     for (const auto& c : cases)
     {
-        for (auto& value : state->globalParams)
-            value = 0;
+        for (int row = 0; row < SettingsStore::numGlobalParams; ++row)
+            state->settingsStore().setGlobalParam (row, 0);
 
         state->synthOnline = false;
         deliver (c.dump);
 
         for (auto [row, value] : c.expected)
-            EXPECT_EQ ((int) state->globalParams[(size_t) row], value) << c.label << ", row " << row;
+            EXPECT_EQ (state->settingsStore().getGlobalParam (row), value) << c.label << ", row " << row;
 
         EXPECT_TRUE (state->synthOnline.load()) << c.label;
         EXPECT_EQ (takeEventKinds(), (std::vector<int> { SynthOnline })) << c.label;

@@ -44,7 +44,7 @@ TEST_F (ReceivingMessages, ChannelMessagesBecomeEventsAndHostChanges)
         EXPECT_EQ (state->hostNotes.getNumWaiting(), c.notesForHost) << c.label;
     }
 
-    EXPECT_EQ (state->getCurrentLocation().bank, 2);
+    EXPECT_EQ (state->bankStore().getCurrentLocation().bank, 2);
     EXPECT_TRUE (backend->getSentBlocks().empty()) << "nothing is answered to the synth";
 }
 
@@ -54,8 +54,8 @@ TEST_F (ReceivingMessages, AProgramChangeLoadsTheStoredCopyOfThatProgram)
 
     EXPECT_EQ (takeHostChanges(), (std::vector<HostChangePair> { { 217, 2 }, { 184, 5 } }));
     EXPECT_EQ (takeEventKinds(), (std::vector<int> { EditBufferLoaded }));
-    EXPECT_EQ (state->getCurrentLocation().bank, 2);
-    EXPECT_EQ (state->getCurrentLocation().program, 5);
+    EXPECT_EQ (state->bankStore().getCurrentLocation().bank, 2);
+    EXPECT_EQ (state->bankStore().getCurrentLocation().program, 5);
     EXPECT_EQ (editBuffer(), bankProgram (2, 5));
     EXPECT_TRUE (backend->getSentBlocks().empty()) << "the synth is not asked for the program";
 }
@@ -69,7 +69,7 @@ TEST_F (ReceivingMessages, AProgramChangeForABankTheEditorDoesNotHoldLeavesTheEd
 
     EXPECT_EQ (takeHostChanges(), (std::vector<HostChangePair> { { 217, 9 }, { 184, 3 } }));
     EXPECT_EQ (editBuffer(), before);
-    EXPECT_EQ (state->getCurrentLocation().program, 3);
+    EXPECT_EQ (state->bankStore().getCurrentLocation().program, 3);
 }
 
 TEST_F (ReceivingMessages, ParameterNrpnsBecomeHostChanges)
@@ -128,7 +128,7 @@ TEST_F (ReceivingMessages, AfterAnNrpnResetADataEntryWithoutANewNumberChangesNot
 
     EXPECT_TRUE (takeHostChanges().empty());
     EXPECT_TRUE (state->takeEvents().empty());
-    EXPECT_EQ ((int) state->globalParams[2], 1) << "the global setting keeps its value";
+    EXPECT_EQ (state->settingsStore().getGlobalParam (2), 1) << "the global setting keeps its value";
 
     // A new number is taken as before.
     synth.sendNrpn (20, 7);
@@ -152,7 +152,7 @@ TEST_F (ReceivingMessages, GlobalNrpnsSetTheirRowAndTellTheEditor)
     for (const auto& c : cases)
     {
         synth.sendNrpn (c.nrpn, c.value);
-        EXPECT_EQ ((int) state->globalParams[(size_t) c.row], c.stored) << "NRPN " << c.nrpn;
+        EXPECT_EQ (state->settingsStore().getGlobalParam (c.row), c.stored) << "NRPN " << c.nrpn;
         EXPECT_EQ (state->takeEvents(), (std::vector<StateEvent> { makeStateEvent (GlobalParameterChanged, 0, 0, c.row) }))
             << "NRPN " << c.nrpn;
     }
@@ -167,7 +167,7 @@ TEST_F (ReceivingMessages, EveryGlobalSettingChangedOnTheSynthArrivesButPressure
         synth.changeGlobal (row, 1);
 
         const bool ignored = row == 15;     // its NRPN 393 is not taken on receipt
-        EXPECT_EQ ((int) state->globalParams[(size_t) row], ignored ? 0 : 1) << "row " << row;
+        EXPECT_EQ (state->settingsStore().getGlobalParam (row), ignored ? 0 : 1) << "row " << row;
         EXPECT_EQ (state->takeEvents().size(), ignored ? 0u : 1u) << "row " << row;
     }
 }
@@ -180,8 +180,8 @@ TEST_F (ReceivingMessages, IgnoredAndUnknownHighNrpnsChangeNothing)
     EXPECT_TRUE (state->takeEvents().empty());
     EXPECT_TRUE (takeHostChanges().empty());
 
-    for (const auto& value : state->globalParams)
-        EXPECT_EQ ((int) value, 0);
+    for (int row = 0; row < SettingsStore::numGlobalParams; ++row)
+        EXPECT_EQ (state->settingsStore().getGlobalParam (row), 0) << "row " << row;
 }
 
 //==============================================================================
@@ -210,23 +210,23 @@ TEST_F (ReceivingMessages, NotesFromTheSynthWaitForTheHostsNextBlock)
 TEST_F (ReceivingMessages, RecallCurrentProgramCopiesThatPresetSlotIntoTheEditBuffer)
 {
     const auto image = distinctImage (7);
-    state->pluginBank->setProgram (0, image.data(), image.size());
+    state->bankStore().pluginBank().setProgram (0, image.data(), image.size());
 
-    state->currentPluginProgram = -1;
-    state->recallCurrentProgram();
+    state->bankStore().setCurrentPluginProgram (-1);
+    state->bankStore().recallCurrentProgram();
 
-    EXPECT_EQ (state->currentPluginProgram.load(), 0);
+    EXPECT_EQ (state->bankStore().getCurrentPluginProgram(), 0);
     EXPECT_EQ (editBuffer(), bytesOf (image));
     EXPECT_EQ (takeEventKinds(), (std::vector<int> { EditBufferLoaded }));
 
     const auto other = distinctImage (9);
-    state->pluginBank->setProgram (127, other.data(), other.size());
-    state->currentPluginProgram = 127;
-    state->recallCurrentProgram();
+    state->bankStore().pluginBank().setProgram (127, other.data(), other.size());
+    state->bankStore().setCurrentPluginProgram (127);
+    state->bankStore().recallCurrentProgram();
     EXPECT_EQ (editBuffer(), bytesOf (other));
 
-    state->currentPluginProgram = 128;      // no such slot
-    state->recallCurrentProgram();
+    state->bankStore().setCurrentPluginProgram (128);      // no such slot
+    state->bankStore().recallCurrentProgram();
     EXPECT_EQ (editBuffer(), bytesOf (other));
     EXPECT_EQ (takeEventKinds(), (std::vector<int> { EditBufferLoaded }));
 }
@@ -236,13 +236,13 @@ TEST_F (ReceivingMessages, StoreProgramDataGoesToABankSlotOrTheEditBuffer)
     const auto image = distinctImage (3);
     const auto editBefore = editBuffer();
 
-    state->storeProgramData (true, 2, 17, image.data(), (int) image.size());
+    state->bankStore().storeProgramData (true, 2, 17, image.data(), (int) image.size());
     EXPECT_EQ (bankProgram (2, 17), bytesOf (image));
     EXPECT_EQ (editBuffer(), editBefore);
     EXPECT_EQ (takeEventKinds(), (std::vector<int> { ProgramStored, EditBufferLoaded }));
 
     const Bytes shortData { 1, 2, 3 };
-    state->storeProgramData (false, 0, 0, shortData.data(), (int) shortData.size());
+    state->bankStore().storeProgramData (false, 0, 0, shortData.data(), (int) shortData.size());
 
     Bytes expected (256, 0);
     std::copy (shortData.begin(), shortData.end(), expected.begin());
@@ -264,14 +264,14 @@ TEST_F (ReceivingMessages, StoreProgramDataRefusesPlacesThatDoNotExist)
 
     const auto image = distinctImage (5);
     const auto editBefore = editBuffer();
-    const auto bankBefore = state->synthBanks[0]->getBankData();
+    const auto bankBefore = state->bankStore().synthBank (0).getBankData();
 
     for (const auto& c : cases)
     {
-        state->storeProgramData (c.toBank, c.bank, c.slot, c.withData ? image.data() : nullptr, c.length);
+        state->bankStore().storeProgramData (c.toBank, c.bank, c.slot, c.withData ? image.data() : nullptr, c.length);
 
         EXPECT_TRUE (state->takeEvents().empty()) << c.label;
         EXPECT_EQ (editBuffer(), editBefore) << c.label;
-        EXPECT_EQ (state->synthBanks[0]->getBankData(), bankBefore) << c.label;
+        EXPECT_EQ (state->bankStore().synthBank (0).getBankData(), bankBefore) << c.label;
     }
 }

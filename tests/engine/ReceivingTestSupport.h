@@ -90,13 +90,13 @@ protected:
 
     Bytes editBuffer() const
     {
-        const auto image = state->pluginBank->getEditBuffer();
+        const auto image = state->bankStore().pluginBank().getEditBuffer();
         return { image.begin(), image.end() };
     }
 
     Bytes bankProgram (int bank, int slot) const
     {
-        const auto image = state->synthBanks[(size_t) bank]->getProgram (slot);
+        const auto image = state->bankStore().synthBank (bank).getProgram (slot);
         return { image.begin(), image.end() };
     }
 

@@ -111,11 +111,11 @@ TEST_F (Sending, WithNoOutputNothingIsSentAndTheRepeatStateStays)
 
 TEST_F (Sending, ChannelsAreClampedOrRefused)
 {
-    state->midiChannel = 0;
+    state->settingsStore().setMidiChannel (0);
     sendParameter (1, 1);
     EXPECT_EQ (sent().front()[0], 0xb0);
 
-    state->midiChannel = 17;
+    state->settingsStore().setMidiChannel (17);
     sendParameter (2, 1);
     EXPECT_EQ (sent().front()[0], 0xbf);
 
@@ -159,7 +159,7 @@ TEST_F (Sending, HostPressureAndAftertouchGoOutOnTheSynthsChannel)
 
     for (const auto& c : cases)
     {
-        state->midiChannel = c.channel;
+        state->settingsStore().setMidiChannel (c.channel);
         state->sendHostParameter (c.index, c.value);
         EXPECT_EQ (sent(), c.expected) << "channel " << c.channel << " index " << c.index;
     }
@@ -186,17 +186,17 @@ TEST_F (Sending, RequestsAreTheSynthsSysEx)
 
 TEST_F (Sending, SelectProgramLoadsTheSlotTellsTheHostAndTheSynth)
 {
-    auto& bankB = *state->synthBanks[1];
+    auto& bankB = state->bankStore().synthBank (1);
     bankB.setProgramName (5, "Chosen One");
     state->takeEvents();
     state->takeHostChanges();
 
     state->selectProgram (1, 5, true, true);
 
-    EXPECT_EQ (state->pluginBank->getEditBufferName(), "Chosen One      ");
-    EXPECT_EQ (state->pluginBank->getEditBuffer(), bankB.getProgram (5));
-    EXPECT_EQ (state->getCurrentLocation().bank, 1);
-    EXPECT_EQ (state->getCurrentLocation().program, 5);
+    EXPECT_EQ (state->bankStore().pluginBank().getEditBufferName(), "Chosen One      ");
+    EXPECT_EQ (state->bankStore().pluginBank().getEditBuffer(), bankB.getProgram (5));
+    EXPECT_EQ (state->bankStore().getCurrentLocation().bank, 1);
+    EXPECT_EQ (state->bankStore().getCurrentLocation().program, 5);
 
     const auto events = state->takeEvents();
     ASSERT_EQ (events.size(), 1u);
@@ -211,12 +211,12 @@ TEST_F (Sending, SelectProgramLoadsTheSlotTellsTheHostAndTheSynth)
 
     // A program the synth cannot hold sends the bank select alone and keeps the edit buffer.
     state->selectProgram (2, 200, true, false);
-    EXPECT_EQ (state->pluginBank->getEditBufferName(), "Chosen One      ");
+    EXPECT_EQ (state->bankStore().pluginBank().getEditBufferName(), "Chosen One      ");
     EXPECT_EQ (sent(), (std::vector<Bytes> { { 0xb0, 0x20, 0x02 } }));
 
     // So does a bank that is not one of the three.
     state->selectProgram (9, 3, false, false);
-    EXPECT_EQ (state->pluginBank->getEditBufferName(), "Chosen One      ");
+    EXPECT_EQ (state->bankStore().pluginBank().getEditBufferName(), "Chosen One      ");
     EXPECT_TRUE (sent().empty());
 }
 

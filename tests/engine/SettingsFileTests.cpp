@@ -117,6 +117,21 @@ TEST (SettingsListText, IntegerValueFollowsTheCRule)
         EXPECT_EQ (SettingsList::toInt (c.text), c.value) << c.text;
 }
 
+TEST (SettingsFolder, IsVelkorSettingsInTheApplicationDataFolderUnlessOneIsGiven)
+{
+    const auto folder = SettingsStore::getDefaultFolder();
+
+    EXPECT_EQ (folder.getFileName(), "VelkorSettings");
+    EXPECT_EQ (folder.getParentDirectory(), juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory));
+    EXPECT_EQ (MidiCntrStateOptions().settingsFolder, folder);
+
+    const auto given = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("Elsewhere", {}, false);
+    MidiCntrState state ({ given, nullptr });
+    EXPECT_EQ (state.settingsStore().getFolder(), given);
+    EXPECT_EQ (state.settingsStore().bankDataFilePath(), given.getChildFile ("dataKbd.mph"));
+    EXPECT_FALSE (given.exists()) << "nothing is made before initialise()";
+}
+
 TEST (SettingsListText, DefaultsHoldFiftyItems)
 {
     const auto defaults = SettingsList::getDefaults();
@@ -144,14 +159,14 @@ TEST_F (SettingsFile, FirstStartWritesTheDefaultsAndSetsTheLatencyChoices)
 
         EXPECT_TRUE (settingsFile().existsAsFile());
         EXPECT_EQ (itemsOf (readBytes (settingsFile())), SettingsList::getDefaults());
-        EXPECT_FALSE (state->settingsDefaulted);
+        EXPECT_FALSE (state->settingsStore().wereSettingsDefaulted());
 
-        EXPECT_EQ (state->settings.size(), 82);
-        EXPECT_EQ (state->settings.getItem (10), "333");
-        EXPECT_EQ (state->settings.getItem (17), "402");
-        EXPECT_EQ (state->settings.getItem (18), "0");
-        EXPECT_EQ (state->settings.getItem (42), "1");
-        EXPECT_EQ (state->midiChannel, 1);
+        EXPECT_EQ (state->settingsStore().settings().size(), 82);
+        EXPECT_EQ (state->settingsStore().settings().getItem (10), "333");
+        EXPECT_EQ (state->settingsStore().settings().getItem (17), "402");
+        EXPECT_EQ (state->settingsStore().settings().getItem (18), "0");
+        EXPECT_EQ (state->settingsStore().settings().getItem (42), "1");
+        EXPECT_EQ (state->settingsStore().getMidiChannel(), 1);
     }
 
     const auto saved = itemsOf (readBytes (settingsFile()));
@@ -184,17 +199,17 @@ TEST_F (SettingsFile, DamagedFilesAreMovedAsideAndTheDefaultsTakeTheirPlace)
         {
             auto state = startState();
 
-            EXPECT_TRUE (state->settingsDefaulted);
-            EXPECT_EQ (state->settings.getItem (0), "3.0.0");
-            EXPECT_EQ (state->settings.getItem (8), "1");
-            EXPECT_EQ (state->settings.size(), 82);
+            EXPECT_TRUE (state->settingsStore().wereSettingsDefaulted());
+            EXPECT_EQ (state->settingsStore().settings().getItem (0), "3.0.0");
+            EXPECT_EQ (state->settingsStore().settings().getItem (8), "1");
+            EXPECT_EQ (state->settingsStore().settings().size(), 82);
 
             // Kept byte for byte under another name before anything takes its place.
             EXPECT_TRUE (aside.existsAsFile());
             EXPECT_EQ (readBytes (aside), c.bytes);
             EXPECT_EQ (itemsOf (readBytes (settingsFile())), SettingsList::getDefaults());
 
-            const auto notices = state->takeFileNotices();
+            const auto notices = state->settingsStore().takeFileNotices();
             ASSERT_EQ (notices.size(), 1u);
             EXPECT_EQ (notices[0].file, StateFile::settings);
             EXPECT_EQ (notices[0].problem, FileProblem::movedAside);
@@ -213,12 +228,12 @@ TEST_F (SettingsFile, ADamagedFileTheUserMadeReadOnlyIsLeftAsItIs)
 
     {
         auto state = startState();
-        EXPECT_TRUE (state->settingsDefaulted);
+        EXPECT_TRUE (state->settingsStore().wereSettingsDefaulted());
 
-        state->settings.setItem (SettingsList::windowWidthItem, "1234");
-        state->loadSaveSettings (1);
+        state->settingsStore().settings().setItem (SettingsList::windowWidthItem, "1234");
+        state->settingsStore().loadSaveSettings (1);
 
-        const auto notices = state->takeFileNotices();
+        const auto notices = state->settingsStore().takeFileNotices();
         ASSERT_EQ (notices.size(), 1u);
         EXPECT_EQ (notices[0].problem, FileProblem::readOnly);
     }
@@ -238,20 +253,20 @@ TEST_F (SettingsFile, AnUnchangedListIsNotWrittenAndAChangedOneOnlyInItsChangedI
     writeFile (settingsFile(), SettingsList::join (items).toStdString());
 
     auto state = startState();
-    state->loadSaveSettings (1);
+    state->settingsStore().loadSaveSettings (1);
     EXPECT_EQ (itemsOf (readBytes (settingsFile())), items) << "nothing changed, nothing written";
 
     items.set (SettingsList::windowHeightItem, "888");
     writeFile (settingsFile(), SettingsList::join (items).toStdString());
 
-    state->settings.setItem (SettingsList::windowWidthItem, "1500");
-    state->settings.setItem (SettingsList::midiChannelItem, "1");     // what it held already: no change
-    EXPECT_EQ (state->settings.getChangedItems(), juce::Array<int> { SettingsList::windowWidthItem });
-    state->loadSaveSettings (1);
+    state->settingsStore().settings().setItem (SettingsList::windowWidthItem, "1500");
+    state->settingsStore().settings().setItem (SettingsList::midiChannelItem, "1");     // what it held already: no change
+    EXPECT_EQ (state->settingsStore().settings().getChangedItems(), juce::Array<int> { SettingsList::windowWidthItem });
+    state->settingsStore().loadSaveSettings (1);
 
     items.set (SettingsList::windowWidthItem, "1500");
     EXPECT_EQ (itemsOf (readBytes (settingsFile())), items);
-    EXPECT_FALSE (state->settings.hasChanges());
+    EXPECT_FALSE (state->settingsStore().settings().hasChanges());
 
     // Saved once, the change is not written again over what comes later.
     items.set (SettingsList::windowWidthItem, "1600");
@@ -266,14 +281,14 @@ TEST_F (SettingsFile, ItemsAreTakenAsTheyAreAndPadded)
 
     auto state = startState();
 
-    EXPECT_FALSE (state->settingsDefaulted);
-    EXPECT_EQ (state->settings.getItem (0), "x");
-    EXPECT_EQ (state->settings.getItem (1), "");
-    EXPECT_EQ (state->settings.getItem (2), "z");
+    EXPECT_FALSE (state->settingsStore().wereSettingsDefaulted());
+    EXPECT_EQ (state->settingsStore().settings().getItem (0), "x");
+    EXPECT_EQ (state->settingsStore().settings().getItem (1), "");
+    EXPECT_EQ (state->settingsStore().settings().getItem (2), "z");
 
     // Items 10 to 18 and 42 are rewritten by the start-up itself.
     for (int i : { 3, 9, 19, 41, 43, 49 })
-        EXPECT_EQ (state->settings.getItem (i), "0") << i;
+        EXPECT_EQ (state->settingsStore().settings().getItem (i), "0") << i;
 }
 
 TEST_F (SettingsFile, OnlyTheFirstFiftyItemsAreLoaded)
@@ -287,9 +302,9 @@ TEST_F (SettingsFile, OnlyTheFirstFiftyItemsAreLoaded)
 
     auto state = startState();
 
-    EXPECT_EQ (state->settings.getItem (49), "v49");
-    EXPECT_EQ (state->settings.getItem (50), "0");     // appended by the start-up
-    EXPECT_EQ (state->settings.size(), 82);
+    EXPECT_EQ (state->settingsStore().settings().getItem (49), "v49");
+    EXPECT_EQ (state->settingsStore().settings().getItem (50), "0");     // appended by the start-up
+    EXPECT_EQ (state->settingsStore().settings().size(), 82);
 }
 
 TEST_F (SettingsFile, StartUpDerivesChannelAndLatencyFromTheItems)
@@ -326,15 +341,15 @@ TEST_F (SettingsFile, StartUpDerivesChannelAndLatencyFromTheItems)
 
         auto state = startState();
 
-        EXPECT_EQ (state->midiChannel, c.channel) << c.label;
-        EXPECT_EQ (state->settings.getItem (10), "333") << c.label;
-        EXPECT_EQ (state->settings.getItem (11), c.expected11) << c.label;
-        EXPECT_EQ (state->settings.getItem (17), c.expected17) << c.label;
-        EXPECT_EQ (state->settings.getItem (42), c.expected42) << c.label;
+        EXPECT_EQ (state->settingsStore().getMidiChannel(), c.channel) << c.label;
+        EXPECT_EQ (state->settingsStore().settings().getItem (10), "333") << c.label;
+        EXPECT_EQ (state->settingsStore().settings().getItem (11), c.expected11) << c.label;
+        EXPECT_EQ (state->settingsStore().settings().getItem (17), c.expected17) << c.label;
+        EXPECT_EQ (state->settingsStore().settings().getItem (42), c.expected42) << c.label;
 
-        EXPECT_EQ (state->midiDelayMode, 0) << c.label;    // the latency choice counts in Logic only
-        EXPECT_EQ (state->userDelays[0], SettingsList::toInt (c.expected11)) << c.label;
-        EXPECT_EQ (state->userDelays[6], juce::String (c.item10) == "333" ? 9 : 0) << c.label;
+        EXPECT_EQ (state->settingsStore().getMidiDelayMode(), 0) << c.label;    // the latency choice counts in Logic only
+        EXPECT_EQ (state->settingsStore().getUserDelay (0), SettingsList::toInt (c.expected11)) << c.label;
+        EXPECT_EQ (state->settingsStore().getUserDelay (6), juce::String (c.item10) == "333" ? 9 : 0) << c.label;
     }
 }
 
@@ -348,22 +363,22 @@ TEST_F (SettingsFile, ThruAndClockSwitchesComeFromTheItems)
 
     auto state = startState();
 
-    EXPECT_TRUE (state->clockOn);
-    EXPECT_TRUE (state->thruHostToSynth);      // always on at start, whatever item 8 says
-    EXPECT_TRUE (state->thruSynthToHost);
+    EXPECT_TRUE (state->settingsStore().isClockOn());
+    EXPECT_TRUE (state->settingsStore().isThruHostToSynth());      // always on at start, whatever item 8 says
+    EXPECT_TRUE (state->settingsStore().isThruSynthToHost());
 }
 
 TEST_F (SettingsFile, ASaveAfterTheFileVanishedKeepsTheListInMemory)
 {
     auto state = startState();
-    state->settings.setItem (6, "1234");
-    state->settings.setItem (42, "5");
+    state->settingsStore().settings().setItem (6, "1234");
+    state->settingsStore().settings().setItem (42, "5");
 
     ASSERT_TRUE (settingsFile().deleteFile());
-    state->loadSaveSettings (1);
+    state->settingsStore().loadSaveSettings (1);
 
-    EXPECT_EQ (state->settings.getItem (6), "1234");
-    EXPECT_EQ (state->settings.size(), 82);
+    EXPECT_EQ (state->settingsStore().settings().getItem (6), "1234");
+    EXPECT_EQ (state->settingsStore().settings().size(), 82);
 
     const auto saved = itemsOf (readBytes (settingsFile()));
     ASSERT_EQ (saved.size(), 82);
@@ -381,10 +396,10 @@ TEST_F (SettingsFile, AFolderThatCannotBeMadeLeavesTheDefaultsQuietly)
         MidiCntrState state (blocked);
         state.initialise (makePluginBank());
 
-        EXPECT_FALSE (state.settingsDefaulted);
-        EXPECT_EQ (state.settings.getItem (0), "3.0.0");
-        EXPECT_EQ (state.settings.size(), 82);
-        EXPECT_EQ (state.synthBanks[0]->getProgram (0),
+        EXPECT_FALSE (state.settingsStore().wereSettingsDefaulted());
+        EXPECT_EQ (state.settingsStore().settings().getItem (0), "3.0.0");
+        EXPECT_EQ (state.settingsStore().settings().size(), 82);
+        EXPECT_EQ (state.bankStore().synthBank (0).getProgram (0),
                    [] { Bank_Program b ("f"); b.loadFactoryBank (0); return b.getProgram (0); }());
     }
 
@@ -397,18 +412,18 @@ TEST_F (SettingsFile, AFailedSaveKeepsTheOldFile)
     const auto before = readBytes (settingsFile());
     const auto filesBefore = folder().getNumberOfChildFiles (juce::File::findFilesAndDirectories);
 
-    state->settings.setItem (6, juce::String::repeatedString ("w", 5000));
+    state->settingsStore().settings().setItem (6, juce::String::repeatedString ("w", 5000));
 
     {
         const FileSizeLimit limit (1000);
-        state->loadSaveSettings (1);
+        state->settingsStore().loadSaveSettings (1);
     }
 
     EXPECT_EQ (readBytes (settingsFile()), before);
     EXPECT_EQ (folder().getNumberOfChildFiles (juce::File::findFilesAndDirectories), filesBefore)
         << "no temporary file is left behind";
 
-    state->loadSaveSettings (1);
+    state->settingsStore().loadSaveSettings (1);
     EXPECT_EQ (itemsOf (readBytes (settingsFile()))[6].length(), 5000);
 }
 
@@ -429,12 +444,12 @@ TEST_F (SettingsFile, AFileThatCannotBeReadIsNeverWrittenOver)
         state = startState();
     }
 
-    EXPECT_TRUE (state->settingsDefaulted);
-    EXPECT_EQ (state->midiChannel, 1);
+    EXPECT_TRUE (state->settingsStore().wereSettingsDefaulted());
+    EXPECT_EQ (state->settingsStore().getMidiChannel(), 1);
 
     // Readable again, it is still the user's: neither a save nor the shut-down writes it.
-    state->settings.setItem (6, "1234");
-    state->loadSaveSettings (1);
+    state->settingsStore().settings().setItem (6, "1234");
+    state->settingsStore().loadSaveSettings (1);
     state.reset();
 
     EXPECT_EQ (readBytes (settingsFile()), original);
@@ -447,9 +462,9 @@ TEST_F (SettingsFile, AFolderInItsPlaceStaysAFolder)
 
     {
         auto state = startState();
-        EXPECT_EQ (state->settings.getItem (0), "3.0.0");
-        EXPECT_EQ (state->settings.size(), 82);
-        state->loadSaveSettings (1);
+        EXPECT_EQ (state->settingsStore().settings().getItem (0), "3.0.0");
+        EXPECT_EQ (state->settingsStore().settings().size(), 82);
+        state->settingsStore().loadSaveSettings (1);
     }
 
     EXPECT_TRUE (settingsFile().isDirectory());
@@ -466,8 +481,8 @@ TEST_F (SettingsFile, AHugeFileIsMovedAsideAndTheDefaultsTakeItsPlace)
 
     {
         auto state = startState();
-        EXPECT_TRUE (state->settingsDefaulted);
-        EXPECT_EQ (state->settings.getItem (6), "");
+        EXPECT_TRUE (state->settingsStore().wereSettingsDefaulted());
+        EXPECT_EQ (state->settingsStore().settings().getItem (6), "");
     }
 
     EXPECT_EQ (readBytes (settingsFile().getSiblingFile ("mphedqvk.dat.corrupt")), huge);
@@ -499,10 +514,10 @@ TEST_F (SettingsFile, ALongFileThatIsNotUtf8IsReadByteForByte)
 
     auto state = startState();
 
-    EXPECT_FALSE (state->settingsDefaulted);
-    EXPECT_EQ (state->settings.getItem (0), items[0]);
-    EXPECT_EQ (state->settings.getItem (49), items[49]);
-    EXPECT_EQ (state->settings.size(), 82);
+    EXPECT_FALSE (state->settingsStore().wereSettingsDefaulted());
+    EXPECT_EQ (state->settingsStore().settings().getItem (0), items[0]);
+    EXPECT_EQ (state->settingsStore().settings().getItem (49), items[49]);
+    EXPECT_EQ (state->settingsStore().settings().size(), 82);
 }
 
 TEST_F (SettingsFile, ASymbolicLinkIsReadAndWrittenThroughAndStaysALink)
@@ -517,8 +532,8 @@ TEST_F (SettingsFile, ASymbolicLinkIsReadAndWrittenThroughAndStaysALink)
 
     {
         auto state = startState();
-        EXPECT_EQ (state->midiChannel, 9);
-        state->settings.setItem (6, "1234");
+        EXPECT_EQ (state->settingsStore().getMidiChannel(), 9);
+        state->settingsStore().settings().setItem (6, "1234");
     }
 
     EXPECT_TRUE (settingsFile().isSymbolicLink());
@@ -549,20 +564,20 @@ TEST_F (SettingsFile, UserDelaysAreKeptWithinWhatTheLatencySettingsOffer)
         auto state = startState();
 
         for (size_t i = 0; i < 7; ++i)
-            EXPECT_EQ (state->userDelays[i], c.ms) << i;
+            EXPECT_EQ (state->settingsStore().getUserDelay (i), c.ms) << i;
 
-        EXPECT_EQ (state->settings.getIntItem (11), c.ms);
-        EXPECT_EQ (state->settings.getIntItem (18), c.ms);
+        EXPECT_EQ (state->settingsStore().settings().getIntItem (11), c.ms);
+        EXPECT_EQ (state->settingsStore().settings().getIntItem (18), c.ms);
         EXPECT_EQ (currentMidiDelay (*state), c.ms);
 
-        state->midiDelayMode = userMidiDelay;
+        state->settingsStore().setMidiDelayMode (userMidiDelay);
         EXPECT_EQ (currentMidiDelay (*state), c.ms);
     }
 
     // Whatever ends up in the list later, the delay applied stays within 0..1000 ms.
     auto state = startState();
-    state->userDelays[0] = 5000000;
-    state->midiDelayMode = 0;
+    state->settingsStore().setUserDelay (0, 5000000);
+    state->settingsStore().setMidiDelayMode (0);
     EXPECT_EQ (currentMidiDelay (*state), 1000);
 }
 
@@ -584,7 +599,7 @@ TEST_F (PortsFile, AFileThatCannotBeReadIsNeverWrittenOver)
         state = startState();
     }
 
-    EXPECT_EQ (state->portNames[0], "NONE");
+    EXPECT_EQ (state->settingsStore().getPortName (0), "NONE");
     state->savePortSettings();
     state.reset();
 
@@ -598,7 +613,7 @@ TEST_F (PortsFile, AHugeFileIsMovedAsideAndWrittenAnew)
 
     {
         auto state = startState();
-        EXPECT_EQ (state->portNames[0], "NONE");
+        EXPECT_EQ (state->settingsStore().getPortName (0), "NONE");
     }
 
     EXPECT_EQ (readBytes (portsFile().getSiblingFile ("mhkvkports.dat.corrupt")), huge);
@@ -612,9 +627,9 @@ TEST_F (PortsFile, ALongFileIsReadByteForByte)
     writeFile (portsFile(), portsFileText (longName, "Out"));
 
     auto state = startState();
-    ASSERT_EQ (state->portNames[0].length(), 40000);
-    EXPECT_EQ (state->portNames[0][39999], (juce::juce_wchar) 0xe9);
-    EXPECT_EQ (state->portNames[1], "Out");
+    ASSERT_EQ (state->settingsStore().getPortName (0).length(), 40000);
+    EXPECT_EQ (state->settingsStore().getPortName (0)[39999], (juce::juce_wchar) 0xe9);
+    EXPECT_EQ (state->settingsStore().getPortName (1), "Out");
 }
 
 TEST_F (PortsFile, ASymbolicLinkIsWrittenThroughAndStaysALink)
@@ -625,9 +640,9 @@ TEST_F (PortsFile, ASymbolicLinkIsWrittenThroughAndStaysALink)
     ASSERT_TRUE (makeSymbolicLink (portsFile(), elsewhere.getFullPathName()));
 
     auto state = startState();
-    EXPECT_EQ (state->portNames[0], "In A");
+    EXPECT_EQ (state->settingsStore().getPortName (0), "In A");
 
-    state->portNames.set (1, "Out C");
+    state->settingsStore().setPortName (1, "Out C");
     state->savePortSettings();
 
     EXPECT_TRUE (portsFile().isSymbolicLink());

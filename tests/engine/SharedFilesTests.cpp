@@ -18,7 +18,7 @@ void fillSlot (MidiCntrState& state, int bank, int slot, juce::uint8 value)
 {
     juce::Array<juce::uint8> image;
     image.insertMultiple (0, value, programBytes);
-    state.synthBanks[(size_t) bank]->setProgram (slot, image);
+    state.bankStore().synthBank (bank).setProgram (slot, image);
 }
 } // namespace
 
@@ -70,7 +70,7 @@ protected:
 TEST_F (SharedFiles, AnInstanceThatChangedNothingWritesNothing)
 {
     auto state = startState();
-    state->loadSaveSettings (1);
+    state->settingsStore().loadSaveSettings (1);
     state->savePortSettings();
 
     // Meanwhile another instance stores its own: these must survive this one's end.
@@ -87,7 +87,7 @@ TEST_F (SharedFiles, AnInstanceThatChangedNothingWritesNothing)
 
     const std::string before[] = { readBytes (settingsFile()), readBytes (bankDataFile()), readBytes (portsFile()) };
 
-    state->loadSaveSettings (1);
+    state->settingsStore().loadSaveSettings (1);
     state->savePortSettings();
     state.reset();
 
@@ -101,9 +101,9 @@ TEST_F (SharedFiles, EachInstanceWritesOnlyItsOwnChanges)
     auto a = startState();
     auto b = startState();
 
-    a->settings.setItem (SettingsList::midiChannelItem, "7");
+    a->settingsStore().settings().setItem (SettingsList::midiChannelItem, "7");
     fillSlot (*a, 0, 5, 0x11);
-    b->settings.setItem (SettingsList::windowWidthItem, "1234");
+    b->settingsStore().settings().setItem (SettingsList::windowWidthItem, "1234");
     fillSlot (*b, 1, 7, 0x22);
 
     a.reset();
@@ -112,7 +112,7 @@ TEST_F (SharedFiles, EachInstanceWritesOnlyItsOwnChanges)
 
     // A third starts with what the first left, and changes something of its own.
     auto c = startState();
-    EXPECT_EQ (c->midiChannel, 7);
+    EXPECT_EQ (c->settingsStore().getMidiChannel(), 7);
     fillSlot (*c, 2, 9, 0x33);
 
     b.reset();
@@ -128,9 +128,9 @@ TEST_F (SharedFiles, EachInstanceWritesOnlyItsOwnChanges)
     EXPECT_EQ (slotInFile (2, 9), 0x33);
 
     auto d = startState();
-    EXPECT_EQ (d->midiChannel, 7);
-    EXPECT_EQ (d->synthBanks[1]->getProgram (7)[0], 0x22);
-    EXPECT_EQ (d->synthBanks[2]->getProgram (9)[0], 0x33);
+    EXPECT_EQ (d->settingsStore().getMidiChannel(), 7);
+    EXPECT_EQ (d->bankStore().synthBank (1).getProgram (7)[0], 0x22);
+    EXPECT_EQ (d->bankStore().synthBank (2).getProgram (9)[0], 0x33);
 }
 
 TEST_F (SharedFiles, AReceivedBankSurvivesAnInstanceThatEndsLater)
@@ -174,10 +174,10 @@ TEST_F (SharedFiles, PortChoicesOfTwoInstancesAreBothKept)
     auto a = startState();
     auto b = startState();
 
-    a->portNames.set (0, "Keyboard In");
+    a->settingsStore().setPortName (0, "Keyboard In");
     a->savePortSettings();
 
-    b->portNames.set (1, "Keyboard Out");
+    b->settingsStore().setPortName (1, "Keyboard Out");
     b->ports->setSysexSizeChoice (1);
     b->savePortSettings();
 
@@ -189,15 +189,15 @@ TEST_F (SharedFiles, PortChoicesOfTwoInstancesAreBothKept)
     EXPECT_EQ (readBytes (portsFile()), portsFileText ("Keyboard In", "Keyboard Out", "1"));
 
     auto c = startState();
-    EXPECT_EQ (c->portNames[0], "Keyboard In");
-    EXPECT_EQ (c->portNames[1], "Keyboard Out");
+    EXPECT_EQ (c->settingsStore().getPortName (0), "Keyboard In");
+    EXPECT_EQ (c->settingsStore().getPortName (1), "Keyboard Out");
     EXPECT_EQ (c->ports->getSysexSizeChoice(), 1);
 }
 
 TEST_F (SharedFiles, AFileDamagedByAnotherProgramMeanwhileIsKeptAsideBeforeTheSave)
 {
     auto state = startState();
-    state->settings.setItem (SettingsList::midiChannelItem, "4");
+    state->settingsStore().settings().setItem (SettingsList::midiChannelItem, "4");
     fillSlot (*state, 2, 0, 0x66);
 
     writeFile (settingsFile(), "garbage");
@@ -220,14 +220,14 @@ TEST_F (SharedFiles, InstancesInOtherProcessesKeepEachOthersChanges)
     // This one stays open while others come and go.
     auto here = startState();
     fillSlot (*here, 1, 3, 0x43);
-    here->settings.setItem (SettingsList::windowWidthItem, "999");
+    here->settingsStore().settings().setItem (SettingsList::windowWidthItem, "999");
 
     runOtherProcess ({ "slot", "0", "1", "65", "item", "42", "5" });
     runOtherProcess ({ "slot", "2", "127", "66", "port", "1", "Process Out" });
     EXPECT_EQ (slotInFile (0, 1), 65);
     EXPECT_EQ (slotInFile (2, 127), 66);
 
-    here->loadSaveSettings (1);
+    here->settingsStore().loadSaveSettings (1);
     runOtherProcess ({ "slot", "0", "1", "68" });
 
     here.reset();

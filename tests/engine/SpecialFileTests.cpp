@@ -187,14 +187,14 @@ protected:
     /** A change in every file, each saved where it can be. */
     static void changeEverything (MidiCntrState& state)
     {
-        state.settings.setItem (SettingsList::midiChannelItem, "7");
-        state.loadSaveSettings (1);
+        state.settingsStore().settings().setItem (SettingsList::midiChannelItem, "7");
+        state.settingsStore().loadSaveSettings (1);
 
         juce::Array<juce::uint8> image;
         image.insertMultiple (0, 0x5A, 256);
-        state.synthBanks[1]->setProgram (3, image);
+        state.bankStore().synthBank (1).setProgram (3, image);
 
-        state.portNames.set (0, "Another In");
+        state.settingsStore().setPortName (0, "Another In");
         state.savePortSettings();
     }
 
@@ -230,14 +230,14 @@ TEST_F (StateSpecialFiles, ThingsThatAreNotFilesAreLeftAloneAndToldOnce)
 
         {
             auto state = startState();
-            EXPECT_TRUE (state->settingsDefaulted);
-            EXPECT_EQ (state->settings.getItem (0), "3.0.0");
-            EXPECT_EQ (state->portNames[0], "NONE");
+            EXPECT_TRUE (state->settingsStore().wereSettingsDefaulted());
+            EXPECT_EQ (state->settingsStore().settings().getItem (0), "3.0.0");
+            EXPECT_EQ (state->settingsStore().getPortName (0), "NONE");
 
             changeEverything (*state);
             changeEverything (*state);
 
-            const auto notices = state->takeFileNotices();
+            const auto notices = state->settingsStore().takeFileNotices();
             EXPECT_EQ (notices.size(), 3u);
 
             for (const auto& target : targets())
@@ -253,7 +253,7 @@ TEST_F (StateSpecialFiles, ThingsThatAreNotFilesAreLeftAloneAndToldOnce)
                 }
             }
 
-            EXPECT_TRUE (state->takeFileNotices().empty()) << "each is told once";
+            EXPECT_TRUE (state->settingsStore().takeFileNotices().empty()) << "each is told once";
         }
 
         for (size_t i = 0; i < before.size(); ++i)
@@ -278,13 +278,13 @@ TEST_F (StateSpecialFiles, ReadOnlyFilesAreReadButNeverReplacedAndThatIsToldOnce
 
     {
         auto state = startState();
-        EXPECT_FALSE (state->settingsDefaulted);
-        EXPECT_TRUE (state->takeFileNotices().empty()) << "nothing to say while nothing is saved";
+        EXPECT_FALSE (state->settingsStore().wereSettingsDefaulted());
+        EXPECT_TRUE (state->settingsStore().takeFileNotices().empty()) << "nothing to say while nothing is saved";
 
         changeEverything (*state);
         changeEverything (*state);
 
-        const auto notices = state->takeFileNotices();
+        const auto notices = state->settingsStore().takeFileNotices();
         EXPECT_EQ (countNotices (notices, StateFile::settings, FileProblem::readOnly), 1);
         EXPECT_EQ (countNotices (notices, StateFile::ports, FileProblem::readOnly), 1);
         EXPECT_EQ (notices.size(), 2u) << "the bank data file is saved at shut-down only";
@@ -322,7 +322,7 @@ TEST_F (StateSpecialFiles, FilesThatCannotBeReadAreToldOnce)
     }
 
     changeEverything (*state);
-    const auto notices = state->takeFileNotices();
+    const auto notices = state->settingsStore().takeFileNotices();
 
     for (const auto& target : targets())
         EXPECT_EQ (countNotices (notices, target.file, FileProblem::unreadable), 1);

@@ -28,10 +28,10 @@ TEST_F (StateLifecycle, EveryBankExistsBeforeTheInputOpens)
     backend->onInputOpened = [&] (const juce::String&)
     {
         ++opened;
-        ASSERT_NE (state.pluginBank, nullptr);
-        EXPECT_EQ (state.pluginBank->getEditBufferSize(), 256);
+        ASSERT_TRUE (state.bankStore().hasBanks());
+        EXPECT_EQ (state.bankStore().pluginBank().getEditBufferSize(), 256);
 
-        for (auto& bank : state.synthBanks)
+        for (const auto* bank : state.bankStore().getSynthBanks())
         {
             ASSERT_NE (bank, nullptr);
             EXPECT_EQ (bank->getBankDataSize(), Bank_Program::bankSize);
@@ -47,8 +47,8 @@ TEST_F (StateLifecycle, EveryBankExistsBeforeTheInputOpens)
 TEST_F (StateLifecycle, TheInputIsClosedBeforeAnythingIsSaved)
 {
     auto state = startState();
-    state->settings.setItem (6, "777");
-    state->synthBanks[0]->setProgram (0, juce::Array<juce::uint8> { 1, 2, 3 });
+    state->settingsStore().settings().setItem (6, "777");
+    state->bankStore().synthBank (0).setProgram (0, juce::Array<juce::uint8> { 1, 2, 3 });
     bankDataFile().deleteFile();
 
     bool checked = false;

@@ -84,15 +84,15 @@ TEST_F (BankCompTest, LayoutFollowsTheWidthTheDrawerAndTheScale)
 
 TEST_F (BankCompTest, BankButtonLoadsTheCurrentProgramNumberFromThatBankAndSendsItAtOnce)
 {
-    state->setCurrentLocation (0, 5);
-    state->midiChannel = 3;
+    state->bankStore().setCurrentLocation (0, 5);
+    state->settingsStore().setMidiChannel (3);
     HostRecorder host (*processor);
 
     click (browser->getBankButton (1));
 
     EXPECT_EQ (sentMessages(), (std::vector<MessageBytes> { { 0xb2, 32, 1 }, { 0xc2, 5 } }));
     EXPECT_EQ (editBuffer(), testProgram (1, 5));
-    EXPECT_EQ (state->getCurrentLocation(), (ProgramLocation { 1, 5 }));
+    EXPECT_EQ (state->bankStore().getCurrentLocation(), (ProgramLocation { 1, 5 }));
     EXPECT_EQ (browser->getGrid().getMode(), QevGrid::bankMode);
     EXPECT_EQ (browser->getGrid().getValue(), 1);
     EXPECT_EQ (browser->getGrid().getSelectedRow(), -1);
@@ -119,7 +119,7 @@ TEST_F (BankCompTest, ClickOnAProgramSelectsItOnTheSynthOrOnlyLoadsItsBytesWithU
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.useLoadedData);
-        state->setCurrentLocation (0, 0);
+        state->bankStore().setCurrentLocation (0, 0);
         setEditBuffer (testProgram (0, 0));
         state->useLoadedData = c.useLoadedData;
         browser->getGrid().showPrograms (QevGrid::bankMode, 2);
@@ -129,7 +129,7 @@ TEST_F (BankCompTest, ClickOnAProgramSelectsItOnTheSynthOrOnlyLoadsItsBytesWithU
 
         EXPECT_EQ (sentMessages(), c.sent);
         EXPECT_EQ (editBuffer(), testProgram (2, 4));
-        EXPECT_EQ (state->getCurrentLocation(), c.locationAfter);
+        EXPECT_EQ (state->bankStore().getCurrentLocation(), c.locationAfter);
         EXPECT_EQ (eventKinds (*state), std::vector<int> { EditBufferLoaded });
         EXPECT_EQ (commands.count, 0);
     }
@@ -163,7 +163,7 @@ TEST_F (BankCompTest, CategoryButtonsListTheirCategoryAcrossAllThreeBanksAndLoad
     setSlot (0, 3, testProgram (0, 3, 9));
     setSlot (1, 0, testProgram (1, 0, 9));
     setSlot (0, 10, testProgram (0, 10, 30));      // no such category: listed under no button
-    state->setCurrentLocation (0, 0);
+    state->bankStore().setCurrentLocation (0, 0);
     setEditBuffer (testProgram (0, 0));
     clearOutput();
 
@@ -301,7 +301,7 @@ TEST_F (BankCompTest, ShowingIsTheCurrentBankWithTheCurrentProgramAtTheTop)
 
     for (const auto& c : cases)
     {
-        state->setCurrentLocation (c.current.bank, c.current.program);
+        state->bankStore().setCurrentLocation (c.current.bank, c.current.program);
         state->useLoadedData = c.useLoadedData;
         browser->getGrid().showPrograms (QevGrid::categoryMode, 0);
 
@@ -329,7 +329,7 @@ TEST_F (BankCompTest, RefreshListsTheSameBankOrCategoryAnew)
 
 TEST_F (BankCompTest, Snapshot)
 {
-    state->setCurrentLocation (1, 0);
+    state->bankStore().setCurrentLocation (1, 0);
     state->useLoadedData = true;
     browser->showCurrentBank();
 

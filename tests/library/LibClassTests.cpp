@@ -200,7 +200,7 @@ TEST_F (LibraryPage, SynthBankGoesIntoAnEmptyLibraryWithoutAQuestion)
     for (int slot = 0; slot < 128; ++slot)
     {
         Record r {};
-        state().synthBanks[0]->copyProgram (slot, r.data(), r.size());
+        state().bankStore().synthBank (0).copyProgram (slot, r.data(), r.size());
 
         if (seen.insert (r).second)
             expected.push_back (r);
@@ -219,7 +219,7 @@ TEST_F (LibraryPage, PresetBankImportTakesItsSlotsLessDuplicates)
     for (int slot = 0; slot < 128; ++slot)
     {
         const auto r = makeRecord ("Slot", slot % 26, slot % 3);
-        state().pluginBank->setProgram (slot, r.data(), r.size());
+        state().bankStore().pluginBank().setProgram (slot, r.data(), r.size());
     }
 
     page->applyLoadMenuResult (LibClass::presetBankItem);
@@ -461,14 +461,14 @@ TEST_F (LibraryPage, ClickedRowBecomesTheCurrentProgram)
     fillLibrary ({ bass, lead, pad });
     processor->setCurrentProgram (9);
     state().takeEvents();
-    const auto slot8 = state().pluginBank->getProgram (8);
+    const auto slot8 = state().bankStore().pluginBank().getProgram (8);
 
     clickRow (2);
 
-    EXPECT_EQ (state().getCurrentPluginSlot(), 9);
-    EXPECT_EQ (state().pluginBank->getProgram (9), juce::Array<juce::uint8> (pad.data(), (int) pad.size()));
+    EXPECT_EQ (state().bankStore().getCurrentPluginSlot(), 9);
+    EXPECT_EQ (state().bankStore().pluginBank().getProgram (9), juce::Array<juce::uint8> (pad.data(), (int) pad.size()));
     EXPECT_EQ (editBuffer(), pad);
-    EXPECT_EQ (state().pluginBank->getProgram (8), slot8);
+    EXPECT_EQ (state().bankStore().pluginBank().getProgram (8), slot8);
 
     // The editor hears that a new program is in the edit buffer.
     bool loaded = false;

@@ -64,7 +64,7 @@ namespace
         /** ADD CURRENT of a program, named as it is. */
         void add (const Record& r)
         {
-            processor->getMidiCntrState().pluginBank->setEditBuffer (r.data(), r.size());
+            processor->getMidiCntrState().bankStore().pluginBank().setEditBuffer (r.data(), r.size());
             page->buttonClicked (page->getButton (LibClass::addCurrentId), LibClass::addCurrentId);
             ASSERT_TRUE (page->isDialogShown());
             page->getDialog()->buttonClicked (nullptr, TextInputCont::firstButtonId);
@@ -308,7 +308,7 @@ TEST_F (LibraryInstances, AShowingPageTakesInWhatTheOtherStoredAndKeepsItsSelect
     shown.applySelectedProgram();
     auto edited = bravo;
     edited[10] ^= 0x11;
-    first->processor->getMidiCntrState().pluginBank->setEditBuffer (edited.data(), edited.size());
+    first->processor->getMidiCntrState().bankStore().pluginBank().setEditBuffer (edited.data(), edited.size());
 
     EXPECT_FALSE (shown.checkLibraryFile());
 
@@ -324,7 +324,7 @@ TEST_F (LibraryInstances, AShowingPageTakesInWhatTheOtherStoredAndKeepsItsSelect
 
     // Taking it in applies nothing: the edit stays.
     Record now {};
-    first->processor->getMidiCntrState().pluginBank->copyEditBuffer (now.data(), now.size());
+    first->processor->getMidiCntrState().bankStore().pluginBank().copyEditBuffer (now.data(), now.size());
     EXPECT_EQ (now, edited);
 
     // A second look finds nothing new, and the first, which changed nothing, writes nothing.

@@ -118,13 +118,13 @@ namespace LibraryPageTest
         Record editBuffer()
         {
             Record r {};
-            state().pluginBank->copyEditBuffer (r.data(), r.size());
+            state().bankStore().pluginBank().copyEditBuffer (r.data(), r.size());
             return r;
         }
 
         void setEditBuffer (const Record& r)
         {
-            state().pluginBank->setEditBuffer (r.data(), r.size());
+            state().bankStore().pluginBank().setEditBuffer (r.data(), r.size());
         }
 
         juce::SharedResourcePointer<VelkorLookAndFeel> lookAndFeel;

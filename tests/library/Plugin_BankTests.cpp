@@ -123,7 +123,7 @@ namespace
         {
             EXPECT_EQ (allSlots(), originals());
             EXPECT_EQ (editBuffer(), originalSlot (0));
-            EXPECT_EQ (state->currentPluginProgram.load(), 0);
+            EXPECT_EQ (state->bankStore().getCurrentPluginProgram(), 0);
             EXPECT_TRUE (state->takeEvents().empty());
         }
 
@@ -219,7 +219,7 @@ TEST_F (PresetPageTest, AClickedRowBecomesTheCurrentProgram)
         const int slot = mods.isRightButtonDown() ? 99 : 17;
         pressRow (slot, mods);
 
-        EXPECT_EQ (state->currentPluginProgram.load(), slot);
+        EXPECT_EQ (state->bankStore().getCurrentPluginProgram(), slot);
         EXPECT_EQ (processor->getCurrentProgram(), slot);
         EXPECT_EQ (editBuffer(), originalSlot (slot));
         EXPECT_EQ (page->getList().getSelectedRecord(), slot);
@@ -247,7 +247,7 @@ TEST_F (PresetPageTest, DoneAndADoubleClickReachTheWindow)
     pressRow (30);
     page->getList().mouseDoubleClick (mouseAt (page->getList(), 100, 10));
     EXPECT_EQ (window.log, juce::StringArray ({ "clicked 1201", "page" }));
-    EXPECT_EQ (state->currentPluginProgram.load(), 30);
+    EXPECT_EQ (state->bankStore().getCurrentPluginProgram(), 30);
 }
 
 TEST_F (PresetPageTest, TheWindowMayDeleteThePageWhenDoneIsPressed)
@@ -296,11 +296,11 @@ TEST_F (PresetPageTest, MenusNameTheirItemsAndTheCurrentProgram)
 
     // The current program's name without its padding; a never-chosen program becomes 0.
     setSlot (0, program (1, "Bass Line   "));
-    state->currentPluginProgram = -1;
+    state->bankStore().setCurrentPluginProgram (-1);
 
     EXPECT_EQ (menuItems (page->buildSaveMenu()),
                (MenuItems { { 21, "Save Bass Line Preset as" }, { 20, "Save Preset Bank as" } }));
-    EXPECT_EQ (state->currentPluginProgram.load(), 0);
+    EXPECT_EQ (state->bankStore().getCurrentPluginProgram(), 0);
 
     processor->setCurrentProgram (5);
     EXPECT_EQ (menuItems (page->buildSaveMenu())[0].second, "Save Preset 6 Preset as");
@@ -428,7 +428,7 @@ TEST_F (PresetPageTest, PresetFilesLoadBackAsTheyWereSaved)
 
     EXPECT_EQ (allSlots(), saved);
     EXPECT_EQ (editBuffer(), saved[12]);
-    EXPECT_EQ (state->currentPluginProgram.load(), 12);
+    EXPECT_EQ (state->bankStore().getCurrentPluginProgram(), 12);
     const auto kinds = eventKinds (*state);
     EXPECT_NE (std::find (kinds.begin(), kinds.end(), (int) EditBufferLoaded), kinds.end());
 
@@ -553,7 +553,7 @@ TEST_F (PresetPageTest, AProgramBankFileFillsAsManySlotsAsItHasDumps)
             ASSERT_EQ (slotImage (slot), slot < c.replaced ? program (700 + slot, "Dump " + juce::String (slot)) : originalSlot (slot)) << slot;
 
         EXPECT_EQ (editBuffer(), c.currentSlot < c.replaced ? slotImage (c.currentSlot) : unsaved);
-        EXPECT_EQ (state->currentPluginProgram.load(), c.currentSlot);
+        EXPECT_EQ (state->bankStore().getCurrentPluginProgram(), c.currentSlot);
     }
 }
 
@@ -575,7 +575,7 @@ TEST_F (PresetPageTest, ASynthBankReplacesTheWholePluginBank)
     for (int bank = 0; bank < 3; ++bank)
     {
         SCOPED_TRACE (bank);
-        auto& synthBank = *state->synthBanks[(size_t) bank];
+        auto& synthBank = state->bankStore().synthBank (bank);
 
         for (int slot = 0; slot < 128; ++slot)
         {
@@ -615,7 +615,7 @@ TEST_F (PresetPageTest, SetCurrentProposesTheEditBuffersNameAndTheCurrentSlot)
         if (c.current >= 0)
             processor->setCurrentProgram (c.current);
         else
-            state->currentPluginProgram = -1;
+            state->bankStore().setCurrentPluginProgram (-1);
 
         setEditBuffer (program (5, c.name));
         click (Plugin_Bank::setCurrentIndex);
@@ -627,7 +627,7 @@ TEST_F (PresetPageTest, SetCurrentProposesTheEditBuffersNameAndTheCurrentSlot)
         EXPECT_TRUE (chooser->textEditor.isVisible());
         EXPECT_EQ (chooser->textEditor.getText(), c.proposedName);
         EXPECT_EQ (chooser->getChosenSlot(), c.proposedSlot);
-        EXPECT_EQ (state->currentPluginProgram.load(), c.proposedSlot);
+        EXPECT_EQ (state->bankStore().getCurrentPluginProgram(), c.proposedSlot);
 
         chooser->getCancelButton().mouseDown (mouseAt (chooser->getCancelButton(), 10, 10));
         EXPECT_FALSE (chooser->isVisible());
@@ -669,9 +669,9 @@ TEST_F (PresetPageTest, SetCurrentStoresTheEditBufferIntoTheChosenSlot)
         ProgramImage::writeName (expected.data(), expected.size(), c.stored);
 
         EXPECT_EQ (slotImage (40), expected);
-        EXPECT_EQ (state->pluginBank->getProgramName (40), c.stored);
+        EXPECT_EQ (state->bankStore().pluginBank().getProgramName (40), c.stored);
         EXPECT_EQ (slotImage (3), originalSlot (3));        // not the selected row
-        EXPECT_EQ (state->currentPluginProgram.load(), 40);
+        EXPECT_EQ (state->bankStore().getCurrentPluginProgram(), 40);
         EXPECT_EQ (editBuffer(), expected);
         EXPECT_EQ (page->getList().getSelectedRecord(), 40);
         EXPECT_FALSE (chooser.isVisible());

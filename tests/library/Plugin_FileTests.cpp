@@ -65,8 +65,8 @@ TEST_F (PresetListTest, RowsAreTheSlotsOfThePluginBank)
     }
 
     // The rows read the bank as it is now, so a rename shows at the next paint.
-    state->pluginBank->setProgramName (3, "Renamed");
-    state->pluginBank->setProgramCategory (3, 200);
+    state->bankStore().pluginBank().setProgramName (3, "Renamed");
+    state->bankStore().pluginBank().setProgramCategory (3, 200);
     EXPECT_EQ (list->getRecordName (3), name16 ("Renamed"));
     EXPECT_EQ (ProgramImage::getCategoryName (list->getRecordCategory (3)), juce::String());
 }

@@ -71,11 +71,11 @@ namespace PresetBankTest
 
         static Image originalSlot (int slot)    { return program (slot, "Preset " + juce::String (slot + 1), slot % 26); }
 
-        Image slotImage (int slot) const        { return ProgramFiles::toImage (state->pluginBank->getProgram (slot)); }
-        Image editBuffer() const                { return ProgramFiles::toImage (state->pluginBank->getEditBuffer()); }
+        Image slotImage (int slot) const        { return ProgramFiles::toImage (state->bankStore().pluginBank().getProgram (slot)); }
+        Image editBuffer() const                { return ProgramFiles::toImage (state->bankStore().pluginBank().getEditBuffer()); }
 
-        void setSlot (int slot, const Image& image)     { state->pluginBank->setProgram (slot, image.data(), image.size()); }
-        void setEditBuffer (const Image& image)         { state->pluginBank->setEditBuffer (image.data(), image.size()); }
+        void setSlot (int slot, const Image& image)     { state->bankStore().pluginBank().setProgram (slot, image.data(), image.size()); }
+        void setEditBuffer (const Image& image)         { state->bankStore().pluginBank().setEditBuffer (image.data(), image.size()); }
 
         std::vector<Image> allSlots() const
         {

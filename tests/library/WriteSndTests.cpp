@@ -14,9 +14,9 @@ namespace
         void SetUp() override
         {
             BankTest::SetUp();
-            state->setCurrentLocation (1, 20);
+            state->bankStore().setCurrentLocation (1, 20);
             setEditBuffer (testProgram (0, 0, 4));
-            state->pluginBank->setEditBufferByte (ProgramImage::nameIndex, 'W');
+            state->bankStore().pluginBank().setEditBufferByte (ProgramImage::nameIndex, 'W');
             open();
         }
 
@@ -67,7 +67,7 @@ TEST_F (WriteSndTest, OpensOnTheCurrentLocationWithTheEditBuffersNameAndCategory
 
     for (const auto& [category, text] : categories)
     {
-        state->pluginBank->setEditBufferByte (ProgramImage::categoryIndex, (juce::uint8) category);
+        state->bankStore().pluginBank().setEditBufferByte (ProgramImage::categoryIndex, (juce::uint8) category);
         open();
 
         const auto& display = dialog->getDisplay();
@@ -158,7 +158,7 @@ TEST_F (WriteSndTest, AClickedRowBecomesTheDestinationAndNothingElseHappens)
     EXPECT_EQ (dialog->getDisplay().getLocation(), "C:004");
 
     EXPECT_EQ (editBuffer(), editBefore);
-    EXPECT_EQ (state->getCurrentLocation(), (ProgramLocation { 1, 20 }));
+    EXPECT_EQ (state->bankStore().getCurrentLocation(), (ProgramLocation { 1, 20 }));
     EXPECT_TRUE (sentMessages().empty());
     EXPECT_TRUE (eventKinds (*state).empty());
 }
@@ -173,7 +173,7 @@ TEST_F (WriteSndTest, CategoryChoice)
         EXPECT_EQ (dialog->getDisplay().getCategoryText(), text) << choice;
     }
 
-    EXPECT_EQ (state->pluginBank->getEditBufferByte (ProgramImage::categoryIndex), 4) << "only the choice changes";
+    EXPECT_EQ (state->bankStore().pluginBank().getEditBufferByte (ProgramImage::categoryIndex), 4) << "only the choice changes";
 }
 
 TEST_F (WriteSndTest, RenameBoxOverTheNameRenamesOrLeavesIt)
@@ -222,7 +222,7 @@ TEST_F (WriteSndTest, RenameBoxOverTheNameRenamesOrLeavesIt)
     EXPECT_FALSE (dialog->isRenameOpen());
     EXPECT_EQ (dialog->getDisplay().getName(), "Lead            ");
     EXPECT_EQ (countRenameBoxes(), 0);
-    EXPECT_EQ (state->pluginBank->getEditBufferName(), "Wrog A:001      ") << "the edit buffer keeps its name";
+    EXPECT_EQ (state->bankStore().pluginBank().getEditBufferName(), "Wrog A:001      ") << "the edit buffer keeps its name";
 }
 
 TEST_F (WriteSndTest, Snapshot)

@@ -36,7 +36,7 @@ namespace
         void SetUp() override
         {
             state = startState();
-            state->midiChannel = 10;
+            state->settingsStore().setMidiChannel (10);
             bar = std::make_unique<AppBar> (*state);
             editor.setSize (1191, 700);
             editor.addAndMakeVisible (*bar);
@@ -155,7 +155,7 @@ TEST_F (AppBarTest, ChannelAndStatusTexts)
     EXPECT_EQ (bar->getChannelLabel().text, "Chan: 10");
     EXPECT_TRUE (bar->getStatusLabel().text.isEmpty());
 
-    state->midiChannel = 3;
+    state->settingsStore().setMidiChannel (3);
     bar->showChannel();
     EXPECT_EQ (bar->getChannelLabel().text, "Chan: 3");
 

@@ -107,19 +107,19 @@ namespace BankTests
 
         void setSlot (int bank, int slot, const Image& image)
         {
-            state->synthBanks[(size_t) bank]->setProgram (slot, image.data(), image.size());
+            state->bankStore().synthBank (bank).setProgram (slot, image.data(), image.size());
         }
 
         Image slot (int bank, int s) const
         {
-            return ProgramFiles::toImage (state->synthBanks[(size_t) bank]->getProgram (s));
+            return ProgramFiles::toImage (state->bankStore().synthBank (bank).getProgram (s));
         }
 
-        Image editBuffer() const        { return ProgramFiles::toImage (state->pluginBank->getEditBuffer()); }
+        Image editBuffer() const        { return ProgramFiles::toImage (state->bankStore().pluginBank().getEditBuffer()); }
 
         void setEditBuffer (const Image& image)
         {
-            state->pluginBank->setEditBuffer (image.data(), image.size());
+            state->bankStore().pluginBank().setEditBuffer (image.data(), image.size());
         }
 
         /** Forgets what was sent and what was posted so far. */

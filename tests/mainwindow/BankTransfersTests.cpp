@@ -232,7 +232,7 @@ TEST_F (BankTransfersTest, OverlayCoversTheEditorAndShowsProgress)
 TEST_F (BankTransfersTest, CancelStopsTheRequestsAndALateAnswerLandsOnlyInItsSlot)
 {
     setEditBuffer (testProgram (0, 0));
-    state->setCurrentLocation (0, 0);
+    state->bankStore().setCurrentLocation (0, 0);
     ASSERT_TRUE (transfers->startTransfer (BankTransfers::receiveOneBank, 2));
 
     for (int i = 0; i < 5; ++i)
@@ -260,7 +260,7 @@ TEST_F (BankTransfersTest, CancelStopsTheRequestsAndALateAnswerLandsOnlyInItsSlo
         ASSERT_EQ (slot (2, s), s <= 5 ? synthProgram (2, s) : testProgram (2, s)) << s;
 
     EXPECT_EQ (editBuffer(), testProgram (0, 0));
-    EXPECT_EQ (state->getCurrentLocation(), (ProgramLocation { 0, 0 }));
+    EXPECT_EQ (state->bankStore().getCurrentLocation(), (ProgramLocation { 0, 0 }));
 
     Events expected;
 
@@ -277,7 +277,7 @@ TEST_F (BankTransfersTest, CancelStopsTheRequestsAndALateAnswerLandsOnlyInItsSlo
     state->requestProgram (5, 1, 7);
     answerAll();
     EXPECT_EQ (editBuffer(), synthProgram (1, 7));
-    EXPECT_EQ (state->getCurrentLocation(), (ProgramLocation { 1, 7 }));
+    EXPECT_EQ (state->bankStore().getCurrentLocation(), (ProgramLocation { 1, 7 }));
 }
 
 TEST_F (BankTransfersTest, ATransferStartedDuringTheGraceKeepsItsReceiveMode)

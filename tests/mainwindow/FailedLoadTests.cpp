@@ -36,7 +36,7 @@ namespace
             // A library with a program in it, and records of an earlier import still pending.
             const auto image = testProgram (0, 3);
             libraryPage->getList().addProgram ("Kept", image.data(), image.size());
-            libraryPage->getList().importBank (*state->synthBanks[1], 2);
+            libraryPage->getList().importBank (state->bankStore().synthBank (1), 2);
         }
 
         void TearDown() override
@@ -60,7 +60,7 @@ namespace
             juce::MemoryBlock all;
             processor->getStateInformation (all);
 
-            for (const auto& bank : state->synthBanks)
+            for (const auto* bank : state->bankStore().getSynthBanks())
                 for (int slot = 0; slot < Bank_Program::numSlots; ++slot)
                 {
                     const auto image = ProgramFiles::toImage (bank->getProgram (slot));
@@ -152,7 +152,7 @@ TEST_F (FailedLoad, EveryLoaderNamesTheFileAndTheReasonAndChangesNothing)
             const bool dropsPending = juce::String (loader.menu).startsWith ("LIBRARY");
 
             if (! dropsPending)
-                libraryPage->getList().importBank (*state->synthBanks[1], 2);
+                libraryPage->getList().importBank (state->bankStore().synthBank (1), 2);
 
             const auto before = everything();
             dialogs->failures.clear();
@@ -170,7 +170,7 @@ TEST_F (FailedLoad, EveryLoaderNamesTheFileAndTheReasonAndChangesNothing)
             if (dropsPending)
             {
                 EXPECT_EQ (libraryPage->getList().getNumPendingRecords(), 0);
-                libraryPage->getList().importBank (*state->synthBanks[1], 2);
+                libraryPage->getList().importBank (state->bankStore().synthBank (1), 2);
             }
 
             EXPECT_TRUE (LibraryFile::sameBytes (everything(), before));

@@ -219,8 +219,7 @@ TEST_F (FileManTest, AnOverrideScriptsEveryFileManMadeWithoutDialogs)
 
     FileMan outer (folder());
     EXPECT_EQ (dynamic_cast<ScriptedFileDialogs*> (&outer.getDialogs()), nullptr);
-    EXPECT_EQ (FileMan().getStartFolder(), FileMan::defaultFolder());
-    EXPECT_EQ (FileMan::defaultFolder().getFileName(), "VelkorSettings");
+    EXPECT_EQ (outer.getStartFolder(), folder());
 }
 
 TEST_F (FileManTest, DefaultFileNamesAreMadeLegal)

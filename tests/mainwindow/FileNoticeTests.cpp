@@ -62,12 +62,12 @@ TEST_F (EditorFileNotices, AProblemWhileTheEditorIsOpenIsShownAtOnceAndOnce)
 
     for (const auto* name : { "First In", "Second In" })
     {
-        state.portNames.set (0, name);
+        state.settingsStore().setPortName (0, name);
         state.savePortSettings();
         drain();
     }
 
     ASSERT_EQ (dialogs->failures.size(), 1);
     EXPECT_TRUE (dialogs->failures[0].contains ("The MIDI ports file is read-only"));
-    EXPECT_EQ (processor->getMidiCntrState().portNames[0], "Second In") << "the choice stays in memory";
+    EXPECT_EQ (processor->getMidiCntrState().settingsStore().getPortName (0), "Second In") << "the choice stays in memory";
 }

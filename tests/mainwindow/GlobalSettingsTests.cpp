@@ -31,8 +31,8 @@ namespace
         }
 
         GlbCont& control (int row)          { return *panel->getControl (row); }
-        int stored (int row) const          { return state->globalParams[(size_t) row].load(); }
-        void store (int row, int value)     { state->globalParams[(size_t) row] = (juce::uint8) value; }
+        int stored (int row) const          { return state->settingsStore().getGlobalParam (row); }
+        void store (int row, int value)     { state->settingsStore().setGlobalParam (row, value); }
 
         static juce::MouseWheelDetails wheel (float deltaY)
         {

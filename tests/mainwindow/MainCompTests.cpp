@@ -89,13 +89,13 @@ TEST_F (MainCompTest, LaysItselfOutForAnyWidth)
         EXPECT_FLOAT_EQ (main->getEditorPanel()->getScale(), c.panelScale);
 
         // Each resize is remembered for the next window.
-        EXPECT_EQ (state().settings.getItem (SettingsList::windowWidthItem), juce::String (c.width));
-        EXPECT_EQ (state().settings.getItem (SettingsList::windowHeightItem), juce::String (c.height));
+        EXPECT_EQ (state().settingsStore().settings().getItem (SettingsList::windowWidthItem), juce::String (c.width));
+        EXPECT_EQ (state().settingsStore().settings().getItem (SettingsList::windowHeightItem), juce::String (c.height));
     }
 
     // A window that is hardly there is laid out, but not remembered.
     main->setSize (10, 10);
-    EXPECT_EQ (state().settings.getItem (SettingsList::windowWidthItem), "1429");
+    EXPECT_EQ (state().settingsStore().settings().getItem (SettingsList::windowWidthItem), "1429");
 }
 
 TEST_F (MainCompTest, TheViewButtonsSwitchBetweenTheEditorAndTheSequencer)
@@ -155,14 +155,14 @@ TEST_F (MainCompTest, EachEventKindReachesThePanelsThatShowIt)
 
 TEST_F (MainCompTest, ANewEditBufferRefreshesEveryControlAndTheDisplay)
 {
-    auto image = state().pluginBank->getEditBuffer();
+    auto image = state().bankStore().pluginBank().getEditBuffer();
     image.set (20, 33);
     image.set (ProgramImage::categoryIndex, 4);
     image.set (120 + 5, 99);
     image.resize (256);
     ProgramImage::writeName (image.getRawDataPointer(), (size_t) image.size(), "Fresh Bass");
-    state().setCurrentLocation (1, 9);
-    state().storeProgramData (false, 0, 0, image.getRawDataPointer(), image.size());
+    state().bankStore().setCurrentLocation (1, 9);
+    state().bankStore().storeProgramData (false, 0, 0, image.getRawDataPointer(), image.size());
     drain();
 
     auto& display = main->getEditorPanel()->getDisplay();
@@ -178,7 +178,7 @@ TEST_F (MainCompTest, AnOverflowShowsTheNewestStateOfEverything)
     for (int i = 0; i < StateEventQueue::capacity + 500; ++i)
         state().postEvent (i % 2 == 0 ? NoteOn : ParameterChanged, 1, 20, i & 0x7f);
 
-    state().pluginBank->setEditBufferByte (21, 17);    // changed without an event of its own
+    state().bankStore().pluginBank().setEditBufferByte (21, 17);    // changed without an event of its own
     state().synthOnline = true;
     drain();
 
@@ -231,11 +231,11 @@ TEST_F (MainCompTest, TheChannelMenuSetsTheChannelItsSettingAndTheLabel)
     EXPECT_EQ (main->getChannelLabel().text, "Chan: 1");
 
     main->applyChannelMenu (0);     // dismissed
-    EXPECT_EQ (state().midiChannel.load(), 1);
+    EXPECT_EQ (state().settingsStore().getMidiChannel(), 1);
 
     main->applyChannelMenu (10);
-    EXPECT_EQ (state().midiChannel.load(), 10);
-    EXPECT_EQ (state().settings.getItem (SettingsList::midiChannelItem), "10");
+    EXPECT_EQ (state().settingsStore().getMidiChannel(), 10);
+    EXPECT_EQ (state().settingsStore().settings().getItem (SettingsList::midiChannelItem), "10");
     EXPECT_EQ (main->getChannelLabel().text, "Chan: 10");
 
     // The next edit goes out on the new channel.
@@ -247,7 +247,7 @@ TEST_F (MainCompTest, TheChannelMenuSetsTheChannelItsSettingAndTheLabel)
 
 TEST_F (MainCompTest, TheDisplaysProgramMenuSelectsBankAndProgramOnTheSynth)
 {
-    state().setCurrentLocation (0, 5);
+    state().bankStore().setCurrentLocation (0, 5);
     const auto menu = main->buildProgramMenu();
     juce::PopupMenu::MenuItemIterator items (menu);
     std::vector<int> ticked, ids;
@@ -273,13 +273,13 @@ TEST_F (MainCompTest, TheDisplaysProgramMenuSelectsBankAndProgramOnTheSynth)
 
     main->applyProgramMenu (100001);     // bank B, the same program
     drain();
-    EXPECT_EQ (state().getCurrentLocation(), (ProgramLocation { 1, 5 }));
+    EXPECT_EQ (state().bankStore().getCurrentLocation(), (ProgramLocation { 1, 5 }));
     EXPECT_EQ (sentMessages(), (std::vector<MessageBytes> { { 0xb0, 32, 1 }, { 0xc0, 5 } }));
     EXPECT_EQ (main->getEditorPanel()->getDisplay().getLocation(), "B:006");
 
     main->applyProgramMenu (1000 + 127);
     drain();
-    EXPECT_EQ (state().getCurrentLocation(), (ProgramLocation { 1, 127 }));
+    EXPECT_EQ (state().bankStore().getCurrentLocation(), (ProgramLocation { 1, 127 }));
     EXPECT_EQ (main->getEditorPanel()->getDisplay().getLocation(), "B:128");
 }
 
@@ -360,7 +360,7 @@ TEST_F (MainCompTest, WhileTheWriteDialogIsOpenNoOtherPanelOpensOrCloses)
 
 TEST_F (MainCompTest, TheBankBrowserOpensFromTheSequencerInTheEditorViewAndItsOkClosesIt)
 {
-    state().setCurrentLocation (2, 40);
+    state().bankStore().setCurrentLocation (2, 40);
     main->qevbutChanged (&main->getEditorPanel()->getSequencerButton());
     main->getSeqPanel()->showExpandedView (2);
 
@@ -410,7 +410,7 @@ TEST_F (MainCompTest, TheMidiSetupOpensAndItsOkClosesItAfterTheCallback)
     MessagePump::dispatchPending();
 
     EXPECT_EQ (main->getMidiSetupPanel(), nullptr);
-    EXPECT_TRUE (state().settingsFilePath().existsAsFile());
+    EXPECT_TRUE (state().settingsStore().settingsFilePath().existsAsFile());
 }
 
 TEST_F (MainCompTest, APanelClosedJustBeforeTheEditorAndProcessorGoIsDeletedWithTheEditor)
@@ -418,14 +418,14 @@ TEST_F (MainCompTest, APanelClosedJustBeforeTheEditorAndProcessorGoIsDeletedWith
     // A host may close the editor and delete the plug-in before the message loop comes round
     // again: a closed panel waiting for deletion goes with the editor, while the controller
     // state that its destructor writes the ports file through is still there.
-    const auto portsFile = state().portSettingsFilePath();
+    const auto portsFile = state().settingsStore().portSettingsFilePath();
     main->qevbutClicked (MainComp::midiButtonId);
     ASSERT_NE (main->getMidiSetupPanel(), nullptr);
 
     main->showPanel (MainComp::midiSetupPanelCode, false);
     EXPECT_EQ (main->getMidiSetupPanel(), nullptr);
     portsFile.deleteFile();
-    state().portNames.set (1, "Chosen Meanwhile");
+    state().settingsStore().setPortName (1, "Chosen Meanwhile");
 
     main.reset();
     EXPECT_TRUE (portsFile.existsAsFile()) << "the panel wrote its file as the editor closed";

@@ -264,34 +264,35 @@ TEST_F (MidiSetup, EachSwitchSetsTheStateAndItsSettingsItemAndWritesTheFile)
     {
         const char* label;
         Check_But* box;
-        std::atomic<bool>& flag;
+        bool (SettingsStore::* flag)() const noexcept;
         int item;
         int code;
     };
 
     const Case cases[] = {
-        { "clock",            panel->getClockBox(),    state->clockOn,         44, MidiSetupCommand::clock },
-        { "thru host to out", panel->getThruHostBox(), state->thruHostToSynth, 8,  MidiSetupCommand::thruHostToSynth },
-        { "thru in to host",  panel->getThruInBox(),   state->thruSynthToHost, 47, MidiSetupCommand::thruSynthToHost },
+        { "clock",            panel->getClockBox(),    &SettingsStore::isClockOn,         44, MidiSetupCommand::clock },
+        { "thru host to out", panel->getThruHostBox(), &SettingsStore::isThruHostToSynth, 8,  MidiSetupCommand::thruHostToSynth },
+        { "thru in to host",  panel->getThruInBox(),   &SettingsStore::isThruSynthToHost, 47, MidiSetupCommand::thruSynthToHost },
     };
+    const auto flagOf = [this] (const Case& c) { return (state->settingsStore().*c.flag)(); };
 
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.label);
         ASSERT_NE (c.box, nullptr);
-        EXPECT_EQ (c.box->ticked, c.flag.load());
+        EXPECT_EQ (c.box->ticked, flagOf (c));
 
         for (int press = 0; press < 2; ++press)
         {
-            const bool before = c.flag.load();
+            const bool before = flagOf (c);
             takeSent();
 
             c.box->mouseDown (mouseAt (*c.box, 5, 5));
             c.box->mouseUp (mouseAt (*c.box, 5, 5));
             EXPECT_EQ (deliveredChanges(), 1);
 
-            EXPECT_EQ (c.flag.load(), ! before);
-            EXPECT_EQ (state->settings.getItem (c.item), before ? "0" : "1");
+            EXPECT_EQ (flagOf (c), ! before);
+            EXPECT_EQ (state->settingsStore().settings().getItem (c.item), before ? "0" : "1");
             EXPECT_EQ (settingsFileItems()[c.item], before ? "0" : "1");
             EXPECT_EQ (panel->getCommand(), c.code);
             EXPECT_EQ (panel->getValue(), before ? 0 : 1);
@@ -316,7 +317,7 @@ TEST_F (MidiSetup, OkAsksTheSynthWritesBothFilesAndLeavesTheCloseToTheOwner)
     openPanel();
 
     // Changed meanwhile, so there is something to save.
-    state->settings.setItem (SettingsList::windowWidthItem, "1300");
+    state->settingsStore().settings().setItem (SettingsList::windowWidthItem, "1300");
     state->ports->setSysexSizeChoice (1);
     settingsFile().deleteFile();
     portsFile().deleteFile();
@@ -337,7 +338,7 @@ TEST_F (MidiSetup, OkAsksTheSynthWritesBothFilesAndLeavesTheCloseToTheOwner)
 TEST_F (MidiSetup, OkWithNothingChangedWritesNothing)
 {
     openPanel();
-    state->loadSaveSettings (1);        // what the first start changed is in the file now
+    state->settingsStore().loadSaveSettings (1);        // what the first start changed is in the file now
     const auto settingsBefore = readBytes (settingsFile());
     const auto portsBefore = readBytes (portsFile());
 
@@ -355,7 +356,7 @@ TEST_F (MidiSetup, OkWithNothingChangedWritesNothing)
 TEST_F (MidiSetup, ClosingThePanelAnyWayKeepsThePortsChosen)
 {
     openPanel();
-    state->portNames.set (1, "Chosen Meanwhile");
+    state->settingsStore().setPortName (1, "Chosen Meanwhile");
     portsFile().deleteFile();
 
     panel.reset();
@@ -450,7 +451,7 @@ TEST_F (MidiSetup, TheControllerBuildHasNeitherSwitchesNorLatency)
 
 TEST_F (MidiSetup, PictureOfThePanel)
 {
-    state->clockOn = true;
+    state->settingsStore().setClockOn (true);
     openPanel();
     panel->showSynthStatus ("DSI:  MOPHO KBD ON-LINE", true);
 

@@ -15,11 +15,11 @@ namespace
         void openBox (bool logic, int mode, int rateCode, std::array<int, 7> delays)
         {
             makeState (logic);
-            state->midiDelayMode = mode;
+            state->settingsStore().setMidiDelayMode (mode);
             state->sampleRateCode = rateCode;
 
             for (size_t i = 0; i < delays.size(); ++i)
-                state->userDelays[i] = delays[i];
+                state->settingsStore().setUserDelay (i, delays[i]);
 
             box = std::make_unique<MIDI_Sync> (*state);
             box->menuPresenter = menus.presenter();
@@ -32,7 +32,7 @@ namespace
             juce::StringArray items;
 
             for (int i = 10; i <= 18; ++i)
-                items.add (state->settings.getItem (i));
+                items.add (state->settingsStore().settings().getItem (i));
 
             return items;
         }
@@ -42,7 +42,7 @@ namespace
             std::array<int, 7> d {};
 
             for (size_t i = 0; i < d.size(); ++i)
-                d[i] = state->userDelays[i].load();
+                d[i] = state->settingsStore().getUserDelay (i);
 
             return d;
         }
@@ -105,7 +105,7 @@ TEST_F (MidiSync, MovingTheSliderHandsEveryLatencySettingToTheState)
     EXPECT_EQ (changes.count, 1);
     EXPECT_EQ (box->getMode(), 0);                  // the slider leaves the mode alone here
     EXPECT_EQ (stateDelays(), (std::array<int, 7> { 11, 12, 13, 250, 15, 16, 17 }));
-    EXPECT_EQ (state->midiDelayMode.load(), 0);
+    EXPECT_EQ (state->settingsStore().getMidiDelayMode(), 0);
     EXPECT_EQ (latencyItems(), (juce::StringArray { "333", "11", "12", "13", "250", "15", "16", "0", "17" }));
     EXPECT_EQ (currentMidiDelay (*state), 250);
 }
@@ -162,21 +162,21 @@ TEST_F (MidiSync, InLogicChoosingUserShowsTheSliderFromNoDelay)
     EXPECT_TRUE (box->getDelayLabel().isVisible());
     EXPECT_EQ (box->getSlider().value, 0.0f);
     EXPECT_EQ (stateDelays(), (std::array<int, 7> { 11, 12, 13, 14, 15, 16, 0 }));
-    EXPECT_EQ (state->midiDelayMode.load(), 400);
+    EXPECT_EQ (state->settingsStore().getMidiDelayMode(), 400);
     EXPECT_EQ (latencyItems(), (juce::StringArray { "333", "11", "12", "13", "14", "15", "16", "400", "0" }));
 
     // Moving the slider sets the USER delay and keeps the mode USER.
     box->getSlider().value = 120.0f;
     box->takeSliderValue();
     EXPECT_EQ (stateDelays()[6], 120);
-    EXPECT_EQ (state->midiDelayMode.load(), 400);
+    EXPECT_EQ (state->settingsStore().getMidiDelayMode(), 400);
     EXPECT_EQ (currentMidiDelay (*state), 120);
 
     // A fixed size hides the slider again; the delays stay.
     box->applyModeMenuResult (403);
     EXPECT_EQ (box->getModeLabel().text, "LARGE");
     EXPECT_FALSE (box->getSlider().isVisible());
-    EXPECT_EQ (state->midiDelayMode.load(), 403);
+    EXPECT_EQ (state->settingsStore().getMidiDelayMode(), 403);
     EXPECT_EQ (stateDelays()[6], 120);
     EXPECT_EQ (latencyItems()[7], "403");
 
@@ -186,7 +186,7 @@ TEST_F (MidiSync, InLogicChoosingUserShowsTheSliderFromNoDelay)
     box->applyModeMenuResult (0);
     MessagePump::dispatchPending();
     EXPECT_EQ (changes.count, 0);
-    EXPECT_EQ (state->midiDelayMode.load(), 403);
+    EXPECT_EQ (state->settingsStore().getMidiDelayMode(), 403);
 }
 
 TEST_F (MidiSync, BufferRangeIsWrittenInLogicOnly)

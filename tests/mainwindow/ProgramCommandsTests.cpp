@@ -44,12 +44,12 @@ protected:
     juce::File programsFolder() const                   { return temp.root.getChildFile ("Programs"); }
     juce::File file (const juce::String& name) const    { return programsFolder().getChildFile (name); }
 
-    Image editBuffer() const                { return toImage (state->pluginBank->getEditBuffer()); }
-    void setEditBuffer (const Image& image) { state->pluginBank->setEditBuffer (image.data(), image.size()); }
+    Image editBuffer() const                { return toImage (state->bankStore().pluginBank().getEditBuffer()); }
+    void setEditBuffer (const Image& image) { state->bankStore().pluginBank().setEditBuffer (image.data(), image.size()); }
 
     Image bankSlot (int bank, int slot) const
     {
-        return toImage (state->synthBanks[(size_t) bank]->getProgram (slot));
+        return toImage (state->bankStore().synthBank (bank).getProgram (slot));
     }
 
     std::shared_ptr<ScriptedFileDialogs> dialogs = std::make_shared<ScriptedFileDialogs>();
@@ -63,8 +63,8 @@ TEST_F (ProgramCommandsTest, MenusNameTheProgramsTheyActOn)
 {
     setEditBuffer (namedImage (1, "Fat Bass"));
     const auto slotProgram = namedImage (2, "Slot One");
-    state->pluginBank->setProgram (0, slotProgram.data(), slotProgram.size());
-    state->currentPluginProgram = -1;
+    state->bankStore().pluginBank().setProgram (0, slotProgram.data(), slotProgram.size());
+    state->bankStore().setCurrentPluginProgram (-1);
 
     EXPECT_EQ (menuItems (commands->buildFileMenu()),
                (MenuItems { { 1, "Load Single Program" }, { 2, "Save " + name16 ("Fat Bass") }, { 0, "---" }, { 3, "About" } }));
@@ -74,7 +74,7 @@ TEST_F (ProgramCommandsTest, MenusNameTheProgramsTheyActOn)
 
     EXPECT_EQ (menuItems (commands->buildSendMenu()),
                (MenuItems { { 1, "Current Preset: " + name16 ("Fat Bass") }, { 2, "FX Bank Preset: " + name16 ("Slot One") } }));
-    EXPECT_EQ (state->currentPluginProgram.load(), 0);
+    EXPECT_EQ (state->bankStore().getCurrentPluginProgram(), 0);
 
     commands->applyEditMenu (ProgramCommands::copyProgramItem);
     setEditBuffer (namedImage (3, "Other"));
@@ -95,9 +95,9 @@ TEST_F (ProgramCommandsTest, TheFileMenuRepairsThePresetSlotWhateverTheResult)
 
     for (int result : { 0, 4, -1, 99 })
     {
-        state->currentPluginProgram = -1;
+        state->bankStore().setCurrentPluginProgram (-1);
         commands->applyFileMenu (result);
-        EXPECT_EQ (state->currentPluginProgram.load(), 0) << result;
+        EXPECT_EQ (state->bankStore().getCurrentPluginProgram(), 0) << result;
     }
 
     EXPECT_EQ (aboutCalls, 0);
@@ -105,10 +105,10 @@ TEST_F (ProgramCommandsTest, TheFileMenuRepairsThePresetSlotWhateverTheResult)
     EXPECT_TRUE (eventKinds (*state).empty());
     EXPECT_EQ (editBuffer(), before);
 
-    state->currentPluginProgram = 7;
+    state->bankStore().setCurrentPluginProgram (7);
     commands->applyFileMenu (ProgramCommands::aboutItem);
     EXPECT_EQ (aboutCalls, 1);
-    EXPECT_EQ (state->currentPluginProgram.load(), 7);
+    EXPECT_EQ (state->bankStore().getCurrentPluginProgram(), 7);
 
     commands->onAbout = nullptr;
     commands->applyFileMenu (ProgramCommands::aboutItem);     // no owner hook: nothing
@@ -302,7 +302,7 @@ TEST_F (ProgramCommandsTest, CopyThenPasteGivesTheProgramCopiedLast)
 TEST_F (ProgramCommandsTest, BankSlotsCopyAndPasteThroughTheClipboard)
 {
     const auto slotFive = namedImage (5, "B Five");
-    state->synthBanks[1]->setProgram (5, slotFive.data(), slotFive.size());
+    state->bankStore().synthBank (1).setProgram (5, slotFive.data(), slotFive.size());
     const auto editBefore = editBuffer();
 
     commands->copyProgramFromBank (1, 5);
@@ -316,7 +316,7 @@ TEST_F (ProgramCommandsTest, BankSlotsCopyAndPasteThroughTheClipboard)
     EXPECT_EQ (editBuffer(), editBefore);
 
     // Slots that do not exist are left alone, and so is the clipboard.
-    const auto cBefore = state->synthBanks[2]->getBankData();
+    const auto cBefore = state->bankStore().synthBank (2).getBankData();
 
     const std::pair<int, int> missing[] = { { 3, 0 }, { -1, 0 }, { 2, 128 }, { 2, -1 } };
 
@@ -327,7 +327,7 @@ TEST_F (ProgramCommandsTest, BankSlotsCopyAndPasteThroughTheClipboard)
     }
 
     EXPECT_EQ (commands->getClipboardProgram(), slotFive);
-    EXPECT_EQ (state->synthBanks[2]->getBankData(), cBefore);
+    EXPECT_EQ (state->bankStore().synthBank (2).getBankData(), cBefore);
     EXPECT_TRUE (eventKinds (*state).empty());
 
     // A slot pasted onto itself stays as it was.
@@ -363,8 +363,8 @@ TEST_F (ProgramCommandsTest, SendPutsTheChosenProgramIntoTheSynth)
     EXPECT_EQ (synth.getEditBuffer(), edited);
 
     const auto preset = namedImage (12, "Preset Four");
-    state->pluginBank->setProgram (4, preset.data(), preset.size());
-    state->currentPluginProgram = 4;
+    state->bankStore().pluginBank().setProgram (4, preset.data(), preset.size());
+    state->bankStore().setCurrentPluginProgram (4);
 
     commands->applySendMenu (ProgramCommands::sendPresetSlotItem);
     EXPECT_EQ (editBuffer(), preset);

@@ -16,7 +16,7 @@ namespace
             BankTest::SetUp();
             commands = std::make_unique<WriteCommands> (*processor, editor);
             commands->onClosed = [this] { ++closings; };
-            state->setCurrentLocation (0, 3);
+            state->bankStore().setCurrentLocation (0, 3);
             setEditBuffer (testProgram (0, 0, 4));
             clearOutput();
         }
@@ -89,8 +89,8 @@ TEST_F (WriteCommandsTest, WriteStoresTheProgramAndSendsExactlyItsProgramDump)
 
     EXPECT_EQ (slot (2, 9), expected);
     EXPECT_EQ (editBuffer(), expected);
-    EXPECT_EQ (state->pluginBank->getEditBufferName(), "Lead            ");
-    EXPECT_EQ (state->getCurrentLocation(), (ProgramLocation { 2, 9 }));
+    EXPECT_EQ (state->bankStore().pluginBank().getEditBufferName(), "Lead            ");
+    EXPECT_EQ (state->bankStore().getCurrentLocation(), (ProgramLocation { 2, 9 }));
 
     const auto kinds = eventKinds (*state);
     EXPECT_NE (std::find (kinds.begin(), kinds.end(), (int) ProgramStored), kinds.end());
@@ -134,7 +134,7 @@ TEST_F (WriteCommandsTest, CancelClosesWithoutWriting)
     EXPECT_TRUE (eventKinds (*state).empty());
     EXPECT_EQ (slot (2, 9), testProgram (2, 9));
     EXPECT_EQ (editBuffer(), testProgram (0, 0, 4));
-    EXPECT_EQ (state->getCurrentLocation(), (ProgramLocation { 0, 3 }));
+    EXPECT_EQ (state->bankStore().getCurrentLocation(), (ProgramLocation { 0, 3 }));
 
     // Closing from outside needs no click and tells no one.
     commands->open (1191, 500);

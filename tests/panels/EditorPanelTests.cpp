@@ -58,10 +58,10 @@ namespace
                 const int values[] = { attack, decay, sustain, release };
 
                 for (size_t stage = 0; stage < 4; ++stage)
-                    state().setEditBufferByte (envelope.parameters[stage], values[stage]);
+                    state().bankStore().setEditBufferByte (envelope.parameters[stage], values[stage]);
             }
 
-            panel->refreshAllControls (state().pluginBank->getEditBuffer());
+            panel->refreshAllControls (state().bankStore().pluginBank().getEditBuffer());
         }
 
         /** What the event consumer does with the parameter events queued so far. */
@@ -345,7 +345,7 @@ TEST_F (EditorPanelTest, EnvelopeDragsSendOnlyTheParametersThatChanged)
 
         for (const auto& step : c.sent)
         {
-            EXPECT_EQ (state().pluginBank->getEditBufferByte (step.parameter), step.value);
+            EXPECT_EQ (state().bankStore().pluginBank().getEditBufferByte (step.parameter), step.value);
 
             // The control follows only when the edit comes back as an event.
             EXPECT_NE (panel->getControl (step.parameter)->getShownValue(), step.value);
@@ -494,8 +494,8 @@ TEST_F (EditorPanelTest, CoveredPanelRepaintsEachChangedControlOnceWhenResumed)
 //==============================================================================
 TEST_F (EditorPanelTest, PictureOfThePanel)
 {
-    panel->refreshAllControls (state().pluginBank->getEditBuffer());
-    panel->getDisplay().setProgram (0, 0, 0, state().pluginBank->getEditBufferName(), "- Not Assigned -");
+    panel->refreshAllControls (state().bankStore().pluginBank().getEditBuffer());
+    panel->getDisplay().setProgram (0, 0, 0, state().bankStore().pluginBank().getEditBufferName(), "- Not Assigned -");
 
     struct Case { int width; const char* file; };
 

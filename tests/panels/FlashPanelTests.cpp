@@ -505,7 +505,7 @@ TEST_F (FlashPanelTest, EditsOnThePageSendTheirNrpns)
         c.gesture (control);
 
         EXPECT_EQ (takeSentBytes (*state().ports), nrpnMessages (c.nrpn, c.value));
-        EXPECT_EQ (state().pluginBank->getEditBufferByte (c.parameter), c.value);
+        EXPECT_EQ (state().bankStore().pluginBank().getEditBufferByte (c.parameter), c.value);
 
         // The page follows when the edit comes back as an event, and so does the editor.
         EXPECT_NE (control.getShownValue(), c.value);
@@ -617,8 +617,8 @@ TEST_F (FlashPanelTest, OpeningBringsThePageAboveEveryOtherChild)
 //==============================================================================
 TEST_F (FlashPanelTest, PicturesOfSectionPages)
 {
-    editor->refreshAllControls (state().pluginBank->getEditBuffer());
-    editor->getDisplay().setProgram (0, 0, 0, state().pluginBank->getEditBufferName(), "- Not Assigned -");
+    editor->refreshAllControls (state().bankStore().pluginBank().getEditBuffer());
+    editor->getDisplay().setProgram (0, 0, 0, state().bankStore().pluginBank().getEditBufferName(), "- Not Assigned -");
 
     struct Case { int section; const char* file; };
 

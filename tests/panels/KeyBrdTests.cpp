@@ -17,8 +17,8 @@ namespace
         void SetUp() override
         {
             KeyboardFixture::SetUp();
-            state->fixedVelocity = 100;
-            state->baseOctave = 2;
+            state->settingsStore().setFixedVelocity (100);
+            state->settingsStore().setBaseOctave (2);
 
             drawer = std::make_unique<KeyBrd> (state.get());
             parent.setSize (1191, 700);
@@ -115,12 +115,12 @@ TEST_F (Drawer, LaysItselfOutAtTheScaleAndStartsClosed)
 
 TEST_F (Drawer, TheChildrenStartFromTheState)
 {
-    state->fixedVelocity = 300;
-    state->baseOctave = 4;
+    state->settingsStore().setFixedVelocity (300);
+    state->settingsStore().setBaseOctave (4);
     KeyBrd other (state.get());
 
     EXPECT_EQ (other.getVelocityBar().getShownValue(), 127);
-    EXPECT_EQ (state->fixedVelocity.load(), 127);
+    EXPECT_EQ (state->settingsStore().getFixedVelocity(), 127);
     EXPECT_EQ (other.getOctaveStrip().baseNote, 48);
     EXPECT_EQ (other.getPitchWheel().getValue(), 64);
     EXPECT_EQ (other.getModWheel().getValue(), 0);
@@ -303,7 +303,7 @@ TEST_F (Drawer, Velocity)
 
     for (const auto& c : cases)
     {
-        state->fixedVelocity = c.fixed;
+        state->settingsStore().setFixedVelocity (c.fixed);
         drawer->setScale (c.scale);
         auto& k = key (c.keyIndex);
 
@@ -321,8 +321,8 @@ TEST_F (Drawer, Velocity)
 
 TEST_F (Drawer, AClickPlaysOnTheStateChannelAndOctave)
 {
-    state->midiChannel = 7;
-    state->baseOctave = 3;
+    state->settingsStore().setMidiChannel (7);
+    state->settingsStore().setBaseOctave (3);
 
     overlay().mouseDown (mouseAt (overlay(), 40.0f, 120.0f));
     EXPECT_EQ (overlay().getCurrentKey(), 2);
@@ -369,7 +369,7 @@ TEST_F (Drawer, GlidingReleasesOnTheFirstDragOverTheNextKeyAndPlaysItOnTheSecond
 
 TEST_F (Drawer, AtTheTopOctaveKeysAbove127PlayNothingAndDoNotLight)
 {
-    state->baseOctave = 6;
+    state->settingsStore().setBaseOctave (6);
 
     key (55).press (10.0f);
     EXPECT_TRUE (key (55).isPressed());
@@ -423,7 +423,7 @@ TEST_F (Drawer, AKeyReleasedAfterAnOctaveChangeSilencesTheNoteItPlayed)
 
     overlay().mouseDown (mouseAt (overlay(), 10.0f, 120.0f));          // C at octave 2: 24
     strip.mouseDown (mouseAt (strip, 100.0f, 5.0f));                   // octave 4
-    ASSERT_EQ (state->baseOctave.load(), 4);
+    ASSERT_EQ (state->settingsStore().getBaseOctave(), 4);
 
     overlay().mouseUp (mouseAt (overlay(), 10.0f, 120.0f));
     EXPECT_EQ (sent(), (std::vector<Bytes> { noteOn (24, 100), noteOff (24) }));
@@ -435,9 +435,9 @@ TEST_F (Drawer, AKeyReleasedAfterAnOctaveChangeSilencesTheNoteItPlayed)
 
 TEST_F (Drawer, AKeyReleasedAfterAChannelChangeSilencesItsNoteWhereItWentOn)
 {
-    state->midiChannel = 2;
+    state->settingsStore().setMidiChannel (2);
     overlay().mouseDown (mouseAt (overlay(), 10.0f, 120.0f));
-    state->midiChannel = 9;
+    state->settingsStore().setMidiChannel (9);
     overlay().mouseUp (mouseAt (overlay(), 10.0f, 120.0f));
 
     EXPECT_EQ (sent(), (std::vector<Bytes> { noteOn (24, 100, 2), noteOff (24, 2) }));
@@ -538,7 +538,7 @@ TEST_F (Drawer, NotesFromOutsideLightTheirKeysAndSendNothing)
     // on the octave strip (a mouse listener, which only the system's mouse dispatch calls).
     auto& strip = drawer->getOctaveStrip();
     strip.mouseDown (mouseAt (strip, 45.0f, 5.0f));               // octave 1
-    ASSERT_EQ (state->baseOctave.load(), 1);
+    ASSERT_EQ (state->settingsStore().getBaseOctave(), 1);
     drawer->getPad().refreshLitKeys();
     EXPECT_TRUE (key (24).isLit());
     EXPECT_TRUE (key (8).isLit());      // note 20
@@ -581,7 +581,7 @@ TEST_F (Drawer, WheelsFollowTheSynthWithoutSendingAnything)
 //==============================================================================
 TEST_F (Drawer, OpenDrawerPicture)
 {
-    state->baseOctave = 3;
+    state->settingsStore().setBaseOctave (3);
     drawer->setScale (1.0f);
     open();
     drawer->showModWheel (40);

@@ -187,10 +187,10 @@ TEST_F (ComputerKeyboard, AKeyReleasedAfterAnOctaveChangeSilencesTheNoteItPlayed
 TEST_F (ComputerKeyboard, AKeyReleasedAfterAChannelChangeSilencesItsNoteWhereItWentOn)
 {
     auto strip = makeStrip();
-    state->midiChannel = 3;
+    state->settingsStore().setMidiChannel (3);
 
     pressKey (*strip, 'c');
-    state->midiChannel = 4;
+    state->settingsStore().setMidiChannel (4);
     releaseKey (*strip, 'c');
 
     EXPECT_EQ (sent(), (std::vector<Bytes> { noteOn (40, 100, 3), noteOff (40, 3) }));
@@ -220,9 +220,9 @@ TEST_F (ComputerKeyboard, SpaceSilencesEveryNote)
 TEST_F (ComputerKeyboard, SpaceAfterAChannelChangeAlsoSilencesTheOldChannel)
 {
     auto strip = makeStrip();
-    state->midiChannel = 2;
+    state->settingsStore().setMidiChannel (2);
     pressKey (*strip, 'v');
-    state->midiChannel = 1;
+    state->settingsStore().setMidiChannel (1);
     sent();
 
     pressKey (*strip, juce::KeyPress::spaceKey);
@@ -302,7 +302,7 @@ TEST_F (ComputerKeyboard, StatusTexts)
     for (const auto& c : cases)
     {
         auto strip = makeStrip();
-        state->midiChannel = c.channel;
+        state->settingsStore().setMidiChannel (c.channel);
 
         for (const char* k = c.keys; *k != 0; ++k)
             tap (*strip, *k);

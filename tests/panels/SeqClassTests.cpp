@@ -87,7 +87,7 @@ TEST_F (SeqClassTest, TheTopStripCyclesResetRestAndTheLevelBeforeWithItsNrpnByte
         press (*track, stepCentre (3), stripY);
 
         EXPECT_EQ (sent(), p.bytes);
-        EXPECT_EQ (state().pluginBank->getEditBufferByte (123), p.sentValue);
+        EXPECT_EQ (state().bankStore().pluginBank().getEditBufferByte (123), p.sentValue);
         EXPECT_EQ ((int) synth.getEditBuffer()[123], p.sentValue);
         EXPECT_EQ (host.gestures, (std::vector<std::string> { "begin 123", "end 123" }));
         EXPECT_FALSE (track->isDragging());
@@ -116,7 +116,7 @@ TEST_F (SeqClassTest, OnlyTheFirstTrackRests)
         {
             press (*track, stepCentre (15), stripY);
             EXPECT_EQ (echo (*track), (std::vector<Edit> { { parameter, expected } }));
-            EXPECT_EQ (state().pluginBank->getEditBufferByte (parameter), expected);
+            EXPECT_EQ (state().bankStore().pluginBank().getEditBufferByte (parameter), expected);
         }
 
         // A rest read from a program leaves to the saved level on any track.

@@ -426,14 +426,14 @@ TEST_F (SeqPanelTest, RefreshShowsTheEditBufferEvenWhereValuesAreUnchanged)
     };
 
     for (const auto& [index, value] : bytes)
-        state().setEditBufferByte (index, value);
+        state().bankStore().setEditBufferByte (index, value);
 
     control (101).setValue (120, "stale");
     panel->refreshFromEditBuffer();
 
     for (const int index : { 101, 102, 105, 106, 107, 108, 109, 110 })
     {
-        const int expected = state().pluginBank->getEditBufferByte (index);
+        const int expected = state().bankStore().pluginBank().getEditBufferByte (index);
         EXPECT_EQ (control (index).getShownValue(), expected) << index;
         EXPECT_EQ (control (index).getValueText(), ParDes::getValueText (control (index).getValueTextKind(), expected)) << index;
     }
@@ -488,14 +488,14 @@ TEST_F (SeqPanelTest, SnapshotsOfBothViews)
                                           { 107, 1 }, { 108, 9 }, { 109, 14 }, { 110, 0 } };
 
     for (const auto& [index, value] : bytes)
-        state().setEditBufferByte (index, value);
+        state().bankStore().setEditBufferByte (index, value);
 
     for (int t = 0; t < 4; ++t)
         for (int s = 0; s < 16; ++s)
-            state().setEditBufferByte (120 + 16 * t + s, (s * (17 + 9 * t) + 11 * t) % 126);
+            state().bankStore().setEditBufferByte (120 + 16 * t + s, (s * (17 + 9 * t) + 11 * t) % 126);
 
-    state().setEditBufferByte (120 + 12, 126);
-    state().setEditBufferByte (136 + 7, 127);
+    state().bankStore().setEditBufferByte (120 + 12, 126);
+    state().bankStore().setEditBufferByte (136 + 7, 127);
 
     // A stand-in for the miniature editor panel, so the picture shows the whole page.
     juce::Component owner;

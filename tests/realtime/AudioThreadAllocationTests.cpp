@@ -30,7 +30,7 @@ std::set<int> fromInstrument (std::set<int> statuses)
 
 void switchClockOn (HostSession& s)
 {
-    s.state().clockOn = true;   // the controller build never reads it
+    s.state().settingsStore().setClockOn (true);   // the controller build never reads it
 }
 
 void startPlaying (HostSession& s, double fromPosition = 0.0)
@@ -215,7 +215,7 @@ std::vector<AllocationCase> allocationCases()
         { "ClockAt120BpmAt44k1Hz", 44100.0, 512, playingWithClock (120.0), { 0xf8 } },   // 918.75 samples a clock
         { "ClockAtAnOddTempoAndBlockSize", 44100.0, 333, playingWithClock (133.7), { 0xf8 } },
         { "ClockWithTicksOff", 44100.0, 512,
-          [] (HostSession& s) { s.state().clockOn = false; startPlaying (s); s.blocks (40); }, {} },
+          [] (HostSession& s) { s.state().settingsStore().setClockOn (false); startPlaying (s); s.blocks (40); }, {} },
 
         { "PlayStart", 44100.0, 512,
           [] (HostSession& s)
@@ -356,7 +356,7 @@ std::vector<AllocationCase> allocationCases()
         { "HostMidiNotForwarded", 44100.0, 512,
           [] (HostSession& s)
           {
-              s.state().thruHostToSynth = false;
+              s.state().settingsStore().setThruHostToSynth (false);
               s.hostMidi = playedByHost();
               s.blocks (20);
           },
@@ -364,7 +364,7 @@ std::vector<AllocationCase> allocationCases()
         { "HostMidiWithClockAndLargeDelay", 44100.0, 512,
           [] (HostSession& s)
           {
-              s.state().midiDelayMode = largeMidiDelay;
+              s.state().settingsStore().setMidiDelayMode (largeMidiDelay);
               everythingAtOnce (s, 40);
           },
           { 0xf8, 0x90, 0xb0, 0xf0 } },
@@ -740,7 +740,7 @@ TEST_P (HostAutomationAllocation, NothingAllocatedFreedOrLockedAfterTheWarmUp)
 
    #if ! VELKOR_CONTROLLER_BUILD
     if (c.withMidiDelay)
-        s.state().midiDelayMode = largeMidiDelay;
+        s.state().settingsStore().setMidiDelayMode (largeMidiDelay);
    #endif
 
     for (int k = 0; k < 20; ++k)
@@ -842,11 +842,11 @@ TEST_P (ProgramChangeInsideABlock, ReplacesTheSoundWithoutAllocatingOrLockingAnd
     {
         for (int k = 0; k < 20; ++k)
         {
-            const auto revision = s.state().pluginBank->getEditBufferRevision();
+            const auto revision = s.state().bankStore().pluginBank().getEditBufferRevision();
             GetParam().choose (s, k);
             s.block();
 
-            replaced += s.state().pluginBank->getEditBufferRevision() != revision ? 1 : 0;
+            replaced += s.state().bankStore().pluginBank().getEditBufferRevision() != revision ? 1 : 0;
         }
     });
     audioThread.join();

@@ -38,14 +38,14 @@ HostSession::HostSession()
 
     // No input; the output "Synth Out".
     const char ports[] = "NONE\x0fSynth Out\x10NONE\x11" "0\x12";
-    settingsFolder.getChildFile (MidiCntrState::portsFileName).replaceWithData (ports, sizeof (ports) - 1);
+    settingsFolder.getChildFile (SettingsStore::portsFileName).replaceWithData (ports, sizeof (ports) - 1);
 
     backend->setOutputDevices ({ InProcessMidiBackend::makeDevice ("Synth Out", "out-1") });
     plugin = std::make_unique<VelkorAudioProcessor> (MidiCntrStateOptions { settingsFolder, backend });
     plugin->setPlayHead (&playHead);
 
    #if ! VELKOR_CONTROLLER_BUILD
-    state().thruSynthToHost = true;
+    state().settingsStore().setThruSynthToHost (true);
    #endif
 }
 

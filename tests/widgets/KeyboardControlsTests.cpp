@@ -80,12 +80,12 @@ TEST_F (OctaveStrip, APressPicksTheOctaveLeftOfTheMouse)
         strip.scale = c.scale;
         strip.setSize (c.width, (int) (16 * c.scale));
         strip.baseNote = 36;
-        state->baseOctave = -1;
+        state->settingsStore().setBaseOctave (-1);
 
         strip.mouseDown (mouseAt (strip, (float) c.x, 5.0f));
 
         EXPECT_EQ (strip.baseNote, 12 * c.octave) << "x " << c.x << " scale " << c.scale;
-        EXPECT_EQ (state->baseOctave.load(), c.octave) << "x " << c.x << " scale " << c.scale;
+        EXPECT_EQ (state->settingsStore().getBaseOctave(), c.octave) << "x " << c.x << " scale " << c.scale;
     }
 }
 
@@ -97,13 +97,13 @@ TEST_F (OctaveStrip, DraggingMovesTheBandAndPositionsOffTheStripAreIgnored)
     EXPECT_EQ (strip.baseNote, 48);
     strip.mouseDrag (mouseAt (strip, 75.0f, 5.0f));
     EXPECT_EQ (strip.baseNote, 12);
-    EXPECT_EQ (state->baseOctave.load(), 1);
+    EXPECT_EQ (state->settingsStore().getBaseOctave(), 1);
 
     strip.mouseDrag (mouseAt (strip, 270.0f, 5.0f));
     strip.mouseDrag (mouseAt (strip, -1.0f, 5.0f));
     strip.mouseDown (mouseAt (strip, 300.0f, 5.0f));
     EXPECT_EQ (strip.baseNote, 12);
-    EXPECT_EQ (state->baseOctave.load(), 1);
+    EXPECT_EQ (state->settingsStore().getBaseOctave(), 1);
 }
 
 TEST_F (OctaveStrip, EverythingOutsideTheBandIsDarkened)
@@ -143,11 +143,11 @@ TEST_F (VelocityBox, TakesTheStateVelocityLimitedAndWritesTheLimitBack)
         EXPECT_EQ (box.getHeight(), 118);
         EXPECT_EQ (box.getShownValue(), -1);
 
-        state->fixedVelocity = held;
+        state->settingsStore().setFixedVelocity (held);
         box.takeValueFromState();
 
         EXPECT_EQ (box.getShownValue(), shown) << "held " << held;
-        EXPECT_EQ (state->fixedVelocity.load(), shown) << "held " << held;
+        EXPECT_EQ (state->settingsStore().getFixedVelocity(), shown) << "held " << held;
     }
 }
 
@@ -157,7 +157,7 @@ TEST_F (VelocityBox, DraggingOnTheBarSetsTheVelocityFromTheHeight)
     box.takeValueFromState();
 
     box.mouseDown (mouseAt (box, 7.0f, 50.0f));
-    EXPECT_EQ (state->fixedVelocity.load(), 100) << "a press alone changes nothing";
+    EXPECT_EQ (state->settingsStore().getFixedVelocity(), 100) << "a press alone changes nothing";
 
     const std::pair<int, int> drags[] = { { 0, 127 }, { 27, 100 }, { 127, 0 }, { 200, 0 }, { -30, 127 } };
 
@@ -165,7 +165,7 @@ TEST_F (VelocityBox, DraggingOnTheBarSetsTheVelocityFromTheHeight)
     {
         box.mouseDrag (mouseAt (box, 7.0f, (float) y));
         EXPECT_EQ (box.getShownValue(), velocity) << "y " << y;
-        EXPECT_EQ (state->fixedVelocity.load(), velocity) << "y " << y;
+        EXPECT_EQ (state->settingsStore().getFixedVelocity(), velocity) << "y " << y;
     }
 }
 
@@ -178,13 +178,13 @@ TEST_F (VelocityBox, APressBesideTheBarDisarmsTheDrag)
     {
         VelIndClass box (state.get());
         box.scale = c.scale;
-        state->fixedVelocity = 100;
+        state->settingsStore().setFixedVelocity (100);
         box.takeValueFromState();
 
         box.mouseDown (mouseAt (box, c.x, 50.0f));
         box.mouseDrag (mouseAt (box, c.x, 7.0f));
 
-        EXPECT_EQ (state->fixedVelocity.load(), c.armed ? 120 : 100) << "x " << c.x << " scale " << c.scale;
+        EXPECT_EQ (state->settingsStore().getFixedVelocity(), c.armed ? 120 : 100) << "x " << c.x << " scale " << c.scale;
     }
 }
 
@@ -199,7 +199,7 @@ TEST_F (VelocityBox, TheBarIsDarkAboveTheLevel)
     for (const auto& c : cases)
     {
         VelIndClass box (state.get());
-        state->fixedVelocity = c.velocity;
+        state->settingsStore().setFixedVelocity (c.velocity);
         box.takeValueFromState();
 
         const auto pixel = snapshot (box).getPixelAt (7, c.y);
@@ -256,7 +256,7 @@ TEST_F (Wheels, DraggingThePitchWheelBendsAndReleasingCentresIt)
 
 TEST_F (Wheels, TheModulationWheelSendsControllerOneAndStaysPut)
 {
-    state->midiChannel = 5;
+    state->settingsStore().setMidiChannel (5);
     WheelCnt wheel (state.get(), 0, false);
 
     wheel.mouseDown (mouseAt (wheel, 15.0f, 100.0f));

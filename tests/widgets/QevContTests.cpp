@@ -98,7 +98,7 @@ namespace
 
         int editBufferByte (int index)
         {
-            return state().pluginBank->getEditBufferByte (index);
+            return state().bankStore().pluginBank().getEditBufferByte (index);
         }
 
         /** Checks the whole way of one edit: the edit buffer, the host, the port, the synth's
@@ -149,7 +149,7 @@ namespace
         /** Sets the parameter in the edit buffer and in the control without sending anything. */
         void preset (QevCont& control, int value)
         {
-            state().setEditBufferByte (control.getParameterIndex(), value);
+            state().bankStore().setEditBufferByte (control.getParameterIndex(), value);
             show (control, value);
         }
     };

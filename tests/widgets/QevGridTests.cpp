@@ -32,9 +32,11 @@ namespace
     /** Banks A and B are filled; bank C was never filled, only its last slot written, so its
         data is zeros: empty names, category 0.
     */
-    QevGrid::SynthBanks makeBanks()
+    using OwnedBanks = std::array<std::unique_ptr<Bank_Program>, 3>;
+
+    OwnedBanks makeBanks()
     {
-        QevGrid::SynthBanks banks { std::make_unique<Bank_Program> ("Program Bank A"),
+        OwnedBanks banks { std::make_unique<Bank_Program> ("Program Bank A"),
                                     std::make_unique<Bank_Program> ("Program Bank B"),
                                     std::make_unique<Bank_Program> ("Program Bank C") };
         banks[0]->initialiseToDefault();
@@ -101,8 +103,8 @@ namespace
             return result;
         }
 
-        QevGrid::SynthBanks banks = makeBanks();
-        QevGrid grid { banks };
+        OwnedBanks banks = makeBanks();
+        QevGrid grid { { banks[0].get(), banks[1].get(), banks[2].get() } };
         ChangeCounter changes;
     };
 }

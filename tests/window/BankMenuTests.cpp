@@ -77,8 +77,8 @@ TEST_F (BankMenu, RightPressOnTheCategoryColumnOpensTheCategoryMenuAndChangesOnl
     browser.layout (1191, 552, 1.0f);
     browser.getGrid().showPrograms (QevGrid::bankMode, 1);
 
-    const auto editBefore = state->pluginBank->getEditBuffer();
-    const auto locationBefore = state->getCurrentLocation();
+    const auto editBefore = state->bankStore().pluginBank().getEditBuffer();
+    const auto locationBefore = state->bankStore().getCurrentLocation();
     backend->clearSentBlocks();
 
     // Row 2 of bank B, in the category column.
@@ -94,15 +94,15 @@ TEST_F (BankMenu, RightPressOnTheCategoryColumnOpensTheCategoryMenuAndChangesOnl
     chooseItem (*menu, 3);      // the third category item: category 2
 
     EXPECT_EQ (openMenu(), nullptr);
-    EXPECT_EQ (state->synthBanks[1]->getProgramCategory (2), 2);
-    EXPECT_EQ (state->pluginBank->getEditBuffer(), editBefore);
-    EXPECT_EQ (state->getCurrentLocation(), locationBefore);
+    EXPECT_EQ (state->bankStore().synthBank (1).getProgramCategory (2), 2);
+    EXPECT_EQ (state->bankStore().pluginBank().getEditBuffer(), editBefore);
+    EXPECT_EQ (state->bankStore().getCurrentLocation(), locationBefore);
     EXPECT_TRUE (sent().empty());
 }
 
 TEST_F (BankMenu, TheWriteDialogsCategoryMenuChangesOnlyItsChoice)
 {
-    state->pluginBank->setEditBufferByte (ProgramImage::categoryIndex, 4);
+    state->bankStore().pluginBank().setEditBufferByte (ProgramImage::categoryIndex, 4);
     WriteSnd dialog (state);
     window.addAndMakeVisible (dialog);
     dialog.layout (1191, 500);
@@ -117,7 +117,7 @@ TEST_F (BankMenu, TheWriteDialogsCategoryMenuChangesOnlyItsChoice)
 
     EXPECT_EQ (dialog.getCategory(), 25);
     EXPECT_EQ (dialog.getDisplay().getCategoryText(), "Arpeggiator");
-    EXPECT_EQ (state->pluginBank->getEditBufferByte (ProgramImage::categoryIndex), 4);
+    EXPECT_EQ (state->bankStore().pluginBank().getEditBufferByte (ProgramImage::categoryIndex), 4);
 
     // Dismissed, it changes nothing.
     display.mouseDown (WidgetTest::mouseAt (display, 100, 10));
@@ -167,8 +167,8 @@ TEST_F (BankMenu, SlotMenuFromRightPressesCopiesOneProgramOntoAnother)
     auto& commands = page.commands;
     CommandRouter router (browser, commands);
 
-    const auto source = state->synthBanks[1]->getProgram (5);
-    ASSERT_NE (state->synthBanks[2]->getProgram (9), source);
+    const auto source = state->bankStore().synthBank (1).getProgram (5);
+    ASSERT_NE (state->bankStore().synthBank (2).getProgram (9), source);
     auto& grid = browser.getGrid();
     const auto rightPress = [&grid] (int row)
     {
@@ -188,7 +188,7 @@ TEST_F (BankMenu, SlotMenuFromRightPressesCopiesOneProgramOntoAnother)
     ASSERT_NE (menu, nullptr);
     chooseItem (*menu, 2);          // Paste
 
-    EXPECT_EQ (state->synthBanks[2]->getProgram (9), source);
+    EXPECT_EQ (state->bankStore().synthBank (2).getProgram (9), source);
     EXPECT_TRUE (sent().empty());
 }
 

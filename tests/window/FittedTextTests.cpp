@@ -45,8 +45,8 @@ namespace
         /** Names a slot of a synth bank and gives it a category. */
         void nameSlot (int bank, int slot, const juce::String& name, int category)
         {
-            state->synthBanks[(size_t) bank]->setProgramName (slot, name);
-            state->synthBanks[(size_t) bank]->setProgramCategory (slot, category);
+            state->bankStore().synthBank (bank).setProgramName (slot, name);
+            state->bankStore().synthBank (bank).setProgramCategory (slot, category);
         }
 
         /** Every text of every visible row of a bank grid, whole inside its column: the
@@ -65,7 +65,7 @@ namespace
             {
                 // The grids here list one bank: the row is the slot.
                 const int row = grid.getTopRow() + i;
-                const auto& bank = *state->synthBanks[(size_t) grid.getValue()];
+                const auto& bank = state->bankStore().synthBank (grid.getValue());
                 const int slot = row;
                 SCOPED_TRACE ("row " + juce::String (row));
 
@@ -182,7 +182,7 @@ TEST_F (FittedTexts, GlidingLowShowsItsLongValuesWholeBesideTheArrows)
     // A:002 "Gliding Low": Glide Mode "Fixed Rate Auto" and Assign "Last Note Hit RT".
     state->selectProgram (0, 1, false, false);
     state->aboutShown = true;       // no About panel over the picture
-    ASSERT_EQ (state->pluginBank->getEditBufferName().trimEnd(), "Gliding Low");
+    ASSERT_EQ (state->bankStore().pluginBank().getEditBufferName().trimEnd(), "Gliding Low");
 
     std::unique_ptr<VelkorAudioProcessorEditor> editor (dynamic_cast<VelkorAudioProcessorEditor*> (processor->createEditorIfNeeded()));
     ASSERT_NE (editor, nullptr);
@@ -305,7 +305,7 @@ TEST_F (FittedTexts, ProgramListRowsKeepNameAndCategoryApart)
 
     // The preset bank's list shows the same names from the plug-in's bank.
     for (int slot = 0; slot < (int) std::size (records); ++slot)
-        state->pluginBank->setProgram (slot, records[slot].data(), records[slot].size());
+        state->bankStore().pluginBank().setProgram (slot, records[slot].data(), records[slot].size());
 
     Plugin_File presets (*processor);
     presets.setListWidth (302);
@@ -358,7 +358,7 @@ TEST_F (FittedTexts, ProgramListRowsKeepNameAndCategoryApart)
 
 TEST_F (FittedTexts, TheDestinationSlotBoxShowsTheWholeName)
 {
-    state->pluginBank->setProgramName (127, juce::String::repeatedString ("W", 16));
+    state->bankStore().pluginBank().setProgramName (127, juce::String::repeatedString ("W", 16));
 
     TextSetCurCont chooser (*processor);
     chooser.setSize (500, 400);

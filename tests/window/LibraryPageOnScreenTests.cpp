@@ -34,8 +34,8 @@ namespace
             // Ten Bright Lead programs in bank C, the rest of it left as it is.
             for (int slot = 0; slot < 10; ++slot)
             {
-                state->synthBanks[2]->setProgramName (slot, "Bright " + juce::String (slot));
-                state->synthBanks[2]->setProgramCategory (slot, 5);
+                state->bankStore().synthBank (2).setProgramName (slot, "Bright " + juce::String (slot));
+                state->bankStore().synthBank (2).setProgramCategory (slot, 5);
             }
 
             LibraryWindowParts parts;

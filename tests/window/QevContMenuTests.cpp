@@ -67,7 +67,7 @@ namespace
             MessagePump::dispatchPending();
         }
 
-        int editBufferByte()    { return processor->getMidiCntrState().pluginBank->getEditBufferByte (lfo1Shape); }
+        int editBufferByte()    { return processor->getMidiCntrState().bankStore().pluginBank().getEditBufferByte (lfo1Shape); }
 
         std::unique_ptr<VelkorAudioProcessor> processor;
         juce::Component window;
@@ -78,7 +78,7 @@ namespace
 
 TEST_F (QevContMenu, AClickOnTheBoxOpensTheValueMenuAndTheChoiceIsSent)
 {
-    processor->getMidiCntrState().setEditBufferByte (lfo1Shape, 0);
+    processor->getMidiCntrState().bankStore().setEditBufferByte (lfo1Shape, 0);
 
     click (5, 5);
     auto* menu = openMenu();
@@ -121,7 +121,7 @@ TEST_F (QevContMenu, PressOrReleaseBelowTheBoxOpensNothing)
 
 TEST_F (QevContMenu, ADismissedMenuChangesNothing)
 {
-    processor->getMidiCntrState().setEditBufferByte (lfo1Shape, 1);
+    processor->getMidiCntrState().bankStore().setEditBufferByte (lfo1Shape, 1);
 
     click (5, 5);
     auto* menu = openMenu();
@@ -138,7 +138,7 @@ TEST_F (QevContMenu, ADismissedMenuChangesNothing)
 
 TEST_F (QevContMenu, AControlDeletedWhileItsMenuIsOpenHearsNothing)
 {
-    processor->getMidiCntrState().setEditBufferByte (lfo1Shape, 1);
+    processor->getMidiCntrState().bankStore().setEditBufferByte (lfo1Shape, 1);
 
     click (5, 5);
     auto* menu = openMenu();

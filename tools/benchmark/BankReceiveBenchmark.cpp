@@ -25,7 +25,7 @@ namespace
         {
             folder.createDirectory();
             const char ports[] = "Synth In\x0fSynth Out\x10NONE\x11" "0\x12";
-            folder.getChildFile (MidiCntrState::portsFileName).replaceWithData (ports, sizeof (ports) - 1);
+            folder.getChildFile (SettingsStore::portsFileName).replaceWithData (ports, sizeof (ports) - 1);
         }
 
         ~TempSettings()     { root.deleteRecursively(); }
@@ -88,7 +88,7 @@ BankReceiveFigures runBankReceive (int bank, double timeoutSeconds)
 
         for (int p = 0; p < Bank_Program::numSlots; ++p)
         {
-            const auto received = state.synthBanks[(size_t) bank]->getProgram (p);
+            const auto received = state.bankStore().synthBank (bank).getProgram (p);
             const auto sent = synth.getProgram (bank, p);
 
             if (received.size() == (int) sent.size() && std::equal (sent.begin(), sent.end(), received.begin()))

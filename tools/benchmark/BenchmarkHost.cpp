@@ -46,14 +46,14 @@ BenchmarkHost::BenchmarkHost (const BenchmarkScenario& s, double rate, int size)
 
     // No input; the output "Synth Out".
     const char ports[] = "NONE\x0fSynth Out\x10NONE\x11" "0\x12";
-    settingsFolder.getChildFile (MidiCntrState::portsFileName).replaceWithData (ports, sizeof (ports) - 1);
+    settingsFolder.getChildFile (SettingsStore::portsFileName).replaceWithData (ports, sizeof (ports) - 1);
     backend->setOutputDevices ({ InProcessMidiBackend::makeDevice ("Synth Out", "out-1") });
 
     processor = std::make_unique<VelkorAudioProcessor> (MidiCntrStateOptions { settingsFolder, backend });
 
     auto& state = processor->getMidiCntrState();
-    state.clockOn = scenario.playing;
-    state.thruHostToSynth = true;
+    state.settingsStore().setClockOn (scenario.playing);
+    state.settingsStore().setThruHostToSynth (true);
 
     processor->setPlayHead (playHead.get());
     processor->setRateAndBufferSizeDetails (sampleRate, blockSize);

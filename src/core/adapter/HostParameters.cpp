@@ -78,7 +78,7 @@ int HostParameters::toStoredValue (int index, float normalisedValue) const noexc
 int HostParameters::getStoredValue (int index) const noexcept
 {
     if (isSynthParameter (index))
-        return (int) state.pluginBank->getEditBufferByte (index);
+        return (int) state.bankStore().pluginBank().getEditBufferByte (index);
 
     return isHostParameter (index) ? hostValues[(size_t) index].load() : 0;
 }
@@ -170,8 +170,8 @@ juce::String HostParameters::getTextForValue (int index, int value) const
         const int bank = hostValues[HostParameterIndex::bank];
         juce::String name;
 
-        if (juce::isPositiveAndBelow (bank, (int) state.synthBanks.size()))
-            name = state.synthBanks[(size_t) bank]->getProgramName (value);
+        if (juce::isPositiveAndBelow (bank, BankStore::numSynthBanks))
+            name = state.bankStore().synthBank (bank).getProgramName (value);
 
         return ProgramLocation::text (bank, value) + " " + name;
     }

@@ -88,7 +88,7 @@ VelkorAudioProcessor::VelkorAudioProcessor (MidiCntrStateOptions stateOptions)
 
     // The host reads every value when it makes the plug-in: from here on it knows them.
     parameters.takeCurrentValuesAsKnown();
-    seenEditBufferRevision = cntrState.pluginBank->getEditBufferRevision();
+    seenEditBufferRevision = cntrState.bankStore().pluginBank().getEditBufferRevision();
     editBufferWatch.startTimerHz (editBufferWatchHz);
 }
 
@@ -155,7 +155,7 @@ int VelkorAudioProcessor::getNumPrograms()                   { return numHostPro
 
 int VelkorAudioProcessor::getCurrentProgram()
 {
-    return cntrState.getCurrentPluginSlot();
+    return cntrState.bankStore().getCurrentPluginSlot();
 }
 
 void VelkorAudioProcessor::setCurrentProgram (int index)
@@ -167,8 +167,8 @@ void VelkorAudioProcessor::setCurrentProgram (int index)
     // call): its values must be the recalled sound's by then. This call tells it, from the
     // host's thread; the watch leaves the recalled sound to it.
     ++recallsTellingTheHost;
-    cntrState.currentPluginProgram = index;
-    cntrState.recallCurrentProgram();
+    cntrState.bankStore().setCurrentPluginProgram (index);
+    cntrState.bankStore().recallCurrentProgram();
     cntrState.postEvent (HostProgramChanged, 0, 0, 0);
     tellHostNow();
     --recallsTellingTheHost;
@@ -176,7 +176,7 @@ void VelkorAudioProcessor::setCurrentProgram (int index)
 
 const juce::String VelkorAudioProcessor::getProgramName (int index)
 {
-    return cntrState.pluginBank->getProgramName (index);
+    return cntrState.bankStore().pluginBank().getProgramName (index);
 }
 
 void VelkorAudioProcessor::changeProgramName (int index, const juce::String& newName)
@@ -184,9 +184,9 @@ void VelkorAudioProcessor::changeProgramName (int index, const juce::String& new
     if (! juce::isPositiveAndBelow (index, numHostPrograms))
         return;
 
-    cntrState.pluginBank->setProgramName (index, newName);
-    cntrState.currentPluginProgram = index;
-    cntrState.recallCurrentProgram();
+    cntrState.bankStore().pluginBank().setProgramName (index, newName);
+    cntrState.bankStore().setCurrentPluginProgram (index);
+    cntrState.bankStore().recallCurrentProgram();
 }
 
 //==============================================================================
@@ -206,12 +206,12 @@ void VelkorAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
     // The host keeps its own values beside the block: they must agree with it.
     tellHostNow();
 
-    auto& bank = *cntrState.pluginBank;
+    auto& bank = cntrState.bankStore().pluginBank();
 
     // The sound being edited is what the project keeps: it goes into the current slot first
     // (a slot never chosen becomes 0), so that the slots and the current program both hold it.
-    const int slot = juce::jlimit (0, numHostPrograms - 1, cntrState.getCurrentPluginSlot());
-    cntrState.currentPluginProgram = slot;
+    const int slot = juce::jlimit (0, numHostPrograms - 1, cntrState.bankStore().getCurrentPluginSlot());
+    cntrState.bankStore().setCurrentPluginProgram (slot);
 
     std::array<juce::uint8, ProgramImage::size> current {};
     const auto stored = bank.storeEditBuffer (slot);
@@ -252,7 +252,7 @@ void VelkorAudioProcessor::setStateInformation (const void* data, int sizeInByte
         if (offset + ProgramImage::size > sizeInBytes)
             break;
 
-        cntrState.pluginBank->setProgram (slot, bytes + offset, (size_t) ProgramImage::size);
+        cntrState.bankStore().pluginBank().setProgram (slot, bytes + offset, (size_t) ProgramImage::size);
     }
 
     // The sound that was being edited, and the slot it belongs to.
@@ -260,11 +260,11 @@ void VelkorAudioProcessor::setStateInformation (const void* data, int sizeInByte
 
     if (holdsCurrentProgram)
     {
-        cntrState.pluginBank->setEditBuffer (bytes + PluginBankState::currentProgramOffset, (size_t) ProgramImage::size);
+        cntrState.bankStore().pluginBank().setEditBuffer (bytes + PluginBankState::currentProgramOffset, (size_t) ProgramImage::size);
 
         if (sizeInBytes > PluginBankState::currentSlotOffset
              && juce::isPositiveAndBelow ((int) bytes[PluginBankState::currentSlotOffset], numHostPrograms))
-            cntrState.currentPluginProgram = (int) bytes[PluginBankState::currentSlotOffset];
+            cntrState.bankStore().setCurrentPluginProgram ((int) bytes[PluginBankState::currentSlotOffset]);
     }
 
     restoreHostValues (bytes, sizeInBytes);
@@ -274,7 +274,7 @@ void VelkorAudioProcessor::setStateInformation (const void* data, int sizeInByte
 
     cntrState.postEvent (HostProgramChanged, 0, 0, 0);
 
-    seenEditBufferRevision = cntrState.pluginBank->getEditBufferRevision();
+    seenEditBufferRevision = cntrState.bankStore().pluginBank().getEditBufferRevision();
 
     // A host restoring its project reads every value back by itself (and the VST3 wrapper
     // drops reports made while it restores); a state loaded from the editor reaches the host
@@ -307,7 +307,7 @@ void VelkorAudioProcessor::restoreHostValues (const juce::uint8* bytes, int size
 
         // The bank is where the next program the host picks comes from.
         if (index == HostParameterIndex::bank)
-            cntrState.setCurrentBank (restored);
+            cntrState.bankStore().setCurrentBank (restored);
     }
 }
 
@@ -315,7 +315,7 @@ void VelkorAudioProcessor::getCurrentProgramStateInformation (juce::MemoryBlock&
 {
     appendStringBytes (getSinglePresetHeader(), destData);
 
-    const auto image = cntrState.pluginBank->storeEditBuffer (cntrState.getCurrentPluginSlot());
+    const auto image = cntrState.bankStore().pluginBank().storeEditBuffer (cntrState.bankStore().getCurrentPluginSlot());
     destData.append (image.getData(), image.getSize());
 }
 
@@ -325,10 +325,10 @@ void VelkorAudioProcessor::setCurrentProgramStateInformation (const void* data, 
         return;
 
     const auto* image = static_cast<const juce::uint8*> (data) + SinglePresetState::imageOffset;
-    cntrState.pluginBank->setProgram (cntrState.getCurrentPluginSlot(), image, (size_t) ProgramImage::size);
+    cntrState.bankStore().pluginBank().setProgram (cntrState.bankStore().getCurrentPluginSlot(), image, (size_t) ProgramImage::size);
 
     // Copies the slot into the edit buffer and tells the editor.
-    cntrState.recallCurrentProgram();
+    cntrState.bankStore().recallCurrentProgram();
 }
 
 //==============================================================================
@@ -365,7 +365,7 @@ void VelkorAudioProcessor::setParameter (int index, float normalisedValue)
         // range's end: the host handing that end back changes nothing, and the byte stays.
         if (value != parameters.getValueInRange (index))
         {
-            cntrState.setEditBufferByte (index, value);
+            cntrState.bankStore().setEditBufferByte (index, value);
             // Only the instrument holds what it sends back by the MIDI delay.
             cntrState.sendParameterNrpn (cntrState.tables.paramNrpn[index], value,
                                          isInstrumentBuild() ? currentMidiDelay (cntrState) : 0, cntrState.sampleRate);
@@ -411,7 +411,7 @@ void VelkorAudioProcessor::setParameterFromEditor (int index, int value, bool en
         return;
 
     // Stored first: the host's echo through setParameter finds the byte unchanged.
-    cntrState.setEditBufferByte (index, value);
+    cntrState.bankStore().setEditBufferByte (index, value);
     beginGestureIfNeeded (index);
 
     parameters.setValueKnownToHost (index, parameters.getValueInRange (index));
@@ -488,7 +488,7 @@ void VelkorAudioProcessor::updateHostAfterEditBufferChange()
 {
     // The revision before the flags: whoever replaces the sound sets its flag first, so a
     // revision this look sees new comes with the flag set until that caller has told the host.
-    const auto revision = cntrState.pluginBank->getEditBufferRevision();
+    const auto revision = cntrState.bankStore().pluginBank().getEditBufferRevision();
 
     if (restoringState || recallsTellingTheHost > 0)
         return;
@@ -504,7 +504,7 @@ void VelkorAudioProcessor::tellHostNow()
 
     const auto tell = [this]
     {
-        seenEditBufferRevision = cntrState.pluginBank->getEditBufferRevision();
+        seenEditBufferRevision = cntrState.bankStore().pluginBank().getEditBufferRevision();
         tellHostOfChangedValues();
     };
 

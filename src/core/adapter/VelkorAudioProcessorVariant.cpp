@@ -27,7 +27,7 @@ void VelkorAudioProcessor::prepareToPlay (double newSampleRate, int maximumExpec
    #if ! VELKOR_CONTROLLER_BUILD
     {
         const juce::SpinLock::ScopedLockType sl (processorLock);
-        clock.setTicking (cntrState.clockOn);
+        clock.setTicking (cntrState.settingsStore().isClockOn());
 
         // Room for a block of nothing but clock messages, so that the clock never allocates.
         clockBuffer.ensureSize ((size_t) juce::jmax (minClockBufferBytes,
@@ -44,7 +44,7 @@ void VelkorAudioProcessor::releaseResources()
    #if ! VELKOR_CONTROLLER_BUILD
     {
         const juce::SpinLock::ScopedLockType sl (processorLock);
-        clock.setTicking (cntrState.clockOn);
+        clock.setTicking (cntrState.settingsStore().isClockOn());
     }
    #endif
 
@@ -100,9 +100,9 @@ void VelkorAudioProcessor::sendClock (int numSamples)
         return;
 
     cntrState.clockActivity = true;
-    clock.setTicking (cntrState.clockOn);
+    clock.setTicking (cntrState.settingsStore().isClockOn());
 
-    if (cntrState.clockOn)
+    if (cntrState.settingsStore().isClockOn())
         cntrState.ports->queueBlock (clockBuffer, juce::Time::getMillisecondCounterHiRes() + currentMidiDelay (cntrState),
                                      rate);
 

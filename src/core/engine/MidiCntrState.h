@@ -1,12 +1,14 @@
 // The controller state: the hub between the host, the editor and the synth.
 #pragma once
 
+#include "core/engine/BankStore.h"
 #include "core/engine/FileNotices.h"
 #include "core/engine/HostNoteQueue.h"
 #include "core/engine/HostParameterIndex.h"
 #include "core/engine/MIDI_PORTS_Control.h"
 #include "core/engine/MidiCntrStateListener.h"
 #include "core/engine/SettingsList.h"
+#include "core/engine/SettingsStore.h"
 #include "core/engine/StateEventQueue.h"
 #include "core/engine/stateListener.h"
 #include "core/engine/writeBlockToFile.h"
@@ -24,7 +26,7 @@
 struct MidiCntrStateOptions
 {
     /** The folder of the settings, ports and bank data files. */
-    juce::File settingsFolder = getDefaultSettingsFolder();
+    juce::File settingsFolder = SettingsStore::getDefaultFolder();
 
     /** Where the MIDI ports come from; null means the system's MIDI devices. */
     std::shared_ptr<MidiPortBackend> portBackend;
@@ -33,9 +35,6 @@ struct MidiCntrStateOptions
         the framework's host detection).
     */
     bool hostIsLogic = false;
-
-    /** "VelkorSettings" in the user's application-data folder. */
-    static juce::File getDefaultSettingsFolder();
 };
 
 /** A pending change for the host: HostParameterIndex * 65536 + value (0..65535). */
@@ -51,10 +50,12 @@ struct BankTransferState
 
 /** The controller state: the hub between the host, the editor and the synth.
 
-    It owns the MIDI ports, the parameter tables, the plug-in bank and the synth's three
-    banks, the settings, the host changes waiting for the processor, the notes waiting for
-    the host, and the event queue through which the MIDI input, audio and message threads
-    reach the editor. Registered listeners hear about events on the message thread only.
+    It owns the MIDI ports, the parameter tables, the bank store (the plug-in bank, the
+    synth's three banks and the bank data file), the settings store (the settings, the
+    ports file and the options), the host changes waiting for the processor, the notes
+    waiting for the host, and the event queue through which the MIDI input, audio and
+    message threads reach the editor. Registered listeners hear about events on the message
+    thread only.
 
     It is built in two steps: the constructor sets every member to its initial value and
     touches nothing outside; initialise() then reads the files and opens the saved ports.
@@ -72,19 +73,19 @@ class MidiCntrState : public juce::MidiInputCallback,
                       private juce::Timer
 {
 public:
-    static constexpr int numGlobalParams = 100;
-    static constexpr int numUserDelays = 7;
-    static constexpr int numExtraSettingsItems = 32;
-
     /** How often the message thread looks for posted events while someone listens. */
     static constexpr int eventDispatchHz = 60;
 
-    static constexpr const char* settingsFileName = "mphedqvk.dat";
-    static constexpr const char* bankDataFileName = "dataKbd.mph";
-    static constexpr const char* portsFileName = "mhkvkports.dat";
-
     explicit MidiCntrState (MidiCntrStateOptions options = {});
     ~MidiCntrState() override;
+
+    /** The services this state is made of, built in this order; each lives as long as the
+        state.
+    */
+    SettingsStore& settingsStore() noexcept                 { return ownSettings; }
+    const SettingsStore& settingsStore() const noexcept     { return ownSettings; }
+    BankStore& bankStore() noexcept                         { return ownBanks; }
+    const BankStore& bankStore() const noexcept             { return ownBanks; }
 
     /** Reads the settings (creating the file on a first start), sets the MIDI channel,
         builds the parameter tables, loads banks A, B and C from the bank data file or the
@@ -151,56 +152,16 @@ public:
     juce::Array<HostChange> takeHostChanges();
 
     //==============================================================================
-    // Files (MidiCntrStateFiles.cpp). Message thread, and the constructor and destructor.
+    // The ports file, which keeps the port names (the settings store's) and the ports'
+    // SysEx size choice. Message thread, and the constructor and destructor.
 
-    juce::File getSettingsFolder() const        { return settingsFolder; }
-    juce::File settingsFilePath() const         { return settingsFolder.getChildFile (settingsFileName); }
-    juce::File bankDataFilePath() const         { return settingsFolder.getChildFile (bankDataFileName); }
-    juce::File portSettingsFilePath() const     { return settingsFolder.getChildFile (portsFileName); }
-
-    /** Mode 0 loads the settings file into `settings`, mode 1 saves `settings` to it.
-
-        Loading: when the file is missing, a first start (nothing loaded yet) takes the
-        defaults and writes them. A file whose text is shorter than 6 characters or holds at
-        most 2 items, or that is larger than any settings file (1 MiB), is damaged: it is
-        moved aside (".corrupt" added to its name), the defaults take its place and
-        settingsDefaulted is set. Otherwise its first 50 items are taken. A file that is
-        there but cannot be read, or is not a regular file, gives the defaults too (and sets
-        settingsDefaulted) and is never written by this instance. The list is padded with
-        "0" to 50 items.
-
-        Saving writes only when this instance changed items since the file was last read or
-        written: the file as it is now (another instance may have written it) gets those
-        items, and every other item stays as it is there. A missing file gets the whole
-        list; a damaged one is moved aside first.
-    */
-    void loadSaveSettings (int mode);
-
-    /** Every item becomes one of the 50 defaults. */
-    void setDefaultSettings();
-
-    static juce::String joinSettings (const juce::StringArray& list)    { return SettingsList::join (list); }
-
-    /** Mode 0 reads the ports file into portNames and the SysEx size choice, mode 1 saves
-        it (savePortSettings); a missing or too short file is written anew from portNames.
-        One that is there but cannot be read, or is not a regular file, is never written by
-        this instance; one above 1 MiB is moved aside (".corrupt" added to its name) and
-        written anew.
+    /** Mode 0 reads the ports file (SettingsStore::loadPortsFile) and takes the SysEx size
+        choice it names, mode 1 saves it (savePortSettings).
     */
     void loadSavePortSettings (int mode);
 
-    /** Saves the items of portNames and the SysEx size choice that differ from what this
-        instance last read or wrote: the file as it is now keeps its other items. Nothing
-        changed, nothing written.
-    */
+    /** Saves the port names and the SysEx size choice (SettingsStore::savePortsFile). */
     void savePortSettings();
-
-    /** The problems met with the settings, bank data and ports files that the user has not
-        been told of yet; each file and problem comes once in this state's life. The editor
-        takes them (message thread); any thread may ask whether some wait.
-    */
-    std::vector<FileNotice> takeFileNotices()           { return fileNotices.take(); }
-    bool hasFileNotices() const noexcept                { return fileNotices.hasPending(); }
 
     //==============================================================================
     // MIDI ports
@@ -209,7 +170,7 @@ public:
     bool openDevice (bool isInput, int index);
 
     /** The user's pick in the MIDI setup: choice 1.. opens device choice - 1 of a fresh
-        device list, 0 closes that direction. The name goes into portNames ("NONE" for 0);
+        device list, 0 closes that direction. The name goes into the port names ("NONE" for 0);
         the port that was in use is closed either way.
     */
     void choosePort (bool isInput, int choice);
@@ -217,7 +178,7 @@ public:
     /** The user's pick in the MIDI setup, by the device its menu listed: the port in use in
         that direction is closed first, then the device with that identifier is looked up in
         a fresh device list and opened. A device that has gone since opens nothing. An empty
-        identifier stands for "NONE". The name (or "NONE") goes into portNames. Returns
+        identifier stands for "NONE". The name (or "NONE") goes into the port names. Returns
         whether a port is open now.
     */
     bool choosePortDevice (bool isInput, const juce::MidiDeviceInfo& device);
@@ -229,11 +190,6 @@ public:
     // Every message passes the ports' send queue, in the order of the calls. Short messages
     // (notes, controllers, NRPNs, program changes, wheels) neither allocate nor lock a mutex
     // nor wait, so the host's audio thread sends them too; SysEx is for the other threads.
-
-    /** Byte `position` (0..255) of the plug-in bank's edit buffer becomes the low eight bits
-        of value; nothing is sent and no event is posted.
-    */
-    void setEditBufferByte (int position, int value);
 
     /** Marks the synth off-line, posts SynthOffline and asks for the global parameters. */
     void requestGlobalParameters();
@@ -291,17 +247,6 @@ public:
     */
     void handleHostMidi (const juce::MidiBuffer& midiMessages);
 
-    /** The bank and program last selected, read or changed as one. */
-    ProgramLocation getCurrentLocation() const noexcept       { return currentLocation.load(); }
-    void setCurrentLocation (int bank, int program) noexcept  { currentLocation.store ({ bank, program }); }
-    void setCurrentBank (int bank) noexcept;
-    void setCurrentProgram (int program) noexcept;
-
-    /** The slot of the plug-in bank that the host sees as its current program; one that was
-        never chosen (negative) becomes 0 here.
-    */
-    int getCurrentPluginSlot() noexcept;
-
     //==============================================================================
     // juce::MidiInputCallback
     void handleIncomingMidiMessage (juce::MidiInput* source, const juce::MidiMessage& message) override;
@@ -342,17 +287,6 @@ public:
     */
     void mirrorIncomingMidi (const juce::MidiMessage& message);
 
-    /** Slot currentPluginProgram of the plug-in bank (0 when none is set yet) becomes the
-        edit buffer; posts EditBufferLoaded. A slot beyond the bank changes nothing.
-    */
-    void recallCurrentProgram();
-
-    /** The bytes go into slot `slot` of synth bank `bank` (toBank; posts ProgramStored) or
-        into the edit buffer (zero-filled beyond length); then EditBufferLoaded is posted.
-        A bank or slot that does not exist, or no bytes, changes nothing.
-    */
-    void storeProgramData (bool toBank, int bank, int slot, const juce::uint8* data, int length);
-
     /** Makes the receiving forget the NRPN number it holds, so that a data entry that comes
         without a new number is applied to none (an editor opening does this). Any thread:
         the MIDI input thread carries it out before it handles its next message.
@@ -379,12 +313,9 @@ public:
     // the host's audio thread (block processing and host parameter changes) and the message
     // thread (editor, timers, files and port changes).
     //
-    // - The objects behind ports, synthBanks and pluginBank are made by initialise() before
-    //   any port opens and freed by the destructor after the input is closed; in between the
-    //   pointers never change.
-    // - The banks and the edit buffer guard themselves: their storage is fixed once filled
-    //   and every read or write copies bytes under the bank's own short lock (Bank_Program),
-    //   so the audio thread's byte reads and writes only ever wait for a copy.
+    // - The object behind ports is made by initialise() before any port opens and freed by
+    //   the destructor after the input is closed; in between the pointer never changes. The
+    //   bank store's banks live alike (BankStore), and guard themselves.
     // - The event queue (StateEventQueue) and the notes for the host (HostNoteQueue) are
     //   fixed rings: any thread posts without allocating, one thread drains (the message
     //   thread, and block processing). Full rings keep the newest state, not the oldest.
@@ -392,39 +323,27 @@ public:
     //   that registers from elsewhere safe.
     // - hostChanges has its own lock: the MIDI input and message threads append, the message
     //   thread takes the whole list in one swap.
-    // - The settings list has its own lock, which loading and saving the settings file hold
-    //   too; the audio thread reads only the members derived from it. Files are written on
-    //   the message thread only: the MIDI input thread asks for it (settingsSavePending).
-    // - The current bank and program are one atomic word (currentLocation), and so is the
-    //   state of a bank transfer (bankTransfer).
+    // - The settings, their files and the options taken from them are the settings store's
+    //   (SettingsStore), which says who may touch them. The current bank and program are
+    //   one atomic word in the bank store, and the state of a bank transfer is one too
+    //   (bankTransfer).
     // - Sends only copy into the ports' send queue; its thread hands them to the output
     //   under the ports' lock, which port changes take too, and devices are opened and
     //   closed outside it (MIDI_PORTS_Control).
     // - Scalars that several threads read or write are atomics, each on its own.
     // - Members that one thread alone uses are plain: the receive registers and sysexBuffer
-    //   (MIDI input thread), portNames (message thread). Another thread that wants the
-    //   receive registers reset asks for it (requestNrpnReceiveReset).
-    // - What this instance last read from or wrote to its files (the changes a save writes
-    //   are measured against it) belongs to the message thread, the constructor and the
-    //   destructor; the settings' part of it is the settings list's, under its lock. The
-    //   file notices have a lock of their own.
+    //   (MIDI input thread). Another thread that wants the receive registers reset asks for
+    //   it (requestNrpnReceiveReset).
     // - The audio thread takes no mutex: what it shares is guarded by spin locks held for a
     //   copy at most, and it never takes a lock that file or device work holds.
 
     std::unique_ptr<MIDI_PORTS_Control> ports;
-    juce::StringArray portNames;                            // input, output, third name, SysEx size
 
-    std::array<std::unique_ptr<Bank_Program>, 3> synthBanks;    // "Program Bank A", "B", "C"
-    std::unique_ptr<Bank_Program> pluginBank;                   // "Program Bank"
-
-    SettingsList settings;
     ParameterTables tables;
 
     // The on-screen keyboard's pictures, made by the first editor that needs them and shared
     // by every later one (QevResor::forState); message thread.
     std::shared_ptr<void> keyImages;
-
-    std::array<std::atomic<juce::uint8>, numGlobalParams> globalParams {};
 
     HostNoteQueue hostNotes;                    // notes from the synth for the host
 
@@ -433,18 +352,9 @@ public:
     std::atomic<int> sampleRateCode { 0 };
 
     std::atomic<bool> editorBuilt { false };
-    std::atomic<bool> settingsDefaulted { false };
-    const bool hostIsLogic;                     // chooses the MIDI delay; set at construction
-    std::atomic<int> midiChannel { 1 };
 
-    // The instrument build's clock, thru and latency settings (the controller build keeps
-    // them but never reads them).
+    // The instrument build's clock activity (the controller build keeps it but never reads it).
     std::atomic<bool> clockActivity { false };
-    std::atomic<int> midiDelayMode { 0 };
-    std::array<std::atomic<int>, numUserDelays> userDelays {};  // ms; changed in place
-    std::atomic<bool> clockOn { false };
-    std::atomic<bool> thruHostToSynth { false };
-    std::atomic<bool> thruSynthToHost { false };
 
     std::atomic<BankTransferState> bankTransfer { BankTransferState() };
 
@@ -458,11 +368,6 @@ public:
     bool transferTimerRunning = false;
     bool useLoadedData = false;
 
-    std::atomic<int> currentPluginProgram { -1 };
-    std::atomic<ProgramLocation> currentLocation { ProgramLocation() };
-
-    std::atomic<int> baseOctave { 2 };
-    std::atomic<int> fixedVelocity { 100 };
     std::atomic<float> scaleFactor { 1.0f };
     std::atomic<bool> aboutShown { false };
 
@@ -481,30 +386,16 @@ public:
     std::atomic<int> scanRound { 0 };
     std::atomic<int> scanAttempt { 0 };
 
-    // Set on the MIDI input thread when the settings file must be written; the message
-    // thread writes it at its next dispatch.
-    std::atomic<bool> settingsSavePending { false };
-
 private:
     void timerCallback() override;
     void updateDispatchTimer();
-    void readSettingsFileLocked (const juce::File& file);
-    void saveSettingsFileLocked (const juce::File& file);
-    bool writeSettingsFileLocked (const juce::File& file, const juce::StringArray& items);
-    void loadBankDataFile();
-    void saveBankDataFile();
-    juce::MemoryBlock getAllBankData() const;
-    bool writePortsFile (const juce::File& file, const juce::StringArray& items);
     void reopenSavedPort (bool isInput);
-    void fillMissingPortNames();
 
-    // The file handling shared by the three files (MidiCntrStateFiles.cpp).
-    bool& keepFlag (StateFile which) noexcept;
-    void leaveFileAlone (StateFile which, const juce::File& file, FileProblem problem);
-    bool moveDamagedFileAside (StateFile which, const juce::File& file);
-    bool tookWrite (StateFile which, const juce::File& file, FileWriteResult result);
+    // The services, built in this order (the bank store uses the settings store's folder and
+    // file notices) and freed in the reverse one.
+    SettingsStore ownSettings;
+    BankStore ownBanks;
 
-    const juce::File settingsFolder;
     const std::shared_ptr<MidiPortBackend> portBackend;
     bool initialised = false;
 
@@ -512,23 +403,6 @@ private:
     static constexpr juce::uint8 noReceivedNrpn = 255;
     juce::uint8 rxNrpnMsb = 0, rxNrpnLsb = 0, rxDataMsb = 0, rxDataLsb = 0;
     std::atomic<bool> nrpnReceiveResetPending { false };
-
-    // A file this session leaves alone: it could not be read, is not a regular file, is
-    // read-only or was damaged and could not be moved aside. keepSettingsFile is guarded by
-    // the settings lock; the others belong to the message thread and the constructor and
-    // destructor.
-    bool keepSettingsFile = false;
-    bool keepPortsFile = false;
-    bool keepBankDataFile = false;
-
-    // The ports file's items and the three banks as this instance last read or wrote them;
-    // a save writes what differs from them. bankDataFileWanted: the bank data file was
-    // missing (or moved aside) at start, so shut-down makes it even when nothing changed.
-    juce::StringArray portsOnDisk;
-    juce::MemoryBlock banksOnDisk;
-    bool bankDataFileWanted = false;
-
-    FileNoticeList fileNotices;
 
     StateEventQueue events;
     std::atomic<bool> uiEventsPosted { false };

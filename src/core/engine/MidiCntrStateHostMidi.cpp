@@ -6,15 +6,15 @@
 
 void MidiCntrState::sendHostParameter (int index, int value)
 {
-    const int channel = midiChannel;
+    const int channel = ownSettings.getMidiChannel();
 
     if (index == HostParameterIndex::program)
     {
-        selectProgram (getCurrentLocation().bank, value, true, false);
+        selectProgram (ownBanks.getCurrentLocation().bank, value, true, false);
     }
     else if (index == HostParameterIndex::bank)
     {
-        setCurrentBank (value);
+        ownBanks.setCurrentBank (value);
     }
     else if (index >= HostParameterIndex::firstController && index < HostParameterIndex::firstAftertouch)
     {
@@ -40,7 +40,7 @@ void MidiCntrState::sendHostParameter (int index, int value)
 
 void MidiCntrState::handleHostMidi (const juce::MidiBuffer& midiMessages)
 {
-    const bool forward = thruHostToSynth;
+    const bool forward = ownSettings.isThruHostToSynth();
     const auto startTimeMs = juce::Time::getMillisecondCounterHiRes() + currentMidiDelay (*this);
     const auto rate = sampleRate.load();
 
@@ -71,7 +71,7 @@ void MidiCntrState::handleHostMidi (const juce::MidiBuffer& midiMessages)
             ports->queueBlock (&event, 1, startTimeMs, rate);
         }
 
-        const auto location = getCurrentLocation();
+        const auto location = ownBanks.getCurrentLocation();
 
         if (isController && data1 == MidiControllers::bankSelect)
         {

@@ -8,7 +8,7 @@
 namespace
 {
 // Received NRPNs 384..406 are the synth's global settings: entry i, for NRPN 384 + i, is the
-// row in globalParams; -1 marks the ones that are ignored on receipt.
+// row of the global parameters; -1 marks the ones that are ignored on receipt.
 constexpr int firstGlobalNrpn = 384;
 constexpr int kNrpnToGlobalIndex[] = { 0, 1, 2, 9, 3, 10, 4, 5, -1, -1, 6, 7,
                                        14, 13, 17, 16, 11, -1, -1, -1, 12, -1, 8 };
@@ -19,7 +19,6 @@ constexpr int firstNonProgramNrpn = 380;
 
 constexpr juce::uint8 globalDataMessage = 0x0F;
 
-constexpr int numSynthBanks = 3;
 
 bool isRealtimeByte (juce::uint8 byte) noexcept    { return byte >= 0xF8; }
 
@@ -136,7 +135,7 @@ void MidiCntrState::handleChannelMessage (const juce::uint8* bytes)
         case 0xC0:
             // Loads the editor's copy of that program; the synth is not asked for it.
             mirrorIncomingMidi (message);
-            selectProgram (getCurrentLocation().bank, d1, false, false);
+            selectProgram (ownBanks.getCurrentLocation().bank, d1, false, false);
             break;
 
         case 0xB0:
@@ -152,7 +151,7 @@ void MidiCntrState::handleChannelMessage (const juce::uint8* bytes)
                 case MidiControllers::nrpnMsb:       rxNrpnMsb = (juce::uint8) d2; break;
 
                 case MidiControllers::bankSelect:
-                    setCurrentBank (d2);
+                    ownBanks.setCurrentBank (d2);
                     mirrorIncomingMidi (message);
                     break;
 
@@ -184,9 +183,9 @@ void MidiCntrState::applyReceivedNrpn()
         {
             const int index = kNrpnToGlobalIndex[g];
 
-            if (juce::isPositiveAndBelow (index, numGlobalParams))
+            if (juce::isPositiveAndBelow (index, SettingsStore::numGlobalParams))
             {
-                globalParams[(size_t) index] = (juce::uint8) (value & 0xFF);
+                ownSettings.setGlobalParam (index, value);
                 postEvent (GlobalParameterChanged, 0, 0, index);
             }
         }
@@ -279,10 +278,10 @@ void MidiCntrState::handleGlobalDump (const juce::uint8* data, int size)
 {
     // F0 01 27 0F, then each value as a low and a high nibble, then F7. Only whole pairs
     // before the F7 are values.
-    const int numValues = juce::jmin (juce::jmax (0, (size - 5) / 2), numGlobalParams);
+    const int numValues = juce::jmin (juce::jmax (0, (size - 5) / 2), SettingsStore::numGlobalParams);
 
     for (int i = 0; i < numValues; ++i)
-        globalParams[(size_t) i] = (juce::uint8) ((data[4 + 2 * i] + 16 * data[5 + 2 * i]) & 0xFF);
+        ownSettings.setGlobalParam (i, data[4 + 2 * i] + 16 * data[5 + 2 * i]);
 
     synthOnline = true;
 
@@ -290,10 +289,11 @@ void MidiCntrState::handleGlobalDump (const juce::uint8* data, int size)
     {
         // The connection check found the synth: remember the step that reached it. The
         // message thread writes the file.
+        auto& settings = ownSettings.settings();
         const juce::ScopedLock sl (settings.getLock());
         settings.setItem (SettingsList::scanRoundItem, juce::String (scanRound.load()));
         settings.setItem (SettingsList::scanAttemptItem, juce::String (scanAttempt.load()));
-        settingsSavePending = true;
+        ownSettings.requestSave();
     }
 
     postEvent (SynthOnline, 0, 0, 0);
@@ -318,7 +318,7 @@ void MidiCntrState::handleProgramDump (const juce::uint8* data, int size)
     const int bank = isProgramDump ? data[4] : 0;
     const int program = isProgramDump ? data[5] : 0;
 
-    if (isProgramDump && (bank >= numSynthBanks || program >= Bank_Program::numSlots))
+    if (isProgramDump && (bank >= BankStore::numSynthBanks || program >= Bank_Program::numSlots))
         return;
 
     const auto offset = isProgramDump ? DsiPacking::programDumpDataOffset : DsiPacking::editBufferDumpDataOffset;
@@ -328,7 +328,7 @@ void MidiCntrState::handleProgramDump (const juce::uint8* data, int size)
 
     if (isProgramDump && transfer.receiveMode)
     {
-        synthBanks[(size_t) bank]->setProgram (program, image);
+        ownBanks.synthBank (bank).setProgram (program, image);
         transferBank = bank;
         transferSlot = program;
 
@@ -341,7 +341,7 @@ void MidiCntrState::handleProgramDump (const juce::uint8* data, int size)
         {
             requestProgram (5, bank, program + 1);
         }
-        else if (transfer.kind == 7 && bank < numSynthBanks - 1)
+        else if (transfer.kind == 7 && bank < BankStore::numSynthBanks - 1)
         {
             requestProgram (5, bank + 1, 0);
         }
@@ -356,12 +356,12 @@ void MidiCntrState::handleProgramDump (const juce::uint8* data, int size)
 
     if (isProgramDump)
     {
-        setCurrentLocation (bank, program);
-        synthBanks[(size_t) bank]->setProgram (program, image);
+        ownBanks.setCurrentLocation (bank, program);
+        ownBanks.synthBank (bank).setProgram (program, image);
         postEvent (ProgramStored, 0, 0, 0);
     }
 
-    pluginBank->setEditBuffer (image);
+    ownBanks.pluginBank().setEditBuffer (image);
     postEvent (EditBufferLoaded, 0, 0, 0);
 }
 
@@ -392,40 +392,3 @@ void MidiCntrState::mirrorIncomingMidi (const juce::MidiMessage& message)
 }
 
 //==============================================================================
-void MidiCntrState::recallCurrentProgram()
-{
-    const int slot = getCurrentPluginSlot();
-
-    if (pluginBank == nullptr || slot >= Bank_Program::numSlots)
-        return;
-
-    std::array<juce::uint8, ProgramImage::size> image;
-    pluginBank->copyProgram (slot, image.data(), image.size());
-    pluginBank->setEditBuffer (image.data(), image.size());
-    postEvent (EditBufferLoaded, 0, 0, 0);
-}
-
-void MidiCntrState::storeProgramData (bool toBank, int bank, int slot, const juce::uint8* data, int length)
-{
-    if (data == nullptr || length <= 0)
-        return;
-
-    if (toBank)
-    {
-        if (! juce::isPositiveAndBelow (bank, numSynthBanks) || ! juce::isPositiveAndBelow (slot, Bank_Program::numSlots)
-             || synthBanks[(size_t) bank] == nullptr)
-            return;
-
-        synthBanks[(size_t) bank]->setProgram (slot, data, (size_t) length);
-        postEvent (ProgramStored, 0, 0, 0);
-    }
-    else
-    {
-        if (pluginBank == nullptr)
-            return;
-
-        pluginBank->setEditBuffer (data, (size_t) length);
-    }
-
-    postEvent (EditBufferLoaded, 0, 0, 0);
-}

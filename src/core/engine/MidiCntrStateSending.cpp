@@ -74,12 +74,6 @@ private:
 static_assert (MidiSendQueue::capacityBytes > Bank_Program::numSlots * MidiSendQueue::recordBytes (DsiPacking::programDumpSize));
 } // namespace
 
-void MidiCntrState::setEditBufferByte (int position, int value)
-{
-    if (juce::isPositiveAndBelow (position, 256) && pluginBank != nullptr)
-        pluginBank->setEditBufferByte (position, (juce::uint8) (value & 0xff));
-}
-
 void MidiCntrState::requestGlobalParameters()
 {
     synthOnline = false;
@@ -113,7 +107,7 @@ void MidiCntrState::sendParameterNrpn (int nrpn, int value, int delayMs, double 
 
     const int msb = value / 128;
     const int lsb = value % 128;
-    const int channel = midiChannel.load();
+    const int channel = ownSettings.getMidiChannel();
 
     const juce::SpinLock::ScopedLockType sl (nrpnLock);
 
@@ -156,17 +150,16 @@ void MidiCntrState::sendParameterNrpn (int nrpn, int value, int delayMs, double 
 
 void MidiCntrState::selectProgram (int bank, int program, bool sendMidi, bool notifyHost)
 {
-    setCurrentLocation (bank, program);
+    ownBanks.setCurrentLocation (bank, program);
 
     // A bank or program the synth does not have (a controller 32 from the synth can name any
     // bank) leaves the edit buffer as it is.
-    if (juce::isPositiveAndBelow (bank, (int) synthBanks.size())
-        && juce::isPositiveAndBelow (program, Bank_Program::numSlots)
-        && synthBanks[(size_t) bank] != nullptr && pluginBank != nullptr)
+    if (ownBanks.isSynthBank (bank) && juce::isPositiveAndBelow (program, Bank_Program::numSlots)
+        && ownBanks.hasBanks())
     {
         std::array<juce::uint8, ProgramImage::size> image;
-        synthBanks[(size_t) bank]->copyProgram (program, image.data(), image.size());
-        pluginBank->setEditBuffer (image.data(), image.size());
+        ownBanks.synthBank (bank).copyProgram (program, image.data(), image.size());
+        ownBanks.pluginBank().setEditBuffer (image.data(), image.size());
         postEvent (EditBufferLoaded, 0, 0, 0);
     }
 
@@ -178,7 +171,7 @@ void MidiCntrState::selectProgram (int bank, int program, bool sendMidi, bool no
 
     if (sendMidi)
     {
-        const int channel = midiChannel.load();
+        const int channel = ownSettings.getMidiChannel();
         ShortMessages messages;
 
         if (isSendableChannel (channel))
@@ -214,7 +207,7 @@ void MidiCntrState::sendNoteOff (int channel, int note)
 
 void MidiCntrState::sendNrpn (int nrpn, int value)
 {
-    const int channel = midiChannel.load();
+    const int channel = ownSettings.getMidiChannel();
 
     ShortMessages messages;
     messages.addController (channel, nrpnMsb, nrpn / 128);

@@ -33,15 +33,16 @@ const int kMidiDelayTables[3][numSampleRateCodes] =
 
 int currentMidiDelay (const MidiCntrState& state) noexcept
 {
-    const int mode = state.midiDelayMode.load();
+    const auto& settings = state.settingsStore();
+    const int mode = settings.getMidiDelayMode();
     const int rateCode = state.sampleRateCode.load();
-    const auto numUserDelays = (int) state.userDelays.size();
 
+    // getUserDelay reads 0 for an index beyond the user delays.
     if (mode < 100)
-        return juce::isPositiveAndBelow (rateCode, numUserDelays) ? clampUserMidiDelay (state.userDelays[(size_t) rateCode].load()) : 0;
+        return clampUserMidiDelay (settings.getUserDelay (rateCode));
 
     if (mode == userMidiDelay)
-        return numUserDelays > userDelayIndex ? clampUserMidiDelay (state.userDelays[(size_t) userDelayIndex].load()) : 0;
+        return clampUserMidiDelay (settings.getUserDelay (userDelayIndex));
 
     if (mode >= smallMidiDelay && mode <= largeMidiDelay && juce::isPositiveAndBelow (rateCode, numSampleRateCodes))
         return kMidiDelayTables[mode - smallMidiDelay][rateCode];

@@ -23,7 +23,7 @@ enum MidiDelayMode : int
 /** Milliseconds of the SMALL, MEDIUM and LARGE delays, by sample-rate code 0..5. */
 constexpr int numSampleRateCodes = 6;
 
-/** userDelays holds one delay per sample-rate code, then the USER mode's delay. */
+/** The user delays hold one delay per sample-rate code, then the USER mode's delay. */
 constexpr int userDelayIndex = numSampleRateCodes;
 extern const int kMidiDelayTables[3][numSampleRateCodes];
 
@@ -37,7 +37,7 @@ constexpr int clampUserMidiDelay (int ms) noexcept
 }
 
 /** How long, in milliseconds, what the plug-in sends to the synth is held back: from the
-    state's midiDelayMode, sampleRateCode and userDelays (each kept within 0..1000). A mode
+    settings' MIDI delay mode and user delays and the state's sampleRateCode (each kept within 0..1000). A mode
     or code that names no delay gives 0. Safe from any thread.
 */
 int currentMidiDelay (const MidiCntrState& state) noexcept;

@@ -38,18 +38,18 @@ int main (int argc, char** argv)
         {
             juce::Array<juce::uint8> image;
             image.insertMultiple (0, (juce::uint8) juce::String (argv[i + 3]).getIntValue(), 256);
-            state.synthBanks[(size_t) juce::jlimit (0, 2, juce::String (argv[i + 1]).getIntValue())]
-                ->setProgram (juce::String (argv[i + 2]).getIntValue(), image);
+            state.bankStore().synthBank (juce::jlimit (0, 2, juce::String (argv[i + 1]).getIntValue()))
+                .setProgram (juce::String (argv[i + 2]).getIntValue(), image);
             i += 4;
         }
         else if (op == "item" && i + 2 < argc)
         {
-            state.settings.setItem (juce::String (argv[i + 1]).getIntValue(), juce::CharPointer_UTF8 (argv[i + 2]));
+            state.settingsStore().settings().setItem (juce::String (argv[i + 1]).getIntValue(), juce::CharPointer_UTF8 (argv[i + 2]));
             i += 3;
         }
         else if (op == "port" && i + 2 < argc)
         {
-            state.portNames.set (juce::String (argv[i + 1]).getIntValue(), juce::CharPointer_UTF8 (argv[i + 2]));
+            state.settingsStore().setPortName (juce::String (argv[i + 1]).getIntValue(), juce::CharPointer_UTF8 (argv[i + 2]));
             portsChanged = true;
             i += 3;
         }

@@ -56,7 +56,7 @@ namespace
             if (command == "add")
             {
                 const auto record = LibraryTest::makeRecord (words[1], words[2].getIntValue(), words[3].getIntValue());
-                processor->getMidiCntrState().pluginBank->setEditBuffer (record.data(), record.size());
+                processor->getMidiCntrState().bankStore().pluginBank().setEditBuffer (record.data(), record.size());
                 page->buttonClicked (page->getButton (LibClass::addCurrentId), LibClass::addCurrentId);
 
                 if (! page->isDialogShown() || page->getDialog()->getDialogId() != LibClass::addDialog)

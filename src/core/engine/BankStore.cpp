@@ -1,0 +1,305 @@
+// The bank store: the banks, the current program and the bank data file, read at start and
+// written with this instance's own changes only.
+#include "core/engine/BankStore.h"
+
+#include "core/engine/FileReading.h"
+#include "core/engine/FolderLock.h"
+#include "core/engine/MidiCntrState.h"
+#include "core/engine/SettingsStore.h"
+
+static_assert (std::atomic<ProgramLocation>::is_always_lock_free);
+
+namespace
+{
+constexpr const char* bankDataStartMarker = "*Mopho  Data >";   // 14 bytes
+constexpr const char* bankDataEndMarker = "< Mopho  Data";      // 13 bytes
+constexpr size_t bankDataStartMarkerSize = 14;
+constexpr size_t bankDataEndMarkerSize = 13;
+
+// The bank data file: the start marker, banks A, B and C, the end marker.
+constexpr juce::int64 bankDataFileSize = (juce::int64) bankDataStartMarkerSize + 3 * Bank_Program::bankSize
+                                         + (juce::int64) bankDataEndMarkerSize;    // 98331
+
+// Whether the bytes are a whole bank data file: its exact size and both its markers. Anything
+// else would put programs at the wrong offsets or fill banks with whatever the bytes are.
+bool isBankDataFile (const juce::MemoryBlock& data)
+{
+    if ((juce::int64) data.getSize() != bankDataFileSize)
+        return false;
+
+    const auto* bytes = static_cast<const char*> (data.getData());
+
+    return std::memcmp (bytes, bankDataStartMarker, bankDataStartMarkerSize) == 0
+        && std::memcmp (bytes + data.getSize() - bankDataEndMarkerSize, bankDataEndMarker, bankDataEndMarkerSize) == 0;
+}
+
+// The three banks' part of a whole bank data file.
+juce::MemoryBlock banksOfFile (const juce::MemoryBlock& file)
+{
+    return juce::MemoryBlock (static_cast<const char*> (file.getData()) + bankDataStartMarkerSize,
+                              (size_t) (3 * Bank_Program::bankSize));
+}
+
+// A whole bank data file around the three banks' bytes.
+juce::MemoryBlock bankDataFileBytes (const juce::MemoryBlock& banks)
+{
+    juce::MemoryOutputStream out ((size_t) bankDataFileSize);
+    out.write (bankDataStartMarker, bankDataStartMarkerSize);
+    out.write (banks.getData(), banks.getSize());
+    out.write (bankDataEndMarker, bankDataEndMarkerSize);
+    return out.getMemoryBlock();
+}
+} // namespace
+
+//==============================================================================
+BankStore::BankStore (SettingsStore& settingsStore, MidiCntrState& ownerState)
+    : settings (settingsStore),
+      owner (ownerState),
+      bankDataFileGuard (StateFile::bankData, settingsStore.getFileNotices())
+{
+}
+
+BankStore::~BankStore()
+{
+    for (int n = (int) synthBanks.size(); --n >= 0;)
+        synthBanks[(size_t) n].reset();
+
+    pluginBankPtr.reset();
+}
+
+void BankStore::loadSynthBanks()
+{
+    synthBanks[0] = std::make_unique<Bank_Program> ("Program Bank A");
+    synthBanks[1] = std::make_unique<Bank_Program> ("Program Bank B");
+    synthBanks[2] = std::make_unique<Bank_Program> ("Program Bank C");
+
+    const auto file = settings.bankDataFilePath();
+    juce::MemoryBlock data;
+    const auto result = readWholeFile (file, bankDataFileSize, data);
+    const bool usable = result == FileReadResult::read && isBankDataFile (data);
+
+    for (int n = 0; n < (int) synthBanks.size(); ++n)
+    {
+        if (usable)
+            synthBanks[(size_t) n]->loadBankFromData (n, data);
+        else
+            synthBanks[(size_t) n]->loadFactoryBank (n);
+    }
+
+    banksOnDisk = getAllBankData();
+
+    switch (result)
+    {
+        case FileReadResult::read:
+            // A damaged, cut or shifted file is kept under another name before the banks
+            // written at shut-down take its place; an empty one holds nothing to keep.
+            if (! usable)
+                bankDataFileWanted = data.isEmpty() || bankDataFileGuard.moveDamagedAside (file);
+
+            break;
+
+        case FileReadResult::tooLarge:
+            bankDataFileWanted = bankDataFileGuard.moveDamagedAside (file);
+            break;
+
+        case FileReadResult::missing:
+            bankDataFileWanted = true;
+            break;
+
+        case FileReadResult::unreadable:
+            bankDataFileGuard.leaveAlone (file, FileProblem::unreadable);
+            break;
+
+        case FileReadResult::notAFile:
+            bankDataFileGuard.leaveAlone (file, FileProblem::notAFile);
+            break;
+    }
+}
+
+void BankStore::saveBankDataFile()
+{
+    if (bankDataFileGuard.isKept())
+        return;
+
+    const auto ours = getAllBankData();
+    const auto slotBytes = (size_t) ProgramImage::size;
+    const auto numSlots = ours.getSize() / slotBytes;
+
+    const auto slotChanged = [&] (size_t slot)
+    {
+        return banksOnDisk.getSize() != ours.getSize()
+            || std::memcmp (ours.begin() + slot * slotBytes, banksOnDisk.begin() + slot * slotBytes, slotBytes) != 0;
+    };
+
+    std::vector<size_t> changedSlots;
+
+    for (size_t slot = 0; slot < numSlots; ++slot)
+        if (slotChanged (slot))
+            changedSlots.push_back (slot);
+
+    if (changedSlots.empty() && ! bankDataFileWanted)
+        return;
+
+    const ScopedFolderLock folderLock (settings.getFolder());
+    const auto file = settings.bankDataFilePath();
+    auto banks = ours;
+    bool fileHoldsThem = false;
+    juce::MemoryBlock onDisk;
+
+    switch (readWholeFile (file, bankDataFileSize, onDisk))
+    {
+        case FileReadResult::read:
+            if (isBankDataFile (onDisk))
+            {
+                // Another instance may have written it since: only our changed programs go
+                // over it.
+                const auto theirs = banksOfFile (onDisk);
+                banks = theirs;
+
+                for (auto slot : changedSlots)
+                    banks.copyFrom (ours.begin() + slot * slotBytes, (int) (slot * slotBytes), slotBytes);
+
+                fileHoldsThem = banks == theirs;
+            }
+            else if (! onDisk.isEmpty() && ! bankDataFileGuard.moveDamagedAside (file))
+            {
+                return;
+            }
+
+            break;
+
+        case FileReadResult::tooLarge:
+            if (! bankDataFileGuard.moveDamagedAside (file))
+                return;
+
+            break;
+
+        case FileReadResult::missing:
+            break;
+
+        case FileReadResult::unreadable:
+            bankDataFileGuard.leaveAlone (file, FileProblem::unreadable);
+            return;
+
+        case FileReadResult::notAFile:
+            bankDataFileGuard.leaveAlone (file, FileProblem::notAFile);
+            return;
+    }
+
+    if (! fileHoldsThem && ! bankDataFileGuard.tookWrite (file, writeWholeFile (bankDataFileBytes (banks), file)))
+        return;
+
+    banksOnDisk = banks;
+    bankDataFileWanted = false;
+}
+
+void BankStore::takePluginBank (std::unique_ptr<Bank_Program> bank)
+{
+    jassert (bank != nullptr);
+    pluginBankPtr = std::move (bank);
+}
+
+juce::MemoryBlock BankStore::getAllBankData() const
+{
+    juce::MemoryOutputStream out ((size_t) (3 * Bank_Program::bankSize));
+
+    for (auto& bank : synthBanks)
+    {
+        // Each bank takes exactly its 32768 bytes, whatever it holds.
+        auto data = bank->getBankData();
+        data.setSize ((size_t) Bank_Program::bankSize, true);
+        out.write (data.getData(), data.getSize());
+    }
+
+    return out.getMemoryBlock();
+}
+
+//==============================================================================
+Bank_Program& BankStore::synthBank (int bank) noexcept
+{
+    jassert (isSynthBank (bank));
+    return *synthBanks[(size_t) juce::jlimit (0, numSynthBanks - 1, bank)];
+}
+
+const Bank_Program& BankStore::synthBank (int bank) const noexcept
+{
+    jassert (isSynthBank (bank));
+    return *synthBanks[(size_t) juce::jlimit (0, numSynthBanks - 1, bank)];
+}
+
+bool BankStore::isSynthBank (int bank) const noexcept
+{
+    return juce::isPositiveAndBelow (bank, numSynthBanks) && synthBanks[(size_t) bank] != nullptr;
+}
+
+std::array<const Bank_Program*, BankStore::numSynthBanks> BankStore::getSynthBanks() const noexcept
+{
+    return { synthBanks[0].get(), synthBanks[1].get(), synthBanks[2].get() };
+}
+
+void BankStore::setEditBufferByte (int position, int value)
+{
+    if (juce::isPositiveAndBelow (position, 256) && pluginBankPtr != nullptr)
+        pluginBankPtr->setEditBufferByte (position, (juce::uint8) (value & 0xff));
+}
+
+void BankStore::recallCurrentProgram()
+{
+    const int slot = getCurrentPluginSlot();
+
+    if (pluginBankPtr == nullptr || slot >= Bank_Program::numSlots)
+        return;
+
+    std::array<juce::uint8, ProgramImage::size> image;
+    pluginBankPtr->copyProgram (slot, image.data(), image.size());
+    pluginBankPtr->setEditBuffer (image.data(), image.size());
+    owner.postEvent (EditBufferLoaded, 0, 0, 0);
+}
+
+void BankStore::storeProgramData (bool toBank, int bank, int slot, const juce::uint8* data, int length)
+{
+    if (data == nullptr || length <= 0)
+        return;
+
+    if (toBank)
+    {
+        if (! isSynthBank (bank) || ! juce::isPositiveAndBelow (slot, Bank_Program::numSlots))
+            return;
+
+        synthBanks[(size_t) bank]->setProgram (slot, data, (size_t) length);
+        owner.postEvent (ProgramStored, 0, 0, 0);
+    }
+    else
+    {
+        if (pluginBankPtr == nullptr)
+            return;
+
+        pluginBankPtr->setEditBuffer (data, (size_t) length);
+    }
+
+    owner.postEvent (EditBufferLoaded, 0, 0, 0);
+}
+
+//==============================================================================
+void BankStore::setCurrentBank (int bank) noexcept
+{
+    auto location = currentLocation.load();
+    while (! currentLocation.compare_exchange_weak (location, { bank, location.program })) {}
+}
+
+void BankStore::setCurrentProgram (int program) noexcept
+{
+    auto location = currentLocation.load();
+    while (! currentLocation.compare_exchange_weak (location, { location.bank, program })) {}
+}
+
+int BankStore::getCurrentPluginSlot() noexcept
+{
+    int slot = currentPluginProgram.load();
+
+    while (slot < 0)
+        if (currentPluginProgram.compare_exchange_weak (slot, 0))
+            slot = 0;
+
+    return slot;
+}

@@ -1,0 +1,144 @@
+// The bank store: the plug-in bank, the synth's three banks, the edit buffer, the current
+// program and the bank data file.
+#pragma once
+
+#include "core/engine/StateFileGuard.h"
+#include "model/Bank_Program.h"
+#include "model/ProgramLocation.h"
+
+#include <array>
+#include <atomic>
+#include <memory>
+
+class MidiCntrState;
+class SettingsStore;
+
+/** The programs a controller state holds: the plug-in bank (the host's programs, with the
+    edit buffer), the synth's banks A, B and C as last read or received, the bank and program
+    last selected, and the bank data file that keeps banks A, B and C between sessions.
+
+    The banks are made by the controller state's initialise() before any port opens and
+    freed with the store, after the input is closed; in between they never change, so the
+    references handed out stay valid.
+
+    Several instances share the bank data file: each writes only the programs it changed
+    over what the file holds by then, and only when it changed some (or the file was missing
+    at start). A file that cannot be read, is not a regular file, is read-only or is damaged
+    is left alone or kept aside, and the user hears of it through the settings store's file
+    notices.
+*/
+class BankStore
+{
+public:
+    static constexpr int numSynthBanks = 3;
+
+    /** The settings store gives the folder and the file notices; the owner hears of what
+        arrives in the banks (as events). Touches nothing outside.
+    */
+    BankStore (SettingsStore& settings, MidiCntrState& owner);
+    ~BankStore();
+
+    //==============================================================================
+    // Start-up and shut-down (the controller state's initialise() and destructor).
+
+    /** Makes banks A, B and C and fills them from the bank data file, or from the factory
+        banks when the file is not a whole bank data file: its exact size (98331 bytes) and
+        both its markers. Any other file that holds bytes is moved aside (".corrupt" added
+        to its name); one that cannot be read is left as it is and never written over. A
+        missing or moved file is made at shut-down.
+    */
+    void loadSynthBanks();
+
+    /** The plug-in bank comes in filled, so that everything the MIDI input can reach exists
+        before the input opens.
+    */
+    void takePluginBank (std::unique_ptr<Bank_Program> bank);
+
+    /** Writes the programs of banks A, B and C that differ from what this instance last
+        read or wrote over the file as it is now; nothing when none changed, unless the file
+        was missing at start. Message thread and destructor.
+    */
+    void saveBankDataFile();
+
+    //==============================================================================
+    // The banks. Each guards itself: its storage is fixed once filled and every read or
+    // write copies bytes under the bank's own short lock (Bank_Program), so the audio
+    // thread's byte reads and writes only ever wait for a copy. Any thread, once made.
+
+    /** Whether the banks are made (initialise() has run). */
+    bool hasBanks() const noexcept                      { return pluginBankPtr != nullptr; }
+
+    /** "Program Bank": the host's programs and the edit buffer. */
+    Bank_Program& pluginBank() noexcept                 { return *pluginBankPtr; }
+    const Bank_Program& pluginBank() const noexcept     { return *pluginBankPtr; }
+
+    /** Synth bank 0..2 ("Program Bank A", "B", "C"); a bank outside them is a mistake and
+        gives the nearest one.
+    */
+    Bank_Program& synthBank (int bank) noexcept;
+    const Bank_Program& synthBank (int bank) const noexcept;
+
+    /** Whether bank is one of the synth's banks and is made. */
+    bool isSynthBank (int bank) const noexcept;
+
+    /** Banks A, B and C for those that only read them (the program grids). */
+    std::array<const Bank_Program*, numSynthBanks> getSynthBanks() const noexcept;
+
+    /** Byte `position` (0..255) of the plug-in bank's edit buffer becomes the low eight bits
+        of value; nothing is sent and no event is posted.
+    */
+    void setEditBufferByte (int position, int value);
+
+    /** Slot currentPluginProgram of the plug-in bank (0 when none is set yet) becomes the
+        edit buffer; posts EditBufferLoaded. A slot beyond the bank changes nothing.
+    */
+    void recallCurrentProgram();
+
+    /** The bytes go into slot `slot` of synth bank `bank` (toBank; posts ProgramStored) or
+        into the edit buffer (zero-filled beyond length); then EditBufferLoaded is posted.
+        A bank or slot that does not exist, or no bytes, changes nothing.
+    */
+    void storeProgramData (bool toBank, int bank, int slot, const juce::uint8* data, int length);
+
+    //==============================================================================
+    // The current program. Any thread: each is one atomic word.
+
+    /** The bank and program last selected, read or changed as one. */
+    ProgramLocation getCurrentLocation() const noexcept       { return currentLocation.load(); }
+    void setCurrentLocation (int bank, int program) noexcept  { currentLocation.store ({ bank, program }); }
+    void setCurrentBank (int bank) noexcept;
+    void setCurrentProgram (int program) noexcept;
+
+    /** The slot of the plug-in bank the host sees as its current program; -1 when the host
+        never chose one.
+    */
+    int getCurrentPluginProgram() const noexcept              { return currentPluginProgram.load(); }
+    void setCurrentPluginProgram (int slot) noexcept          { currentPluginProgram = slot; }
+
+    /** The current plug-in program; one that was never chosen (negative) becomes 0 here. */
+    int getCurrentPluginSlot() noexcept;
+
+private:
+    juce::MemoryBlock getAllBankData() const;
+
+    SettingsStore& settings;
+    MidiCntrState& owner;
+
+    // Made before any port opens and freed after the input is closed; in between the
+    // pointers never change.
+    std::array<std::unique_ptr<Bank_Program>, numSynthBanks> synthBanks;    // "Program Bank A", "B", "C"
+    std::unique_ptr<Bank_Program> pluginBankPtr;                            // "Program Bank"
+
+    std::atomic<int> currentPluginProgram { -1 };
+    std::atomic<ProgramLocation> currentLocation { ProgramLocation() };
+
+    // The bank data file: whether this session leaves it alone, and the three banks as this
+    // instance last read or wrote them (a save writes what differs from them). Message thread,
+    // initialise() and the destructor. bankDataFileWanted: the file was missing (or moved
+    // aside) at start, so shut-down makes it even when nothing changed.
+    StateFileGuard bankDataFileGuard;
+    juce::MemoryBlock banksOnDisk;
+    bool bankDataFileWanted = false;
+
+    JUCE_DECLARE_NON_COPYABLE (BankStore)
+};

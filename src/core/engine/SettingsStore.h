@@ -1,0 +1,235 @@
+// The settings store: the preferences and the options taken from them, the settings and ports
+// files, the settings folder and the notices about the controller state's own files.
+#pragma once
+
+#include "core/engine/FileNotices.h"
+#include "core/engine/SettingsList.h"
+#include "core/engine/StateFileGuard.h"
+
+#include <array>
+#include <atomic>
+
+/** The preferences of one controller state and the files that keep them.
+
+    It owns the settings list (SettingsList) and the settings file, the port names and the
+    ports file, the options the MIDI input, audio and message threads read (the MIDI channel,
+    the clock and thru switches, the MIDI delay, the keyboard's octave and velocity, the
+    synth's global parameters), the settings folder in which every file of the state lives,
+    and the file notices of all three files.
+
+    Several instances (of either build, in one host or in several) share the files. Each
+    writes a file only when it changed something in it, and then only its own changes over
+    what the file holds by then, so no instance drops what another stored. Files that are
+    not regular files, cannot be read, are read-only or are damaged are left alone or kept
+    aside, and the user hears of each once through the file notices.
+*/
+class SettingsStore
+{
+public:
+    static constexpr int numGlobalParams = 100;
+    static constexpr int numUserDelays = 7;
+    static constexpr int numExtraSettingsItems = 32;
+
+    static constexpr const char* settingsFileName = "mphedqvk.dat";
+    static constexpr const char* bankDataFileName = "dataKbd.mph";
+    static constexpr const char* portsFileName = "mhkvkports.dat";
+
+    /** Every file lives in settingsFolder; hostIsLogic chooses the MIDI delay. Touches
+        nothing outside.
+    */
+    SettingsStore (juce::File settingsFolder, bool hostIsLogic);
+
+    /** "VelkorSettings" in the user's application-data folder: the one place that names it. */
+    static juce::File getDefaultFolder();
+
+    //==============================================================================
+    // Start-up (called by the controller state's initialise(), in this order).
+
+    /** Clears the global parameters, reads the settings file (creating it on a first start),
+        appends the running instance's extra items and takes the MIDI channel (1..16; any
+        other item becomes 1 and counts as a change).
+    */
+    void readAtStart();
+
+    /** Takes the clock, thru and latency options from the settings. A first start sets the
+        latency defaults; user delays are kept within 0..1000 ms (put right, they count as
+        changes of the settings).
+    */
+    void takeOptions();
+
+    //==============================================================================
+    // Files. Message thread, and the controller state's constructor and destructor.
+
+    juce::File getFolder() const                { return settingsFolder; }
+    juce::File settingsFilePath() const         { return settingsFolder.getChildFile (settingsFileName); }
+    juce::File bankDataFilePath() const         { return settingsFolder.getChildFile (bankDataFileName); }
+    juce::File portSettingsFilePath() const     { return settingsFolder.getChildFile (portsFileName); }
+
+    /** Mode 0 loads the settings file into the list, mode 1 saves the list to it.
+
+        Loading: when the file is missing, a first start (nothing loaded yet) takes the
+        defaults and writes them. A file whose text is shorter than 6 characters or holds at
+        most 2 items, or that is larger than any settings file (1 MiB), is damaged: it is
+        moved aside (".corrupt" added to its name), the defaults take its place and
+        wereSettingsDefaulted() becomes true. Otherwise its first 50 items are taken. A file
+        that is there but cannot be read, or is not a regular file, gives the defaults too
+        (and sets that flag) and is never written by this instance. The list is padded with
+        "0" to 50 items.
+
+        Saving writes only when this instance changed items since the file was last read or
+        written: the file as it is now (another instance may have written it) gets those
+        items, and every other item stays as it is there. A missing file gets the whole
+        list; a damaged one is moved aside first.
+    */
+    void loadSaveSettings (int mode);
+
+    /** Every item becomes one of the 50 defaults. */
+    void setDefaultSettings();
+
+    /** Asks for the settings file to be written (any thread: the MIDI input thread does,
+        when the synth's global dump changed the channel); saveIfRequested() writes it.
+    */
+    void requestSave() noexcept                 { savePending = true; }
+    bool isSaveRequested() const noexcept       { return savePending.load(); }
+
+    /** Writes the settings file when requestSave() asked for it since. Message thread. */
+    void saveIfRequested();
+
+    /** Reads the ports file into the port names. Returns the SysEx size choice the file
+        names, 0 when it names none. A missing or too short file is written anew from the
+        port names with sysexSizeChoice; one that is there but cannot be read, or is not a
+        regular file, is never written by this instance; one above 1 MiB is moved aside
+        (".corrupt" added to its name) and written anew.
+    */
+    int loadPortsFile (int sysexSizeChoice);
+
+    /** Saves the port names and sysexSizeChoice where they differ from what this instance
+        last read or wrote: the file as it is now keeps its other items. Nothing changed,
+        nothing written.
+    */
+    void savePortsFile (int sysexSizeChoice);
+
+    /** The problems met with the settings, bank data and ports files that the user has not
+        been told of yet; each file and problem comes once in this state's life. The editor
+        takes them (message thread); any thread may ask whether some wait.
+    */
+    std::vector<FileNotice> takeFileNotices()       { return fileNotices.take(); }
+    bool hasFileNotices() const noexcept            { return fileNotices.hasPending(); }
+
+    /** The list that every file of the state reports its problems to (the bank store's
+        bank data file too).
+    */
+    FileNoticeList& getFileNotices() noexcept       { return fileNotices; }
+
+    //==============================================================================
+    /** The preferences. The list guards itself (its own lock); the audio thread never
+        touches it.
+    */
+    SettingsList& settings() noexcept               { return list; }
+    const SettingsList& settings() const noexcept   { return list; }
+
+    /** Whether the settings file could not be used at start, so the defaults stand. */
+    bool wereSettingsDefaulted() const noexcept     { return settingsDefaulted.load(); }
+    void setSettingsDefaulted (bool defaulted) noexcept     { settingsDefaulted = defaulted; }
+
+    /** The port names: input, output, a third name and the SysEx size choice. Message
+        thread. A name set fills the missing items before it with "NONE" ("0" for the size).
+    */
+    juce::String getPortName (int item) const       { return portNames[item]; }
+    juce::StringArray getPortNames() const          { return portNames; }
+    void setPortName (int item, const juce::String& name);
+
+    //==============================================================================
+    // Options that any thread reads; each is one atomic.
+
+    int getMidiChannel() const noexcept             { return midiChannel.load(); }
+    void setMidiChannel (int channel) noexcept      { midiChannel = channel; }
+
+    /** The MIDI delay mode (MidiDelayMode: below 100 the sample rate's own delay). */
+    int getMidiDelayMode() const noexcept           { return midiDelayMode.load(); }
+    void setMidiDelayMode (int mode) noexcept       { midiDelayMode = mode; }
+
+    /** The user delays in ms, one per sample-rate code, then the USER mode's; an index
+        outside them reads 0 and writes nothing.
+    */
+    int getUserDelay (int index) const noexcept;
+    void setUserDelay (int index, int ms) noexcept;
+
+    bool isClockOn() const noexcept                 { return clockOn.load(); }
+    void setClockOn (bool on) noexcept              { clockOn = on; }
+
+    bool isThruHostToSynth() const noexcept         { return thruHostToSynth.load(); }
+    void setThruHostToSynth (bool on) noexcept      { thruHostToSynth = on; }
+
+    bool isThruSynthToHost() const noexcept         { return thruSynthToHost.load(); }
+    void setThruSynthToHost (bool on) noexcept      { thruSynthToHost = on; }
+
+    /** The on-screen keyboard's lowest octave and fixed velocity. */
+    int getBaseOctave() const noexcept              { return baseOctave.load(); }
+    void setBaseOctave (int octave) noexcept        { baseOctave = octave; }
+    int getFixedVelocity() const noexcept           { return fixedVelocity.load(); }
+    void setFixedVelocity (int velocity) noexcept   { fixedVelocity = velocity; }
+
+    /** The synth's global parameters as last received or edited, by row; a row outside
+        0..numGlobalParams - 1 reads 0 and writes nothing.
+    */
+    int getGlobalParam (int row) const noexcept;
+    void setGlobalParam (int row, int value) noexcept;
+
+    /** Whether the host is Logic, which chooses the MIDI delay; fixed at construction. */
+    bool isHostLogic() const noexcept               { return hostIsLogic; }
+
+private:
+    void readSettingsFileLocked (const juce::File& file);
+    void saveSettingsFileLocked (const juce::File& file);
+    bool writeSettingsFileLocked (const juce::File& file, const juce::StringArray& items);
+    bool writePortsFile (const juce::File& file, const juce::StringArray& items);
+    void fillMissingPortNames();
+
+    // Who may touch what:
+    // - The settings list has its own lock, which loading and saving the settings file hold
+    //   too; the audio thread reads only the atomics derived from it. Files are written on
+    //   the message thread only: the MIDI input thread asks for it (savePending).
+    // - What this instance last read from or wrote to its files (the changes a save writes
+    //   are measured against it) belongs to the message thread, the constructor and the
+    //   destructor; the settings' part of it is the settings list's, under its lock. The
+    //   file notices have a lock of their own.
+    // - portNames belongs to the message thread.
+    // - Scalars that several threads read or write are atomics, each on its own.
+    const juce::File settingsFolder;
+    const bool hostIsLogic;
+
+    SettingsList list;
+    FileNoticeList fileNotices;
+
+    // A file this session leaves alone: it could not be read, is not a regular file, is
+    // read-only or was damaged and could not be moved aside. The settings file's guard is
+    // under the settings lock; the ports file's belongs to the message thread and the
+    // constructor and destructor.
+    StateFileGuard settingsFileGuard { StateFile::settings, fileNotices };
+    StateFileGuard portsFileGuard { StateFile::ports, fileNotices };
+
+    // The ports file's items as this instance last read or wrote them; a save writes what
+    // differs from them.
+    juce::StringArray portNames;                            // input, output, third name, SysEx size
+    juce::StringArray portsOnDisk;
+
+    std::atomic<bool> settingsDefaulted { false };
+    std::atomic<bool> savePending { false };
+    std::atomic<int> midiChannel { 1 };
+
+    // The instrument build's clock, thru and latency settings (the controller build keeps
+    // them but never reads them).
+    std::atomic<int> midiDelayMode { 0 };
+    std::array<std::atomic<int>, numUserDelays> userDelays {};  // ms
+    std::atomic<bool> clockOn { false };
+    std::atomic<bool> thruHostToSynth { false };
+    std::atomic<bool> thruSynthToHost { false };
+
+    std::atomic<int> baseOctave { 2 };
+    std::atomic<int> fixedVelocity { 100 };
+
+    std::array<std::atomic<juce::uint8>, numGlobalParams> globalParams {};
+
+    JUCE_DECLARE_NON_COPYABLE (SettingsStore)
+};

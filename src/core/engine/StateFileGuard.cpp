@@ -1,0 +1,56 @@
+// StateFileGuard: leaving one of the controller state's files alone, moving it aside, and
+// telling the user of it.
+#include "core/engine/StateFileGuard.h"
+
+#include "core/engine/FileReading.h"
+
+void StateFileGuard::leaveAlone (const juce::File& path, FileProblem problem)
+{
+    kept = true;
+    fileNotices.add ({ file, problem, path, {} });
+}
+
+bool StateFileGuard::moveDamagedAside (const juce::File& path)
+{
+    // The user's own wish comes first: a read-only file stays, damaged or not.
+    if (isReadOnlyFile (path))
+    {
+        leaveAlone (path, FileProblem::readOnly);
+        return false;
+    }
+
+    const auto aside = moveFileAside (path);
+
+    if (aside == juce::File())
+    {
+        leaveAlone (path, FileProblem::damagedKept);
+        return false;
+    }
+
+    fileNotices.add ({ file, FileProblem::movedAside, path, aside });
+    return true;
+}
+
+bool StateFileGuard::tookWrite (const juce::File& path, FileWriteResult result)
+{
+    switch (result)
+    {
+        case FileWriteResult::written:
+            return true;
+
+        case FileWriteResult::notAFile:
+            leaveAlone (path, FileProblem::notAFile);
+            return false;
+
+        case FileWriteResult::readOnly:
+            leaveAlone (path, FileProblem::readOnly);
+            return false;
+
+        case FileWriteResult::failed:
+            // Perhaps only for now (a full disk): a later save tries again.
+            fileNotices.add ({ file, FileProblem::notSaved, path, {} });
+            return false;
+    }
+
+    return false;
+}

@@ -1,0 +1,47 @@
+// StateFileGuard: what the controller state does with one of its own files that it cannot use.
+#pragma once
+
+#include "core/engine/FileNotices.h"
+#include "core/engine/writeBlockToFile.h"
+
+/** One of the controller state's files and whether this session leaves it alone.
+
+    A file is left alone once it could not be read, is not a regular file, is read-only or
+    was damaged and could not be moved aside: nothing writes it again in this session. Every
+    such event, and every write that failed, goes to the shared notice list once.
+
+    Not thread-safe: its owner keeps it under the lock (or on the thread) that guards the
+    file.
+*/
+class StateFileGuard
+{
+public:
+    StateFileGuard (StateFile which, FileNoticeList& notices) noexcept
+        : file (which), fileNotices (notices)
+    {
+    }
+
+    /** Whether this session leaves the file alone. */
+    bool isKept() const noexcept        { return kept; }
+
+    /** The file stays as it is from now on, and the user hears why. */
+    void leaveAlone (const juce::File& path, FileProblem problem);
+
+    /** Moves a damaged file aside (".corrupt" added to its name) so that a new one can take
+        its place; true when it went. A read-only file, or one that cannot be moved, is left
+        alone instead.
+    */
+    bool moveDamagedAside (const juce::File& path);
+
+    /** Whether a write took; one refused for good leaves the file alone, one that failed
+        (perhaps only for now, a full disk) is told of and tried again by a later save.
+    */
+    bool tookWrite (const juce::File& path, FileWriteResult result);
+
+private:
+    const StateFile file;
+    FileNoticeList& fileNotices;
+    bool kept = false;
+
+    JUCE_DECLARE_NON_COPYABLE (StateFileGuard)
+};
