@@ -86,8 +86,8 @@ public:
     /** Every item becomes one of the 50 defaults. */
     void setDefaultSettings();
 
-    /** Asks for the settings file to be written (any thread: the MIDI input thread does,
-        when the synth's global dump changed the channel); saveIfRequested() writes it.
+    /** Asks for the settings file to be written (any thread: the MIDI input thread does when
+        the connection check found the synth); saveIfRequested() writes it.
     */
     void requestSave() noexcept                 { savePending = true; }
     bool isSaveRequested() const noexcept       { return savePending.load(); }
