@@ -109,7 +109,7 @@ void BankComp::layout (int width, int drawerTop, float scale)
 
 void BankComp::showCurrentBank()
 {
-    loadedDataSwitch->on = state.useLoadedData;
+    loadedDataSwitch->on = processor->isUsingLoadedData();
     loadedDataSwitch->repaint();
 
     BankGrid::showProgram (*grid, state.getCurrentLocation());
@@ -181,7 +181,7 @@ void BankComp::listAction()
     switch (grid->getChangeCode())
     {
         case QevGrid::rowSelected:
-            if (! state.useLoadedData)
+            if (! processor->isUsingLoadedData())
             {
                 state.selectProgram (bank, program, true, true);
             }

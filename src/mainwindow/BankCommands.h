@@ -113,6 +113,7 @@ private:
     void refreshBrowserList();
     bool isBank (int bank) const noexcept;
 
+    VelkorAudioProcessor& processor;
     MidiCntrState& state;
     FileMan& fileMan;
     ProgramCommands& programCommands;

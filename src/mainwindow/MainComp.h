@@ -131,7 +131,7 @@ public:
     /** Events or file notices wait (message thread): takes the events and shows each, oldest
         first, then the file notices.
     */
-    void midiCntrStateChanged (MidiCntrState* state) override;
+    void midiCntrStateChanged() override;
     void stateChanged() override;
 
     /** The controller state's file notices that wait, in one message box. */

@@ -20,7 +20,7 @@ void MainComp::showPanel (int panelCode, bool show, int autoCloseMs)
     if (panelCode == writeDialogPanel)
     {
         // The dialog sits above the closed keyboard drawer.
-        keyboardDrawer->setScale (state.scaleFactor);
+        keyboardDrawer->setScale (processor.getEditorScale());
 
         if (show)
             writeCommands.open (getWidth(), keyboardDrawer->getY() - AppBar::height);
@@ -57,7 +57,7 @@ void MainComp::showPanel (int panelCode, bool show, int autoCloseMs)
             break;
 
         case bankBrowserPanel:
-            keyboardDrawer->setScale (state.scaleFactor);
+            keyboardDrawer->setScale (processor.getEditorScale());
 
             if (viewCode != editorView)
             {

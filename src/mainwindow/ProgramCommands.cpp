@@ -132,7 +132,7 @@ void ProgramCommands::sendEditBuffer()
 {
     const auto program = readEditBuffer();
     state.pluginBank->setEditBuffer (program.data(), program.size());
-    state.postEvent (EditBufferLoaded, 0, 0, 0);
+    state.eventHub().postEvent (StateEventKind::editBufferLoaded);
     sendProgram (program);
 }
 
@@ -210,7 +210,7 @@ void ProgramCommands::copyProgram()
     clipboard = std::make_unique<Image> (program);
 
     state.pluginBank->setEditBuffer (program.data(), program.size());
-    state.postEvent (EditBufferLoaded, 0, 0, 0);
+    state.eventHub().postEvent (StateEventKind::editBufferLoaded);
 }
 
 void ProgramCommands::copyProgramFromBank (int bank, int slot)
@@ -224,7 +224,7 @@ void ProgramCommands::copyProgramFromBank (int bank, int slot)
     state.synthBanks[(size_t) bank]->copyProgram (slot, program->data(), program->size());
     clipboard = std::move (program);
 
-    state.postEvent (EditBufferLoaded, 0, 0, 0);
+    state.eventHub().postEvent (StateEventKind::editBufferLoaded);
 }
 
 void ProgramCommands::pasteProgram (bool toBank, int bank, int slot)

@@ -1,14 +1,12 @@
 // The controller state: the hub between the host, the editor and the synth.
 #pragma once
 
+#include "core/engine/BankTransferKind.h"
+#include "core/engine/EventHub.h"
 #include "core/engine/FileNotices.h"
-#include "core/engine/HostNoteQueue.h"
 #include "core/engine/HostParameterIndex.h"
 #include "core/engine/MIDI_PORTS_Control.h"
-#include "core/engine/MidiCntrStateListener.h"
 #include "core/engine/SettingsList.h"
-#include "core/engine/StateEventQueue.h"
-#include "core/engine/stateListener.h"
 #include "core/engine/writeBlockToFile.h"
 #include "model/Bank_Program.h"
 #include "model/ParDes.h"
@@ -38,23 +36,20 @@ struct MidiCntrStateOptions
     static juce::File getDefaultSettingsFolder();
 };
 
-/** A pending change for the host: HostParameterIndex * 65536 + value (0..65535). */
-using HostChange = juce::uint32;
-
 /** Where a bank transfer stands; one atomic word, so that no thread sees half a change. */
 struct BankTransferState
 {
     bool running = false;           // a receive or transmit is under way
     bool receiveMode = false;       // program dumps go into their bank, not the edit buffer
-    int kind = -1;                  // 0 receive one bank, 7 all banks, 100 / 107 transmit; -1 none
+    BankTransferKind kind = BankTransferKind::none;
 };
 
 /** The controller state: the hub between the host, the editor and the synth.
 
     It owns the MIDI ports, the parameter tables, the plug-in bank and the synth's three
-    banks, the settings, the host changes waiting for the processor, the notes waiting for
-    the host, and the event queue through which the MIDI input, audio and message threads
-    reach the editor. Registered listeners hear about events on the message thread only.
+    banks, the settings, and the event hub (the host changes waiting for the processor, the
+    notes waiting for the host, and the event queue through which the MIDI input, audio and
+    message threads reach the editor, whose listeners hear of events on the message thread).
 
     It is built in two steps: the constructor sets every member to its initial value and
     touches nothing outside; initialise() then reads the files and opens the saved ports.
@@ -67,17 +62,12 @@ struct BankTransferState
     not regular files, cannot be read, are read-only or are damaged are left alone or kept
     aside, and the user hears of each once through the file notices.
 */
-class MidiCntrState : public juce::MidiInputCallback,
-                      public juce::ChangeBroadcaster,
-                      private juce::Timer
+class MidiCntrState : public juce::MidiInputCallback
 {
 public:
     static constexpr int numGlobalParams = 100;
     static constexpr int numUserDelays = 7;
     static constexpr int numExtraSettingsItems = 32;
-
-    /** How often the message thread looks for posted events while someone listens. */
-    static constexpr int eventDispatchHz = 60;
 
     static constexpr const char* settingsFileName = "mphedqvk.dat";
     static constexpr const char* bankDataFileName = "dataKbd.mph";
@@ -85,6 +75,10 @@ public:
 
     explicit MidiCntrState (MidiCntrStateOptions options = {});
     ~MidiCntrState() override;
+
+    /** The services this state is built of, each for the state's whole life. */
+    EventHub& eventHub() noexcept                           { return hub; }
+    const EventHub& eventHub() const noexcept               { return hub; }
 
     /** Reads the settings (creating the file on a first start), sets the MIDI channel,
         builds the parameter tables, loads banks A, B and C from the bank data file or the
@@ -102,53 +96,6 @@ public:
         as changes of the settings.
     */
     void initialise (std::unique_ptr<Bank_Program> pluginBankToUse);
-
-    //==============================================================================
-    // Listeners and events. Events are posted from any thread and never call anyone: the
-    // message thread looks for them (eventDispatchHz) while a listener is registered, and
-    // then tells the listeners, which drain the queue with takeEvents().
-
-    /** Message thread. */
-    void addMidiCntrStateListener (MidiCntrStateListener* listener);
-    void removeMidiCntrStateListener (MidiCntrStateListener* listener);
-    void addStateListener (stateListener* listener);
-    void removeStateListener (stateListener* listener);
-
-    /** Queues a StateEvent. Any thread: it never allocates and never waits for long. */
-    void postEvent (int kind, int b, int c, int d) noexcept;
-
-    /** Codes 623, 624 and 625 are queued as a UiEvent with d = code, code 726 with
-        d = 726 + digit; any other code does nothing. The stateListeners hear of it at the
-        next dispatch.
-    */
-    void postUiEvent (int code, int digit);
-
-    /** Every queued event, oldest first, leaving the queue empty (see StateEventQueue for
-        what an overflow leaves). The message thread.
-    */
-    std::vector<StateEvent> takeEvents();
-
-    /** How many registrations both listener lists hold together. */
-    int countListeners() const;
-
-    /** Whether events wait to be taken. Any thread. */
-    bool hasPendingEvents() const noexcept          { return events.hasPending(); }
-
-    /** What the message thread does eventDispatchHz times a second while someone listens:
-        saves the settings file when a received message asked for it, then tells every
-        MidiCntrStateListener (when events or file notices wait) and every stateListener
-        (after a UI event), the last added first. Tests call it instead of waiting for the
-        timer.
-    */
-    void dispatchPendingEvents();
-
-    /** Appends a HostChange and sends this state's change message. MIDI input and message
-        threads.
-    */
-    void queueHostChange (int index, int value);
-
-    /** Moves every pending HostChange out, in order, and releases the list's storage. */
-    juce::Array<HostChange> takeHostChanges();
 
     //==============================================================================
     // Files (MidiCntrStateFiles.cpp). Message thread, and the constructor and destructor.
@@ -235,7 +182,7 @@ public:
     */
     void setEditBufferByte (int position, int value);
 
-    /** Marks the synth off-line, posts SynthOffline and asks for the global parameters. */
+    /** Marks the synth off-line, posts synthOffline and asks for the global parameters. */
     void requestGlobalParameters();
 
     /** Kind 5 asks for program `program` of bank `bank`, kind 6 for the edit buffer. */
@@ -343,12 +290,12 @@ public:
     void mirrorIncomingMidi (const juce::MidiMessage& message);
 
     /** Slot currentPluginProgram of the plug-in bank (0 when none is set yet) becomes the
-        edit buffer; posts EditBufferLoaded. A slot beyond the bank changes nothing.
+        edit buffer; posts editBufferLoaded. A slot beyond the bank changes nothing.
     */
     void recallCurrentProgram();
 
-    /** The bytes go into slot `slot` of synth bank `bank` (toBank; posts ProgramStored) or
-        into the edit buffer (zero-filled beyond length); then EditBufferLoaded is posted.
+    /** The bytes go into slot `slot` of synth bank `bank` (toBank; posts programStored) or
+        into the edit buffer (zero-filled beyond length); then editBufferLoaded is posted.
         A bank or slot that does not exist, or no bytes, changes nothing.
     */
     void storeProgramData (bool toBank, int bank, int slot, const juce::uint8* data, int length);
@@ -385,13 +332,8 @@ public:
     // - The banks and the edit buffer guard themselves: their storage is fixed once filled
     //   and every read or write copies bytes under the bank's own short lock (Bank_Program),
     //   so the audio thread's byte reads and writes only ever wait for a copy.
-    // - The event queue (StateEventQueue) and the notes for the host (HostNoteQueue) are
-    //   fixed rings: any thread posts without allocating, one thread drains (the message
-    //   thread, and block processing). Full rings keep the newest state, not the oldest.
-    // - The listener lists are the message thread's; listenerLock only keeps a test thread
-    //   that registers from elsewhere safe.
-    // - hostChanges has its own lock: the MIDI input and message threads append, the message
-    //   thread takes the whole list in one swap.
+    // - The events, the notes for the host, the host changes and the listeners are the
+    //   event hub's (EventHub), which says who touches which.
     // - The settings list has its own lock, which loading and saving the settings file hold
     //   too; the audio thread reads only the members derived from it. Files are written on
     //   the message thread only: the MIDI input thread asks for it (settingsSavePending).
@@ -420,13 +362,7 @@ public:
     SettingsList settings;
     ParameterTables tables;
 
-    // The on-screen keyboard's pictures, made by the first editor that needs them and shared
-    // by every later one (QevResor::forState); message thread.
-    std::shared_ptr<void> keyImages;
-
     std::array<std::atomic<juce::uint8>, numGlobalParams> globalParams {};
-
-    HostNoteQueue hostNotes;                    // notes from the synth for the host
 
     std::atomic<double> sampleRate { 44100.0 };
     std::atomic<int> blockSize { 0 };
@@ -448,23 +384,11 @@ public:
 
     std::atomic<BankTransferState> bankTransfer { BankTransferState() };
 
-    // The editor's side of a bank transfer and of the bank browser; message thread only.
-    // A transmit sends one program per tick of the editor's transfer timer: transmitKind is
-    // 100 (one bank) or 107 (all banks) while it runs, -1 otherwise, and transferTick counts
-    // the programs sent. transferTimerRunning says that timer runs. useLoadedData is the bank
-    // browser's switch: a click on a program loads the stored bytes without a program change.
-    int transmitKind = -1;
-    int transferTick = 0;
-    bool transferTimerRunning = false;
-    bool useLoadedData = false;
-
     std::atomic<int> currentPluginProgram { -1 };
     std::atomic<ProgramLocation> currentLocation { ProgramLocation() };
 
     std::atomic<int> baseOctave { 2 };
     std::atomic<int> fixedVelocity { 100 };
-    std::atomic<float> scaleFactor { 1.0f };
-    std::atomic<bool> aboutShown { false };
 
     // What the synth's NRPN registers hold after our last parameter send; nrpnLock guards
     // them together with the queueing of every message that may change those registers. A
@@ -486,8 +410,6 @@ public:
     std::atomic<bool> settingsSavePending { false };
 
 private:
-    void timerCallback() override;
-    void updateDispatchTimer();
     void readSettingsFileLocked (const juce::File& file);
     void saveSettingsFileLocked (const juce::File& file);
     bool writeSettingsFileLocked (const juce::File& file, const juce::StringArray& items);
@@ -530,15 +452,8 @@ private:
 
     FileNoticeList fileNotices;
 
-    StateEventQueue events;
-    std::atomic<bool> uiEventsPosted { false };
-
-    mutable juce::CriticalSection listenerLock;
-    juce::Array<stateListener*> stateListeners;                   // listenerLock
-    juce::Array<MidiCntrStateListener*> midiCntrStateListeners;   // listenerLock
-
-    juce::CriticalSection hostChangeLock;
-    juce::Array<HostChange> hostChanges;                          // hostChangeLock
+    // Declared last, so that its dispatch timer stops before anything its hooks reach goes.
+    EventHub hub;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MidiCntrState)
 };

@@ -112,7 +112,7 @@ void MidiCntrState::handleChannelMessage (const juce::uint8* bytes)
             if (d2 > 0)
             {
                 mirrorIncomingMidi (message);
-                postEvent (NoteOn, channel, d1, d2);
+                hub.postEvent (StateEventKind::noteOn, channel, d1, d2);
                 break;
             }
 
@@ -120,12 +120,12 @@ void MidiCntrState::handleChannelMessage (const juce::uint8* bytes)
 
         case 0x80:
             mirrorIncomingMidi (message);
-            postEvent (NoteOff, channel, d1, 0);
+            hub.postEvent (StateEventKind::noteOff, channel, d1, 0);
             break;
 
         case 0xE0:
             mirrorIncomingMidi (message);
-            postEvent (PitchWheel, channel, 0, d2);
+            hub.postEvent (StateEventKind::pitchWheel, channel, 0, d2);
             break;
 
         case 0xA0:
@@ -144,7 +144,7 @@ void MidiCntrState::handleChannelMessage (const juce::uint8* bytes)
             {
                 case MidiControllers::modWheel:
                     mirrorIncomingMidi (message);
-                    postEvent (Controller, channel, MidiControllers::modWheel, d2);
+                    hub.postEvent (StateEventKind::controller, channel, MidiControllers::modWheel, d2);
                     break;
 
                 case MidiControllers::dataEntryMsb:  rxDataMsb = (juce::uint8) d2; break;
@@ -187,7 +187,7 @@ void MidiCntrState::applyReceivedNrpn()
             if (juce::isPositiveAndBelow (index, numGlobalParams))
             {
                 globalParams[(size_t) index] = (juce::uint8) (value & 0xFF);
-                postEvent (GlobalParameterChanged, 0, 0, index);
+                hub.postEvent (StateEventKind::globalParameterChanged, 0, 0, index);
             }
         }
 
@@ -196,7 +196,7 @@ void MidiCntrState::applyReceivedNrpn()
 
     // The result may lie beyond the tables and the program image (up to 379): it is only
     // passed on as a host index, which the processor checks.
-    queueHostChange (tables.parameterForReceivedNrpn (number), value);
+    hub.queueHostChange (tables.parameterForReceivedNrpn (number), value);
 }
 
 //==============================================================================
@@ -296,7 +296,7 @@ void MidiCntrState::handleGlobalDump (const juce::uint8* data, int size)
         settingsSavePending = true;
     }
 
-    postEvent (SynthOnline, 0, 0, 0);
+    hub.postEvent (StateEventKind::synthOnline);
 }
 
 void MidiCntrState::handleProgramDump (const juce::uint8* data, int size)
@@ -335,20 +335,20 @@ void MidiCntrState::handleProgramDump (const juce::uint8* data, int size)
         if (! transfer.running)
             return;
 
-        postEvent (BankTransferProgress, 0, bank, program);
+        hub.postEvent (StateEventKind::bankTransferProgress, 0, bank, program);
 
         if (program < Bank_Program::numSlots - 1)
         {
             requestProgram (5, bank, program + 1);
         }
-        else if (transfer.kind == 7 && bank < numSynthBanks - 1)
+        else if (transfer.kind == BankTransferKind::receiveAllBanks && bank < numSynthBanks - 1)
         {
             requestProgram (5, bank + 1, 0);
         }
         else
         {
-            postEvent (ProgramStored, 0, 0, 0);
-            postEvent (BankTransferEnded, 0, 0, 0);
+            hub.postEvent (StateEventKind::programStored);
+            hub.postEvent (StateEventKind::bankTransferEnded);
         }
 
         return;
@@ -358,11 +358,11 @@ void MidiCntrState::handleProgramDump (const juce::uint8* data, int size)
     {
         setCurrentLocation (bank, program);
         synthBanks[(size_t) bank]->setProgram (program, image);
-        postEvent (ProgramStored, 0, 0, 0);
+        hub.postEvent (StateEventKind::programStored);
     }
 
     pluginBank->setEditBuffer (image);
-    postEvent (EditBufferLoaded, 0, 0, 0);
+    hub.postEvent (StateEventKind::editBufferLoaded);
 }
 
 //==============================================================================
@@ -381,12 +381,12 @@ void MidiCntrState::mirrorIncomingMidi (const juce::MidiMessage& message)
     switch (bytes[0] & 0xF0)
     {
         case 0x80:
-        case 0x90:  hostNotes.add (message, (juce::int64) juce::Time::getMillisecondCounterHiRes()); break;
-        case 0xB0:  queueHostChange (HostParameterIndex::firstController + d1, d2); break;
-        case 0xA0:  queueHostChange (HostParameterIndex::firstAftertouch + d1, d2); break;
-        case 0xD0:  queueHostChange (HostParameterIndex::channelPressure, d1); break;
-        case 0xE0:  queueHostChange (HostParameterIndex::pitchBend, d2 * 128 + d1); break;
-        case 0xC0:  queueHostChange (HostParameterIndex::program, d1); break;
+        case 0x90:  hub.getHostNotes().add (message, (juce::int64) juce::Time::getMillisecondCounterHiRes()); break;
+        case 0xB0:  hub.queueHostChange (HostParameterIndex::firstController + d1, d2); break;
+        case 0xA0:  hub.queueHostChange (HostParameterIndex::firstAftertouch + d1, d2); break;
+        case 0xD0:  hub.queueHostChange (HostParameterIndex::channelPressure, d1); break;
+        case 0xE0:  hub.queueHostChange (HostParameterIndex::pitchBend, d2 * 128 + d1); break;
+        case 0xC0:  hub.queueHostChange (HostParameterIndex::program, d1); break;
         default:    break;
     }
 }
@@ -402,7 +402,7 @@ void MidiCntrState::recallCurrentProgram()
     std::array<juce::uint8, ProgramImage::size> image;
     pluginBank->copyProgram (slot, image.data(), image.size());
     pluginBank->setEditBuffer (image.data(), image.size());
-    postEvent (EditBufferLoaded, 0, 0, 0);
+    hub.postEvent (StateEventKind::editBufferLoaded);
 }
 
 void MidiCntrState::storeProgramData (bool toBank, int bank, int slot, const juce::uint8* data, int length)
@@ -417,7 +417,7 @@ void MidiCntrState::storeProgramData (bool toBank, int bank, int slot, const juc
             return;
 
         synthBanks[(size_t) bank]->setProgram (slot, data, (size_t) length);
-        postEvent (ProgramStored, 0, 0, 0);
+        hub.postEvent (StateEventKind::programStored);
     }
     else
     {
@@ -427,5 +427,5 @@ void MidiCntrState::storeProgramData (bool toBank, int bank, int slot, const juc
         pluginBank->setEditBuffer (data, (size_t) length);
     }
 
-    postEvent (EditBufferLoaded, 0, 0, 0);
+    hub.postEvent (StateEventKind::editBufferLoaded);
 }

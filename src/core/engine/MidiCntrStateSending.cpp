@@ -83,7 +83,7 @@ void MidiCntrState::setEditBufferByte (int position, int value)
 void MidiCntrState::requestGlobalParameters()
 {
     synthOnline = false;
-    postEvent (SynthOffline, 0, 0, 0);
+    hub.postEvent (StateEventKind::synthOffline);
 
     const auto request = makeGlobalParametersRequest();
     sendSysEx (request.data(), (int) request.size());
@@ -167,13 +167,13 @@ void MidiCntrState::selectProgram (int bank, int program, bool sendMidi, bool no
         std::array<juce::uint8, ProgramImage::size> image;
         synthBanks[(size_t) bank]->copyProgram (program, image.data(), image.size());
         pluginBank->setEditBuffer (image.data(), image.size());
-        postEvent (EditBufferLoaded, 0, 0, 0);
+        hub.postEvent (StateEventKind::editBufferLoaded);
     }
 
     if (notifyHost)
     {
-        queueHostChange (HostParameterIndex::bank, bank);
-        queueHostChange (HostParameterIndex::program, program);
+        hub.queueHostChange (HostParameterIndex::bank, bank);
+        hub.queueHostChange (HostParameterIndex::program, program);
     }
 
     if (sendMidi)
