@@ -127,9 +127,9 @@ void BankComp::paint (juce::Graphics& g)
     BankGrid::paintFrame (g, frameRect);
 }
 
-void BankComp::sendCommand (int code)
+void BankComp::sendCommand (BankCommand command)
 {
-    commandCode = code;
+    commandCode = command;
     sendChangeMessage();
 }
 

@@ -41,7 +41,7 @@ void BankCommands::refreshBrowserList()
 }
 
 //==============================================================================
-void BankCommands::bankCommand (int command)
+void BankCommands::bankCommand (BankCommand command)
 {
     switch (command)
     {
@@ -91,7 +91,7 @@ void BankCommands::bankCommand (int command)
                            [] (BankCommands& commands, int result) { commands.applyMidiMenu (result); });
             break;
 
-        default:
+        case BankCommand::none:
             break;
     }
 }

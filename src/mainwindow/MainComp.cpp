@@ -30,7 +30,7 @@ MainComp::MainComp (VelkorAudioProcessor& p)
       state (p.getMidiCntrState()),
       fileMan (state.getSettingsFolder())
 {
-    programCommands.onAbout = [this] { showPanel (aboutPanelCode, aboutPanel == nullptr); };
+    programCommands.onAbout = [this] { showPanel (Panel::about, aboutPanel == nullptr); };
 
     buildComponents();
     state.eventHub().addMidiCntrStateListener (this);
@@ -128,7 +128,7 @@ void MainComp::buildComponents()
     processor.setAboutShown (true);
 
     if (! aboutShownBefore)
-        showPanel (aboutPanelCode, aboutPanel == nullptr, AboutPanel::firstOpeningAutoCloseMs);
+        showPanel (Panel::about, aboutPanel == nullptr, AboutPanel::firstOpeningAutoCloseMs);
 
     state.requestGlobalParameters();
 }

@@ -257,7 +257,7 @@ TEST_F (BankCompTest, SwitchAndButtonsForTheOwnerLeaveTheirCommand)
     struct Case
     {
         std::function<void()> press;
-        int code;
+        BankCommand code;
     };
 
     const Case cases[] = {
@@ -273,7 +273,7 @@ TEST_F (BankCompTest, SwitchAndButtonsForTheOwnerLeaveTheirCommand)
     {
         commands.count = 0;
         c.press();
-        EXPECT_EQ (commands.count, 1) << c.code;
+        EXPECT_EQ (commands.count, 1) << (int) c.code;
         EXPECT_EQ (browser->getCommandCode(), c.code);
     }
 

@@ -422,7 +422,7 @@ TEST_F (MainCompTest, APanelClosedJustBeforeTheEditorAndProcessorGoIsDeletedWith
     main->qevbutClicked (MainComp::midiButtonId);
     ASSERT_NE (main->getMidiSetupPanel(), nullptr);
 
-    main->showPanel (MainComp::midiSetupPanelCode, false);
+    main->showPanel (MainComp::Panel::midiSetup, false);
     EXPECT_EQ (main->getMidiSetupPanel(), nullptr);
     portsFile.deleteFile();
     state().portNames.set (1, "Chosen Meanwhile");

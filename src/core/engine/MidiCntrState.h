@@ -284,8 +284,9 @@ public:
     */
     void handleProgramDump (const juce::uint8* data, int size);
 
-    /** Passes one received message on to the host: notes into hostNotes, controllers,
-        aftertouch, channel pressure, pitch wheel and program change as host changes.
+    /** Passes one received message on to the host: notes into the event hub's host notes,
+        controllers, aftertouch, channel pressure, pitch wheel and program change as host
+        changes.
     */
     void mirrorIncomingMidi (const juce::MidiMessage& message);
 
