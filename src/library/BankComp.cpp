@@ -109,7 +109,7 @@ void BankComp::layout (int width, int drawerTop, float scale)
 
 void BankComp::showCurrentBank()
 {
-    loadedDataSwitch->on = state.useLoadedData;
+    loadedDataSwitch->on = processor->isUsingLoadedData();
     loadedDataSwitch->repaint();
 
     BankGrid::showProgram (*grid, state.bankStore().getCurrentLocation());
@@ -127,9 +127,9 @@ void BankComp::paint (juce::Graphics& g)
     BankGrid::paintFrame (g, frameRect);
 }
 
-void BankComp::sendCommand (int code)
+void BankComp::sendCommand (BankCommand command)
 {
-    commandCode = code;
+    commandCode = command;
     sendChangeMessage();
 }
 
@@ -181,7 +181,7 @@ void BankComp::listAction()
     switch (grid->getChangeCode())
     {
         case QevGrid::rowSelected:
-            if (! state.useLoadedData)
+            if (! processor->isUsingLoadedData())
             {
                 state.selectProgram (bank, program, true, true);
             }

@@ -14,21 +14,18 @@
 class VelkorAudioProcessor;
 class MidiCntrState;
 
-/** The codes that the bank browser leaves in getCommandCode() before it sends a change
-    message; its owner carries them out (BankCommands).
+/** What the bank browser leaves in getCommandCode() before it sends a change message; its
+    owner carries it out (BankCommands).
 */
-namespace BankCommand
+enum class BankCommand
 {
-    enum
-    {
-        none = 0,
-        programMenu = 90,       // right press on a program: the slot menu (getCommandLocation)
-        presetsMenu = 201,      // "PRESETS": factory banks and initialisation
-        useLoadedData = 206,    // the "Use Loaded Data" switch was toggled
-        fileMenu = 890,         // "FILE": bank files
-        midiMenu = 891          // "MIDI": receive and transmit banks
-    };
-}
+    none,
+    programMenu,        // right press on a program: the slot menu (getCommandLocation)
+    presetsMenu,        // "PRESETS": factory banks and initialisation
+    useLoadedData,      // the "Use Loaded Data" switch was toggled
+    fileMenu,           // "FILE": bank files
+    midiMenu            // "MIDI": receive and transmit banks
+};
 
 /** The bank browser: a panel laid over the editor that lists the programs of the synth's
     three banks as the controller state mirrors them, one bank at a time (BANK A, B, C) or
@@ -75,7 +72,7 @@ public:
 
     //==============================================================================
     /** The BankCommand of the last change message. */
-    int getCommandCode() const noexcept                 { return commandCode; }
+    BankCommand getCommandCode() const noexcept         { return commandCode; }
 
     /** The program that the last slot-menu request (BankCommand::programMenu) was for. */
     ProgramLocation getCommandLocation() const noexcept { return commandLocation; }
@@ -117,7 +114,7 @@ public:
     void qevbutChanged (QevBut* button) override;
 
 private:
-    void sendCommand (int code);
+    void sendCommand (BankCommand command);
 
     VelkorAudioProcessor* const processor;
     MidiCntrState& state;
@@ -131,7 +128,7 @@ private:
     juce::OwnedArray<QevBut> categoryButtonStore;
     juce::Array<QevBut*> categoryButtons;
 
-    int commandCode = BankCommand::none;
+    BankCommand commandCode = BankCommand::none;
     ProgramLocation commandLocation;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (BankComp)

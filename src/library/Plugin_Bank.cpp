@@ -302,7 +302,7 @@ void Plugin_Bank::renameProgram (int slot)
             bank.setEditBufferByte (ProgramImage::nameIndex + i, image[(size_t) (ProgramImage::nameIndex + i)]);
 
         bank.setEditBufferByte (ProgramImage::categoryIndex, image[(size_t) ProgramImage::categoryIndex]);
-        state.postEvent (EditBufferLoaded, 0, 0, 0);
+        state.eventHub().postEvent (StateEventKind::editBufferLoaded);
     }
 
     tellHost();

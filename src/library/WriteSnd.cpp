@@ -47,9 +47,9 @@ WriteSnd::WriteSnd (MidiCntrState* s)
 WriteSnd::~WriteSnd() = default;
 
 //==============================================================================
-void WriteSnd::layout (int width, int height)
+void WriteSnd::layout (int width, int height, float scale)
 {
-    const int c = (int) (33.0f * state.scaleFactor.load());
+    const int c = (int) (33.0f * scale);
     frameRect = { c, 2, juce::jmax (0, width - 2 * c), juce::jmax (0, height - 8) };
 
     const int d = (width - 350) / 2;

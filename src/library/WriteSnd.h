@@ -45,9 +45,10 @@ public:
     ~WriteSnd() override;
 
     /** Places the dialog at (0, 23) with the size given (the owner passes its width and the
-        room above its keyboard drawer) and its children inside it.
+        room above its keyboard drawer) and its children inside it; only the frame's margins
+        follow the editor's scale.
     */
-    void layout (int width, int height);
+    void layout (int width, int height, float scale);
 
     /** Lists the current bank with the current program's row selected and scrolled to the top. */
     void showCurrentProgram();

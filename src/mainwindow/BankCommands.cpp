@@ -22,7 +22,7 @@ namespace
 
 BankCommands::BankCommands (VelkorAudioProcessor& p, FileMan& files, ProgramCommands& commands,
                             BankComp& bankBrowser, juce::Component& overlayOwner)
-    : state (p.getMidiCntrState()), fileMan (files), programCommands (commands),
+    : processor (p), state (p.getMidiCntrState()), fileMan (files), programCommands (commands),
       browser (bankBrowser), transfers (p, overlayOwner)
 {
 }
@@ -41,7 +41,7 @@ void BankCommands::refreshBrowserList()
 }
 
 //==============================================================================
-void BankCommands::bankCommand (int command)
+void BankCommands::bankCommand (BankCommand command)
 {
     switch (command)
     {
@@ -78,7 +78,7 @@ void BankCommands::bankCommand (int command)
         case BankCommand::useLoadedData:
             // The switch has already flipped; following it keeps both in step even when two
             // toggles arrive as one change message.
-            state.useLoadedData = browser.getLoadedDataSwitch().on;
+            processor.setUsingLoadedData (browser.getLoadedDataSwitch().on);
             break;
 
         case BankCommand::fileMenu:
@@ -91,7 +91,7 @@ void BankCommands::bankCommand (int command)
                            [] (BankCommands& commands, int result) { commands.applyMidiMenu (result); });
             break;
 
-        default:
+        case BankCommand::none:
             break;
     }
 }
@@ -343,11 +343,11 @@ juce::PopupMenu BankCommands::buildMidiMenu() const
 void BankCommands::applyMidiMenu (int result)
 {
     if (juce::isPositiveAndBelow (result - receiveBankItem, numSynthBanks))
-        transfers.startTransfer (BankTransfers::receiveOneBank, result - receiveBankItem);
+        transfers.startTransfer (BankTransferKind::receiveOneBank, result - receiveBankItem);
     else if (juce::isPositiveAndBelow (result - transmitBankItem, numSynthBanks))
-        transfers.startTransfer (BankTransfers::transmitOneBank, result - transmitBankItem);
+        transfers.startTransfer (BankTransferKind::transmitOneBank, result - transmitBankItem);
     else if (result == receiveAllBanksItem)
-        transfers.startTransfer (BankTransfers::receiveAllBanks, 0);
+        transfers.startTransfer (BankTransferKind::receiveAllBanks, 0);
     else if (result == transmitAllBanksItem)
-        transfers.startTransfer (BankTransfers::transmitAllBanks, 0);
+        transfers.startTransfer (BankTransferKind::transmitAllBanks, 0);
 }

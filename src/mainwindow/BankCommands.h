@@ -10,6 +10,7 @@
 #include <functional>
 
 class VelkorAudioProcessor;
+enum class BankCommand;
 class MidiCntrState;
 class ProgramCommands;
 class BankComp;
@@ -67,7 +68,7 @@ public:
     ~BankCommands();
 
     /** Carries out one of the browser's BankCommand codes; any other code does nothing. */
-    void bankCommand (int command);
+    void bankCommand (BankCommand command);
 
     BankTransfers& getTransfers() noexcept              { return transfers; }
 
@@ -113,6 +114,7 @@ private:
     void refreshBrowserList();
     bool isBank (int bank) const noexcept;
 
+    VelkorAudioProcessor& processor;
     MidiCntrState& state;
     FileMan& fileMan;
     ProgramCommands& programCommands;

@@ -27,13 +27,11 @@ BankTransfers::~BankTransfers()
 
     // Nothing would end a transfer or its grace once the editor is gone.
     state.bankTransfer = BankTransferState();
-    state.transmitKind = -1;
-    state.transferTimerRunning = false;
 }
 
-int BankTransfers::numTransmitSteps (int kind) noexcept
+int BankTransfers::numTransmitSteps (BankTransferKind kind) noexcept
 {
-    return kind == transmitAllBanks ? numSynthBanks * Bank_Program::numSlots : Bank_Program::numSlots;
+    return kind == BankTransferKind::transmitAllBanks ? numSynthBanks * Bank_Program::numSlots : Bank_Program::numSlots;
 }
 
 bool BankTransfers::isRunning() const noexcept
@@ -42,16 +40,15 @@ bool BankTransfers::isRunning() const noexcept
 }
 
 //==============================================================================
-bool BankTransfers::startTransfer (int kind, int bank)
+bool BankTransfers::startTransfer (BankTransferKind kind, int bank)
 {
-    const bool receive = kind == receiveOneBank || kind == receiveAllBanks;
-    const bool transmit = kind == transmitOneBank || kind == transmitAllBanks;
+    const bool receive = isReceive (kind);
 
-    if ((! receive && ! transmit) || ! juce::isPositiveAndBelow (bank, numSynthBanks)
+    if ((! receive && ! isTransmit (kind)) || ! juce::isPositiveAndBelow (bank, numSynthBanks)
          || isRunning() || overlay != nullptr)
         return false;
 
-    if (kind == receiveAllBanks || kind == transmitAllBanks)
+    if (isAllBanks (kind))
         bank = 0;
 
     graceTimer.stopTimer();
@@ -76,9 +73,8 @@ bool BankTransfers::startTransfer (int kind, int bank)
     else
     {
         transmitFirstBank = bank;
-        state.transmitKind = kind;
-        state.transferTick = 0;
-        state.transferTimerRunning = true;
+        transmitKind = kind;
+        transferTick = 0;
         transmitTimer.startTimer (transmitIntervalMs);
     }
 
@@ -87,13 +83,11 @@ bool BankTransfers::startTransfer (int kind, int bank)
 
 void BankTransfers::transmitTimerCallback()
 {
-    const int kind = state.transmitKind;
-
-    if (kind != transmitOneBank && kind != transmitAllBanks)
+    if (! isTransmit (transmitKind))
         return;
 
-    const int step = state.transferTick;
-    const int numSteps = numTransmitSteps (kind);
+    const int step = transferTick;
+    const int numSteps = numTransmitSteps (transmitKind);
 
     if (step >= numSteps)
         return;
@@ -110,11 +104,11 @@ void BankTransfers::transmitTimerCallback()
         state.sendSysEx (static_cast<const juce::uint8*> (dump.getData()), (int) dump.getSize());
     }
 
-    state.transferTick = step + 1;
-    state.postEvent (BankTransferProgress, 0, bank, program);
+    transferTick = step + 1;
+    state.eventHub().postEvent (StateEventKind::bankTransferProgress, 0, bank, program);
 
     if (step + 1 == numSteps)
-        state.postEvent (BankTransferEnded, 0, 0, 0);
+        state.eventHub().postEvent (StateEventKind::bankTransferEnded);
 }
 
 void BankTransfers::showProgress (int bank, int program)
@@ -155,16 +149,13 @@ void BankTransfers::finish (bool keepReceiveMode)
     transfer.receiveMode = keepReceiveMode;
     state.bankTransfer = transfer;
 
-    state.transmitKind = -1;
+    transmitKind = BankTransferKind::none;
     stopTransmitTimer();
     removeOverlay (false);
 }
 
 void BankTransfers::stopTransmitTimer()
 {
-    if (state.transferTimerRunning)
-        state.transferTimerRunning = false;
-
     transmitTimer.stopTimer();
 }
 

@@ -1,6 +1,7 @@
 // Bank transfers between the editor and the synth: the progress overlay with CANCEL, the transmit timer and the grace after a cancelled receive.
 #pragma once
 
+#include "core/engine/BankTransferKind.h"
 #include "mainwindow/DeferredDelete.h"
 #include "widgets/ProgBar.h"
 
@@ -35,15 +36,6 @@ class MidiCntrState;
 class BankTransfers : private qevbutChangeListener
 {
 public:
-    /** The kinds of transfer. */
-    enum Kind
-    {
-        receiveOneBank = 0,
-        receiveAllBanks = 7,
-        transmitOneBank = 100,
-        transmitAllBanks = 107
-    };
-
     static constexpr int transmitIntervalMs = 150;
     static constexpr int cancelGraceMs = 1000;
 
@@ -51,10 +43,10 @@ public:
     ~BankTransfers() override;
 
     /** Starts a transfer of that kind: one bank (0..2) or all banks from A (bank ignored).
-        Shows the overlay over the owner. False, doing nothing, for an unknown kind or bank
-        or while a transfer runs.
+        Shows the overlay over the owner. False, doing nothing, for BankTransferKind::none,
+        a bank the synth does not have, or while a transfer runs.
     */
-    bool startTransfer (int kind, int bank);
+    bool startTransfer (BankTransferKind kind, int bank);
 
     /** A progress event: the overlay shows the program (0..127) of the bank as done. */
     void showProgress (int bank, int program);
@@ -82,6 +74,9 @@ public:
     void graceTimerCallback();
 
     bool isTransmitTimerRunning() const noexcept        { return transmitTimer.isTimerRunning(); }
+
+    /** The transmit under way (one bank or all), else BankTransferKind::none. */
+    BankTransferKind getTransmitKind() const noexcept   { return transmitKind; }
     bool isGraceTimerRunning() const noexcept           { return graceTimer.isTimerRunning(); }
 
 private:
@@ -103,13 +98,17 @@ private:
     */
     void removeOverlay (bool deleteNow);
 
-    static int numTransmitSteps (int kind) noexcept;
+    static int numTransmitSteps (BankTransferKind kind) noexcept;
 
     MidiCntrState& state;
     juce::Component& owner;
 
     std::unique_ptr<ProgBar> overlay;
     DeferredDelete closedOverlays;
+    // A transmit sends one program per tick of the transmit timer: transmitKind says which
+    // runs (none otherwise), transferTick counts the programs sent.
+    BankTransferKind transmitKind = BankTransferKind::none;
+    int transferTick = 0;
     int transmitFirstBank = 0;
 
     CallbackTimer transmitTimer, graceTimer;

@@ -29,16 +29,6 @@ Global_Container::~Global_Container()
     deleteAllChildren();
 }
 
-void Global_Container::addListener (Global_Listener* listener)
-{
-    listeners.add (listener);
-}
-
-void Global_Container::removeListener (Global_Listener* listener)
-{
-    listeners.remove (listener);
-}
-
 GlbCont* Global_Container::getControl (int row) const noexcept
 {
     return controls[row];
@@ -63,7 +53,8 @@ void Global_Container::mouseDown (const juce::MouseEvent& e)
     if (! inCloseBox (e.x) || ! inCloseBox (e.y))
         return;
 
-    listeners.call (*this, [] (Global_Listener& l) { l.globalEvent (closeBoxCode); });
+    if (onClose != nullptr)
+        onClose();
 }
 
 void Global_Container::paint (juce::Graphics& g)

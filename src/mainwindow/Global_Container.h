@@ -2,10 +2,10 @@
 #pragma once
 
 #include "mainwindow/GlbCont.h"
-#include "mainwindow/Global_Listener.h"
-#include "widgets/ListenerArray.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
+
+#include <functional>
 
 class MidiCntrState;
 
@@ -14,16 +14,14 @@ class MidiCntrState;
     switches, and a close box at its top left.
 
     The controls show what the controller state holds; the owner repaints a row when the
-    synth reports a new value (showValue). A press on the close box tells every
-    Global_Listener 2222, the last registered first; the panel never closes itself.
+    synth reports a new value (showValue). A press on the close box calls onClose; the
+    panel never closes itself.
 
-    Message thread only; the listener list has a lock of its own.
+    Message thread only.
 */
 class Global_Container : public juce::Component
 {
 public:
-    static constexpr int closeBoxCode = 2222;
-
     /** The close box: presses at x and y from closeBoxStart to closeBoxEnd, both included. */
     static constexpr int closeBoxStart = 9;
     static constexpr int closeBoxEnd = 24;
@@ -31,9 +29,8 @@ public:
     explicit Global_Container (MidiCntrState& state);
     ~Global_Container() override;
 
-    /** Adds a listener unless it is there already. */
-    void addListener (Global_Listener* listener);
-    void removeListener (Global_Listener* listener);
+    /** Called when the close box is pressed. */
+    std::function<void()> onClose;
 
     /** The control of a row, or nullptr outside 0..17. */
     GlbCont* getControl (int row) const noexcept;
@@ -50,8 +47,6 @@ public:
 
 private:
     MidiCntrState& state;
-
-    ListenerArray<Global_Listener> listeners;
 
     juce::OwnedArray<GlbCont> controls;
     juce::Image panelImage;

@@ -304,7 +304,8 @@ void MIDI_Setup::toggleGlobalSettings()
     globalPanel = std::make_unique<Global_Container> (state);
     globalPanel->setBounds (38, 285, 750, 310);
     addAndMakeVisible (*globalPanel);
-    globalPanel->addListener (this);
+    // The panel is not deleted from inside its own mouse handling: the timer closes it.
+    globalPanel->onClose = [this] { startTimer (globalsCloseDelayMs); };
     globalPanel->setAlwaysOnTop (true);
 }
 
@@ -314,18 +315,10 @@ void MIDI_Setup::closeGlobalSettings()
 
     if (globalPanel != nullptr)
     {
-        globalPanel->removeListener (this);
         globalPanel.reset();
     }
 
     instructions->setVisible (true);
-}
-
-void MIDI_Setup::globalEvent (int code)
-{
-    // The panel is not deleted from inside its own mouse handling: the timer closes it.
-    if (code == Global_Container::closeBoxCode)
-        startTimer (globalsCloseDelayMs);
 }
 
 void MIDI_Setup::timerCallback()

@@ -54,8 +54,7 @@ class MIDI_Setup : public juce::Component,
                    public juce::Timer,
                    public juce::ChangeListener,
                    public juce::ChangeBroadcaster,
-                   public qevbutChangeListener,
-                   public Global_Listener
+                   public qevbutChangeListener
 {
 public:
     static constexpr int okButtonId = 1111;
@@ -158,7 +157,6 @@ public:
     void paint (juce::Graphics&) override;
     void changeListenerCallback (juce::ChangeBroadcaster*) override;
     void qevbutChanged (QevBut*) override;
-    void globalEvent (int code) override;
 
 private:
     void showPortMenu (int code);

@@ -30,10 +30,10 @@ MainComp::MainComp (VelkorAudioProcessor& p)
       state (p.getMidiCntrState()),
       fileMan (state.settingsStore().getFolder())
 {
-    programCommands.onAbout = [this] { showPanel (aboutPanelCode, aboutPanel == nullptr); };
+    programCommands.onAbout = [this] { showPanel (Panel::about, aboutPanel == nullptr); };
 
     buildComponents();
-    state.addMidiCntrStateListener (this);
+    state.eventHub().addMidiCntrStateListener (this);
     layoutComponents();
 
     // A settings file too short to use at this start: check the connection at once.
@@ -46,8 +46,8 @@ MainComp::MainComp (VelkorAudioProcessor& p)
 MainComp::~MainComp()
 {
     // Unregister first: from here on nothing reaches this component.
-    state.removeMidiCntrStateListener (this);
-    state.removeStateListener (this);
+    state.eventHub().removeMidiCntrStateListener (this);
+    state.eventHub().removeStateListener (this);
 
     // The library window saves the library and silences its keys while the processor lives.
     libraryWindow.reset();
@@ -75,9 +75,8 @@ MainComp::~MainComp()
 
 void MainComp::buildComponents()
 {
-    state.addStateListener (this);
+    state.eventHub().addStateListener (this);
     state.bankTransfer = BankTransferState();
-    state.transferTimerRunning = false;
 
     bankBrowser = std::make_unique<BankComp> (&processor);
     addChildComponent (*bankBrowser);
@@ -112,7 +111,7 @@ void MainComp::buildComponents()
     appBar->showChannel();
 
     bankCommands = std::make_unique<BankCommands> (processor, fileMan, programCommands, *bankBrowser, *this);
-    writeCommands.onClosed = [this] { keyboardDrawer->setScale (state.scaleFactor); };
+    writeCommands.onClosed = [this] { keyboardDrawer->setScale (processor.getEditorScale()); };
 
     state.requestNrpnReceiveReset();
     viewCode = editorView;
@@ -125,8 +124,11 @@ void MainComp::buildComponents()
     setSize (unscaledWidth, unscaledHeight);
 
     // The first opening of the editor for this instance shows the About panel for a moment.
-    if (! state.aboutShown.exchange (true))
-        showPanel (aboutPanelCode, aboutPanel == nullptr, AboutPanel::firstOpeningAutoCloseMs);
+    const bool aboutShownBefore = processor.isAboutShown();
+    processor.setAboutShown (true);
+
+    if (! aboutShownBefore)
+        showPanel (Panel::about, aboutPanel == nullptr, AboutPanel::firstOpeningAutoCloseMs);
 
     state.requestGlobalParameters();
 }
@@ -136,7 +138,7 @@ void MainComp::layoutComponents()
 {
     const int width = getWidth();
     const float s = (float) width / (float) unscaledWidth;
-    state.scaleFactor = s;
+    processor.setEditorScale (s);
 
     appBar->setBarWidth (width);
 

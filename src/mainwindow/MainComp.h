@@ -94,18 +94,19 @@ public:
     /** Lays the children out for the current width and records the scale it gives. */
     void layoutComponents();
 
-    /** The overlay panels: 100 the write dialog, 103 the bank browser, 104 the MIDI setup.
-        While the write dialog is open, only 100 (closing it) acts.
-    */
-    enum PanelCode
+    /** The overlay panels. */
+    enum class Panel
     {
-        writeDialogPanel = 100,
-        aboutPanelCode = 102,
-        bankBrowserPanel = 103,
-        midiSetupPanelCode = 104
+        writeDialog,
+        about,
+        bankBrowser,
+        midiSetup
     };
 
-    void showPanel (int panelCode, bool show, int autoCloseMs = 0);
+    /** Opens or closes an overlay panel; autoCloseMs is the About panel's time on screen (0:
+        until a click). While the write dialog is open, only closing it acts.
+    */
+    void showPanel (Panel panel, bool show, int autoCloseMs = 0);
 
     /** Opens or closes the MIDI setup panel. */
     void showMidiSetup (bool show);
@@ -131,7 +132,7 @@ public:
     /** Events or file notices wait (message thread): takes the events and shows each, oldest
         first, then the file notices.
     */
-    void midiCntrStateChanged (MidiCntrState* state) override;
+    void midiCntrStateChanged() override;
     void stateChanged() override;
 
     /** The controller state's file notices that wait, in one message box. */

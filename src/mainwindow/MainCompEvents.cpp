@@ -27,10 +27,10 @@ constexpr int lastStep = ProgramImage::sequencerStepIndex (ProgramImage::numSequ
                                                           ProgramImage::numSequencerSteps - 1);
 } // namespace
 
-void MainComp::midiCntrStateChanged (MidiCntrState*)
+void MainComp::midiCntrStateChanged()
 {
     // Oldest first: an edit that changed one parameter twice ends on its later value.
-    for (const auto event : state.takeEvents())
+    for (const auto event : state.eventHub().takeEvents())
         handleStateEvent (event);
 
     showFileNotices();
@@ -53,69 +53,69 @@ void MainComp::showFileNotices()
 
 void MainComp::stateChanged()
 {
-    midiCntrStateChanged (&state);
+    midiCntrStateChanged();
 }
 
 void MainComp::handleStateEvent (StateEvent event)
 {
     ++numEventsHandled;
-    const int c = stateEventC (event);
-    const int d = stateEventD (event);
+    const int c = event.number;
+    const int d = event.value;
 
-    switch (stateEventKind (event))
+    switch (event.kind)
     {
-        case Controller:
+        case StateEventKind::controller:
             if (c % 128 == 1)
                 keyboardDrawer->showModWheel (d % 128);
             break;
 
-        case PitchWheel:
+        case StateEventKind::pitchWheel:
             keyboardDrawer->showPitchWheel (d % 128);
             break;
 
-        case NoteOn:
+        case StateEventKind::noteOn:
             keyboardDrawer->showNoteOn (c);
             break;
 
-        case NoteOff:
+        case StateEventKind::noteOff:
             keyboardDrawer->showNoteOff (c);
             break;
 
-        case ParameterChanged:
+        case StateEventKind::parameterChanged:
             showParameterValue (c, d);
             break;
 
-        case GlobalParameterChanged:
+        case StateEventKind::globalParameterChanged:
             if (midiSetupPanel != nullptr)
                 midiSetupPanel->showGlobalValue (d % 128);
             break;
 
-        case BankTransferEnded:
+        case StateEventKind::bankTransferEnded:
             bankCommands->getTransfers().endTransfer();
             break;
 
-        case EditBufferLoaded:
+        case StateEventKind::editBufferLoaded:
             refreshAllControls();
             break;
 
-        case HostProgramChanged:
+        case StateEventKind::hostProgramChanged:
             followHostProgram();
             break;
 
-        case SynthOnline:
-        case SynthOffline:
-            showSynthStatus (stateEventKind (event) == SynthOnline);
+        case StateEventKind::synthOnline:
+        case StateEventKind::synthOffline:
+            showSynthStatus (event.kind == StateEventKind::synthOnline);
             break;
 
-        case BankTransferProgress:
+        case StateEventKind::bankTransferProgress:
             showTransferProgress (c, d);
             break;
 
-        case ProgramStored:
+        case StateEventKind::programStored:
             bankBrowser->refreshList();
             break;
 
-        case RefreshAll:
+        case StateEventKind::refreshAll:
             // Events were merged while nobody drained: show everything as it stands now.
             keyboardDrawer->clearShownNotes();
             showSynthStatus (state.synthOnline);
@@ -130,7 +130,8 @@ void MainComp::handleStateEvent (StateEvent event)
             refreshAllControls();
             break;
 
-        default:
+        case StateEventKind::uiKey:
+            // The computer keyboard's F7, F8, F9 and digit keys have no command of their own yet.
             break;
     }
 }

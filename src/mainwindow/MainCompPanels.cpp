@@ -15,12 +15,12 @@
 #include "panels/SeqPanel.h"
 #include "widgets/WinMovCan.h"
 
-void MainComp::showPanel (int panelCode, bool show, int autoCloseMs)
+void MainComp::showPanel (Panel panel, bool show, int autoCloseMs)
 {
-    if (panelCode == writeDialogPanel)
+    if (panel == Panel::writeDialog)
     {
         // The dialog sits above the closed keyboard drawer.
-        keyboardDrawer->setScale (state.scaleFactor);
+        keyboardDrawer->setScale (processor.getEditorScale());
 
         if (show)
             writeCommands.open (getWidth(), keyboardDrawer->getY() - AppBar::height);
@@ -34,9 +34,9 @@ void MainComp::showPanel (int panelCode, bool show, int autoCloseMs)
     if (writeCommands.isOpen())
         return;
 
-    switch (panelCode)
+    switch (panel)
     {
-        case aboutPanelCode:
+        case Panel::about:
             if (show && aboutPanel == nullptr)
             {
                 aboutPanel = std::make_unique<AboutPanel> (autoCloseMs);
@@ -56,8 +56,8 @@ void MainComp::showPanel (int panelCode, bool show, int autoCloseMs)
             }
             break;
 
-        case bankBrowserPanel:
-            keyboardDrawer->setScale (state.scaleFactor);
+        case Panel::bankBrowser:
+            keyboardDrawer->setScale (processor.getEditorScale());
 
             if (viewCode != editorView)
             {
@@ -82,11 +82,11 @@ void MainComp::showPanel (int panelCode, bool show, int autoCloseMs)
             layoutComponents();
             break;
 
-        case midiSetupPanelCode:
+        case Panel::midiSetup:
             showMidiSetup (show);
             break;
 
-        default:
+        case Panel::writeDialog:
             break;
     }
 }

@@ -40,11 +40,11 @@ void MainComp::qevbutClicked (int id)
             break;
 
         case bankButtonId:
-            showPanel (bankBrowserPanel, ! bankBrowserShown);
+            showPanel (Panel::bankBrowser, ! bankBrowserShown);
             break;
 
         case writeButtonId:
-            showPanel (writeDialogPanel, ! writeCommands.isOpen());
+            showPanel (Panel::writeDialog, ! writeCommands.isOpen());
             break;
 
         case editorView:
@@ -132,7 +132,7 @@ void MainComp::changeListenerCallback (juce::ChangeBroadcaster* source)
 
     if (aboutPanel != nullptr && source == aboutPanel.get())
     {
-        showPanel (aboutPanelCode, false);
+        showPanel (Panel::about, false);
         return;
     }
 

@@ -130,7 +130,7 @@ void ProgramCommands::sendEditBuffer()
 {
     const auto program = readEditBuffer();
     state.bankStore().pluginBank().setEditBuffer (program.data(), program.size());
-    state.postEvent (EditBufferLoaded, 0, 0, 0);
+    state.eventHub().postEvent (StateEventKind::editBufferLoaded);
     sendProgram (program);
 }
 
@@ -208,7 +208,7 @@ void ProgramCommands::copyProgram()
     clipboard = std::make_unique<Image> (program);
 
     state.bankStore().pluginBank().setEditBuffer (program.data(), program.size());
-    state.postEvent (EditBufferLoaded, 0, 0, 0);
+    state.eventHub().postEvent (StateEventKind::editBufferLoaded);
 }
 
 void ProgramCommands::copyProgramFromBank (int bank, int slot)
@@ -221,7 +221,7 @@ void ProgramCommands::copyProgramFromBank (int bank, int slot)
     state.bankStore().synthBank (bank).copyProgram (slot, program->data(), program->size());
     clipboard = std::move (program);
 
-    state.postEvent (EditBufferLoaded, 0, 0, 0);
+    state.eventHub().postEvent (StateEventKind::editBufferLoaded);
 }
 
 void ProgramCommands::pasteProgram (bool toBank, int bank, int slot)

@@ -8,8 +8,8 @@
 
 #include <array>
 
-WriteCommands::WriteCommands (VelkorAudioProcessor& processor, juce::Component& dialogOwner)
-    : state (processor.getMidiCntrState()), owner (dialogOwner)
+WriteCommands::WriteCommands (VelkorAudioProcessor& processorToUse, juce::Component& dialogOwner)
+    : processor (processorToUse), state (processorToUse.getMidiCntrState()), owner (dialogOwner)
 {
 }
 
@@ -31,7 +31,7 @@ void WriteCommands::open (int width, int height)
     dialog->setAlwaysOnTop (true);
     dialog->getWriteButton().addChangeListener (this);
     dialog->getCancelButton().addChangeListener (this);
-    dialog->layout (width, height);
+    dialog->layout (width, height, processor.getEditorScale());
     dialog->showCurrentProgram();
     dialog->setVisible (true);
 }
@@ -51,7 +51,7 @@ void WriteCommands::close()
 void WriteCommands::layout (int width, int height)
 {
     if (dialog != nullptr)
-        dialog->layout (width, height);
+        dialog->layout (width, height, processor.getEditorScale());
 }
 
 bool WriteCommands::writeProgram()

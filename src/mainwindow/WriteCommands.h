@@ -57,6 +57,7 @@ public:
 private:
     void qevbutChanged (QevBut* button) override;
 
+    VelkorAudioProcessor& processor;
     MidiCntrState& state;
     juce::Component& owner;
     std::unique_ptr<WriteSnd> dialog;

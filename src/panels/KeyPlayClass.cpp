@@ -117,14 +117,14 @@ bool KeyPlayClass::keyPressed (const juce::KeyPress& key)
         return true;
     }
 
-    if (keyCode == juce::KeyPress::F7Key)  { state->postUiEvent (624, 0); return true; }
-    if (keyCode == juce::KeyPress::F8Key)  { state->postUiEvent (625, 0); return true; }
-    if (keyCode == juce::KeyPress::F9Key)  { state->postUiEvent (623, 0); return true; }
+    if (keyCode == juce::KeyPress::F7Key)  { state->eventHub().postUiEvent (UiKey::f7); return true; }
+    if (keyCode == juce::KeyPress::F8Key)  { state->eventHub().postUiEvent (UiKey::f8); return true; }
+    if (keyCode == juce::KeyPress::F9Key)  { state->eventHub().postUiEvent (UiKey::f9); return true; }
 
     if (keyCode >= '0' && keyCode <= '9')
     {
         if (mode == drawerMode)
-            state->postUiEvent (726, keyCode - '0');
+            state->eventHub().postUiEvent (UiKey::digit, keyCode - '0');
 
         return true;
     }

@@ -14,7 +14,7 @@ namespace
 }
 
 PianoKey::PianoKey (MidiCntrState* stateToUse, int number, int keyType)
-    : state (stateToUse), keyNumber (number), type (keyType)
+    : state (stateToUse), images (QevResor::getShared()), keyNumber (number), type (keyType)
 {
     jassert (state != nullptr);
     setOpaque (true);
@@ -104,20 +104,19 @@ void PianoKey::timerCallback()
 
 void PianoKey::paint (juce::Graphics& g)
 {
-    const auto& images = QevResor::forState (*state);
     const bool down = looksDown();
 
     g.setColour (juce::Colour (0xff000000));
 
     if (type == whiteKey)
     {
-        const auto& image = down ? images.whiteKeyDown : images.whiteKeyUp;
+        const auto& image = down ? images->whiteKeyDown : images->whiteKeyUp;
         g.drawImage (image, 0, 0, (int) (scale * (float) whiteKeyWidth), (int) (scale * (float) whiteKeyHeight),
                      0, 0, image.getWidth(), image.getHeight());
     }
     else
     {
-        const auto& image = down ? images.blackKeyDown : images.blackKeyUp;
+        const auto& image = down ? images->blackKeyDown : images->blackKeyUp;
         g.drawImage (image, 0, 0, (int) (scale * (float) blackKeyWidth), (int) (scale * (float) blackKeyHeight),
                      0, 0, image.getWidth(), image.getHeight());
     }

@@ -3,7 +3,10 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <memory>
+
 class MidiCntrState;
+class QevResor;
 
 /** One key of the on-screen keyboard. It draws itself up or down and plays its note when the
     overlay above the keys presses it; it takes no mouse events itself.
@@ -83,6 +86,7 @@ public:
 
 private:
     MidiCntrState* const state;
+    const std::shared_ptr<const QevResor> images;
     const int keyNumber;
     const int type;
 

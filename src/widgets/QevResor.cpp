@@ -1,8 +1,9 @@
-// The piano-key pictures and the one set per controller state.
+// The piano-key pictures and the one set the keys share.
 #include "widgets/QevResor.h"
 
-#include "core/engine/MidiCntrState.h"
 #include "resources/EmbeddedImages.h"
+
+#include <juce_events/juce_events.h>
 
 QevResor::QevResor()
     : whiteKeyUp (EmbeddedImages::get ("WhiteKeyUp")),
@@ -12,13 +13,20 @@ QevResor::QevResor()
 {
 }
 
-const QevResor& QevResor::forState (MidiCntrState& state)
+std::shared_ptr<const QevResor> QevResor::getShared()
 {
     JUCE_ASSERT_MESSAGE_THREAD
 
-    // The state keeps them without knowing what they are: it has no user interface.
-    if (state.keyImages == nullptr)
-        state.keyImages = std::make_shared<QevResor>();
+    // The decoded pictures themselves are shared by EmbeddedImages; this keeps one set of
+    // handles for as long as any key holds it.
+    static std::weak_ptr<const QevResor> shared;
+    auto images = shared.lock();
 
-    return *static_cast<const QevResor*> (state.keyImages.get());
+    if (images == nullptr)
+    {
+        images = std::make_shared<const QevResor>();
+        shared = images;
+    }
+
+    return images;
 }

@@ -1,20 +1,20 @@
-// The four piano-key pictures, shared by every editor window of one plug-in instance.
+// The four piano-key pictures, one set shared by every key on screen.
 #pragma once
 
-#include <juce_gui_basics/juce_gui_basics.h>
+#include <juce_graphics/juce_graphics.h>
 
-class MidiCntrState;
+#include <memory>
 
-/** The four piano-key pictures, held once per plug-in instance by the controller state so
-    that the keys of every editor window share them. Never shown.
+/** The four piano-key pictures. Every key that exists holds the same set, which goes with
+    the last of them.
 */
-class QevResor : public juce::Component
+class QevResor
 {
 public:
     QevResor();
 
-    /** The pictures of this controller state, made on the first call. Message thread. */
-    static const QevResor& forState (MidiCntrState& state);
+    /** The set the keys on screen share, made when none is held. Message thread. */
+    static std::shared_ptr<const QevResor> getShared();
 
     const juce::Image whiteKeyUp;     // 25x152
     const juce::Image whiteKeyDown;   // 25x152

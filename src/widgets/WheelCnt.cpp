@@ -36,12 +36,12 @@ void WheelCnt::setValue (int newValue, bool notify)
         {
             // The top of the wheel is 127 * 128 = 16256, a little short of the full bend.
             const int bend = newValue * 128;
-            state->queueHostChange (HostParameterIndex::pitchBend, bend);
+            state->eventHub().queueHostChange (HostParameterIndex::pitchBend, bend);
             state->sendPitchWheel (channel, bend);
         }
         else
         {
-            state->queueHostChange (HostParameterIndex::modWheel, newValue);
+            state->eventHub().queueHostChange (HostParameterIndex::modWheel, newValue);
             state->sendController (channel, 1, newValue);
         }
     }

@@ -43,7 +43,7 @@ TEST_F (EditorWindow, OpensWithItsRootComponentAndAsksForTheGlobals)
     auto processor = makeProcessor();
     auto& state = processor->getMidiCntrState();
     state.synthOnline = true;
-    state.takeEvents();
+    state.eventHub().takeEvents();
 
     Window window (*processor);
     ASSERT_NE (window.editor, nullptr);
@@ -53,9 +53,9 @@ TEST_F (EditorWindow, OpensWithItsRootComponentAndAsksForTheGlobals)
     EXPECT_EQ (main->getParentComponent(), window.editor.get());
     EXPECT_EQ (main->getBounds(), window.editor->getLocalBounds());
     EXPECT_TRUE (state.editorBuilt.load());
-    EXPECT_TRUE (state.aboutShown.load());
+    EXPECT_TRUE (processor->isAboutShown());
     EXPECT_FALSE (state.synthOnline.load());
-    EXPECT_FLOAT_EQ (state.scaleFactor.load(), (float) window.editor->getWidth() / 1191.0f);
+    EXPECT_FLOAT_EQ (processor->getEditorScale(), (float) window.editor->getWidth() / 1191.0f);
 }
 
 TEST_F (EditorWindow, SizeStaysWithinItsLimitsAndCarriesToTheNextWindow)
@@ -113,8 +113,8 @@ TEST_F (EditorWindow, OpensAndClosesRepeatedlyWhileEventsArrive)
     {
         for (int i = 0; running; ++i)
         {
-            state.postEvent (ParameterChanged, 0, i % 184, i % 128);
-            state.queueHostChange (20, i % 128);
+            state.eventHub().postEvent (StateEventKind::parameterChanged, 0, i % 184, i % 128);
+            state.eventHub().queueHostChange (20, i % 128);
         }
     });
 

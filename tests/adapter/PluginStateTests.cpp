@@ -134,7 +134,7 @@ TEST_F (PluginState, RestoringTakesTheProgramsTheEditedSoundAndItsSlot)
 
         EXPECT_EQ (state.bankStore().pluginBank().getEditBuffer(), markedImage (200));
         EXPECT_EQ (state.bankStore().getCurrentPluginProgram(), c.slotAfter);
-        EXPECT_EQ (eventKinds (state), (std::vector<int> { EditBufferLoaded, HostProgramChanged }));
+        EXPECT_EQ (eventKinds (state), (std::vector<StateEventKind> { StateEventKind::editBufferLoaded, StateEventKind::hostProgramChanged }));
         EXPECT_TRUE (sentMessages().empty()) << "the synth hears nothing of a restored state";
     }
 }
@@ -351,7 +351,7 @@ TEST_F (PluginState, ASinglePresetBecomesTheCurrentSlotAndTheEditBuffer)
     EXPECT_EQ (state.bankStore().getCurrentPluginProgram(), 0);
     EXPECT_EQ (state.bankStore().pluginBank().getProgram (0), markedImage (9));
     EXPECT_EQ (state.bankStore().pluginBank().getEditBuffer(), markedImage (9));
-    EXPECT_EQ (eventKinds (state), std::vector<int> { EditBufferLoaded });
+    EXPECT_EQ (eventKinds (state), std::vector<StateEventKind> { StateEventKind::editBufferLoaded });
 
     // Too short, or not a preset of ours: nothing changes.
     p->setCurrentProgram (4);

@@ -93,7 +93,7 @@ protected:
         int note = 60;
 
         for (auto stamp : stamps)
-            state.hostNotes.add (juce::MidiMessage::noteOn (1, note++, (juce::uint8) 100), stamp);
+            state.eventHub().getHostNotes().add (juce::MidiMessage::noteOn (1, note++, (juce::uint8) 100), stamp);
     }
 
     /** Every block that reached the port since the last clearing, once the queue is through. */
@@ -141,7 +141,7 @@ TEST_F (ProcessorBlock, NotesFromTheSynthAreSpreadOverTheBlockByTheirTimes)
         }
 
         EXPECT_EQ (positions, c.positions);
-        EXPECT_EQ (state.hostNotes.getNumWaiting(), 0);
+        EXPECT_EQ (state.eventHub().getHostNotes().getNumWaiting(), 0);
     }
 }
 
@@ -184,12 +184,12 @@ TEST_F (ProcessorBlock, PreparingSetsRateCodeBlockSizeAndLatencyAndDropsWaitingN
         EXPECT_EQ (state.sampleRateCode.load(), c.code) << c.rate;
         EXPECT_EQ (state.blockSize.load(), 333);
         EXPECT_EQ (p->getLatencySamples(), 0);
-        EXPECT_EQ (state.hostNotes.getNumWaiting(), 0);
+        EXPECT_EQ (state.eventHub().getHostNotes().getNumWaiting(), 0);
     }
 
     addNotesForHost (state, { 5 });
     p->releaseResources();
-    EXPECT_EQ (state.hostNotes.getNumWaiting(), 0);
+    EXPECT_EQ (state.eventHub().getHostNotes().getNumWaiting(), 0);
 }
 
 #if ! VELKOR_CONTROLLER_BUILD
@@ -434,13 +434,13 @@ TEST_F (ProcessorBlock, HostMidiIsReflectedIntoTheEditor)
 {
     struct Case { Bytes message; std::vector<StateEvent> events; };
     const Case cases[] = {
-        { { 0x93, 60, 100 }, { makeStateEvent (NoteOn, 4, 60, 100) } },
-        { { 0x93, 60, 0 }, { makeStateEvent (NoteOff, 4, 60, 0) } },
-        { { 0x80, 61, 40 }, { makeStateEvent (NoteOff, 1, 61, 0) } },
-        { { 0xb0, 7, 90 }, { makeStateEvent (Controller, 1, 7, 90) } },
-        { { 0xbf, 74, 3 }, { makeStateEvent (Controller, 16, 74, 3) } },
+        { { 0x93, 60, 100 }, { makeStateEvent (StateEventKind::noteOn, 4, 60, 100) } },
+        { { 0x93, 60, 0 }, { makeStateEvent (StateEventKind::noteOff, 4, 60, 0) } },
+        { { 0x80, 61, 40 }, { makeStateEvent (StateEventKind::noteOff, 1, 61, 0) } },
+        { { 0xb0, 7, 90 }, { makeStateEvent (StateEventKind::controller, 1, 7, 90) } },
+        { { 0xbf, 74, 3 }, { makeStateEvent (StateEventKind::controller, 16, 74, 3) } },
         { { 0xb0, 0, 1 }, {} },
-        { { 0xe1, 0x11, 0x45 }, { makeStateEvent (PitchWheel, 2, 0, 0x45) } },
+        { { 0xe1, 0x11, 0x45 }, { makeStateEvent (StateEventKind::pitchWheel, 2, 0, 0x45) } },
         { { 0xd0, 30 }, {} },
         { { 0xf0, 0x7e, 0x7f, 0xf7 }, {} },
     };
@@ -451,12 +451,12 @@ TEST_F (ProcessorBlock, HostMidiIsReflectedIntoTheEditor)
 
     for (const auto& c : cases)
     {
-        state.takeEvents();
+        state.eventHub().takeEvents();
         std::vector<juce::uint8> raw (c.message.begin(), c.message.end());
         juce::MidiBuffer midi;
         midi.addEvent (raw.data(), (int) raw.size(), 10);
         process (*p, midi, 512);
-        EXPECT_EQ (state.takeEvents(), c.events) << testing::PrintToString (c.message);
+        EXPECT_EQ (state.eventHub().takeEvents(), c.events) << testing::PrintToString (c.message);
     }
 }
 
@@ -467,7 +467,7 @@ TEST_F (ProcessorBlock, HostBankAndProgramChangesSelectTheProgramOnTheSynth)
     prepare (*p, 44100.0, 512);
     state.bankStore().synthBank (1).setProgramName (0, "Bank B Zero");
     state.bankStore().synthBank (1).setProgramName (7, "Bank B Seven");
-    state.takeEvents();
+    state.eventHub().takeEvents();
 
     const auto blockWith = [&] (std::initializer_list<juce::MidiMessage> messages)
     {
@@ -485,12 +485,12 @@ TEST_F (ProcessorBlock, HostBankAndProgramChangesSelectTheProgramOnTheSynth)
     EXPECT_EQ (state.bankStore().getCurrentLocation().bank, 1);
     EXPECT_EQ (state.bankStore().pluginBank().getEditBufferName(), "Bank B Zero     ");
     EXPECT_EQ (sentMessages(), (std::vector<Bytes> { { 0xb0, 32, 1 }, { 0xc0, 0 } }));
-    EXPECT_EQ (state.takeEvents(), (std::vector<StateEvent> { makeStateEvent (EditBufferLoaded, 0, 0, 0) }));
+    EXPECT_EQ (state.eventHub().takeEvents(), (std::vector<StateEvent> { makeStateEvent (StateEventKind::editBufferLoaded) }));
 
     // The same bank again changes nothing.
     blockWith ({ juce::MidiMessage::controllerEvent (1, 32, 1) });
     EXPECT_TRUE (sentMessages().empty());
-    EXPECT_TRUE (state.takeEvents().empty());
+    EXPECT_TRUE (state.eventHub().takeEvents().empty());
 
     blockWith ({ juce::MidiMessage::programChange (1, 7) });
     EXPECT_EQ (state.bankStore().getCurrentLocation().program, 7);
@@ -501,7 +501,7 @@ TEST_F (ProcessorBlock, HostBankAndProgramChangesSelectTheProgramOnTheSynth)
     EXPECT_EQ (synth.getCurrentBank(), 1);
     EXPECT_EQ (synth.getCurrentProgram(), 7);
     EXPECT_EQ (sentMessages(), (std::vector<Bytes> { { 0xb0, 32, 1 }, { 0xc0, 7 } }));
-    EXPECT_EQ (state.takeHostChanges().size(), 0);
+    EXPECT_EQ (state.eventHub().takeHostChanges().size(), 0);
 }
 
 #else
@@ -511,7 +511,7 @@ TEST_F (ProcessorBlock, TheControllerBuildNeitherForwardsNorReflectsHostMidi)
     auto p = makeProcessor();
     auto& state = p->getMidiCntrState();
     prepare (*p, 44100.0, 512);
-    state.takeEvents();
+    state.eventHub().takeEvents();
 
     juce::MidiBuffer midi;
     midi.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100), 0);
@@ -521,7 +521,7 @@ TEST_F (ProcessorBlock, TheControllerBuildNeitherForwardsNorReflectsHostMidi)
 
     EXPECT_TRUE (midi.isEmpty());
     EXPECT_TRUE (sentBlocks (*p).empty());
-    EXPECT_TRUE (state.takeEvents().empty());
+    EXPECT_TRUE (state.eventHub().takeEvents().empty());
     EXPECT_EQ (state.bankStore().getCurrentLocation().bank, 0);
     EXPECT_EQ (state.bankStore().getCurrentLocation().program, 0);
 }

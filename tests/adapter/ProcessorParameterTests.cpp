@@ -30,14 +30,14 @@ struct SendCase
     int index;
     int value;
     std::vector<int> bytes;
-    std::vector<int> eventKinds;
+    std::vector<StateEventKind> eventKinds;
 };
 
 const SendCase sendCases[] = {
-    { "mod wheel",        186,   64, { 0xb0, 1, 64 },       { Controller } },
+    { "mod wheel",        186,   64, { 0xb0, 1, 64 },       { StateEventKind::controller } },
     { "volume",           192,   90, { 0xb0, 7, 90 },       {} },
     { "controller 127",   312,    5, { 0xb0, 127, 5 },      {} },
-    { "pitch bend",       441, 8200, { 0xe0, 8, 64 },       { PitchWheel } },
+    { "pitch bend",       441, 8200, { 0xe0, 8, 64 },       { StateEventKind::pitchWheel } },
     { "channel pressure", 442,   77, { 0xd0, 77 },          {} },
     { "aftertouch C5",    373,   33, { 0xa0, 60, 33 },      {} },
     { "bank",             217,    1, {},                     {} },
@@ -201,7 +201,7 @@ TEST_F (ProcessorParameters, HostAutomationOfASynthParameterReachesTheSynthOnce)
 
     EXPECT_EQ (flatten (sentMessages()), nrpnBytes (nrpnOf (index), 64));
     EXPECT_EQ (state.bankStore().pluginBank().getEditBufferByte (index), 64);
-    EXPECT_EQ (eventKinds (state), std::vector<int> { ParameterChanged });
+    EXPECT_EQ (eventKinds (state), std::vector<StateEventKind> { StateEventKind::parameterChanged });
 
     link.pump();
     EXPECT_EQ (synth.getEditBuffer()[(size_t) index], 64);
@@ -288,7 +288,7 @@ TEST_F (ProcessorParameters, AnEditorEditIsSentOnceAndReportedInsideAGesture)
     p->setParameterFromEditor (20, 64, false, true);
 
     EXPECT_EQ (flatten (sentMessages()), nrpnBytes (nrpnOf (20), 64));
-    EXPECT_EQ (eventKinds (state), std::vector<int> { ParameterChanged });
+    EXPECT_EQ (eventKinds (state), std::vector<StateEventKind> { StateEventKind::parameterChanged });
     ASSERT_EQ (host.reports.size(), 2u);
     EXPECT_EQ (host.reports[0].kind, Report::begin);
     EXPECT_EQ (host.reports[1].kind, Report::change);
@@ -358,7 +358,7 @@ TEST_F (ProcessorParameters, AChangeOnTheSynthReachesTheHostInsideAGestureAndGoe
     EXPECT_EQ (host.reports[0].kind, Report::begin);
     EXPECT_FLOAT_EQ (host.reports[1].value, 50.0f / (float) state.tables.paramMax[20]);
     EXPECT_TRUE (sentMessages().empty());
-    EXPECT_EQ (eventKinds (state), std::vector<int> { ParameterChanged });
+    EXPECT_EQ (eventKinds (state), std::vector<StateEventKind> { StateEventKind::parameterChanged });
 
     p->timerCallback();
     EXPECT_EQ (host.count (Report::end, 20), 1);
@@ -418,11 +418,11 @@ TEST_F (ProcessorParameters, ABurstOfChangesReachesTheHostWithTheNewestValues)
 
     for (int i = 0; i < 1000; ++i)
     {
-        state.queueHostChange (20, i % 100);
-        state.queueHostChange (441, i);
+        state.eventHub().queueHostChange (20, i % 100);
+        state.eventHub().queueHostChange (441, i);
     }
 
-    state.queueHostChange (20, 77);
+    state.eventHub().queueHostChange (20, 77);
     MessagePump::dispatchPending();
 
     ASSERT_GE (host.reports.size(), 4u);
@@ -431,7 +431,7 @@ TEST_F (ProcessorParameters, ABurstOfChangesReachesTheHostWithTheNewestValues)
     EXPECT_EQ (host.reports[3].index, 20);
     EXPECT_FLOAT_EQ (host.reports[3].value, 77.0f / (float) max);
     EXPECT_EQ (state.bankStore().pluginBank().getEditBufferByte (20), 77);
-    EXPECT_EQ (eventKinds (state), std::vector<int> { ParameterChanged });
+    EXPECT_EQ (eventKinds (state), std::vector<StateEventKind> { StateEventKind::parameterChanged });
     EXPECT_TRUE (sentMessages().empty());
 }
 
@@ -440,9 +440,9 @@ TEST_F (ProcessorParameters, HostChangesForUnknownIndicesAreIgnored)
     auto p = makeProcessor();
     HostRecorder host (*p);
 
-    p->getMidiCntrState().queueHostChange (443, 1);
-    p->getMidiCntrState().queueHostChange (999, 1);
-    p->getMidiCntrState().queueHostChange (5000, 1);
+    p->getMidiCntrState().eventHub().queueHostChange (443, 1);
+    p->getMidiCntrState().eventHub().queueHostChange (999, 1);
+    p->getMidiCntrState().eventHub().queueHostChange (5000, 1);
     MessagePump::dispatchPending();
 
     EXPECT_TRUE (host.reports.empty());

@@ -28,7 +28,7 @@ TEST_F (ProcessorPrograms, ChoosingASlotRecallsItAndTellsTheEditor)
 
     EXPECT_EQ (p->getCurrentProgram(), 5);
     EXPECT_EQ (state.bankStore().pluginBank().getEditBuffer(), distinctProgram (5, "Slot Five"));
-    EXPECT_EQ (eventKinds (state), (std::vector<int> { EditBufferLoaded, HostProgramChanged }));
+    EXPECT_EQ (eventKinds (state), (std::vector<StateEventKind> { StateEventKind::editBufferLoaded, StateEventKind::hostProgramChanged }));
     EXPECT_TRUE (sentMessages().empty());     // the synth hears nothing of the plug-in's bank
 }
 
@@ -65,7 +65,7 @@ TEST_F (ProcessorPrograms, RenamingASlotMakesItCurrentWithoutAProgramEvent)
     EXPECT_EQ (p->getProgramName (7), "Bass            ");
     EXPECT_EQ (p->getCurrentProgram(), 7);
     EXPECT_EQ (state.bankStore().pluginBank().getEditBufferName(), "Bass            ");
-    EXPECT_EQ (eventKinds (state), std::vector<int> { EditBufferLoaded });
+    EXPECT_EQ (eventKinds (state), std::vector<StateEventKind> { StateEventKind::editBufferLoaded });
 }
 
 TEST_F (ProcessorPrograms, DestructionEndsTheOpenGesturesBeforeTheFilesAreWritten)
@@ -90,7 +90,7 @@ TEST_F (ProcessorPrograms, DestructionEndsTheOpenGesturesBeforeTheFilesAreWritte
     auto p = makeProcessor();
     p->setParameterFromEditor (3, 10, false, true);
     p->setParameterFromEditor (7, 10, true, true);
-    p->getMidiCntrState().queueHostChange (441, 100);
+    p->getMidiCntrState().eventHub().queueHostChange (441, 100);
     MessagePump::dispatchPending();
 
     p->addListener (&listener);

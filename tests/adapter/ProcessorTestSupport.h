@@ -104,12 +104,12 @@ protected:
     }
 
     /** Events queued for the editor since the last call, kinds only. */
-    static std::vector<int> eventKinds (MidiCntrState& state)
+    static std::vector<StateEventKind> eventKinds (MidiCntrState& state)
     {
-        std::vector<int> kinds;
+        std::vector<StateEventKind> kinds;
 
-        for (auto e : state.takeEvents())
-            kinds.push_back (stateEventKind (e));
+        for (auto e : state.eventHub().takeEvents())
+            kinds.push_back (e.kind);
 
         return kinds;
     }

@@ -17,7 +17,7 @@ class ReceivingExchanges : public ReceivingTest
 {
 protected:
     /** What the main window does when the user starts a bank receive. */
-    void startBankReceive (int kind, int bank)
+    void startBankReceive (BankTransferKind kind, int bank)
     {
         state->bankTransfer = { true, true, kind };
         state->requestProgram (5, bank, 0);
@@ -42,10 +42,10 @@ protected:
 
         for (int b : banks)
             for (int p = 0; p < Bank_Program::numSlots; ++p)
-                events.push_back (makeStateEvent (BankTransferProgress, 0, b, p));
+                events.push_back (makeStateEvent (StateEventKind::bankTransferProgress, 0, b, p));
 
-        events.push_back (makeStateEvent (ProgramStored, 0, 0, 0));
-        events.push_back (makeStateEvent (BankTransferEnded, 0, 0, 0));
+        events.push_back (makeStateEvent (StateEventKind::programStored));
+        events.push_back (makeStateEvent (StateEventKind::bankTransferEnded));
         return events;
     }
 };
@@ -61,7 +61,7 @@ TEST_F (ReceivingExchanges, TheEditBufferIsReceived)
 
     EXPECT_EQ (sentSysex(), (std::vector<Bytes> { editBufferRequest }));
     EXPECT_EQ (editBuffer(), bytesOf (image));
-    EXPECT_EQ (takeEventKinds(), (std::vector<int> { EditBufferLoaded }));
+    EXPECT_EQ (takeEventKinds(), (std::vector<StateEventKind> { StateEventKind::editBufferLoaded }));
     EXPECT_EQ (state->bankStore().synthBank (0).getBankData(), bankBefore);
     EXPECT_TRUE (state->sysexBuffer.isEmpty());
 }
@@ -77,7 +77,7 @@ TEST_F (ReceivingExchanges, AProgramOutsideABankReceiveIsStoredAndEdited)
     EXPECT_EQ (state->bankStore().getCurrentLocation().program, 9);
     EXPECT_EQ (bankProgram (1, 9), expected);
     EXPECT_EQ (editBuffer(), expected);
-    EXPECT_EQ (takeEventKinds(), (std::vector<int> { ProgramStored, EditBufferLoaded }));
+    EXPECT_EQ (takeEventKinds(), (std::vector<StateEventKind> { StateEventKind::programStored, StateEventKind::editBufferLoaded }));
 }
 
 TEST_F (ReceivingExchanges, OneBankIsReceivedProgramByProgram)
@@ -86,7 +86,7 @@ TEST_F (ReceivingExchanges, OneBankIsReceivedProgramByProgram)
     const auto bankA = state->bankStore().synthBank (0).getBankData();
     const auto bankC = state->bankStore().synthBank (2).getBankData();
 
-    startBankReceive (0, 1);
+    startBankReceive (BankTransferKind::receiveOneBank, 1);
     link->pump();
 
     std::vector<Bytes> requests;
@@ -95,7 +95,7 @@ TEST_F (ReceivingExchanges, OneBankIsReceivedProgramByProgram)
 
     EXPECT_EQ (sentSysex(), requests);
     expectBankEqualsSynth (1);
-    EXPECT_EQ (state->takeEvents(), bankReceiveEvents ({ 1 }));
+    EXPECT_EQ (state->eventHub().takeEvents(), bankReceiveEvents ({ 1 }));
     EXPECT_EQ (state->transferBank.load(), 1);
     EXPECT_EQ (state->transferSlot.load(), 127);
 
@@ -106,7 +106,7 @@ TEST_F (ReceivingExchanges, OneBankIsReceivedProgramByProgram)
 
 TEST_F (ReceivingExchanges, AllBanksAreReceivedOneAfterTheOther)
 {
-    startBankReceive (7, 0);
+    startBankReceive (BankTransferKind::receiveAllBanks, 0);
     link->pump();
 
     const auto requests = sentSysex();
@@ -117,27 +117,27 @@ TEST_F (ReceivingExchanges, AllBanksAreReceivedOneAfterTheOther)
     for (int b = 0; b < 3; ++b)
         expectBankEqualsSynth (b);
 
-    EXPECT_EQ (state->takeEvents(), bankReceiveEvents ({ 0, 1, 2 }));
+    EXPECT_EQ (state->eventHub().takeEvents(), bankReceiveEvents ({ 0, 1, 2 }));
 }
 
 TEST_F (ReceivingExchanges, AnAllBanksReceiveStartedAtBankCEndsWithIt)
 {
-    startBankReceive (7, 2);
+    startBankReceive (BankTransferKind::receiveAllBanks, 2);
     link->pump();
 
     EXPECT_EQ (sentSysex().size(), 128u);
-    EXPECT_EQ (state->takeEvents(), bankReceiveEvents ({ 2 }));
+    EXPECT_EQ (state->eventHub().takeEvents(), bankReceiveEvents ({ 2 }));
 }
 
 TEST_F (ReceivingExchanges, ABankReceiveWaitsForALostAnswerUntilCancelled)
 {
     synth.dropAnswers (1);
-    startBankReceive (0, 0);
+    startBankReceive (BankTransferKind::receiveOneBank, 0);
     link->pump();
     link->pump();
 
     EXPECT_EQ (sentSysex().size(), 1u);
-    EXPECT_TRUE (state->takeEvents().empty()) << "no time-out ends it";
+    EXPECT_TRUE (state->eventHub().takeEvents().empty()) << "no time-out ends it";
 
     endBankReceive();
     state->requestProgram (5, 0, 41);
@@ -147,20 +147,20 @@ TEST_F (ReceivingExchanges, ABankReceiveWaitsForALostAnswerUntilCancelled)
     EXPECT_EQ (sentSysex().size(), 2u) << "a dump after Cancel asks for nothing more";
     EXPECT_EQ (bankProgram (0, 41), expected);
     EXPECT_EQ (editBuffer(), expected);
-    EXPECT_EQ (takeEventKinds(), (std::vector<int> { ProgramStored, EditBufferLoaded }));
+    EXPECT_EQ (takeEventKinds(), (std::vector<StateEventKind> { StateEventKind::programStored, StateEventKind::editBufferLoaded }));
 }
 
 TEST_F (ReceivingExchanges, DumpsDuringABankReceiveThatIsNoLongerRunningAreStoredQuietly)
 {
     // The transfer ended while bankReceiveMode was still set: the dump is kept, nothing more
     // is asked for or reported.
-    state->bankTransfer = { false, true, -1 };
+    state->bankTransfer = { false, true, BankTransferKind::none };
     state->requestProgram (5, 2, 100);
     link->pump();
 
     EXPECT_EQ (bankProgram (2, 100), bytesOf (synth.getProgram (2, 100)));
     EXPECT_EQ (sentSysex().size(), 1u);
-    EXPECT_TRUE (state->takeEvents().empty());
+    EXPECT_TRUE (state->eventHub().takeEvents().empty());
 }
 
 TEST_F (ReceivingExchanges, TheGlobalDumpFillsTheGlobalsAndBringsTheSynthOnline)
@@ -181,7 +181,7 @@ TEST_F (ReceivingExchanges, TheGlobalDumpFillsTheGlobalsAndBringsTheSynthOnline)
 
     EXPECT_EQ (state->settingsStore().getGlobalParam (18), 0);
     EXPECT_TRUE (state->synthOnline.load());
-    EXPECT_EQ (takeEventKinds(), (std::vector<int> { SynthOffline, SynthOnline }));
+    EXPECT_EQ (takeEventKinds(), (std::vector<StateEventKind> { StateEventKind::synthOffline, StateEventKind::synthOnline }));
 }
 
 TEST_F (ReceivingExchanges, DuringAConnectionCheckTheFindingStepIsSaved)
@@ -199,12 +199,12 @@ TEST_F (ReceivingExchanges, DuringAConnectionCheckTheFindingStepIsSaved)
     // The MIDI input thread only asks for the file; the message thread writes it.
     EXPECT_TRUE (state->settingsStore().isSaveRequested());
     EXPECT_NE (SettingsList::split (settingsFile().loadFileAsString())[SettingsList::scanRoundItem], "3");
-    state->dispatchPendingEvents();
+    state->eventHub().dispatchPendingEvents();
 
     const auto saved = SettingsList::split (settingsFile().loadFileAsString());
     EXPECT_EQ (saved[SettingsList::scanRoundItem], "3");
     EXPECT_EQ (saved[SettingsList::scanAttemptItem], "4");
-    EXPECT_EQ (takeEventKinds(), (std::vector<int> { SynthOffline, SynthOnline }));
+    EXPECT_EQ (takeEventKinds(), (std::vector<StateEventKind> { StateEventKind::synthOffline, StateEventKind::synthOnline }));
 }
 
 TEST_F (ReceivingExchanges, WithoutAConnectionCheckTheSettingsAreLeftAlone)
@@ -232,7 +232,7 @@ TEST_F (ReceivingExchanges, AProgramSentToTheSynthComesBackUnchanged)
     EXPECT_EQ (bytesOf (synth.getProgram (1, 64)), bytesOf (image));
 
     state->bankStore().synthBank (1).setProgram (64, TestSynthesizer::makeTestProgram (0, 0).data(), 256);
-    state->takeEvents();
+    state->eventHub().takeEvents();
     state->requestProgram (5, 1, 64);
     link->pump();
 
@@ -255,18 +255,18 @@ TEST_F (ReceivingExchanges, AnAnswerInPiecesOfAnySizeIsAssembled)
         link->pump();
 
         EXPECT_EQ (editBuffer(), bytesOf (image)) << "pieces of " << chunk;
-        EXPECT_EQ (takeEventKinds(), (std::vector<int> { EditBufferLoaded })) << "pieces of " << chunk;
+        EXPECT_EQ (takeEventKinds(), (std::vector<StateEventKind> { StateEventKind::editBufferLoaded })) << "pieces of " << chunk;
     }
 }
 
 TEST_F (ReceivingExchanges, ABankReceiveWhoseAnswersArriveInPiecesRunsToItsEnd)
 {
     synth.splitNextAnswer (50);
-    startBankReceive (0, 2);
+    startBankReceive (BankTransferKind::receiveOneBank, 2);
     link->pump();
 
     expectBankEqualsSynth (2);
-    EXPECT_EQ (state->takeEvents(), bankReceiveEvents ({ 2 }));
+    EXPECT_EQ (state->eventHub().takeEvents(), bankReceiveEvents ({ 2 }));
 }
 
 TEST_F (ReceivingExchanges, RealtimeBytesInsideADumpAreSkipped)
@@ -281,7 +281,7 @@ TEST_F (ReceivingExchanges, RealtimeBytesInsideADumpAreSkipped)
         link->pump();
 
         EXPECT_EQ (editBuffer(), bytesOf (image)) << std::hex << (int) realtime;
-        EXPECT_EQ (takeEventKinds(), (std::vector<int> { EditBufferLoaded }));
+        EXPECT_EQ (takeEventKinds(), (std::vector<StateEventKind> { StateEventKind::editBufferLoaded }));
     }
 
     // Also when they travel inside the piece itself.
@@ -304,7 +304,7 @@ TEST_F (ReceivingExchanges, AChannelMessageInsideADumpEndsIt)
     link->pump();
 
     EXPECT_EQ (editBuffer(), before);
-    EXPECT_EQ (state->takeEvents(), (std::vector<StateEvent> { makeStateEvent (NoteOn, 1, 60, 90) }))
+    EXPECT_EQ (state->eventHub().takeEvents(), (std::vector<StateEvent> { makeStateEvent (StateEventKind::noteOn, 1, 60, 90) }))
         << "the note itself gets through";
     EXPECT_TRUE (state->sysexBuffer.isEmpty()) << "the rest of the dump is not collected";
 
@@ -326,7 +326,7 @@ TEST_F (ReceivingExchanges, ATruncatedAnswerLoadsNothingAndTheNextOneReplacesIt)
     link->pump();
 
     EXPECT_EQ (editBuffer(), before);
-    EXPECT_TRUE (state->takeEvents().empty());
+    EXPECT_TRUE (state->eventHub().takeEvents().empty());
     EXPECT_EQ (state->sysexBuffer.size(), 200) << "it waits for its end";
 
     const auto image = distinctImage (2);
@@ -335,7 +335,7 @@ TEST_F (ReceivingExchanges, ATruncatedAnswerLoadsNothingAndTheNextOneReplacesIt)
     link->pump();
 
     EXPECT_EQ (editBuffer(), bytesOf (image));
-    EXPECT_EQ (takeEventKinds(), (std::vector<int> { EditBufferLoaded }));
+    EXPECT_EQ (takeEventKinds(), (std::vector<StateEventKind> { StateEventKind::editBufferLoaded }));
 }
 
 TEST_F (ReceivingExchanges, ADumpWithoutItsF7IsCompletedByALoneF7)
@@ -351,7 +351,7 @@ TEST_F (ReceivingExchanges, ADumpWithoutItsF7IsCompletedByALoneF7)
 
     deliver ({ 0xF7 });
     EXPECT_EQ (editBuffer(), bytesOf (image));
-    EXPECT_EQ (takeEventKinds(), (std::vector<int> { EditBufferLoaded }));
+    EXPECT_EQ (takeEventKinds(), (std::vector<StateEventKind> { StateEventKind::editBufferLoaded }));
     EXPECT_TRUE (state->sysexBuffer.isEmpty());
 }
 
@@ -369,5 +369,5 @@ TEST_F (ReceivingExchanges, PartialSysexCallbacksChangeNothingAndTheWholeMessage
 
     deliver (dump);
     EXPECT_EQ (editBuffer(), bytesOf (image));
-    EXPECT_EQ (takeEventKinds(), (std::vector<int> { EditBufferLoaded }));
+    EXPECT_EQ (takeEventKinds(), (std::vector<StateEventKind> { StateEventKind::editBufferLoaded }));
 }

@@ -100,7 +100,7 @@ TEST_F (ReceivingMalformed, MessagesThatFitNoRuleChangeNothing)
             deliver (message);
 
         EXPECT_TRUE (snapshot() == before) << c.label;
-        EXPECT_TRUE (state->takeEvents().empty()) << c.label;
+        EXPECT_TRUE (state->eventHub().takeEvents().empty()) << c.label;
         EXPECT_TRUE (takeHostChanges().empty()) << c.label;
         EXPECT_TRUE (state->sysexBuffer.isEmpty()) << c.label;
     }
@@ -125,7 +125,7 @@ TEST_F (ReceivingMalformed, ALoneF0FollowedByEndlessDataIsCappedAndDropped)
 
     deliver ({ 0xF7 });
     EXPECT_TRUE (snapshot() == before);
-    EXPECT_TRUE (state->takeEvents().empty());
+    EXPECT_TRUE (state->eventHub().takeEvents().empty());
 
     // A message that long in one piece goes the same way.
     Bytes huge (MidiCntrState::maxSysexSize + 1, 0x11);
@@ -150,7 +150,7 @@ TEST_F (ReceivingMalformed, AnF0StartsAfreshWhateverWasWaiting)
     deliver (Bytes (dump.begin() + 120, dump.end()));
 
     EXPECT_EQ (editBuffer(), bytesOf (image));
-    EXPECT_EQ (takeEventKinds(), (std::vector<int> { EditBufferLoaded }));
+    EXPECT_EQ (takeEventKinds(), (std::vector<StateEventKind> { StateEventKind::editBufferLoaded }));
 }
 
 TEST_F (ReceivingMalformed, GlobalDumpsTakeOnlyWholeNibblePairs)
@@ -192,6 +192,6 @@ TEST_F (ReceivingMalformed, GlobalDumpsTakeOnlyWholeNibblePairs)
             EXPECT_EQ (state->settingsStore().getGlobalParam (row), value) << c.label << ", row " << row;
 
         EXPECT_TRUE (state->synthOnline.load()) << c.label;
-        EXPECT_EQ (takeEventKinds(), (std::vector<int> { SynthOnline })) << c.label;
+        EXPECT_EQ (takeEventKinds(), (std::vector<StateEventKind> { StateEventKind::synthOnline })) << c.label;
     }
 }

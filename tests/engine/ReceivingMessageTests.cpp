@@ -17,14 +17,14 @@ TEST_F (ReceivingMessages, ChannelMessagesBecomeEventsAndHostChanges)
     };
 
     const Case cases[] = {
-        { "note on",               { 0x91, 60, 100 }, { makeStateEvent (NoteOn, 2, 60, 100) },  {}, 1 },
-        { "note on, velocity 0",   { 0x90, 61, 0 },   { makeStateEvent (NoteOff, 1, 61, 0) },   {}, 1 },
-        { "note off",              { 0x8F, 62, 40 },  { makeStateEvent (NoteOff, 16, 62, 0) },  {}, 1 },
-        { "pitch wheel",           { 0xE0, 0x00, 0x40 }, { makeStateEvent (PitchWheel, 1, 0, 64) }, { { 441, 8192 } }, 0 },
-        { "pitch wheel extremes",  { 0xE0, 0x7F, 0x7F }, { makeStateEvent (PitchWheel, 1, 0, 127) }, { { 441, 16383 } }, 0 },
+        { "note on",               { 0x91, 60, 100 }, { makeStateEvent (StateEventKind::noteOn, 2, 60, 100) },  {}, 1 },
+        { "note on, velocity 0",   { 0x90, 61, 0 },   { makeStateEvent (StateEventKind::noteOff, 1, 61, 0) },   {}, 1 },
+        { "note off",              { 0x8F, 62, 40 },  { makeStateEvent (StateEventKind::noteOff, 16, 62, 0) },  {}, 1 },
+        { "pitch wheel",           { 0xE0, 0x00, 0x40 }, { makeStateEvent (StateEventKind::pitchWheel, 1, 0, 64) }, { { 441, 8192 } }, 0 },
+        { "pitch wheel extremes",  { 0xE0, 0x7F, 0x7F }, { makeStateEvent (StateEventKind::pitchWheel, 1, 0, 127) }, { { 441, 16383 } }, 0 },
         { "poly aftertouch",       { 0xA0, 60, 34 },  {}, { { 373, 34 } }, 0 },
         { "channel pressure",      { 0xD3, 51 },      {}, { { 442, 51 } }, 0 },
-        { "modulation wheel",      { 0xB0, 1, 64 },   { makeStateEvent (Controller, 1, 1, 64) }, { { 186, 64 } }, 0 },
+        { "modulation wheel",      { 0xB0, 1, 64 },   { makeStateEvent (StateEventKind::controller, 1, 1, 64) }, { { 186, 64 } }, 0 },
         { "bank select LSB",       { 0xB0, 32, 2 },   {}, { { 217, 2 } }, 0 },
         { "bank select MSB",       { 0xB0, 0, 1 },    {}, {}, 0 },
         { "volume",                { 0xB0, 7, 90 },   {}, {}, 0 },
@@ -35,13 +35,13 @@ TEST_F (ReceivingMessages, ChannelMessagesBecomeEventsAndHostChanges)
 
     for (const auto& c : cases)
     {
-        state->hostNotes.clear();
+        state->eventHub().getHostNotes().clear();
 
         deliver (c.message);
 
-        EXPECT_EQ (state->takeEvents(), c.events) << c.label;
+        EXPECT_EQ (state->eventHub().takeEvents(), c.events) << c.label;
         EXPECT_EQ (takeHostChanges(), c.hostChanges) << c.label;
-        EXPECT_EQ (state->hostNotes.getNumWaiting(), c.notesForHost) << c.label;
+        EXPECT_EQ (state->eventHub().getHostNotes().getNumWaiting(), c.notesForHost) << c.label;
     }
 
     EXPECT_EQ (state->bankStore().getCurrentLocation().bank, 2);
@@ -53,7 +53,7 @@ TEST_F (ReceivingMessages, AProgramChangeLoadsTheStoredCopyOfThatProgram)
     synth.selectProgram (2, 5);        // sends B0 20 02, C0 05
 
     EXPECT_EQ (takeHostChanges(), (std::vector<HostChangePair> { { 217, 2 }, { 184, 5 } }));
-    EXPECT_EQ (takeEventKinds(), (std::vector<int> { EditBufferLoaded }));
+    EXPECT_EQ (takeEventKinds(), (std::vector<StateEventKind> { StateEventKind::editBufferLoaded }));
     EXPECT_EQ (state->bankStore().getCurrentLocation().bank, 2);
     EXPECT_EQ (state->bankStore().getCurrentLocation().program, 5);
     EXPECT_EQ (editBuffer(), bankProgram (2, 5));
@@ -92,7 +92,7 @@ TEST_F (ReceivingMessages, ParameterNrpnsBecomeHostChanges)
         EXPECT_EQ (takeHostChanges(), (std::vector<HostChangePair> { c.expected })) << "NRPN " << c.nrpn;
     }
 
-    EXPECT_TRUE (state->takeEvents().empty());
+    EXPECT_TRUE (state->eventHub().takeEvents().empty());
 }
 
 TEST_F (ReceivingMessages, AParameterTurnedOnTheSynthReachesTheHost)
@@ -118,7 +118,7 @@ TEST_F (ReceivingMessages, AfterAnNrpnResetADataEntryWithoutANewNumberChangesNot
     synth.sendNrpn (20, 2 * 128 + 5);
     synth.sendNrpn (386, 1);        // a global setting: its row is told to the editor
     EXPECT_EQ (takeHostChanges(), (std::vector<HostChangePair> { { 25, 261 } }));
-    state->takeEvents();
+    state->eventHub().takeEvents();
 
     // Asked from this (the message) thread; the MIDI input carries it out with its next
     // message, so data entries alone now address no parameter and no global setting.
@@ -127,7 +127,7 @@ TEST_F (ReceivingMessages, AfterAnNrpnResetADataEntryWithoutANewNumberChangesNot
     deliver ({ 0xB0, 38, 9 });
 
     EXPECT_TRUE (takeHostChanges().empty());
-    EXPECT_TRUE (state->takeEvents().empty());
+    EXPECT_TRUE (state->eventHub().takeEvents().empty());
     EXPECT_EQ (state->settingsStore().getGlobalParam (2), 1) << "the global setting keeps its value";
 
     // A new number is taken as before.
@@ -153,7 +153,7 @@ TEST_F (ReceivingMessages, GlobalNrpnsSetTheirRowAndTellTheEditor)
     {
         synth.sendNrpn (c.nrpn, c.value);
         EXPECT_EQ (state->settingsStore().getGlobalParam (c.row), c.stored) << "NRPN " << c.nrpn;
-        EXPECT_EQ (state->takeEvents(), (std::vector<StateEvent> { makeStateEvent (GlobalParameterChanged, 0, 0, c.row) }))
+        EXPECT_EQ (state->eventHub().takeEvents(), (std::vector<StateEvent> { makeStateEvent (StateEventKind::globalParameterChanged, 0, 0, c.row) }))
             << "NRPN " << c.nrpn;
     }
 
@@ -168,7 +168,7 @@ TEST_F (ReceivingMessages, EveryGlobalSettingChangedOnTheSynthArrivesButPressure
 
         const bool ignored = row == 15;     // its NRPN 393 is not taken on receipt
         EXPECT_EQ (state->settingsStore().getGlobalParam (row), ignored ? 0 : 1) << "row " << row;
-        EXPECT_EQ (state->takeEvents().size(), ignored ? 0u : 1u) << "row " << row;
+        EXPECT_EQ (state->eventHub().takeEvents().size(), ignored ? 0u : 1u) << "row " << row;
     }
 }
 
@@ -177,7 +177,7 @@ TEST_F (ReceivingMessages, IgnoredAndUnknownHighNrpnsChangeNothing)
     for (int nrpn : { 380, 383, 392, 393, 401, 402, 403, 405, 407, 1000, 16383 })
         synth.sendNrpn (nrpn, 1);
 
-    EXPECT_TRUE (state->takeEvents().empty());
+    EXPECT_TRUE (state->eventHub().takeEvents().empty());
     EXPECT_TRUE (takeHostChanges().empty());
 
     for (int row = 0; row < SettingsStore::numGlobalParams; ++row)
@@ -192,7 +192,7 @@ TEST_F (ReceivingMessages, NotesFromTheSynthWaitForTheHostsNextBlock)
     synth.sendNoteOff (60);
 
     juce::MidiBuffer block;
-    state->hostNotes.spreadInto (block, 64);
+    state->eventHub().getHostNotes().spreadInto (block, 64);
 
     std::vector<juce::MidiMessage> notes;
 
@@ -203,7 +203,7 @@ TEST_F (ReceivingMessages, NotesFromTheSynthWaitForTheHostsNextBlock)
     EXPECT_TRUE (notes[0].isNoteOn());
     EXPECT_EQ (notes[0].getNoteNumber(), 60);
     EXPECT_TRUE (notes[1].isNoteOff());
-    EXPECT_EQ (state->hostNotes.getNumWaiting(), 0);
+    EXPECT_EQ (state->eventHub().getHostNotes().getNumWaiting(), 0);
 }
 
 //==============================================================================
@@ -217,7 +217,7 @@ TEST_F (ReceivingMessages, RecallCurrentProgramCopiesThatPresetSlotIntoTheEditBu
 
     EXPECT_EQ (state->bankStore().getCurrentPluginProgram(), 0);
     EXPECT_EQ (editBuffer(), bytesOf (image));
-    EXPECT_EQ (takeEventKinds(), (std::vector<int> { EditBufferLoaded }));
+    EXPECT_EQ (takeEventKinds(), (std::vector<StateEventKind> { StateEventKind::editBufferLoaded }));
 
     const auto other = distinctImage (9);
     state->bankStore().pluginBank().setProgram (127, other.data(), other.size());
@@ -228,7 +228,7 @@ TEST_F (ReceivingMessages, RecallCurrentProgramCopiesThatPresetSlotIntoTheEditBu
     state->bankStore().setCurrentPluginProgram (128);      // no such slot
     state->bankStore().recallCurrentProgram();
     EXPECT_EQ (editBuffer(), bytesOf (other));
-    EXPECT_EQ (takeEventKinds(), (std::vector<int> { EditBufferLoaded }));
+    EXPECT_EQ (takeEventKinds(), (std::vector<StateEventKind> { StateEventKind::editBufferLoaded }));
 }
 
 TEST_F (ReceivingMessages, StoreProgramDataGoesToABankSlotOrTheEditBuffer)
@@ -239,7 +239,7 @@ TEST_F (ReceivingMessages, StoreProgramDataGoesToABankSlotOrTheEditBuffer)
     state->bankStore().storeProgramData (true, 2, 17, image.data(), (int) image.size());
     EXPECT_EQ (bankProgram (2, 17), bytesOf (image));
     EXPECT_EQ (editBuffer(), editBefore);
-    EXPECT_EQ (takeEventKinds(), (std::vector<int> { ProgramStored, EditBufferLoaded }));
+    EXPECT_EQ (takeEventKinds(), (std::vector<StateEventKind> { StateEventKind::programStored, StateEventKind::editBufferLoaded }));
 
     const Bytes shortData { 1, 2, 3 };
     state->bankStore().storeProgramData (false, 0, 0, shortData.data(), (int) shortData.size());
@@ -247,7 +247,7 @@ TEST_F (ReceivingMessages, StoreProgramDataGoesToABankSlotOrTheEditBuffer)
     Bytes expected (256, 0);
     std::copy (shortData.begin(), shortData.end(), expected.begin());
     EXPECT_EQ (editBuffer(), expected) << "a short image is zero-filled";
-    EXPECT_EQ (takeEventKinds(), (std::vector<int> { EditBufferLoaded }));
+    EXPECT_EQ (takeEventKinds(), (std::vector<StateEventKind> { StateEventKind::editBufferLoaded }));
 }
 
 TEST_F (ReceivingMessages, StoreProgramDataRefusesPlacesThatDoNotExist)
@@ -270,7 +270,7 @@ TEST_F (ReceivingMessages, StoreProgramDataRefusesPlacesThatDoNotExist)
     {
         state->bankStore().storeProgramData (c.toBank, c.bank, c.slot, c.withData ? image.data() : nullptr, c.length);
 
-        EXPECT_TRUE (state->takeEvents().empty()) << c.label;
+        EXPECT_TRUE (state->eventHub().takeEvents().empty()) << c.label;
         EXPECT_EQ (editBuffer(), editBefore) << c.label;
         EXPECT_EQ (state->bankStore().synthBank (0).getBankData(), bankBefore) << c.label;
     }

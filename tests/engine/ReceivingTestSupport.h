@@ -29,8 +29,8 @@ protected:
 
         link = std::make_unique<TestSynthesizerLink> (*backend, synth);
         link->followPorts (state->ports.get());
-        state->takeEvents();
-        state->takeHostChanges();
+        state->eventHub().takeEvents();
+        state->eventHub().takeHostChanges();
     }
 
     void TearDown() override
@@ -53,12 +53,12 @@ protected:
                             bytes.begin() + (std::ptrdiff_t) std::min (bytes.size(), pos + chunkSize)));
     }
 
-    std::vector<int> takeEventKinds()
+    std::vector<StateEventKind> takeEventKinds()
     {
-        std::vector<int> kinds;
+        std::vector<StateEventKind> kinds;
 
-        for (auto e : state->takeEvents())
-            kinds.push_back (stateEventKind (e));
+        for (auto e : state->eventHub().takeEvents())
+            kinds.push_back (e.kind);
 
         return kinds;
     }
@@ -67,7 +67,7 @@ protected:
     {
         std::vector<HostChangePair> changes;
 
-        for (auto word : state->takeHostChanges())
+        for (auto word : state->eventHub().takeHostChanges())
             changes.emplace_back ((int) (word >> 16), (int) (word & 0xffff));
 
         return changes;

@@ -174,22 +174,22 @@ TEST_F (Sending, RequestsAreTheSynthsSysEx)
                                              { 0xf0, 0x01, 0x27, 0x06, 0xf7 } }));
 
     state->synthOnline = true;
-    state->takeEvents();
+    state->eventHub().takeEvents();
     state->requestGlobalParameters();
     EXPECT_FALSE (state->synthOnline.load());
     EXPECT_EQ (sent(), (std::vector<Bytes> { { 0xf0, 0x01, 0x27, 0x0e, 0xf7 } }));
 
-    const auto events = state->takeEvents();
+    const auto events = state->eventHub().takeEvents();
     ASSERT_EQ (events.size(), 1u);
-    EXPECT_EQ (stateEventKind (events[0]), SynthOffline);
+    EXPECT_EQ (events[0].kind, StateEventKind::synthOffline);
 }
 
 TEST_F (Sending, SelectProgramLoadsTheSlotTellsTheHostAndTheSynth)
 {
     auto& bankB = state->bankStore().synthBank (1);
     bankB.setProgramName (5, "Chosen One");
-    state->takeEvents();
-    state->takeHostChanges();
+    state->eventHub().takeEvents();
+    state->eventHub().takeHostChanges();
 
     state->selectProgram (1, 5, true, true);
 
@@ -198,11 +198,11 @@ TEST_F (Sending, SelectProgramLoadsTheSlotTellsTheHostAndTheSynth)
     EXPECT_EQ (state->bankStore().getCurrentLocation().bank, 1);
     EXPECT_EQ (state->bankStore().getCurrentLocation().program, 5);
 
-    const auto events = state->takeEvents();
+    const auto events = state->eventHub().takeEvents();
     ASSERT_EQ (events.size(), 1u);
-    EXPECT_EQ (stateEventKind (events[0]), EditBufferLoaded);
+    EXPECT_EQ (events[0].kind, StateEventKind::editBufferLoaded);
 
-    const auto changes = state->takeHostChanges();
+    const auto changes = state->eventHub().takeHostChanges();
     ASSERT_EQ (changes.size(), 2);
     EXPECT_EQ (changes[0], (HostChange) (217 * 65536 + 1));
     EXPECT_EQ (changes[1], (HostChange) (184 * 65536 + 5));

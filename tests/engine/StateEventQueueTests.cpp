@@ -7,7 +7,7 @@ namespace
 {
 struct CountingListener : public MidiCntrStateListener
 {
-    void midiCntrStateChanged (MidiCntrState*) override
+    void midiCntrStateChanged() override
     {
         if (order != nullptr)
             order->push_back (id);
@@ -33,20 +33,25 @@ struct HostChangeWatcher : public juce::ChangeListener
 };
 } // namespace
 
-TEST (StateEventWord, FieldsEnterTheWordAsDescribed)
+TEST (StateEventFields, EachNumberKeepsItsWholeByte)
 {
-    const auto e = makeStateEvent (NoteOn, 16, 60, 100);
+    const auto e = makeStateEvent (StateEventKind::noteOn, 16, 60, 100);
 
-    EXPECT_EQ (e, ((StateEvent) 16 << 44) + 60 * 65536 + 100);
-    EXPECT_EQ (stateEventKind (e), 16);
-    EXPECT_EQ (stateEventB (e), 0);         // channel 16 keeps only its low four bits
-    EXPECT_EQ (stateEventC (e), 60);
-    EXPECT_EQ (stateEventD (e), 100);
+    EXPECT_EQ (e.kind, StateEventKind::noteOn);
+    EXPECT_EQ (e.channel, 16);              // channel 16 stays 16
+    EXPECT_EQ (e.number, 60);
+    EXPECT_EQ (e.value, 100);
+    EXPECT_EQ (e.key, UiKey::none);
+    EXPECT_EQ (e.toString(), "noteOn ch 16 #60 = 100");
 
-    const auto p = makeStateEvent (ParameterChanged, 3, 183, 127);
-    EXPECT_EQ (stateEventKind (p), 23);
-    EXPECT_EQ (stateEventB (p), 3);
-    EXPECT_EQ (stateEventC (p), 183);
+    const auto p = makeStateEvent (StateEventKind::parameterChanged, 0, 183, 255);
+    EXPECT_EQ (p.number, 183);
+    EXPECT_EQ (p.value, 255);
+    EXPECT_NE (p, makeStateEvent (StateEventKind::parameterChanged, 0, 183, 254));
+    EXPECT_NE (p, makeStateEvent (StateEventKind::controller, 0, 183, 255));
+
+    EXPECT_EQ (makeUiKeyEvent (UiKey::digit, 7).toString(), "uiKey digit 7");
+    EXPECT_EQ (makeUiKeyEvent (UiKey::f7, 7).value, 0) << "only a digit key carries a digit";
 }
 
 using StateEvents = ControllerStateTest;
@@ -60,35 +65,36 @@ TEST_F (StateEvents, ListenersHearOfEventsOnlyWhenTheMessageThreadDispatches)
     second.id = 2;
     first.order = second.order = &order;
 
-    state.addMidiCntrStateListener (&first);
-    state.addMidiCntrStateListener (&second);
-    state.addMidiCntrStateListener (&first);
+    state.eventHub().addMidiCntrStateListener (&first);
+    state.eventHub().addMidiCntrStateListener (&second);
+    state.eventHub().addMidiCntrStateListener (&first);
 
-    state.postEvent (EditBufferLoaded, 0, 0, 0);
+    state.eventHub().postEvent (StateEventKind::editBufferLoaded);
     EXPECT_TRUE (order.empty()) << "posting calls nobody";
-    EXPECT_TRUE (state.hasPendingEvents());
+    EXPECT_TRUE (state.eventHub().hasPendingEvents());
 
-    state.dispatchPendingEvents();
+    state.eventHub().dispatchPendingEvents();
     EXPECT_EQ (order, (std::vector<int> { 2, 1 })) << "the last added first, each once";
 
-    EXPECT_EQ (state.takeEvents().size(), 1u);
-    EXPECT_FALSE (state.hasPendingEvents());
-    state.dispatchPendingEvents();
+    EXPECT_EQ (state.eventHub().takeEvents().size(), 1u);
+    EXPECT_FALSE (state.eventHub().hasPendingEvents());
+    state.eventHub().dispatchPendingEvents();
     EXPECT_EQ (order.size(), 2u) << "nothing waits, nobody is called";
 
-    state.removeMidiCntrStateListener (&second);
-    state.postEvent (EditBufferLoaded, 0, 0, 0);
-    state.dispatchPendingEvents();
+    state.eventHub().removeMidiCntrStateListener (&second);
+    state.eventHub().postEvent (StateEventKind::editBufferLoaded);
+    state.eventHub().dispatchPendingEvents();
     EXPECT_EQ (order, (std::vector<int> { 2, 1, 1 }));
 
-    state.removeMidiCntrStateListener (&first);
+    state.eventHub().removeMidiCntrStateListener (&first);
 }
 
 TEST_F (StateEvents, AListenerRemovedDuringADispatchIsNotCalled)
 {
     struct Remover : public MidiCntrStateListener
     {
-        void midiCntrStateChanged (MidiCntrState* s) override    { s->removeMidiCntrStateListener (victim); }
+        void midiCntrStateChanged() override    { hub->removeMidiCntrStateListener (victim); }
+        EventHub* hub = nullptr;
         MidiCntrStateListener* victim = nullptr;
     };
 
@@ -96,49 +102,54 @@ TEST_F (StateEvents, AListenerRemovedDuringADispatchIsNotCalled)
     CountingListener victim;
     Remover remover;
     remover.victim = &victim;
+    remover.hub = &state.eventHub();
 
-    state.addMidiCntrStateListener (&victim);
-    state.addMidiCntrStateListener (&remover);     // called first
-    state.postEvent (NoteOn, 1, 60, 100);
-    state.dispatchPendingEvents();
+    state.eventHub().addMidiCntrStateListener (&victim);
+    state.eventHub().addMidiCntrStateListener (&remover);     // called first
+    state.eventHub().postEvent (StateEventKind::noteOn, 1, 60, 100);
+    state.eventHub().dispatchPendingEvents();
 
     EXPECT_EQ (victim.calls, 0);
-    state.removeMidiCntrStateListener (&remover);
+    state.eventHub().removeMidiCntrStateListener (&remover);
 }
 
-TEST_F (StateEvents, UiEventCodes)
+TEST_F (StateEvents, UiKeys)
 {
-    struct Case { int code; int digit; int queuedD; };   // -1: nothing queued
+    struct Case { UiKey key; int digit; bool queued; };
     const Case cases[] = {
-        { 623, 0, 623 }, { 624, 9, 624 }, { 625, 0, 625 }, { 726, 3, 729 }, { 700, 5, -1 }, { 622, 0, -1 },
+        { UiKey::f9, 0, true }, { UiKey::f7, 9, true }, { UiKey::f8, 0, true },
+        { UiKey::digit, 0, true }, { UiKey::digit, 3, true }, { UiKey::digit, 9, true },
+        { UiKey::digit, 10, false }, { UiKey::digit, -1, false }, { UiKey::none, 0, false },
     };
 
     MidiCntrState state (options());
+    auto& hub = state.eventHub();
     UiListener ui;
-    state.addStateListener (&ui);
+    hub.addStateListener (&ui);
 
     for (auto& c : cases)
     {
+        const auto what = makeUiKeyEvent (c.key, c.digit).toString();
         const int callsBefore = ui.calls;
-        state.postUiEvent (c.code, c.digit);
-        state.dispatchPendingEvents();
-        const auto events = state.takeEvents();
+        hub.postUiEvent (c.key, c.digit);
+        hub.dispatchPendingEvents();
+        const auto events = hub.takeEvents();
 
-        if (c.queuedD < 0)
+        if (! c.queued)
         {
-            EXPECT_TRUE (events.empty()) << c.code;
-            EXPECT_EQ (ui.calls, callsBefore) << c.code;
+            EXPECT_TRUE (events.empty()) << what;
+            EXPECT_EQ (ui.calls, callsBefore) << what;
         }
         else
         {
-            ASSERT_EQ (events.size(), 1u) << c.code;
-            EXPECT_EQ (events[0], makeStateEvent (UiEvent, 0, 0, c.queuedD)) << c.code;
-            EXPECT_EQ (events[0] & 0xffff, (StateEvent) c.queuedD) << c.code;
-            EXPECT_EQ (ui.calls, callsBefore + 1) << c.code;
+            ASSERT_EQ (events.size(), 1u) << what;
+            EXPECT_EQ (events[0], makeUiKeyEvent (c.key, c.digit)) << what;
+            EXPECT_EQ (events[0].value, c.key == UiKey::digit ? c.digit : 0) << what;
+            EXPECT_EQ (ui.calls, callsBefore + 1) << what;
         }
     }
 
-    state.removeStateListener (&ui);
+    hub.removeStateListener (&ui);
 }
 
 TEST_F (StateEvents, EventsFromTwoThreadsAllArriveOnceAndInOrder)
@@ -151,7 +162,7 @@ TEST_F (StateEvents, EventsFromTwoThreadsAllArriveOnceAndInOrder)
     auto poster = [&state] (int c)
     {
         for (int i = 0; i < perThread; ++i)
-            state.postEvent (Controller, 1, c, i & 0xff);
+            state.eventHub().postEvent (StateEventKind::controller, 1, c, i & 0xff);
     };
 
     std::vector<StateEvent> received;
@@ -162,7 +173,7 @@ TEST_F (StateEvents, EventsFromTwoThreadsAllArriveOnceAndInOrder)
     {
         while (! done)
         {
-            auto some = state.takeEvents();
+            auto some = state.eventHub().takeEvents();
             received.insert (received.end(), some.begin(), some.end());
         }
     });
@@ -172,7 +183,7 @@ TEST_F (StateEvents, EventsFromTwoThreadsAllArriveOnceAndInOrder)
     done = true;
     drainer.join();
 
-    auto rest = state.takeEvents();
+    auto rest = state.eventHub().takeEvents();
     received.insert (received.end(), rest.begin(), rest.end());
 
     ASSERT_EQ (received.size(), (size_t) 2 * perThread);
@@ -181,9 +192,9 @@ TEST_F (StateEvents, EventsFromTwoThreadsAllArriveOnceAndInOrder)
 
     for (auto e : received)
     {
-        ASSERT_EQ (stateEventKind (e), Controller);
-        const int c = stateEventC (e);
-        ASSERT_EQ (stateEventD (e), next[c] & 0xff) << "thread " << c;
+        ASSERT_EQ (e.kind, StateEventKind::controller);
+        const int c = e.number;
+        ASSERT_EQ (e.value, next[c] & 0xff) << "thread " << c;
         ++next[c];
     }
 }
@@ -194,32 +205,32 @@ TEST_F (StateEvents, AFullQueueKeepsTheNewestStateInsteadOfTheOldestEvents)
     constexpr int capacity = StateEventQueue::capacity;
 
     for (int i = 0; i < capacity; ++i)
-        state.postEvent (ParameterChanged, 0, i % 100, i & 0x7f);
+        state.eventHub().postEvent (StateEventKind::parameterChanged, 0, i % 100, i & 0x7f);
 
     // Nothing more fits: parameters keep their newest values, anything else becomes one
     // refresh of everything.
-    state.postEvent (ParameterChanged, 0, 5, 1);
-    state.postEvent (NoteOn, 1, 60, 100);
-    state.postEvent (ParameterChanged, 0, 183, 9);
-    state.postEvent (ParameterChanged, 0, 5, 2);
-    state.postEvent (BankTransferEnded, 0, 0, 0);
+    state.eventHub().postEvent (StateEventKind::parameterChanged, 0, 5, 1);
+    state.eventHub().postEvent (StateEventKind::noteOn, 1, 60, 100);
+    state.eventHub().postEvent (StateEventKind::parameterChanged, 0, 183, 9);
+    state.eventHub().postEvent (StateEventKind::parameterChanged, 0, 5, 2);
+    state.eventHub().postEvent (StateEventKind::bankTransferEnded);
 
-    const auto events = state.takeEvents();
+    const auto events = state.eventHub().takeEvents();
     ASSERT_EQ (events.size(), (size_t) capacity + 3);
 
     for (int i = 0; i < capacity; ++i)
-        ASSERT_EQ (events[(size_t) i], makeStateEvent (ParameterChanged, 0, i % 100, i & 0x7f)) << i;
+        ASSERT_EQ (events[(size_t) i], makeStateEvent (StateEventKind::parameterChanged, 0, i % 100, i & 0x7f)) << i;
 
-    EXPECT_EQ (events[(size_t) capacity], makeStateEvent (RefreshAll, 0, 0, 0));
-    EXPECT_EQ (events[(size_t) capacity + 1], makeStateEvent (ParameterChanged, 0, 5, 2));
-    EXPECT_EQ (events[(size_t) capacity + 2], makeStateEvent (ParameterChanged, 0, 183, 9));
+    EXPECT_EQ (events[(size_t) capacity], makeStateEvent (StateEventKind::refreshAll));
+    EXPECT_EQ (events[(size_t) capacity + 1], makeStateEvent (StateEventKind::parameterChanged, 0, 5, 2));
+    EXPECT_EQ (events[(size_t) capacity + 2], makeStateEvent (StateEventKind::parameterChanged, 0, 183, 9));
 
     // Drained, it takes events in order again.
-    state.postEvent (NoteOn, 16, 60, 1);
-    state.postEvent (NoteOff, 16, 60, 0);
-    EXPECT_EQ (state.takeEvents(), (std::vector<StateEvent> { makeStateEvent (NoteOn, 0, 60, 1),
-                                                               makeStateEvent (NoteOff, 0, 60, 0) }));
-    EXPECT_TRUE (state.takeEvents().empty());
+    state.eventHub().postEvent (StateEventKind::noteOn, 16, 60, 1);
+    state.eventHub().postEvent (StateEventKind::noteOff, 16, 60, 0);
+    EXPECT_EQ (state.eventHub().takeEvents(), (std::vector<StateEvent> { makeStateEvent (StateEventKind::noteOn, 16, 60, 1),
+                                                                          makeStateEvent (StateEventKind::noteOff, 16, 60, 0) }));
+    EXPECT_TRUE (state.eventHub().takeEvents().empty());
 }
 
 TEST_F (StateEvents, HostChangesFromTwoThreadsAreDrainedWithoutLoss)
@@ -228,7 +239,7 @@ TEST_F (StateEvents, HostChangesFromTwoThreadsAreDrainedWithoutLoss)
 
     MidiCntrState state (options());
     HostChangeWatcher watcher;
-    state.addChangeListener (&watcher);
+    state.eventHub().addChangeListener (&watcher);
 
     juce::Array<HostChange> drained;
     std::atomic<bool> done { false };
@@ -236,17 +247,17 @@ TEST_F (StateEvents, HostChangesFromTwoThreadsAreDrainedWithoutLoss)
     auto queuer = [&state] (int index)
     {
         for (int v = 0; v < perThread; ++v)
-            state.queueHostChange (index, v);
+            state.eventHub().queueHostChange (index, v);
     };
 
     std::thread a (queuer, 184), b (queuer, 441);
-    std::thread drainer ([&] { while (! done) drained.addArray (state.takeHostChanges()); });
+    std::thread drainer ([&] { while (! done) drained.addArray (state.eventHub().takeHostChanges()); });
 
     a.join();
     b.join();
     done = true;
     drainer.join();
-    drained.addArray (state.takeHostChanges());
+    drained.addArray (state.eventHub().takeHostChanges());
 
     ASSERT_EQ (drained.size(), 2 * perThread);
 
@@ -259,7 +270,7 @@ TEST_F (StateEvents, HostChangesFromTwoThreadsAreDrainedWithoutLoss)
         ASSERT_EQ (value, index == 184 ? next184++ : next441++);
     }
 
-    state.dispatchPendingMessages();
+    state.eventHub().dispatchPendingMessages();
     EXPECT_EQ (watcher.calls, 1);   // many changes, one change message
-    state.removeChangeListener (&watcher);
+    state.eventHub().removeChangeListener (&watcher);
 }

@@ -121,7 +121,7 @@ TEST_F (BankCompTest, ClickOnAProgramSelectsItOnTheSynthOrOnlyLoadsItsBytesWithU
         SCOPED_TRACE (c.useLoadedData);
         state->bankStore().setCurrentLocation (0, 0);
         setEditBuffer (testProgram (0, 0));
-        state->useLoadedData = c.useLoadedData;
+        processor->setUsingLoadedData (c.useLoadedData);
         browser->getGrid().showPrograms (QevGrid::bankMode, 2);
         clearOutput();
 
@@ -130,7 +130,7 @@ TEST_F (BankCompTest, ClickOnAProgramSelectsItOnTheSynthOrOnlyLoadsItsBytesWithU
         EXPECT_EQ (sentMessages(), c.sent);
         EXPECT_EQ (editBuffer(), testProgram (2, 4));
         EXPECT_EQ (state->bankStore().getCurrentLocation(), c.locationAfter);
-        EXPECT_EQ (eventKinds (*state), std::vector<int> { EditBufferLoaded });
+        EXPECT_EQ (eventKinds (*state), std::vector<StateEventKind> { StateEventKind::editBufferLoaded });
         EXPECT_EQ (commands.count, 0);
     }
 }
@@ -257,7 +257,7 @@ TEST_F (BankCompTest, SwitchAndButtonsForTheOwnerLeaveTheirCommand)
     struct Case
     {
         std::function<void()> press;
-        int code;
+        BankCommand code;
     };
 
     const Case cases[] = {
@@ -273,11 +273,11 @@ TEST_F (BankCompTest, SwitchAndButtonsForTheOwnerLeaveTheirCommand)
     {
         commands.count = 0;
         c.press();
-        EXPECT_EQ (commands.count, 1) << c.code;
+        EXPECT_EQ (commands.count, 1) << (int) c.code;
         EXPECT_EQ (browser->getCommandCode(), c.code);
     }
 
-    EXPECT_FALSE (state->useLoadedData) << "the owner sets the flag";
+    EXPECT_FALSE (processor->isUsingLoadedData()) << "the owner sets the flag";
     EXPECT_TRUE (sentMessages().empty());
 }
 
@@ -302,7 +302,7 @@ TEST_F (BankCompTest, ShowingIsTheCurrentBankWithTheCurrentProgramAtTheTop)
     for (const auto& c : cases)
     {
         state->bankStore().setCurrentLocation (c.current.bank, c.current.program);
-        state->useLoadedData = c.useLoadedData;
+        processor->setUsingLoadedData (c.useLoadedData);
         browser->getGrid().showPrograms (QevGrid::categoryMode, 0);
 
         browser->showCurrentBank();
@@ -330,7 +330,7 @@ TEST_F (BankCompTest, RefreshListsTheSameBankOrCategoryAnew)
 TEST_F (BankCompTest, Snapshot)
 {
     state->bankStore().setCurrentLocation (1, 0);
-    state->useLoadedData = true;
+    processor->setUsingLoadedData (true);
     browser->showCurrentBank();
 
     const auto image = editor.createComponentSnapshot (editor.getLocalBounds(), true, 1.0f);

@@ -460,7 +460,7 @@ TEST_F (LibraryPage, ClickedRowBecomesTheCurrentProgram)
 {
     fillLibrary ({ bass, lead, pad });
     processor->setCurrentProgram (9);
-    state().takeEvents();
+    state().eventHub().takeEvents();
     const auto slot8 = state().bankStore().pluginBank().getProgram (8);
 
     clickRow (2);
@@ -473,8 +473,8 @@ TEST_F (LibraryPage, ClickedRowBecomesTheCurrentProgram)
     // The editor hears that a new program is in the edit buffer.
     bool loaded = false;
 
-    for (auto e : state().takeEvents())
-        loaded = loaded || stateEventKind (e) == EditBufferLoaded;
+    for (auto e : state().eventHub().takeEvents())
+        loaded = loaded || e.kind == StateEventKind::editBufferLoaded;
 
     EXPECT_TRUE (loaded);
 

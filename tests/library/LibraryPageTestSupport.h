@@ -44,7 +44,7 @@ namespace LibraryPageTest
             backend->setOutputDevices ({ device ("Synth Out", "out-1") });
             processor = std::make_unique<VelkorAudioProcessor> (options());
             state().choosePort (false, 1);
-            state().takeEvents();
+            state().eventHub().takeEvents();
         }
 
         void TearDown() override

@@ -90,8 +90,8 @@ namespace
         /** Sends every waiting event kind 32 on to the page, as the editor does. */
         void deliverHostProgramChanges()
         {
-            for (auto e : state->takeEvents())
-                if (stateEventKind (e) == HostProgramChanged)
+            for (auto e : state->eventHub().takeEvents())
+                if (e.kind == StateEventKind::hostProgramChanged)
                     page->followCurrentProgram();
         }
 
@@ -124,7 +124,7 @@ namespace
             EXPECT_EQ (allSlots(), originals());
             EXPECT_EQ (editBuffer(), originalSlot (0));
             EXPECT_EQ (state->bankStore().getCurrentPluginProgram(), 0);
-            EXPECT_TRUE (state->takeEvents().empty());
+            EXPECT_TRUE (state->eventHub().takeEvents().empty());
         }
 
         static std::vector<Image> originals()
@@ -226,8 +226,8 @@ TEST_F (PresetPageTest, AClickedRowBecomesTheCurrentProgram)
         EXPECT_TRUE (button (Plugin_Bank::renameIndex).isVisible());
 
         const auto kinds = eventKinds (*state);
-        EXPECT_NE (std::find (kinds.begin(), kinds.end(), (int) HostProgramChanged), kinds.end());
-        EXPECT_NE (std::find (kinds.begin(), kinds.end(), (int) EditBufferLoaded), kinds.end());
+        EXPECT_NE (std::find (kinds.begin(), kinds.end(), StateEventKind::hostProgramChanged), kinds.end());
+        EXPECT_NE (std::find (kinds.begin(), kinds.end(), StateEventKind::editBufferLoaded), kinds.end());
     }
 }
 
@@ -282,7 +282,7 @@ TEST_F (PresetPageTest, TheListFollowsTheHostsProgramChanges)
     }
 
     // Following makes nothing current by itself.
-    EXPECT_TRUE (state->takeEvents().empty());
+    EXPECT_TRUE (state->eventHub().takeEvents().empty());
 }
 
 //==============================================================================
@@ -331,7 +331,7 @@ TEST_F (PresetPageTest, APresetFileIsTheHeaderAndTheCurrentProgram)
     processor->setCurrentProgram (6);
     const auto edited = program (77, "Edited Lead", 4);
     setEditBuffer (edited);
-    state->takeEvents();
+    state->eventHub().takeEvents();
 
     page->applySaveMenu (Plugin_Bank::savePresetItem);
 
@@ -350,7 +350,7 @@ TEST_F (PresetPageTest, APresetFileIsTheHeaderAndTheCurrentProgram)
 TEST_F (PresetPageTest, APresetBankFileIsTheHeaderTheSlotsAndTheCurrentProgram)
 {
     processor->setCurrentProgram (9);
-    state->takeEvents();
+    state->eventHub().takeEvents();
 
     page->applySaveMenu (Plugin_Bank::savePresetBankItem);
 
@@ -419,7 +419,7 @@ TEST_F (PresetPageTest, PresetFilesLoadBackAsTheyWereSaved)
         setSlot (slot, program (500 + slot, "Other"));
 
     setEditBuffer (program (999, "Stale"));
-    state->takeEvents();
+    state->eventHub().takeEvents();
 
     page->applyLoadMenu (Plugin_Bank::loadPresetBankItem);
     EXPECT_EQ (dialogs->lastRequest().type, 10);
@@ -430,7 +430,7 @@ TEST_F (PresetPageTest, PresetFilesLoadBackAsTheyWereSaved)
     EXPECT_EQ (editBuffer(), saved[12]);
     EXPECT_EQ (state->bankStore().getCurrentPluginProgram(), 12);
     const auto kinds = eventKinds (*state);
-    EXPECT_NE (std::find (kinds.begin(), kinds.end(), (int) EditBufferLoaded), kinds.end());
+    EXPECT_NE (std::find (kinds.begin(), kinds.end(), StateEventKind::editBufferLoaded), kinds.end());
 
     // A preset file goes into whatever slot is current when it is loaded.
     const auto lead = program (31, "Round Lead", 2);
@@ -540,7 +540,7 @@ TEST_F (PresetPageTest, AProgramBankFileFillsAsManySlotsAsItHasDumps)
         processor->setCurrentProgram (c.currentSlot);
         const auto unsaved = program (901, "Unsaved");
         setEditBuffer (unsaved);
-        state->takeEvents();
+        state->eventHub().takeEvents();
 
         const auto file = userFile ("Bank.syx");
         ProgramFiles::writeBytes (file, programBankFile (c.dumps));
@@ -647,7 +647,7 @@ TEST_F (PresetPageTest, SetCurrentStoresTheEditBufferIntoTheChosenSlot)
     pressRow (3);
     const auto edited = program (66, "Old Name", 9);
     setEditBuffer (edited);
-    state->takeEvents();
+    state->eventHub().takeEvents();
 
     struct Case { juce::String typed; juce::String stored; };
     const Case cases[] = { { "New Name", name16 ("New Name") }, { "", name16 ("") },
@@ -678,9 +678,9 @@ TEST_F (PresetPageTest, SetCurrentStoresTheEditBufferIntoTheChosenSlot)
         EXPECT_EQ (chooser.getBounds(), Plugin_Bank::parkedBounds());
 
         const auto kinds = eventKinds (*state);
-        EXPECT_NE (std::find (kinds.begin(), kinds.end(), (int) HostProgramChanged), kinds.end());
+        EXPECT_NE (std::find (kinds.begin(), kinds.end(), StateEventKind::hostProgramChanged), kinds.end());
         processor->setCurrentProgram (3);
-        state->takeEvents();
+        state->eventHub().takeEvents();
     }
 }
 
@@ -761,7 +761,7 @@ TEST_F (PresetPageTest, RenameWritesTheNameAndTheCategoryIntoTheSlot)
         auto& dialog = *page->getRenameDialog();
         dialog.textEditor.setText (c.typed, true);
         dialog.chooseCategory (c.categoryItem);
-        state->takeEvents();
+        state->eventHub().takeEvents();
         answerRename (1201);
 
         auto expected = originalSlot (4);
@@ -783,7 +783,7 @@ TEST_F (PresetPageTest, RenameWritesTheNameAndTheCategoryIntoTheSlot)
             ProgramImage::writeName (expectedBuffer.data(), expectedBuffer.size(), c.name);
             expectedBuffer[ProgramImage::categoryIndex] = (juce::uint8) c.category;
             EXPECT_EQ (editBuffer(), expectedBuffer);
-            EXPECT_EQ (eventKinds (*state), std::vector<int> { EditBufferLoaded });
+            EXPECT_EQ (eventKinds (*state), std::vector<StateEventKind> { StateEventKind::editBufferLoaded });
         }
         else
         {
@@ -798,7 +798,7 @@ TEST_F (PresetPageTest, RenameWritesTheNameAndTheCategoryIntoTheSlot)
 TEST_F (PresetPageTest, CancelledRenameChangesNothing)
 {
     pressRow (0);
-    state->takeEvents();
+    state->eventHub().takeEvents();
     click (Plugin_Bank::renameIndex);
     page->getRenameDialog()->textEditor.setText ("Never", true);
     page->getRenameDialog()->chooseCategory (20);

@@ -55,7 +55,7 @@ namespace PresetBankTest
             state = &processor->getMidiCntrState();
             fillPluginBank();
             processor->setCurrentProgram (0);
-            state->takeEvents();
+            state->eventHub().takeEvents();
         }
 
         void TearDown() override

@@ -31,7 +31,7 @@ namespace
             dialog.reset();
             dialog = std::make_unique<WriteSnd> (state);
             editor.addAndMakeVisible (*dialog);
-            dialog->layout (1191, 500);
+            dialog->layout (1191, 500, 1.0f);
             dialog->showCurrentProgram();
             clearOutput();
         }
@@ -107,8 +107,7 @@ TEST_F (WriteSndTest, LayoutAtTwoWidthsAndWithoutRoom)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.width * 1000 + c.height);
-        state->scaleFactor = c.scale;
-        dialog->layout (c.width, c.height);
+        dialog->layout (c.width, c.height, c.scale);
 
         EXPECT_EQ (dialog->getBounds(), juce::Rectangle<int> (0, 23, c.width, c.height));
         EXPECT_EQ (dialog->frameRect, c.frame);

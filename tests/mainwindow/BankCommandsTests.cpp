@@ -132,7 +132,7 @@ TEST_F (BankCommandsTest, SlotSaveAndLoadGoThroughSingleProgramFiles)
     dialogs->answer (saved);
 
     EXPECT_EQ (slot (1, 0), testProgram (2, 17));
-    EXPECT_EQ (eventKinds (*state), (std::vector<int> { ProgramStored, EditBufferLoaded }));
+    EXPECT_EQ (eventKinds (*state), (std::vector<StateEventKind> { StateEventKind::programStored, StateEventKind::editBufferLoaded }));
     EXPECT_TRUE (sentMessages().empty());
 }
 
@@ -275,21 +275,23 @@ TEST_F (BankCommandsTest, MidiMenuStartsTheTransferItNames)
 {
     const auto requestFor = [] (int bank) { return MessageBytes { 0xf0, 0x01, 0x27, 0x05, bank, 0, 0xf7 }; };
 
+    constexpr auto none = BankTransferKind::none;
+
     struct Case
     {
         int result;
-        int kind;                               // -1: no transfer
+        BankTransferKind kind;
         std::vector<MessageBytes> sent;
     };
 
     const Case cases[] = {
-        { 1,   0,  { requestFor (0) } },
-        { 3,   0,  { requestFor (2) } },
-        { 200, 7,  { requestFor (0) } },
-        { 102, 100, {} },
-        { 300, 107, {} },
-        { 0, -1, {} }, { 4, -1, {} }, { 10, -1, {} }, { 99, -1, {} }, { 103, -1, {} }, { 199, -1, {} },
-        { 201, -1, {} }, { 301, -1, {} },
+        { 1,   BankTransferKind::receiveOneBank,   { requestFor (0) } },
+        { 3,   BankTransferKind::receiveOneBank,   { requestFor (2) } },
+        { 200, BankTransferKind::receiveAllBanks,  { requestFor (0) } },
+        { 102, BankTransferKind::transmitOneBank,  {} },
+        { 300, BankTransferKind::transmitAllBanks, {} },
+        { 0, none, {} }, { 4, none, {} }, { 10, none, {} }, { 99, none, {} }, { 103, none, {} }, { 199, none, {} },
+        { 201, none, {} }, { 301, none, {} },
     };
 
     for (const auto& c : cases)
@@ -301,7 +303,7 @@ TEST_F (BankCommandsTest, MidiMenuStartsTheTransferItNames)
 
         EXPECT_EQ (state->bankTransfer.load().kind, c.kind);
         EXPECT_EQ (sentMessages(), c.sent);
-        EXPECT_EQ (commands->getTransfers().getOverlay() != nullptr, c.kind >= 0);
+        EXPECT_EQ (commands->getTransfers().getOverlay() != nullptr, c.kind != none);
 
         commands->getTransfers().endTransfer();
     }
@@ -320,11 +322,11 @@ TEST_F (BankCommandsTest, UseLoadedDataFollowsTheSwitch)
 
     toggle();
     deliver();
-    EXPECT_TRUE (state->useLoadedData);
+    EXPECT_TRUE (processor->isUsingLoadedData());
 
     toggle();
     deliver();
-    EXPECT_FALSE (state->useLoadedData);
+    EXPECT_FALSE (processor->isUsingLoadedData());
 
     // Two toggles in one burst arrive as one change message: the flag still agrees.
     toggle();
@@ -332,5 +334,5 @@ TEST_F (BankCommandsTest, UseLoadedDataFollowsTheSwitch)
     toggle();
     deliver();
     EXPECT_TRUE (light.on);
-    EXPECT_TRUE (state->useLoadedData);
+    EXPECT_TRUE (processor->isUsingLoadedData());
 }

@@ -129,8 +129,8 @@ namespace BankTests
             portsUnderTest->waitForQueuedBlocks();
             backend->clearSentBlocks();
             synth.clearLogs();
-            state->takeEvents();
-            state->takeHostChanges();
+            state->eventHub().takeEvents();
+            state->eventHub().takeHostChanges();
         }
 
         std::unique_ptr<VelkorAudioProcessor> processor;

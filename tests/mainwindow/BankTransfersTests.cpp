@@ -56,20 +56,17 @@ namespace
         }
 
         /** Hands the transfer's events to it as the editor's event handling does, and
-            returns them as (kind, bank, program).
+            returns them.
         */
-        std::vector<std::array<int, 3>> deliverEvents()
+        std::vector<StateEvent> deliverEvents()
         {
-            std::vector<std::array<int, 3>> seen;
+            auto seen = state->eventHub().takeEvents();
 
-            for (auto e : state->takeEvents())
+            for (auto e : seen)
             {
-                const int kind = stateEventKind (e);
-                seen.push_back ({ kind, stateEventC (e), stateEventD (e) });
-
-                if (kind == BankTransferProgress)
-                    transfers->showProgress (stateEventC (e), stateEventD (e));
-                else if (kind == BankTransferEnded)
+                if (e.kind == StateEventKind::bankTransferProgress)
+                    transfers->showProgress (e.number, e.value);
+                else if (e.kind == StateEventKind::bankTransferEnded)
                     transfers->endTransfer();
             }
 
@@ -116,25 +113,26 @@ namespace
         size_t consumed = 0;
     };
 
-    using Events = std::vector<std::array<int, 3>>;
+    using Events = std::vector<StateEvent>;
 }
 
 TEST_F (BankTransfersTest, ReceiveFillsTheBanksFromTheSynthProgramByProgram)
 {
     struct Case
     {
-        int kind, bank;
+        BankTransferKind kind;
+        int bank;
         std::vector<int> banks;
     };
 
     const Case cases[] = {
-        { BankTransfers::receiveOneBank, 1, { 1 } },
-        { BankTransfers::receiveAllBanks, 0, { 0, 1, 2 } },
+        { BankTransferKind::receiveOneBank, 1, { 1 } },
+        { BankTransferKind::receiveAllBanks, 0, { 0, 1, 2 } },
     };
 
     for (const auto& c : cases)
     {
-        SCOPED_TRACE (c.kind);
+        SCOPED_TRACE ((int) c.kind);
 
         for (int bank = 0; bank < 3; ++bank)
             for (int s = 0; s < 128; ++s)
@@ -160,12 +158,12 @@ TEST_F (BankTransfersTest, ReceiveFillsTheBanksFromTheSynthProgramByProgram)
             for (int p = 0; p < 128; ++p)
             {
                 expectedRequests.emplace_back (bank, p);
-                expectedEvents.push_back ({ BankTransferProgress, bank, p });
+                expectedEvents.push_back (makeStateEvent (StateEventKind::bankTransferProgress, 0, bank, p));
             }
         }
 
-        expectedEvents.push_back ({ ProgramStored, 0, 0 });
-        expectedEvents.push_back ({ BankTransferEnded, 0, 0 });
+        expectedEvents.push_back (makeStateEvent (StateEventKind::programStored));
+        expectedEvents.push_back (makeStateEvent (StateEventKind::bankTransferEnded));
 
         EXPECT_EQ (requestsHeard(), expectedRequests);
 
@@ -187,7 +185,7 @@ TEST_F (BankTransfersTest, ReceiveFillsTheBanksFromTheSynthProgramByProgram)
         EXPECT_EQ (shown->getParentComponent(), nullptr);
         EXPECT_FALSE (shown->isCurrentlyModal());
         EXPECT_FALSE (transfers->isRunning());
-        EXPECT_EQ (state->bankTransfer.load().kind, -1);
+        EXPECT_EQ (state->bankTransfer.load().kind, BankTransferKind::none);
         EXPECT_FALSE (state->bankTransfer.load().receiveMode);
 
         MessagePump::dispatchPending();
@@ -197,7 +195,7 @@ TEST_F (BankTransfersTest, ReceiveFillsTheBanksFromTheSynthProgramByProgram)
 
 TEST_F (BankTransfersTest, OverlayCoversTheEditorAndShowsProgress)
 {
-    ASSERT_TRUE (transfers->startTransfer (BankTransfers::receiveOneBank, 0));
+    ASSERT_TRUE (transfers->startTransfer (BankTransferKind::receiveOneBank, 0));
     auto& overlay = *transfers->getOverlay();
 
     EXPECT_EQ (overlay.getParentComponent(), &editor);
@@ -218,12 +216,14 @@ TEST_F (BankTransfersTest, OverlayCoversTheEditorAndShowsProgress)
     }
 
     // One transfer at a time, and only the kinds and banks there are.
-    EXPECT_FALSE (transfers->startTransfer (BankTransfers::receiveOneBank, 1));
+    EXPECT_FALSE (transfers->startTransfer (BankTransferKind::receiveOneBank, 1));
     transfers->endTransfer();
 
-    for (const auto& [kind, bank] : { std::pair<int, int> { 1, 0 }, { 101, 0 }, { -1, 0 }, { 0, 3 }, { 100, -1 } })
+    for (const auto& [kind, bank] : { std::pair<BankTransferKind, int> { BankTransferKind::none, 0 },
+                                      { BankTransferKind::receiveOneBank, 3 },
+                                      { BankTransferKind::transmitOneBank, -1 } })
     {
-        EXPECT_FALSE (transfers->startTransfer (kind, bank)) << kind << " " << bank;
+        EXPECT_FALSE (transfers->startTransfer (kind, bank)) << (int) kind << " " << bank;
         EXPECT_EQ (transfers->getOverlay(), nullptr);
         EXPECT_FALSE (transfers->isRunning());
     }
@@ -233,7 +233,7 @@ TEST_F (BankTransfersTest, CancelStopsTheRequestsAndALateAnswerLandsOnlyInItsSlo
 {
     setEditBuffer (testProgram (0, 0));
     state->bankStore().setCurrentLocation (0, 0);
-    ASSERT_TRUE (transfers->startTransfer (BankTransfers::receiveOneBank, 2));
+    ASSERT_TRUE (transfers->startTransfer (BankTransferKind::receiveOneBank, 2));
 
     for (int i = 0; i < 5; ++i)
         ASSERT_EQ (step(), 1);
@@ -247,7 +247,7 @@ TEST_F (BankTransfersTest, CancelStopsTheRequestsAndALateAnswerLandsOnlyInItsSlo
     EXPECT_FALSE (shown->isVisible());
     EXPECT_EQ (shown->getParentComponent(), nullptr);
     EXPECT_FALSE (transfers->isRunning());
-    EXPECT_EQ (state->bankTransfer.load().kind, -1);
+    EXPECT_EQ (state->bankTransfer.load().kind, BankTransferKind::none);
     EXPECT_TRUE (transfers->isGraceTimerRunning());
     MessagePump::dispatchPending();
     EXPECT_EQ (shown.getComponent(), nullptr);
@@ -265,7 +265,7 @@ TEST_F (BankTransfersTest, CancelStopsTheRequestsAndALateAnswerLandsOnlyInItsSlo
     Events expected;
 
     for (int p = 0; p < 5; ++p)
-        expected.push_back ({ BankTransferProgress, 2, p });
+        expected.push_back (makeStateEvent (StateEventKind::bankTransferProgress, 0, 2, p));
 
     EXPECT_EQ (deliverEvents(), expected);
 
@@ -282,11 +282,11 @@ TEST_F (BankTransfersTest, CancelStopsTheRequestsAndALateAnswerLandsOnlyInItsSlo
 
 TEST_F (BankTransfersTest, ATransferStartedDuringTheGraceKeepsItsReceiveMode)
 {
-    ASSERT_TRUE (transfers->startTransfer (BankTransfers::receiveOneBank, 0));
+    ASSERT_TRUE (transfers->startTransfer (BankTransferKind::receiveOneBank, 0));
     clickCancel();
     ASSERT_TRUE (transfers->isGraceTimerRunning());
 
-    ASSERT_TRUE (transfers->startTransfer (BankTransfers::receiveAllBanks, 0));
+    ASSERT_TRUE (transfers->startTransfer (BankTransferKind::receiveAllBanks, 0));
     EXPECT_FALSE (transfers->isGraceTimerRunning());
 
     transfers->graceTimerCallback();
@@ -298,25 +298,25 @@ TEST_F (BankTransfersTest, TransmitSendsOneProgramDumpPerTickAndEndsAfterTheLast
 {
     struct Case
     {
-        int kind, bank;
+        BankTransferKind kind;
+        int bank;
         std::vector<int> banks;
     };
 
     const Case cases[] = {
-        { BankTransfers::transmitOneBank, 1, { 1 } },
-        { BankTransfers::transmitAllBanks, 0, { 0, 1, 2 } },
+        { BankTransferKind::transmitOneBank, 1, { 1 } },
+        { BankTransferKind::transmitAllBanks, 0, { 0, 1, 2 } },
     };
 
     for (const auto& c : cases)
     {
-        SCOPED_TRACE (c.kind);
+        SCOPED_TRACE ((int) c.kind);
         clearOutput();
         consumed = 0;
 
         ASSERT_TRUE (transfers->startTransfer (c.kind, c.bank));
         EXPECT_TRUE (transfers->isTransmitTimerRunning());
-        EXPECT_TRUE (state->transferTimerRunning);
-        EXPECT_EQ (state->transmitKind, c.kind);
+        EXPECT_EQ (transfers->getTransmitKind(), c.kind);
         EXPECT_FALSE (state->bankTransfer.load().receiveMode);
         EXPECT_TRUE (sentMessages().empty()) << "the first program goes with the first tick";
 
@@ -329,11 +329,11 @@ TEST_F (BankTransfersTest, TransmitSendsOneProgramDumpPerTickAndEndsAfterTheLast
             {
                 const auto dump = ProgramFiles::programDump (bank, p, testProgram (bank, p));
                 expectedDumps.emplace_back (dump.begin(), dump.end());
-                expectedEvents.push_back ({ BankTransferProgress, bank, p });
+                expectedEvents.push_back (makeStateEvent (StateEventKind::bankTransferProgress, 0, bank, p));
             }
         }
 
-        expectedEvents.push_back ({ BankTransferEnded, 0, 0 });
+        expectedEvents.push_back (makeStateEvent (StateEventKind::bankTransferEnded));
 
         for (size_t i = 0; i < expectedDumps.size() + 3; ++i)
             transfers->transmitTimerCallback();
@@ -347,8 +347,7 @@ TEST_F (BankTransfersTest, TransmitSendsOneProgramDumpPerTickAndEndsAfterTheLast
 
         EXPECT_EQ (deliverEvents(), expectedEvents);
         EXPECT_FALSE (transfers->isTransmitTimerRunning());
-        EXPECT_FALSE (state->transferTimerRunning);
-        EXPECT_EQ (state->transmitKind, -1);
+        EXPECT_EQ (transfers->getTransmitKind(), BankTransferKind::none);
         EXPECT_EQ (transfers->getOverlay(), nullptr);
         EXPECT_FALSE (transfers->isRunning());
     }
@@ -356,7 +355,7 @@ TEST_F (BankTransfersTest, TransmitSendsOneProgramDumpPerTickAndEndsAfterTheLast
 
 TEST_F (BankTransfersTest, CancelStopsATransmitAtOnce)
 {
-    ASSERT_TRUE (transfers->startTransfer (BankTransfers::transmitAllBanks, 0));
+    ASSERT_TRUE (transfers->startTransfer (BankTransferKind::transmitAllBanks, 0));
 
     for (int i = 0; i < 10; ++i)
         transfers->transmitTimerCallback();
@@ -368,13 +367,12 @@ TEST_F (BankTransfersTest, CancelStopsATransmitAtOnce)
     EXPECT_FALSE (transfers->isTransmitTimerRunning());
     EXPECT_FALSE (transfers->isGraceTimerRunning()) << "nothing is on its way back";
     EXPECT_FALSE (state->bankTransfer.load().receiveMode);
-    EXPECT_FALSE (state->transferTimerRunning);
-    EXPECT_EQ (state->transmitKind, -1);
+    EXPECT_EQ (transfers->getTransmitKind(), BankTransferKind::none);
 }
 
 TEST_F (BankTransfersTest, ClosingTheEditorEndsARunningTransfer)
 {
-    ASSERT_TRUE (transfers->startTransfer (BankTransfers::receiveOneBank, 0));
+    ASSERT_TRUE (transfers->startTransfer (BankTransferKind::receiveOneBank, 0));
     step();
     const juce::Component::SafePointer<ProgBar> shown (transfers->getOverlay());
 
@@ -384,7 +382,7 @@ TEST_F (BankTransfersTest, ClosingTheEditorEndsARunningTransfer)
     EXPECT_EQ (editor.getNumChildComponents(), 0);
     EXPECT_FALSE (state->bankTransfer.load().running);
     EXPECT_FALSE (state->bankTransfer.load().receiveMode);
-    EXPECT_EQ (state->bankTransfer.load().kind, -1);
+    EXPECT_EQ (state->bankTransfer.load().kind, BankTransferKind::none);
 
     // Nothing asks for further programs.
     step();

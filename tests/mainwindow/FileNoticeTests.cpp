@@ -21,7 +21,7 @@ protected:
 
     void drain()
     {
-        processor->getMidiCntrState().dispatchPendingEvents();
+        processor->getMidiCntrState().eventHub().dispatchPendingEvents();
         MessagePump::dispatchPending();
     }
 
@@ -35,7 +35,7 @@ TEST_F (EditorFileNotices, AProblemAtStartIsShownOnceWhenTheEditorOpens)
 {
     writeFile (settingsFile(), "damaged");
     processor = makeProcessor();
-    processor->getMidiCntrState().aboutShown = true;
+    processor->setAboutShown (true);
 
     auto main = openEditor();
 
@@ -53,7 +53,7 @@ TEST_F (EditorFileNotices, AProblemAtStartIsShownOnceWhenTheEditorOpens)
 TEST_F (EditorFileNotices, AProblemWhileTheEditorIsOpenIsShownAtOnceAndOnce)
 {
     processor = makeProcessor();
-    processor->getMidiCntrState().aboutShown = true;
+    processor->setAboutShown (true);
     auto main = openEditor();
     EXPECT_TRUE (dialogs->failures.isEmpty());
 

@@ -43,14 +43,6 @@ namespace
 
         std::unique_ptr<Global_Container> panel;
     };
-
-    struct CloseCounter : public Global_Listener
-    {
-        CloseCounter (std::vector<int>& log, int id) : calls (log), me (id) {}
-        void globalEvent (int code) override   { calls.push_back (me * 10000 + code); }
-        std::vector<int>& calls;
-        int me;
-    };
 } // namespace
 
 //==============================================================================
@@ -368,13 +360,10 @@ TEST_F (GlobalSettings, AValueBoxIsClosedAtItsOwnRightEdgeAndShowsItsText)
 }
 
 //==============================================================================
-TEST_F (GlobalSettings, TheCloseBoxTellsEveryListenerOnceTheLastFirst)
+TEST_F (GlobalSettings, ThePressOnTheCloseBoxCallsOnCloseOnce)
 {
-    std::vector<int> calls;
-    CloseCounter first (calls, 1), second (calls, 2);
-    panel->addListener (&first);
-    panel->addListener (&second);
-    panel->addListener (&first);
+    int calls = 0;
+    panel->onClose = [&calls] { ++calls; };
 
     struct Case { int x; int y; bool closes; };
     const Case cases[] = { { 9, 9, true }, { 24, 24, true }, { 8, 15, false }, { 15, 25, false },
@@ -382,15 +371,15 @@ TEST_F (GlobalSettings, TheCloseBoxTellsEveryListenerOnceTheLastFirst)
 
     for (const auto& c : cases)
     {
-        calls.clear();
+        calls = 0;
         panel->mouseDown (mouseAt (*panel, (float) c.x, (float) c.y));
-        EXPECT_EQ (calls, (c.closes ? std::vector<int> { 22222, 12222 } : std::vector<int>())) << c.x << ", " << c.y;
+        EXPECT_EQ (calls, c.closes ? 1 : 0) << c.x << ", " << c.y;
     }
 
-    panel->removeListener (&second);
-    calls.clear();
+    // Without a callback a press does nothing.
+    panel->onClose = nullptr;
     panel->mouseDown (mouseAt (*panel, 15, 15));
-    EXPECT_EQ (calls, (std::vector<int> { 12222 }));
+    EXPECT_EQ (calls, 0);
 }
 
 TEST_F (GlobalSettings, PictureOfThePanel)

@@ -35,7 +35,7 @@ protected:
     {
         ProcessorTest::SetUp();
         processor = makeProcessor();
-        processor->getMidiCntrState().aboutShown = true;    // as after the first opening
+        processor->setAboutShown (true);    // as after the first opening
         main = std::make_unique<MainComp> (*processor);
         main->setSize (1191, 700);
         drain();
@@ -54,7 +54,7 @@ protected:
     /** What the message thread does when events wait. */
     void drain()
     {
-        state().dispatchPendingEvents();
+        state().eventHub().dispatchPendingEvents();
         MessagePump::dispatchPending();
     }
 
@@ -81,7 +81,7 @@ TEST_F (MainCompTest, LaysItselfOutForAnyWidth)
         SCOPED_TRACE (c.width);
         main->setSize (c.width, c.height);
 
-        EXPECT_FLOAT_EQ (state().scaleFactor.load(), c.scale);
+        EXPECT_FLOAT_EQ (processor->getEditorScale(), c.scale);
         EXPECT_EQ (main->getKeyboardDrawer()->getY(), c.drawerTop);
         EXPECT_EQ (main->getKeyboardDrawer()->getWidth(), (int) (1191.0f * c.scale));
         EXPECT_EQ (main->getAppBar()->getBounds(), juce::Rectangle<int> (0, 0, c.width, 23));
@@ -125,14 +125,14 @@ TEST_F (MainCompTest, EachEventKindReachesThePanelsThatShowIt)
     auto& sequencer = *main->getSeqPanel();
     auto& drawer = *main->getKeyboardDrawer();
 
-    state().postEvent (ParameterChanged, 0, 20, 50);
-    state().postEvent (ParameterChanged, 0, 101, 140);         // tempo: the editor and the sequencer
-    state().postEvent (ParameterChanged, 0, 120 + 16 + 0, 77);  // track 1, step 0
-    state().postEvent (ParameterChanged, 0, 183, 126);          // track 3, step 15: reset
-    state().postEvent (Controller, 1, 1, 90);
-    state().postEvent (Controller, 1, 7, 10);                   // not the modulation wheel
-    state().postEvent (PitchWheel, 1, 0, 100);
-    state().postEvent (SynthOnline, 0, 0, 0);
+    state().eventHub().postEvent (StateEventKind::parameterChanged, 0, 20, 50);
+    state().eventHub().postEvent (StateEventKind::parameterChanged, 0, 101, 140);         // tempo: the editor and the sequencer
+    state().eventHub().postEvent (StateEventKind::parameterChanged, 0, 120 + 16 + 0, 77);  // track 1, step 0
+    state().eventHub().postEvent (StateEventKind::parameterChanged, 0, 183, 126);          // track 3, step 15: reset
+    state().eventHub().postEvent (StateEventKind::controller, 1, 1, 90);
+    state().eventHub().postEvent (StateEventKind::controller, 1, 7, 10);                   // not the modulation wheel
+    state().eventHub().postEvent (StateEventKind::pitchWheel, 1, 0, 100);
+    state().eventHub().postEvent (StateEventKind::synthOnline);
     drain();
 
     EXPECT_EQ (editor.getControl (20)->getShownValue(), 50);
@@ -145,9 +145,9 @@ TEST_F (MainCompTest, EachEventKindReachesThePanelsThatShowIt)
     EXPECT_EQ (drawer.getPitchWheel().getValue(), 100);
     EXPECT_EQ (main->getStatusLabel().text, "DSI:  MOPHO KBD ON-LINE");
 
-    state().postEvent (SynthOffline, 0, 0, 0);
-    state().postEvent (ParameterChanged, 0, 117, 3);            // not a control of any panel
-    state().postEvent (ParameterChanged, 0, 190, 3);
+    state().eventHub().postEvent (StateEventKind::synthOffline);
+    state().eventHub().postEvent (StateEventKind::parameterChanged, 0, 117, 3);            // not a control of any panel
+    state().eventHub().postEvent (StateEventKind::parameterChanged, 0, 190, 3);
     drain();
     EXPECT_EQ (main->getStatusLabel().text, "OFF-LINE");
     EXPECT_TRUE (sentMessages().empty()) << "showing an event sends nothing";
@@ -176,7 +176,7 @@ TEST_F (MainCompTest, ANewEditBufferRefreshesEveryControlAndTheDisplay)
 TEST_F (MainCompTest, AnOverflowShowsTheNewestStateOfEverything)
 {
     for (int i = 0; i < StateEventQueue::capacity + 500; ++i)
-        state().postEvent (i % 2 == 0 ? NoteOn : ParameterChanged, 1, 20, i & 0x7f);
+        state().eventHub().postEvent (i % 2 == 0 ? StateEventKind::noteOn : StateEventKind::parameterChanged, 1, 20, i & 0x7f);
 
     state().bankStore().pluginBank().setEditBufferByte (21, 17);    // changed without an event of its own
     state().synthOnline = true;
@@ -195,7 +195,7 @@ TEST_F (MainCompTest, EventsFromTwoThreadsAreEachHandledOnce)
     auto poster = [this] (int parameter)
     {
         for (int i = 0; i < perThread; ++i)
-            state().postEvent (ParameterChanged, 0, parameter, i % 120);
+            state().eventHub().postEvent (StateEventKind::parameterChanged, 0, parameter, i % 120);
     };
 
     std::atomic<bool> done { false };
@@ -203,10 +203,10 @@ TEST_F (MainCompTest, EventsFromTwoThreadsAreEachHandledOnce)
     std::thread joiner ([&] { a.join(); b.join(); done = true; });
 
     while (! done)
-        state().dispatchPendingEvents();
+        state().eventHub().dispatchPendingEvents();
 
     joiner.join();
-    state().dispatchPendingEvents();
+    state().eventHub().dispatchPendingEvents();
 
     EXPECT_EQ (main->getNumEventsHandled() - before, 2 * perThread);
     EXPECT_EQ (main->getEditorPanel()->getControl (20)->getShownValue(), (perThread - 1) % 120);
@@ -302,30 +302,30 @@ TEST_F (MainCompTest, RecvAsksTheSynthForItsEditBuffer)
 TEST_F (MainCompTest, OpeningAndClosingTheEditorLeavesOneRegistrationAtATime)
 {
     main.reset();
-    EXPECT_EQ (state().countListeners(), 0);
+    EXPECT_EQ (state().eventHub().countListeners(), 0);
 
     for (int opening = 0; opening < 3; ++opening)
     {
         std::unique_ptr<juce::AudioProcessorEditor> editor (processor->createEditorIfNeeded());
         ASSERT_NE (editor, nullptr);
-        EXPECT_EQ (state().countListeners(), 2) << "one MainComp, in both lists";
+        EXPECT_EQ (state().eventHub().countListeners(), 2) << "one MainComp, in both lists";
 
-        state().postEvent (ParameterChanged, 0, 20, opening + 1);
-        state().dispatchPendingEvents();
+        state().eventHub().postEvent (StateEventKind::parameterChanged, 0, 20, opening + 1);
+        state().eventHub().dispatchPendingEvents();
         auto* root = dynamic_cast<VelkorAudioProcessorEditor*> (editor.get())->getMainComp();
         EXPECT_EQ (root->getEditorPanel()->getControl (20)->getShownValue(), opening + 1);
 
         processor->editorBeingDeleted (editor.get());
     }
 
-    EXPECT_EQ (state().countListeners(), 0);
-    state().postEvent (ParameterChanged, 0, 20, 9);
-    state().dispatchPendingEvents();     // nobody is left to tell
+    EXPECT_EQ (state().eventHub().countListeners(), 0);
+    state().eventHub().postEvent (StateEventKind::parameterChanged, 0, 20, 9);
+    state().eventHub().dispatchPendingEvents();     // nobody is left to tell
 }
 
 TEST_F (MainCompTest, SnapshotOfTheWholeEditor)
 {
-    state().postEvent (SynthOnline, 0, 0, 0);
+    state().eventHub().postEvent (StateEventKind::synthOnline);
     drain();
 
     const auto image = WidgetTest::snapshot (*main);
@@ -381,14 +381,14 @@ TEST_F (MainCompTest, TheBankBrowserOpensFromTheSequencerInTheEditorViewAndItsOk
 TEST_F (MainCompTest, TransferEventsDriveTheProgressOverlay)
 {
     auto& transfers = main->getBankCommands()->getTransfers();
-    ASSERT_TRUE (transfers.startTransfer (BankTransfers::receiveOneBank, 1));
+    ASSERT_TRUE (transfers.startTransfer (BankTransferKind::receiveOneBank, 1));
     ASSERT_NE (transfers.getOverlay(), nullptr);
 
-    state().postEvent (BankTransferProgress, 0, 1, 127);
+    state().eventHub().postEvent (StateEventKind::bankTransferProgress, 0, 1, 127);
     drain();
     EXPECT_EQ (transfers.getOverlay()->label.getText(), "B:128");
 
-    state().postEvent (BankTransferEnded, 0, 0, 0);
+    state().eventHub().postEvent (StateEventKind::bankTransferEnded);
     drain();
     EXPECT_EQ (transfers.getOverlay(), nullptr);
     EXPECT_FALSE (state().bankTransfer.load().running);
@@ -401,7 +401,7 @@ TEST_F (MainCompTest, TheMidiSetupOpensAndItsOkClosesItAfterTheCallback)
     ASSERT_NE (setup, nullptr);
     EXPECT_TRUE (setup->isVisible());
 
-    state().postEvent (SynthOnline, 0, 0, 0);
+    state().eventHub().postEvent (StateEventKind::synthOnline);
     drain();
 
     setup->getOkButton().getChildComponent (0) != nullptr
@@ -422,7 +422,7 @@ TEST_F (MainCompTest, APanelClosedJustBeforeTheEditorAndProcessorGoIsDeletedWith
     main->qevbutClicked (MainComp::midiButtonId);
     ASSERT_NE (main->getMidiSetupPanel(), nullptr);
 
-    main->showPanel (MainComp::midiSetupPanelCode, false);
+    main->showPanel (MainComp::Panel::midiSetup, false);
     EXPECT_EQ (main->getMidiSetupPanel(), nullptr);
     portsFile.deleteFile();
     state().settingsStore().setPortName (1, "Chosen Meanwhile");
@@ -439,7 +439,7 @@ TEST_F (MainCompTest, TheSectionPageSuspendsTheEditorPanelUntilItCloses)
     auto& editor = *main->getEditorPanel();
     auto& page = *main->getFlashPanel();
 
-    state().postEvent (ParameterChanged, 0, 20, 1);
+    state().eventHub().postEvent (StateEventKind::parameterChanged, 0, 20, 1);
     drain();
 
     // A right click on the filter section asks for its page.
@@ -450,7 +450,7 @@ TEST_F (MainCompTest, TheSectionPageSuspendsTheEditorPanelUntilItCloses)
     EXPECT_FALSE (editor.isRepaintEnabled());
     EXPECT_EQ (page.getControl (20)->getShownValue(), 1) << "the page shows the editor's values";
 
-    state().postEvent (ParameterChanged, 0, 20, 2);
+    state().eventHub().postEvent (StateEventKind::parameterChanged, 0, 20, 2);
     drain();
     EXPECT_EQ (page.getControl (20)->getShownValue(), 2) << "and follows them while open";
 
@@ -473,13 +473,13 @@ TEST_F (MainCompTest, TheConnectionCheckClosesWithTheEditor)
 TEST_F (MainCompTest, TheFirstOpeningShowsTheAboutPanelWhichItsTimeOrAClickCloses)
 {
     main.reset();
-    state().aboutShown = false;
+    processor->setAboutShown (false);
 
     struct Case { bool byClick; bool scanClosed; };
 
     for (const auto c : { Case { false, false }, Case { true, true } })
     {
-        state().aboutShown = false;
+        processor->setAboutShown (false);
         main = std::make_unique<MainComp> (*processor);
         main->showMidiScan (true);
         auto* about = main->getAboutPanel();

@@ -159,7 +159,7 @@ TEST_F (MidiScan, AnAnswerLateInTheScanIsKeptWithTheStepThatReachedTheSynth)
     EXPECT_EQ (requestsSent(), 5);
     ASSERT_TRUE (state->synthOnline.load());
 
-    state->dispatchPendingEvents();     // the message thread writes the settings file
+    state->eventHub().dispatchPendingEvents();     // the message thread writes the settings file
     const auto items = settingsFileItems();
     EXPECT_EQ (items[1], "2");
     EXPECT_EQ (items[2], "2");

@@ -143,7 +143,7 @@ TEST_F (ProgramCommandsTest, SavedProgramsLoadBackByteForByte)
         dialogs->answer (saved);
 
         ASSERT_EQ (editBuffer(), program);
-        EXPECT_EQ (eventKinds (*state), std::vector<int> { EditBufferLoaded });
+        EXPECT_EQ (eventKinds (*state), std::vector<StateEventKind> { StateEventKind::editBufferLoaded });
     }
 
     EXPECT_TRUE (dialogs->failures.isEmpty());
@@ -275,13 +275,13 @@ TEST_F (ProgramCommandsTest, CopyThenPasteGivesTheProgramCopiedLast)
     setEditBuffer (first);
     commands->applyEditMenu (ProgramCommands::copyProgramItem);
     EXPECT_EQ (editBuffer(), first);
-    EXPECT_EQ (eventKinds (*state), std::vector<int> { EditBufferLoaded });
+    EXPECT_EQ (eventKinds (*state), std::vector<StateEventKind> { StateEventKind::editBufferLoaded });
     EXPECT_EQ (commands->getClipboardName(), name16 ("First"));
 
     setEditBuffer (second);
     commands->applyEditMenu (ProgramCommands::pasteProgramItem);
     EXPECT_EQ (editBuffer(), first);
-    EXPECT_EQ (eventKinds (*state), std::vector<int> { EditBufferLoaded });
+    EXPECT_EQ (eventKinds (*state), std::vector<StateEventKind> { StateEventKind::editBufferLoaded });
 
     setEditBuffer (second);
     commands->applyEditMenu (ProgramCommands::copyProgramItem);
@@ -312,7 +312,7 @@ TEST_F (ProgramCommandsTest, BankSlotsCopyAndPasteThroughTheClipboard)
 
     commands->pasteProgram (true, 2, 9);
     EXPECT_EQ (bankSlot (2, 9), slotFive);
-    EXPECT_EQ (eventKinds (*state), (std::vector<int> { ProgramStored, EditBufferLoaded }));
+    EXPECT_EQ (eventKinds (*state), (std::vector<StateEventKind> { StateEventKind::programStored, StateEventKind::editBufferLoaded }));
     EXPECT_EQ (editBuffer(), editBefore);
 
     // Slots that do not exist are left alone, and so is the clipboard.
@@ -344,7 +344,7 @@ TEST_F (ProgramCommandsTest, RecvAsksForTheEditBufferAndTakesTheAnswer)
 
     link.pump();
     EXPECT_EQ (editBuffer(), synth.getEditBuffer());
-    EXPECT_EQ (eventKinds (*state), std::vector<int> { EditBufferLoaded });
+    EXPECT_EQ (eventKinds (*state), std::vector<StateEventKind> { StateEventKind::editBufferLoaded });
 
     for (int id : { 0, 77, 99, 969, 97, 98, 72, 700 })
         EXPECT_FALSE (commands->buttonClicked (id, nullptr)) << id;
@@ -358,7 +358,7 @@ TEST_F (ProgramCommandsTest, SendPutsTheChosenProgramIntoTheSynth)
 
     commands->applySendMenu (ProgramCommands::sendEditBufferItem);
     EXPECT_EQ (sentMessages(), std::vector<MessageBytes> { asInts (editBufferDump (edited)) });
-    EXPECT_EQ (eventKinds (*state), std::vector<int> { EditBufferLoaded });
+    EXPECT_EQ (eventKinds (*state), std::vector<StateEventKind> { StateEventKind::editBufferLoaded });
     link.pump();
     EXPECT_EQ (synth.getEditBuffer(), edited);
 
@@ -370,7 +370,7 @@ TEST_F (ProgramCommandsTest, SendPutsTheChosenProgramIntoTheSynth)
     EXPECT_EQ (editBuffer(), preset);
     EXPECT_EQ (sentMessages(), (std::vector<MessageBytes> { asInts (editBufferDump (edited)),
                                                             asInts (editBufferDump (preset)) }));
-    EXPECT_EQ (eventKinds (*state), std::vector<int> { EditBufferLoaded });
+    EXPECT_EQ (eventKinds (*state), std::vector<StateEventKind> { StateEventKind::editBufferLoaded });
     link.pump();
     EXPECT_EQ (synth.getEditBuffer(), preset);
 

@@ -93,8 +93,8 @@ TEST_F (WriteCommandsTest, WriteStoresTheProgramAndSendsExactlyItsProgramDump)
     EXPECT_EQ (state->bankStore().getCurrentLocation(), (ProgramLocation { 2, 9 }));
 
     const auto kinds = eventKinds (*state);
-    EXPECT_NE (std::find (kinds.begin(), kinds.end(), (int) ProgramStored), kinds.end());
-    EXPECT_NE (std::find (kinds.begin(), kinds.end(), (int) EditBufferLoaded), kinds.end());
+    EXPECT_NE (std::find (kinds.begin(), kinds.end(), StateEventKind::programStored), kinds.end());
+    EXPECT_NE (std::find (kinds.begin(), kinds.end(), StateEventKind::editBufferLoaded), kinds.end());
 
     // The synth stores it where the dump says.
     link.pump();

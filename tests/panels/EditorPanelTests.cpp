@@ -34,7 +34,7 @@ namespace
 
             panel = std::make_unique<EditorPanel> (*processor);
             panel->addChangeListener (&requests);
-            state().takeEvents();
+            state().eventHub().takeEvents();
             takeSentBytes (*state().ports);
         }
 
@@ -67,9 +67,9 @@ namespace
         /** What the event consumer does with the parameter events queued so far. */
         void answerParameterEvents()
         {
-            for (const auto event : state().takeEvents())
-                if (stateEventKind (event) == ParameterChanged)
-                    panel->showParameterValue (stateEventC (event), stateEventD (event));
+            for (const auto event : state().eventHub().takeEvents())
+                if (event.kind == StateEventKind::parameterChanged)
+                    panel->showParameterValue (event.number, event.value);
         }
 
         juce::SharedResourcePointer<VelkorLookAndFeel> lookAndFeel;
@@ -324,7 +324,7 @@ TEST_F (EditorPanelTest, EnvelopeDragsSendOnlyTheParametersThatChanged)
     {
         SCOPED_TRACE (c.what);
         showEnvelopes (10, 20, 64, 30);
-        state().takeEvents();
+        state().eventHub().takeEvents();
         takeSentBytes (*state().ports);
 
         auto& envelope = *panel->getEnvelope (c.envelope);

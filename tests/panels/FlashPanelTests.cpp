@@ -47,7 +47,7 @@ namespace
             owner.addChildComponent (*page);
             page->addChangeListener (&closings);
 
-            state().takeEvents();
+            state().eventHub().takeEvents();
             takeSentBytes (*state().ports);
         }
 
@@ -67,12 +67,12 @@ namespace
         /** What the owner's event consumer does with the parameter events queued so far. */
         void answerParameterEvents()
         {
-            for (const auto event : state().takeEvents())
+            for (const auto event : state().eventHub().takeEvents())
             {
-                if (stateEventKind (event) == ParameterChanged)
+                if (event.kind == StateEventKind::parameterChanged)
                 {
-                    editor->showParameterValue (stateEventC (event), stateEventD (event));
-                    page->showParameterValue (stateEventC (event), stateEventD (event));
+                    editor->showParameterValue (event.number, event.value);
+                    page->showParameterValue (event.number, event.value);
                 }
             }
         }
@@ -333,7 +333,7 @@ TEST_F (FlashPanelTest, PopupClicksOnThePageDoNothing)
     EXPECT_TRUE (page->isOpen());
     EXPECT_EQ (deliveredClosings(), 0);
     EXPECT_TRUE (takeSentBytes (*state().ports).empty());
-    EXPECT_TRUE (state().takeEvents().empty());
+    EXPECT_TRUE (state().eventHub().takeEvents().empty());
 }
 
 //==============================================================================

@@ -575,7 +575,7 @@ TEST_F (Drawer, WheelsFollowTheSynthWithoutSendingAnything)
     }
 
     EXPECT_TRUE (sent().empty());
-    EXPECT_TRUE (state->takeHostChanges().isEmpty());
+    EXPECT_TRUE (state->eventHub().takeHostChanges().isEmpty());
 }
 
 //==============================================================================

@@ -102,7 +102,7 @@ TEST_F (ComputerKeyboard, KeyMap)
         std::vector<StateEvent> events;
     };
 
-    const auto ui = [] (int d) { return makeStateEvent (UiEvent, 0, 0, d); };
+    const auto ui = [] (UiKey key, int digit = 0) { return makeUiKeyEvent (key, digit); };
 
     const Case cases[] = {
         { "z",            'z', 0, drawer, true, { noteOn (36, 100) }, {} },
@@ -116,13 +116,13 @@ TEST_F (ComputerKeyboard, KeyMap)
         { "alt o",        'o', alt, drawer, false, {}, {} },
         { "o",            'o', 0, drawer, true, {}, {} },
         { "I",            'I', 0, drawer, true, {}, {} },
-        { "F7",           KeyPress::F7Key, 0, drawer, true, {}, { ui (624) } },
-        { "F8",           KeyPress::F8Key, 0, library, true, {}, { ui (625) } },
-        { "F9",           KeyPress::F9Key, 0, library, true, {}, { ui (623) } },
+        { "F7",           KeyPress::F7Key, 0, drawer, true, {}, { ui (UiKey::f7) } },
+        { "F8",           KeyPress::F8Key, 0, library, true, {}, { ui (UiKey::f8) } },
+        { "F9",           KeyPress::F9Key, 0, library, true, {}, { ui (UiKey::f9) } },
         { "F10",          KeyPress::F10Key, 0, drawer, false, {}, {} },
-        { "0 drawer",     '0', 0, drawer, true, {}, { ui (726) } },
-        { "7 drawer",     '7', 0, drawer, true, {}, { ui (733) } },
-        { "9 drawer",     '9', 0, drawer, true, {}, { ui (735) } },
+        { "0 drawer",     '0', 0, drawer, true, {}, { ui (UiKey::digit, 0) } },
+        { "7 drawer",     '7', 0, drawer, true, {}, { ui (UiKey::digit, 7) } },
+        { "9 drawer",     '9', 0, drawer, true, {}, { ui (UiKey::digit, 9) } },
         { "7 library",    '7', 0, library, true, {}, {} },
         { "left",         KeyPress::leftKey, 0, drawer, true, {}, {} },
         { "down",         KeyPress::downKey, 0, library, true, {}, {} },
@@ -134,7 +134,7 @@ TEST_F (ComputerKeyboard, KeyMap)
 
         EXPECT_EQ (strip->keyPressed (KeyPress (c.keyCode, juce::ModifierKeys (c.modifiers), 0)), c.consumed) << c.what;
         EXPECT_EQ (sent(), c.bytes) << c.what;
-        EXPECT_EQ (state->takeEvents(), c.events) << c.what;
+        EXPECT_EQ (state->eventHub().takeEvents(), c.events) << c.what;
 
         strip->releaseHeldNotes();
         sent();

@@ -40,7 +40,7 @@ namespace KeyboardTest
                 return;
 
             sent();
-            state->takeEvents();
+            state->eventHub().takeEvents();
         }
     };
 }

@@ -39,9 +39,9 @@ namespace SeqTest
         {
             std::vector<Edit> result;
 
-            for (const auto event : state().takeEvents())
-                if (stateEventKind (event) == ParameterChanged)
-                    result.emplace_back (stateEventC (event), stateEventD (event));
+            for (const auto event : state().eventHub().takeEvents())
+                if (event.kind == StateEventKind::parameterChanged)
+                    result.emplace_back (event.number, event.value);
 
             return result;
         }

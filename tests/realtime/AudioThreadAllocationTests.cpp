@@ -614,8 +614,8 @@ TEST (EventFlood, FarMoreEventsThanTheQueueHoldsAllocateNothingAndTheDrainShowsT
     HostSession s;
     s.openEditor();
     auto& state = s.state();
-    state.takeEvents();
-    state.hostNotes.clear();
+    state.eventHub().takeEvents();
+    state.eventHub().getHostNotes().clear();
 
     constexpr int numEvents = 20 * StateEventQueue::capacity;
     constexpr int numNotes = 20 * HostNoteQueue::capacity;
@@ -634,15 +634,15 @@ TEST (EventFlood, FarMoreEventsThanTheQueueHoldsAllocateNothingAndTheDrainShowsT
         {
             const int index = (i * 7) % HostParameterIndex::numSynthParameters;
             const int value = (i / 3) & 0x7f;
-            state.postEvent (ParameterChanged, 0, index, value);
+            state.eventHub().postEvent (StateEventKind::parameterChanged, 0, index, value);
             newest[(size_t) index] = value;
 
             if (i % 5 == 0)
-                state.postEvent (NoteOn, 1, i % 128, 100);
+                state.eventHub().postEvent (StateEventKind::noteOn, 1, i % 128, 100);
         }
 
         for (int i = 0; i < numNotes; ++i)
-            state.hostNotes.add (juce::MidiMessage::noteOn (1, i % 128, (juce::uint8) (1 + i % 127)), i);
+            state.eventHub().getHostNotes().add (juce::MidiMessage::noteOn (1, i % 128, (juce::uint8) (1 + i % 127)), i);
 
         locks = lockCounter.getCounts();
         counts = counter.getCounts();
@@ -658,21 +658,21 @@ TEST (EventFlood, FarMoreEventsThanTheQueueHoldsAllocateNothingAndTheDrainShowsT
     shown.fill (-1);
     int refreshes = 0;
 
-    for (const auto event : state.takeEvents())
+    for (const auto event : state.eventHub().takeEvents())
     {
-        if (stateEventKind (event) == ParameterChanged)
-            shown[(size_t) stateEventC (event)] = stateEventD (event);
-        else if (stateEventKind (event) == RefreshAll)
+        if (event.kind == StateEventKind::parameterChanged)
+            shown[(size_t) event.number] = event.value;
+        else if (event.kind == StateEventKind::refreshAll)
             ++refreshes;
     }
 
     EXPECT_EQ (shown, newest);
     EXPECT_EQ (refreshes, 1);
-    EXPECT_TRUE (state.takeEvents().empty());
+    EXPECT_TRUE (state.eventHub().takeEvents().empty());
 
     // Every key ends in its newest state: on with the velocity of its last note on.
     juce::MidiBuffer forHost;
-    state.hostNotes.spreadInto (forHost, 512);
+    state.eventHub().getHostNotes().spreadInto (forHost, 512);
     std::array<int, 128> velocityOfKey;
     velocityOfKey.fill (-1);
 

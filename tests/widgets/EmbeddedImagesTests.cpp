@@ -87,6 +87,23 @@ TEST (EmbeddedImages, EveryUserSharesOneDecodedCopy)
     EXPECT_EQ (instanceA.blackKeyUp.getBounds(), juce::Rectangle<int> (0, 0, 16, 100));
 }
 
+TEST (EmbeddedImages, PianoKeysShareOneSetOfPicturesWhileAnyHoldsIt)
+{
+    auto first = QevResor::getShared();
+    auto second = QevResor::getShared();
+    ASSERT_NE (first, nullptr);
+    EXPECT_EQ (first, second);
+
+    const std::weak_ptr<const QevResor> watch (first);
+    first.reset();
+    second.reset();
+    EXPECT_TRUE (watch.expired()) << "the set goes with the last key";
+
+    const auto again = QevResor::getShared();
+    ASSERT_NE (again, nullptr);
+    EXPECT_EQ (again->whiteKeyUp.getBounds(), juce::Rectangle<int> (0, 0, 25, 152));
+}
+
 TEST (EmbeddedImages, FilmStripFramesLoseNothingAtThePictureEdge)
 {
     // Widgets read frame n from x = n * pitch, frameWidth columns wide. Where the last frame

@@ -29,7 +29,7 @@ namespace
     protected:
         std::vector<HostChange> hostChanges()
         {
-            const auto changes = state->takeHostChanges();
+            const auto changes = state->eventHub().takeHostChanges();
             return { changes.begin(), changes.end() };
         }
     };

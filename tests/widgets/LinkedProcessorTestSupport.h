@@ -30,7 +30,7 @@ protected:
         link = std::make_unique<TestSynthesizerLink> (*backend, synth);
         link->followPorts (state().ports.get());
         processor->addListener (&host);
-        state().takeEvents();
+        state().eventHub().takeEvents();
         messagesSeen = backend->getSentMessages().size();
     }
 

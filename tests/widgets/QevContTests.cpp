@@ -83,11 +83,11 @@ namespace
         {
             std::vector<int> applied;
 
-            for (const auto event : state().takeEvents())
+            for (const auto event : state().eventHub().takeEvents())
             {
-                if (stateEventKind (event) == ParameterChanged && stateEventC (event) == control.getParameterIndex())
+                if (event.kind == StateEventKind::parameterChanged && event.number == control.getParameterIndex())
                 {
-                    const int value = stateEventD (event);
+                    const int value = event.value;
                     control.setValue (value, ParDes::getValueText (control.getValueTextKind(), value));
                     applied.push_back (value);
                 }

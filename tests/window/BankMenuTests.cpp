@@ -105,7 +105,7 @@ TEST_F (BankMenu, TheWriteDialogsCategoryMenuChangesOnlyItsChoice)
     state->bankStore().pluginBank().setEditBufferByte (ProgramImage::categoryIndex, 4);
     WriteSnd dialog (state);
     window.addAndMakeVisible (dialog);
-    dialog.layout (1191, 500);
+    dialog.layout (1191, 500, 1.0f);
 
     auto& display = dialog.getDisplay();
     display.mouseDown (WidgetTest::mouseAt (display, 100, 10));

@@ -21,7 +21,7 @@ namespace
         void SetUp() override
         {
             processor = std::make_unique<VelkorAudioProcessor> (options());
-            processor->getMidiCntrState().aboutShown = true;    // no About panel over the pictures
+            processor->setAboutShown (true);    // no About panel over the pictures
             editor.reset (dynamic_cast<VelkorAudioProcessorEditor*> (processor->createEditorIfNeeded()));
             ASSERT_NE (editor, nullptr);
 

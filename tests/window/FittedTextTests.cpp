@@ -181,7 +181,7 @@ TEST_F (FittedTexts, GlidingLowShowsItsLongValuesWholeBesideTheArrows)
 {
     // A:002 "Gliding Low": Glide Mode "Fixed Rate Auto" and Assign "Last Note Hit RT".
     state->selectProgram (0, 1, false, false);
-    state->aboutShown = true;       // no About panel over the picture
+    processor->setAboutShown (true);      // no About panel over the picture
     ASSERT_EQ (state->bankStore().pluginBank().getEditBufferName().trimEnd(), "Gliding Low");
 
     std::unique_ptr<VelkorAudioProcessorEditor> editor (dynamic_cast<VelkorAudioProcessorEditor*> (processor->createEditorIfNeeded()));
@@ -271,7 +271,7 @@ TEST_F (FittedTexts, BankGridsKeepTheWidestNamesAndCategoriesInTheirColumns)
 
     WriteSnd dialog (state);
     window.addAndMakeVisible (dialog);
-    dialog.layout (1191, 500);
+    dialog.layout (1191, 500, 1.0f);
     dialog.getGrid().showPrograms (QevGrid::bankMode, 0);
 
     for (const int selected : { 1, 3 })

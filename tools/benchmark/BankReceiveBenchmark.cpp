@@ -55,14 +55,14 @@ BankReceiveFigures runBankReceive (int bank, double timeoutSeconds)
         if (! state.ports->isInputOpen() || ! state.ports->isOutputOpen())
             return figures;
 
-        state.takeEvents();
+        state.eventHub().takeEvents();
         const auto bytesToSynthBefore = wire->getBytesToSynth();
         const auto bytesToPluginBefore = wire->getBytesToPlugin();
 
         BankTransferState transfer;
         transfer.running = true;
         transfer.receiveMode = true;
-        transfer.kind = 0;
+        transfer.kind = BankTransferKind::receiveOneBank;
 
         const auto start = Clock::now();
         const auto deadline = start + std::chrono::duration_cast<Clock::duration> (std::chrono::duration<double> (timeoutSeconds));
@@ -71,9 +71,9 @@ BankReceiveFigures runBankReceive (int bank, double timeoutSeconds)
 
         while (! figures.completed && Clock::now() < deadline)
         {
-            for (auto e : state.takeEvents())
+            for (auto e : state.eventHub().takeEvents())
             {
-                if (stateEventKind (e) == BankTransferEnded)
+                if (e.kind == StateEventKind::bankTransferEnded)
                 {
                     figures.seconds = std::chrono::duration<double> (Clock::now() - start).count();
                     figures.completed = true;

@@ -156,7 +156,7 @@ std::pair<double, double> BenchmarkHost::timeEditor (int count)
     {
         const auto start = juce::Time::getMillisecondCounterHiRes();
         std::unique_ptr<juce::AudioProcessorEditor> editor (processor->createEditorIfNeeded());
-        processor->getMidiCntrState().dispatchPendingEvents();
+        processor->getMidiCntrState().eventHub().dispatchPendingEvents();
         const auto opened = juce::Time::getMillisecondCounterHiRes();
 
         processor->editorBeingDeleted (editor.get());

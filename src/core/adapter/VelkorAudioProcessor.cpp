@@ -73,7 +73,7 @@ VelkorAudioProcessor::VelkorAudioProcessor (MidiCntrStateOptions stateOptions)
     juce::MessageManager::getInstance()->callFunctionOnMessageThread ([] (void* processor) -> void*
     {
         auto& self = *static_cast<VelkorAudioProcessor*> (processor);
-        self.cntrState.addChangeListener (&self);
+        self.cntrState.eventHub().addChangeListener (&self);
         self.noteMessageThread();
         return nullptr;
     }, this);
@@ -99,7 +99,7 @@ VelkorAudioProcessor::~VelkorAudioProcessor()
 
         // Nothing from the controller state reaches this processor any more, and no gesture
         // outlives it.
-        cntrState.removeChangeListener (this);
+        cntrState.eventHub().removeChangeListener (this);
         stopTimer();
         editBufferWatch.stopTimer();
 
@@ -169,7 +169,7 @@ void VelkorAudioProcessor::setCurrentProgram (int index)
     ++recallsTellingTheHost;
     cntrState.bankStore().setCurrentPluginProgram (index);
     cntrState.bankStore().recallCurrentProgram();
-    cntrState.postEvent (HostProgramChanged, 0, 0, 0);
+    cntrState.eventHub().postEvent (StateEventKind::hostProgramChanged);
     tellHostNow();
     --recallsTellingTheHost;
 }
@@ -270,9 +270,9 @@ void VelkorAudioProcessor::setStateInformation (const void* data, int sizeInByte
     restoreHostValues (bytes, sizeInBytes);
 
     if (holdsCurrentProgram)
-        cntrState.postEvent (EditBufferLoaded, 0, 0, 0);
+        cntrState.eventHub().postEvent (StateEventKind::editBufferLoaded);
 
-    cntrState.postEvent (HostProgramChanged, 0, 0, 0);
+    cntrState.eventHub().postEvent (StateEventKind::hostProgramChanged);
 
     seenEditBufferRevision = cntrState.bankStore().pluginBank().getEditBufferRevision();
 
@@ -369,7 +369,7 @@ void VelkorAudioProcessor::setParameter (int index, float normalisedValue)
             // Only the instrument holds what it sends back by the MIDI delay.
             cntrState.sendParameterNrpn (cntrState.tables.paramNrpn[index], value,
                                          isInstrumentBuild() ? currentMidiDelay (cntrState) : 0, cntrState.sampleRate);
-            cntrState.postEvent (ParameterChanged, 0, index, value);
+            cntrState.eventHub().postEvent (StateEventKind::parameterChanged, 0, index, value);
         }
 
         parameters.setValueKnownToHost (index, value);
@@ -420,7 +420,7 @@ void VelkorAudioProcessor::setParameterFromEditor (int index, int value, bool en
     if (sendToSynth)
         cntrState.sendParameterNrpn (cntrState.tables.paramNrpn[index], value);
 
-    cntrState.postEvent (ParameterChanged, 0, index, value);
+    cntrState.eventHub().postEvent (StateEventKind::parameterChanged, 0, index, value);
 
     if (! endGestureNow)
     {
@@ -438,7 +438,7 @@ void VelkorAudioProcessor::changeListenerCallback (juce::ChangeBroadcaster*)
     // A program the synth sends comes with host changes: the host hears of the new sound first.
     updateHostAfterEditBufferChange();
 
-    const auto changes = cntrState.takeHostChanges();
+    const auto changes = cntrState.eventHub().takeHostChanges();
 
     // The host and the editor want the newest value of each parameter: of the changes that
     // piled up since the last drain, each index is handled once, with its newest value and

@@ -75,7 +75,7 @@ public:
     int getCurrentProgram() override;
 
     /** Slot 0..127 becomes current and is recalled into the edit buffer; the editor hears
-        HostProgramChanged, and the host hears the recalled sound's values before this
+        hostProgramChanged, and the host hears the recalled sound's values before this
         returns (tellHostNow). Any other index is ignored.
 
         The host is not told of the program: it calls this itself when it changes the
@@ -105,8 +105,8 @@ public:
 
     /** Takes the block's programs, its current program as the edit buffer and its slot byte
         as the current slot (only when it is 0..127), and the host parameter values when the
-        block carries them; nothing is sent to the synth. The editor hears EditBufferLoaded
-        and HostProgramChanged. On the message thread the host is then told each value that
+        block carries them; nothing is sent to the synth. The editor hears editBufferLoaded
+        and hostProgramChanged. On the message thread the host is then told each value that
         changed (a host restoring its project reads them all itself, and the VST3 wrapper
         drops these reports while it restores); on another thread only a host restores, and
         the values are taken as known to it.
@@ -148,7 +148,7 @@ public:
 
     /** An edit of synth parameter 0..183 made in the editor (sendToSynth) or reported by the
         synth: the edit buffer takes the value, the host is told inside a gesture, the editor
-        hears ParameterChanged. The gesture ends now or 200 ms after the last change. Any
+        hears parameterChanged. The gesture ends now or 200 ms after the last change. Any
         other index is ignored.
     */
     void setParameterFromEditor (int index, int value, bool endGestureNow, bool sendToSynth);
@@ -200,6 +200,25 @@ public:
     int editorWidth = 0;
     int editorHeight = 0;
 
+    //==============================================================================
+    // What the editor keeps across its windows. Message thread.
+
+    /** The editor's scale (its width over its unscaled width), as its last layout left it. */
+    float getEditorScale() const noexcept               { return editorScale; }
+    void setEditorScale (float scale) noexcept          { editorScale = scale; }
+
+    /** Whether an editor of this instance has shown the About panel, which it shows on its
+        first opening only.
+    */
+    bool isAboutShown() const noexcept                  { return aboutShown; }
+    void setAboutShown (bool shown) noexcept            { aboutShown = shown; }
+
+    /** The bank browser's "Use Loaded Data" switch: a click on a program loads the stored
+        bytes into the edit buffer without a program change.
+    */
+    bool isUsingLoadedData() const noexcept             { return useLoadedData; }
+    void setUsingLoadedData (bool use) noexcept         { useLoadedData = use; }
+
     MidiCntrState& getMidiCntrState() noexcept      { return cntrState; }
 
 private:
@@ -237,6 +256,11 @@ private:
     juce::SpinLock processorLock;
     MidiClockGenerator clock;
     juce::MidiBuffer clockBuffer;
+
+    // What the editor keeps across its windows (message thread).
+    float editorScale = 1.0f;
+    bool aboutShown = false;
+    bool useLoadedData = false;
 
     // Message thread only.
     std::array<bool, HostParameterIndex::count> gestureOpen {};

@@ -36,7 +36,7 @@ void VelkorAudioProcessor::prepareToPlay (double newSampleRate, int maximumExpec
    #endif
 
     // No block runs now: the notes that waited for one are out of date.
-    cntrState.hostNotes.clear();
+    cntrState.eventHub().getHostNotes().clear();
 }
 
 void VelkorAudioProcessor::releaseResources()
@@ -48,7 +48,7 @@ void VelkorAudioProcessor::releaseResources()
     }
    #endif
 
-    cntrState.hostNotes.clear();
+    cntrState.eventHub().getHostNotes().clear();
 }
 
 void VelkorAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midiMessages)
@@ -65,7 +65,7 @@ void VelkorAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce:
 
     // The host's own MIDI never comes back out; the synth's notes do.
     midiMessages.clear();
-    cntrState.hostNotes.spreadInto (midiMessages, numSamples);
+    cntrState.eventHub().getHostNotes().spreadInto (midiMessages, numSamples);
 
     // Audio passes through; any output channel without an input is cleared.
     for (int channel = getTotalNumInputChannels(); channel < getTotalNumOutputChannels(); ++channel)

@@ -4,7 +4,7 @@
 
 #include "core/engine/FileReading.h"
 #include "core/engine/FolderLock.h"
-#include "core/engine/MidiCntrState.h"
+#include "core/engine/EventHub.h"
 #include "core/engine/SettingsStore.h"
 
 static_assert (std::atomic<ProgramLocation>::is_always_lock_free);
@@ -52,9 +52,9 @@ juce::MemoryBlock bankDataFileBytes (const juce::MemoryBlock& banks)
 } // namespace
 
 //==============================================================================
-BankStore::BankStore (SettingsStore& settingsStore, MidiCntrState& ownerState)
+BankStore::BankStore (SettingsStore& settingsStore, EventHub& eventHub)
     : settings (settingsStore),
-      owner (ownerState),
+      events (eventHub),
       bankDataFileGuard (StateFile::bankData, settingsStore.getFileNotices())
 {
 }
@@ -253,7 +253,7 @@ void BankStore::recallCurrentProgram()
     std::array<juce::uint8, ProgramImage::size> image;
     pluginBankPtr->copyProgram (slot, image.data(), image.size());
     pluginBankPtr->setEditBuffer (image.data(), image.size());
-    owner.postEvent (EditBufferLoaded, 0, 0, 0);
+    events.postEvent (StateEventKind::editBufferLoaded);
 }
 
 void BankStore::storeProgramData (bool toBank, int bank, int slot, const juce::uint8* data, int length)
@@ -267,7 +267,7 @@ void BankStore::storeProgramData (bool toBank, int bank, int slot, const juce::u
             return;
 
         synthBanks[(size_t) bank]->setProgram (slot, data, (size_t) length);
-        owner.postEvent (ProgramStored, 0, 0, 0);
+        events.postEvent (StateEventKind::programStored);
     }
     else
     {
@@ -277,7 +277,7 @@ void BankStore::storeProgramData (bool toBank, int bank, int slot, const juce::u
         pluginBankPtr->setEditBuffer (data, (size_t) length);
     }
 
-    owner.postEvent (EditBufferLoaded, 0, 0, 0);
+    events.postEvent (StateEventKind::editBufferLoaded);
 }
 
 //==============================================================================

@@ -10,7 +10,7 @@
 #include <atomic>
 #include <memory>
 
-class MidiCntrState;
+class EventHub;
 class SettingsStore;
 
 /** The programs a controller state holds: the plug-in bank (the host's programs, with the
@@ -32,10 +32,10 @@ class BankStore
 public:
     static constexpr int numSynthBanks = 3;
 
-    /** The settings store gives the folder and the file notices; the owner hears of what
-        arrives in the banks (as events). Touches nothing outside.
+    /** The settings store gives the folder and the file notices; the event hub hears of what
+        arrives in the banks. Touches nothing outside.
     */
-    BankStore (SettingsStore& settings, MidiCntrState& owner);
+    BankStore (SettingsStore& settings, EventHub& events);
     ~BankStore();
 
     //==============================================================================
@@ -122,7 +122,7 @@ private:
     juce::MemoryBlock getAllBankData() const;
 
     SettingsStore& settings;
-    MidiCntrState& owner;
+    EventHub& events;
 
     // Made before any port opens and freed after the input is closed; in between the
     // pointers never change.

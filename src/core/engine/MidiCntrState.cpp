@@ -1,5 +1,4 @@
-// The controller state: construction, start-up and shut-down, the event queue and its
-// listeners, host changes and the MIDI ports.
+// The controller state: construction, start-up and shut-down, and the MIDI ports.
 #include "core/engine/MidiCntrState.h"
 
 #include "core/engine/JuceMidiBackend.h"
@@ -10,7 +9,9 @@ static_assert (std::atomic<BankTransferState>::is_always_lock_free);
 //==============================================================================
 MidiCntrState::MidiCntrState (MidiCntrStateOptions options)
     : ownSettings (options.settingsFolder, options.hostIsLogic),
-      ownBanks (ownSettings, *this),
+      hub ({ [this] { ownSettings.saveIfRequested(); },
+             [this] { return ownSettings.hasFileNotices(); } }),
+      ownBanks (ownSettings, hub),
       portBackend (options.portBackend != nullptr ? std::move (options.portBackend)
                                                   : std::make_shared<JuceMidiBackend>())
 {
@@ -18,7 +19,8 @@ MidiCntrState::MidiCntrState (MidiCntrStateOptions options)
 
 MidiCntrState::~MidiCntrState()
 {
-    stopTimer();
+    // No dispatch (and so no settings save it asks for) comes between the saves below.
+    hub.stopDispatching();
 
     // Nothing more may arrive from the synth while the files are written and the banks
     // are freed: the input goes first.
@@ -53,139 +55,6 @@ void MidiCntrState::initialise (std::unique_ptr<Bank_Program> pluginBankToUse)
     reopenSavedPort (false);
 
     ownSettings.takeOptions();
-}
-
-//==============================================================================
-void MidiCntrState::addMidiCntrStateListener (MidiCntrStateListener* listener)
-{
-    {
-        const juce::ScopedLock sl (listenerLock);
-        midiCntrStateListeners.addIfNotAlreadyThere (listener);
-    }
-
-    updateDispatchTimer();
-}
-
-void MidiCntrState::removeMidiCntrStateListener (MidiCntrStateListener* listener)
-{
-    {
-        const juce::ScopedLock sl (listenerLock);
-        midiCntrStateListeners.removeFirstMatchingValue (listener);
-    }
-
-    updateDispatchTimer();
-}
-
-void MidiCntrState::addStateListener (stateListener* listener)
-{
-    {
-        const juce::ScopedLock sl (listenerLock);
-        stateListeners.addIfNotAlreadyThere (listener);
-    }
-
-    updateDispatchTimer();
-}
-
-void MidiCntrState::removeStateListener (stateListener* listener)
-{
-    {
-        const juce::ScopedLock sl (listenerLock);
-        stateListeners.removeFirstMatchingValue (listener);
-    }
-
-    updateDispatchTimer();
-}
-
-int MidiCntrState::countListeners() const
-{
-    const juce::ScopedLock sl (listenerLock);
-    return midiCntrStateListeners.size() + stateListeners.size();
-}
-
-void MidiCntrState::updateDispatchTimer()
-{
-    const bool anyListener = countListeners() > 0;
-
-    if (anyListener && ! isTimerRunning())
-        startTimerHz (eventDispatchHz);
-    else if (! anyListener && isTimerRunning())
-        stopTimer();
-}
-
-void MidiCntrState::postEvent (int kind, int b, int c, int d) noexcept
-{
-    events.post (makeStateEvent (kind, b, c, d));
-}
-
-void MidiCntrState::postUiEvent (int code, int digit)
-{
-    int d = 0;
-
-    if (code == 623 || code == 624 || code == 625)
-        d = code;
-    else if (code == 726)
-        d = 726 + digit;
-    else
-        return;
-
-    events.post (makeStateEvent (UiEvent, 0, 0, d));
-    uiEventsPosted = true;
-}
-
-std::vector<StateEvent> MidiCntrState::takeEvents()
-{
-    return events.takeAll();
-}
-
-void MidiCntrState::timerCallback()
-{
-    dispatchPendingEvents();
-}
-
-void MidiCntrState::dispatchPendingEvents()
-{
-    ownSettings.saveIfRequested();
-
-    // Called from the last added to the first; a listener may remove itself or another one
-    // while it is called, and a removed one is not called any more.
-    const auto callEach = [this] (auto& list, auto&& call)
-    {
-        auto copy = [&] { const juce::ScopedLock sl (listenerLock); return list; }();
-
-        for (int i = copy.size(); --i >= 0;)
-        {
-            auto* listener = copy.getUnchecked (i);
-            const bool stillRegistered = [&] { const juce::ScopedLock sl (listenerLock); return list.contains (listener); }();
-
-            if (stillRegistered)
-                call (*listener);
-        }
-    };
-
-    if (uiEventsPosted.exchange (false))
-        callEach (stateListeners, [] (stateListener& l) { l.stateChanged(); });
-
-    if (events.hasPending() || ownSettings.hasFileNotices())
-        callEach (midiCntrStateListeners, [this] (MidiCntrStateListener& l) { l.midiCntrStateChanged (this); });
-}
-
-void MidiCntrState::queueHostChange (int index, int value)
-{
-    {
-        const juce::ScopedLock sl (hostChangeLock);
-        hostChanges.add ((HostChange) ((juce::int64) index * 65536 + value));
-    }
-
-    sendChangeMessage();
-}
-
-juce::Array<HostChange> MidiCntrState::takeHostChanges()
-{
-    juce::Array<HostChange> taken;
-
-    const juce::ScopedLock sl (hostChangeLock);
-    taken.swapWith (hostChanges);
-    return taken;
 }
 
 //==============================================================================

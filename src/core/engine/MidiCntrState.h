@@ -2,15 +2,13 @@
 #pragma once
 
 #include "core/engine/BankStore.h"
+#include "core/engine/BankTransferKind.h"
+#include "core/engine/EventHub.h"
 #include "core/engine/FileNotices.h"
-#include "core/engine/HostNoteQueue.h"
 #include "core/engine/HostParameterIndex.h"
 #include "core/engine/MIDI_PORTS_Control.h"
-#include "core/engine/MidiCntrStateListener.h"
 #include "core/engine/SettingsList.h"
 #include "core/engine/SettingsStore.h"
-#include "core/engine/StateEventQueue.h"
-#include "core/engine/stateListener.h"
 #include "core/engine/writeBlockToFile.h"
 #include "model/Bank_Program.h"
 #include "model/ParDes.h"
@@ -37,25 +35,22 @@ struct MidiCntrStateOptions
     bool hostIsLogic = false;
 };
 
-/** A pending change for the host: HostParameterIndex * 65536 + value (0..65535). */
-using HostChange = juce::uint32;
-
 /** Where a bank transfer stands; one atomic word, so that no thread sees half a change. */
 struct BankTransferState
 {
     bool running = false;           // a receive or transmit is under way
     bool receiveMode = false;       // program dumps go into their bank, not the edit buffer
-    int kind = -1;                  // 0 receive one bank, 7 all banks, 100 / 107 transmit; -1 none
+    BankTransferKind kind = BankTransferKind::none;
 };
 
 /** The controller state: the hub between the host, the editor and the synth.
 
     It owns the MIDI ports, the parameter tables, the bank store (the plug-in bank, the
     synth's three banks and the bank data file), the settings store (the settings, the
-    ports file and the options), the host changes waiting for the processor, the notes
-    waiting for the host, and the event queue through which the MIDI input, audio and
-    message threads reach the editor. Registered listeners hear about events on the message
-    thread only.
+    ports file and the options) and the event hub (the host changes waiting for the
+    processor, the notes waiting for the host, and the event queue through which the MIDI
+    input, audio and message threads reach the editor, whose listeners hear of events on
+    the message thread).
 
     It is built in two steps: the constructor sets every member to its initial value and
     touches nothing outside; initialise() then reads the files and opens the saved ports.
@@ -68,14 +63,9 @@ struct BankTransferState
     not regular files, cannot be read, are read-only or are damaged are left alone or kept
     aside, and the user hears of each once through the file notices.
 */
-class MidiCntrState : public juce::MidiInputCallback,
-                      public juce::ChangeBroadcaster,
-                      private juce::Timer
+class MidiCntrState : public juce::MidiInputCallback
 {
 public:
-    /** How often the message thread looks for posted events while someone listens. */
-    static constexpr int eventDispatchHz = 60;
-
     explicit MidiCntrState (MidiCntrStateOptions options = {});
     ~MidiCntrState() override;
 
@@ -84,6 +74,8 @@ public:
     */
     SettingsStore& settingsStore() noexcept                 { return ownSettings; }
     const SettingsStore& settingsStore() const noexcept     { return ownSettings; }
+    EventHub& eventHub() noexcept                           { return hub; }
+    const EventHub& eventHub() const noexcept               { return hub; }
     BankStore& bankStore() noexcept                         { return ownBanks; }
     const BankStore& bankStore() const noexcept             { return ownBanks; }
 
@@ -103,53 +95,6 @@ public:
         as changes of the settings.
     */
     void initialise (std::unique_ptr<Bank_Program> pluginBankToUse);
-
-    //==============================================================================
-    // Listeners and events. Events are posted from any thread and never call anyone: the
-    // message thread looks for them (eventDispatchHz) while a listener is registered, and
-    // then tells the listeners, which drain the queue with takeEvents().
-
-    /** Message thread. */
-    void addMidiCntrStateListener (MidiCntrStateListener* listener);
-    void removeMidiCntrStateListener (MidiCntrStateListener* listener);
-    void addStateListener (stateListener* listener);
-    void removeStateListener (stateListener* listener);
-
-    /** Queues a StateEvent. Any thread: it never allocates and never waits for long. */
-    void postEvent (int kind, int b, int c, int d) noexcept;
-
-    /** Codes 623, 624 and 625 are queued as a UiEvent with d = code, code 726 with
-        d = 726 + digit; any other code does nothing. The stateListeners hear of it at the
-        next dispatch.
-    */
-    void postUiEvent (int code, int digit);
-
-    /** Every queued event, oldest first, leaving the queue empty (see StateEventQueue for
-        what an overflow leaves). The message thread.
-    */
-    std::vector<StateEvent> takeEvents();
-
-    /** How many registrations both listener lists hold together. */
-    int countListeners() const;
-
-    /** Whether events wait to be taken. Any thread. */
-    bool hasPendingEvents() const noexcept          { return events.hasPending(); }
-
-    /** What the message thread does eventDispatchHz times a second while someone listens:
-        saves the settings file when a received message asked for it, then tells every
-        MidiCntrStateListener (when events or file notices wait) and every stateListener
-        (after a UI event), the last added first. Tests call it instead of waiting for the
-        timer.
-    */
-    void dispatchPendingEvents();
-
-    /** Appends a HostChange and sends this state's change message. MIDI input and message
-        threads.
-    */
-    void queueHostChange (int index, int value);
-
-    /** Moves every pending HostChange out, in order, and releases the list's storage. */
-    juce::Array<HostChange> takeHostChanges();
 
     //==============================================================================
     // The ports file, which keeps the port names (the settings store's) and the ports'
@@ -191,7 +136,9 @@ public:
     // (notes, controllers, NRPNs, program changes, wheels) neither allocate nor lock a mutex
     // nor wait, so the host's audio thread sends them too; SysEx is for the other threads.
 
-    /** Marks the synth off-line, posts SynthOffline and asks for the global parameters. */
+    /** Marks the synth off-line, posts StateEventKind::synthOffline and asks for the global
+        parameters.
+    */
     void requestGlobalParameters();
 
     /** Kind 5 asks for program `program` of bank `bank`, kind 6 for the edit buffer. */
@@ -282,8 +229,9 @@ public:
     */
     void handleProgramDump (const juce::uint8* data, int size);
 
-    /** Passes one received message on to the host: notes into hostNotes, controllers,
-        aftertouch, channel pressure, pitch wheel and program change as host changes.
+    /** Passes one received message on to the host: notes into the event hub's host notes,
+        controllers, aftertouch, channel pressure, pitch wheel and program change as host
+        changes.
     */
     void mirrorIncomingMidi (const juce::MidiMessage& message);
 
@@ -316,13 +264,8 @@ public:
     // - The object behind ports is made by initialise() before any port opens and freed by
     //   the destructor after the input is closed; in between the pointer never changes. The
     //   bank store's banks live alike (BankStore), and guard themselves.
-    // - The event queue (StateEventQueue) and the notes for the host (HostNoteQueue) are
-    //   fixed rings: any thread posts without allocating, one thread drains (the message
-    //   thread, and block processing). Full rings keep the newest state, not the oldest.
-    // - The listener lists are the message thread's; listenerLock only keeps a test thread
-    //   that registers from elsewhere safe.
-    // - hostChanges has its own lock: the MIDI input and message threads append, the message
-    //   thread takes the whole list in one swap.
+    // - The events, the notes for the host, the host changes and the listeners are the
+    //   event hub's (EventHub), which says who touches which.
     // - The settings, their files and the options taken from them are the settings store's
     //   (SettingsStore), which says who may touch them. The current bank and program are
     //   one atomic word in the bank store, and the state of a bank transfer is one too
@@ -341,12 +284,6 @@ public:
 
     ParameterTables tables;
 
-    // The on-screen keyboard's pictures, made by the first editor that needs them and shared
-    // by every later one (QevResor::forState); message thread.
-    std::shared_ptr<void> keyImages;
-
-    HostNoteQueue hostNotes;                    // notes from the synth for the host
-
     std::atomic<double> sampleRate { 44100.0 };
     std::atomic<int> blockSize { 0 };
     std::atomic<int> sampleRateCode { 0 };
@@ -357,19 +294,6 @@ public:
     std::atomic<bool> clockActivity { false };
 
     std::atomic<BankTransferState> bankTransfer { BankTransferState() };
-
-    // The editor's side of a bank transfer and of the bank browser; message thread only.
-    // A transmit sends one program per tick of the editor's transfer timer: transmitKind is
-    // 100 (one bank) or 107 (all banks) while it runs, -1 otherwise, and transferTick counts
-    // the programs sent. transferTimerRunning says that timer runs. useLoadedData is the bank
-    // browser's switch: a click on a program loads the stored bytes without a program change.
-    int transmitKind = -1;
-    int transferTick = 0;
-    bool transferTimerRunning = false;
-    bool useLoadedData = false;
-
-    std::atomic<float> scaleFactor { 1.0f };
-    std::atomic<bool> aboutShown { false };
 
     // What the synth's NRPN registers hold after our last parameter send; nrpnLock guards
     // them together with the queueing of every message that may change those registers. A
@@ -387,13 +311,13 @@ public:
     std::atomic<int> scanAttempt { 0 };
 
 private:
-    void timerCallback() override;
-    void updateDispatchTimer();
     void reopenSavedPort (bool isInput);
 
     // The services, built in this order (the bank store uses the settings store's folder and
-    // file notices) and freed in the reverse one.
+    // file notices, and posts to the event hub) and freed in the reverse one; the destructor
+    // stops the hub's dispatch first.
     SettingsStore ownSettings;
+    EventHub hub;
     BankStore ownBanks;
 
     const std::shared_ptr<MidiPortBackend> portBackend;
@@ -403,16 +327,6 @@ private:
     static constexpr juce::uint8 noReceivedNrpn = 255;
     juce::uint8 rxNrpnMsb = 0, rxNrpnLsb = 0, rxDataMsb = 0, rxDataLsb = 0;
     std::atomic<bool> nrpnReceiveResetPending { false };
-
-    StateEventQueue events;
-    std::atomic<bool> uiEventsPosted { false };
-
-    mutable juce::CriticalSection listenerLock;
-    juce::Array<stateListener*> stateListeners;                   // listenerLock
-    juce::Array<MidiCntrStateListener*> midiCntrStateListeners;   // listenerLock
-
-    juce::CriticalSection hostChangeLock;
-    juce::Array<HostChange> hostChanges;                          // hostChangeLock
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MidiCntrState)
 };

@@ -21,12 +21,12 @@ void MidiCntrState::sendHostParameter (int index, int value)
         sendController (channel, index - HostParameterIndex::firstController, value);
 
         if (index == HostParameterIndex::modWheel)
-            postEvent (Controller, channel, MidiControllers::modWheel, value);
+            hub.postEvent (StateEventKind::controller, channel, MidiControllers::modWheel, value);
     }
     else if (index == HostParameterIndex::pitchBend)
     {
         sendPitchWheel (channel, value);
-        postEvent (PitchWheel, channel, 0, value / 128);
+        hub.postEvent (StateEventKind::pitchWheel, channel, 0, value / 128);
     }
     else if (index == HostParameterIndex::channelPressure)
     {
@@ -81,7 +81,7 @@ void MidiCntrState::handleHostMidi (const juce::MidiBuffer& midiMessages)
         else if (isController)
         {
             if (data1 != 0)
-                postEvent (Controller, channel, data1, data2);
+                hub.postEvent (StateEventKind::controller, channel, data1, data2);
         }
         else if (isProgramChange)
         {
@@ -90,15 +90,15 @@ void MidiCntrState::handleHostMidi (const juce::MidiBuffer& midiMessages)
         }
         else if (type == 0x90 && size >= 3 && data2 > 0)
         {
-            postEvent (NoteOn, channel, data1, data2);
+            hub.postEvent (StateEventKind::noteOn, channel, data1, data2);
         }
         else if ((type == 0x80 || type == 0x90) && size >= 3)
         {
-            postEvent (NoteOff, channel, data1, 0);
+            hub.postEvent (StateEventKind::noteOff, channel, data1, 0);
         }
         else if (type == 0xe0 && size >= 3)
         {
-            postEvent (PitchWheel, channel, 0, data2);
+            hub.postEvent (StateEventKind::pitchWheel, channel, 0, data2);
         }
     }
 }

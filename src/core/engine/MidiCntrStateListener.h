@@ -1,18 +1,16 @@
 // The interface through which the editor hears that controller-state events wait.
 #pragma once
 
-class MidiCntrState;
+/** Told that the event hub's queue holds events (or the controller state has file notices).
 
-/** Told that the controller state's queue holds events.
-
-    The call comes on the message thread, when the state dispatches (a few dozen times a
+    The call comes on the message thread, when the hub dispatches (a few dozen times a
     second while a listener is registered); the listener takes the events with
-    MidiCntrState::takeEvents().
+    EventHub::takeEvents().
 */
 class MidiCntrStateListener
 {
 public:
     virtual ~MidiCntrStateListener() = default;
 
-    virtual void midiCntrStateChanged (MidiCntrState* state) = 0;
+    virtual void midiCntrStateChanged() = 0;
 };

@@ -111,7 +111,7 @@ void MidiCntrState::handleChannelMessage (const juce::uint8* bytes)
             if (d2 > 0)
             {
                 mirrorIncomingMidi (message);
-                postEvent (NoteOn, channel, d1, d2);
+                hub.postEvent (StateEventKind::noteOn, channel, d1, d2);
                 break;
             }
 
@@ -119,12 +119,12 @@ void MidiCntrState::handleChannelMessage (const juce::uint8* bytes)
 
         case 0x80:
             mirrorIncomingMidi (message);
-            postEvent (NoteOff, channel, d1, 0);
+            hub.postEvent (StateEventKind::noteOff, channel, d1, 0);
             break;
 
         case 0xE0:
             mirrorIncomingMidi (message);
-            postEvent (PitchWheel, channel, 0, d2);
+            hub.postEvent (StateEventKind::pitchWheel, channel, 0, d2);
             break;
 
         case 0xA0:
@@ -143,7 +143,7 @@ void MidiCntrState::handleChannelMessage (const juce::uint8* bytes)
             {
                 case MidiControllers::modWheel:
                     mirrorIncomingMidi (message);
-                    postEvent (Controller, channel, MidiControllers::modWheel, d2);
+                    hub.postEvent (StateEventKind::controller, channel, MidiControllers::modWheel, d2);
                     break;
 
                 case MidiControllers::dataEntryMsb:  rxDataMsb = (juce::uint8) d2; break;
@@ -186,7 +186,7 @@ void MidiCntrState::applyReceivedNrpn()
             if (juce::isPositiveAndBelow (index, SettingsStore::numGlobalParams))
             {
                 ownSettings.setGlobalParam (index, value);
-                postEvent (GlobalParameterChanged, 0, 0, index);
+                hub.postEvent (StateEventKind::globalParameterChanged, 0, 0, index);
             }
         }
 
@@ -195,7 +195,7 @@ void MidiCntrState::applyReceivedNrpn()
 
     // The result may lie beyond the tables and the program image (up to 379): it is only
     // passed on as a host index, which the processor checks.
-    queueHostChange (tables.parameterForReceivedNrpn (number), value);
+    hub.queueHostChange (tables.parameterForReceivedNrpn (number), value);
 }
 
 //==============================================================================
@@ -296,7 +296,7 @@ void MidiCntrState::handleGlobalDump (const juce::uint8* data, int size)
         ownSettings.requestSave();
     }
 
-    postEvent (SynthOnline, 0, 0, 0);
+    hub.postEvent (StateEventKind::synthOnline);
 }
 
 void MidiCntrState::handleProgramDump (const juce::uint8* data, int size)
@@ -335,20 +335,20 @@ void MidiCntrState::handleProgramDump (const juce::uint8* data, int size)
         if (! transfer.running)
             return;
 
-        postEvent (BankTransferProgress, 0, bank, program);
+        hub.postEvent (StateEventKind::bankTransferProgress, 0, bank, program);
 
         if (program < Bank_Program::numSlots - 1)
         {
             requestProgram (5, bank, program + 1);
         }
-        else if (transfer.kind == 7 && bank < BankStore::numSynthBanks - 1)
+        else if (transfer.kind == BankTransferKind::receiveAllBanks && bank < BankStore::numSynthBanks - 1)
         {
             requestProgram (5, bank + 1, 0);
         }
         else
         {
-            postEvent (ProgramStored, 0, 0, 0);
-            postEvent (BankTransferEnded, 0, 0, 0);
+            hub.postEvent (StateEventKind::programStored);
+            hub.postEvent (StateEventKind::bankTransferEnded);
         }
 
         return;
@@ -358,11 +358,11 @@ void MidiCntrState::handleProgramDump (const juce::uint8* data, int size)
     {
         ownBanks.setCurrentLocation (bank, program);
         ownBanks.synthBank (bank).setProgram (program, image);
-        postEvent (ProgramStored, 0, 0, 0);
+        hub.postEvent (StateEventKind::programStored);
     }
 
     ownBanks.pluginBank().setEditBuffer (image);
-    postEvent (EditBufferLoaded, 0, 0, 0);
+    hub.postEvent (StateEventKind::editBufferLoaded);
 }
 
 //==============================================================================
@@ -381,12 +381,12 @@ void MidiCntrState::mirrorIncomingMidi (const juce::MidiMessage& message)
     switch (bytes[0] & 0xF0)
     {
         case 0x80:
-        case 0x90:  hostNotes.add (message, (juce::int64) juce::Time::getMillisecondCounterHiRes()); break;
-        case 0xB0:  queueHostChange (HostParameterIndex::firstController + d1, d2); break;
-        case 0xA0:  queueHostChange (HostParameterIndex::firstAftertouch + d1, d2); break;
-        case 0xD0:  queueHostChange (HostParameterIndex::channelPressure, d1); break;
-        case 0xE0:  queueHostChange (HostParameterIndex::pitchBend, d2 * 128 + d1); break;
-        case 0xC0:  queueHostChange (HostParameterIndex::program, d1); break;
+        case 0x90:  hub.getHostNotes().add (message, (juce::int64) juce::Time::getMillisecondCounterHiRes()); break;
+        case 0xB0:  hub.queueHostChange (HostParameterIndex::firstController + d1, d2); break;
+        case 0xA0:  hub.queueHostChange (HostParameterIndex::firstAftertouch + d1, d2); break;
+        case 0xD0:  hub.queueHostChange (HostParameterIndex::channelPressure, d1); break;
+        case 0xE0:  hub.queueHostChange (HostParameterIndex::pitchBend, d2 * 128 + d1); break;
+        case 0xC0:  hub.queueHostChange (HostParameterIndex::program, d1); break;
         default:    break;
     }
 }

@@ -77,7 +77,7 @@ static_assert (MidiSendQueue::capacityBytes > Bank_Program::numSlots * MidiSendQ
 void MidiCntrState::requestGlobalParameters()
 {
     synthOnline = false;
-    postEvent (SynthOffline, 0, 0, 0);
+    hub.postEvent (StateEventKind::synthOffline);
 
     const auto request = makeGlobalParametersRequest();
     sendSysEx (request.data(), (int) request.size());
@@ -160,13 +160,13 @@ void MidiCntrState::selectProgram (int bank, int program, bool sendMidi, bool no
         std::array<juce::uint8, ProgramImage::size> image;
         ownBanks.synthBank (bank).copyProgram (program, image.data(), image.size());
         ownBanks.pluginBank().setEditBuffer (image.data(), image.size());
-        postEvent (EditBufferLoaded, 0, 0, 0);
+        hub.postEvent (StateEventKind::editBufferLoaded);
     }
 
     if (notifyHost)
     {
-        queueHostChange (HostParameterIndex::bank, bank);
-        queueHostChange (HostParameterIndex::program, program);
+        hub.queueHostChange (HostParameterIndex::bank, bank);
+        hub.queueHostChange (HostParameterIndex::program, program);
     }
 
     if (sendMidi)

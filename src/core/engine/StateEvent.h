@@ -1,44 +1,85 @@
-// The 64-bit words of the controller state's event queue and their kinds.
+// The events on their way from the controller state to the editor, and their kinds.
 #pragma once
 
 #include <juce_core/juce_core.h>
 
-/** One word of the controller state's event queue: kind * 2^44 + b * 2^28 + c * 2^16 + d.
-
-    Only the low four bits of b enter the word (a channel 16 is stored as 0). Readers take
-    the kind from bits 44 and up, c from bits 16..23 and d from bits 0..7.
-*/
-using StateEvent = juce::uint64;
+#include <ostream>
 
 /** Every kind of event that the controller state queues for the editor. */
-enum StateEventKind : int
+enum class StateEventKind : juce::uint8
 {
-    NoteOn                  = 16,   // b channel, c note, d velocity
-    NoteOff                 = 17,   // b channel, c note
-    Controller              = 18,   // b channel, c controller, d value
-    PitchWheel              = 19,   // b channel, d the value's MSB
-    ParameterChanged        = 23,   // c parameter index, d value
-    GlobalParameterChanged  = 24,   // d global setting row
-    BankTransferEnded       = 25,
-    HostProgramChanged      = 32,
-    EditBufferLoaded        = 33,
-    SynthOnline             = 34,
-    SynthOffline            = 35,
-    BankTransferProgress    = 37,   // c bank 0..2, d program 0..127
-    ProgramStored           = 39,
-    UiEvent                 = 40,   // d the code
-    RefreshAll              = 41    // events were dropped while nobody drained: show everything anew
+    noteOn,                     // channel, number the note, value the velocity
+    noteOff,                    // channel, number the note
+    controller,                 // channel, number the controller, value its value
+    pitchWheel,                 // channel, value the wheel's MSB
+    parameterChanged,           // number the parameter index, value its value
+    globalParameterChanged,     // value the global setting's row
+    bankTransferEnded,
+    hostProgramChanged,
+    editBufferLoaded,
+    synthOnline,
+    synthOffline,
+    bankTransferProgress,       // number the bank 0..2, value the program 0..127
+    programStored,
+    uiKey,                      // key the computer-keyboard key, value the digit of UiKey::digit
+    refreshAll                  // events were dropped while nobody drained: show everything anew
 };
 
-constexpr StateEvent makeStateEvent (int kind, int b, int c, int d) noexcept
+/** The computer-keyboard keys that the keyboard player passes on as events. */
+enum class UiKey : juce::uint8
 {
-    return (StateEvent) ((juce::int64) kind * ((juce::int64) 1 << 44)
-                         + (juce::int64) (b & 15) * ((juce::int64) 1 << 28)
-                         + (juce::int64) c * 65536
-                         + (juce::int64) d);
+    none,
+    f7,
+    f8,
+    f9,
+    digit       // 0..9, in the event's value
+};
+
+/** One event of the controller state's queue: a kind and the few small numbers it carries.
+
+    Every field is a byte, so that the whole event copies as one small value; what each
+    field means depends on the kind (see StateEventKind). Fields a kind does not use are 0.
+*/
+struct StateEvent
+{
+    StateEventKind kind = StateEventKind::refreshAll;
+    juce::uint8 channel = 0;        // MIDI channel 1..16
+    juce::uint8 number = 0;         // a note, controller, parameter index or bank
+    juce::uint8 value = 0;          // a velocity, value, wheel MSB, global row, program or digit
+    UiKey key = UiKey::none;
+
+    constexpr bool operator== (const StateEvent& other) const noexcept
+    {
+        return kind == other.kind && channel == other.channel && number == other.number
+                && value == other.value && key == other.key;
+    }
+
+    constexpr bool operator!= (const StateEvent& other) const noexcept    { return ! operator== (other); }
+
+    /** A readable form for test failures and the debugger, e.g. "noteOn ch 2 #60 = 100". */
+    juce::String toString() const;
+};
+
+/** An event of any kind but uiKey. Each number is taken as one byte. */
+constexpr StateEvent makeStateEvent (StateEventKind kind, int channel = 0, int number = 0, int value = 0) noexcept
+{
+    return { kind, (juce::uint8) channel, (juce::uint8) number, (juce::uint8) value, UiKey::none };
 }
 
-constexpr int stateEventKind (StateEvent e) noexcept   { return (int) (e >> 44); }
-constexpr int stateEventB (StateEvent e) noexcept      { return (int) ((e >> 28) & 15); }
-constexpr int stateEventC (StateEvent e) noexcept      { return (int) ((e >> 16) & 255); }
-constexpr int stateEventD (StateEvent e) noexcept      { return (int) (e & 255); }
+/** A computer-keyboard key; digit only for UiKey::digit. */
+constexpr StateEvent makeUiKeyEvent (UiKey key, int digit = 0) noexcept
+{
+    return { StateEventKind::uiKey, 0, 0, (juce::uint8) (key == UiKey::digit ? digit : 0), key };
+}
+
+const char* getStateEventKindName (StateEventKind kind) noexcept;
+
+inline std::ostream& operator<< (std::ostream& out, const StateEvent& event)
+{
+    return out << event.toString().toStdString();
+}
+
+inline std::ostream& operator<< (std::ostream& out, StateEventKind kind)
+{
+    return out << getStateEventKindName (kind);
+}

@@ -22,9 +22,9 @@ void StateEventQueue::post (StateEvent event) noexcept
     }
 
     // The editor has not drained for a while: keep what it will need to show the newest state.
-    if (stateEventKind (event) == ParameterChanged)
+    if (event.kind == StateEventKind::parameterChanged)
     {
-        newestParameterValue[(size_t) stateEventC (event)] = stateEventD (event);
+        newestParameterValue[event.number] = event.value;
         parametersOverflowed = true;
     }
     else

@@ -10,12 +10,12 @@
 /** The events on their way from the MIDI input, audio and message threads to the editor.
 
     Posting never allocates, never calls anyone, and waits at most for another post to copy
-    its eight bytes into the ring. Only one thread drains (the message thread), without a lock.
+    its few bytes into the ring. Only one thread drains (the message thread), without a lock.
 
     Nothing is lost when the ring is full, the newest state survives instead: a
-    ParameterChanged keeps the newest value of its parameter in a table of its own, and any
-    other event that does not fit turns into one RefreshAll. A drain returns the ring's
-    events oldest first, then that RefreshAll, then the newest value of each parameter that
+    parameterChanged keeps the newest value of its parameter in a table of its own, and any
+    other event that does not fit turns into one refreshAll. A drain returns the ring's
+    events oldest first, then that refreshAll, then the newest value of each parameter that
     did not fit.
 */
 class StateEventQueue
@@ -41,7 +41,7 @@ public:
     void drain (Fn&& fn);
 
 private:
-    static constexpr int numParameterSlots = 256;      // the 8 bits of an event's c
+    static constexpr int numParameterSlots = 256;      // every value of an event's number byte
     static constexpr int noValue = -1;
 
     // One slot more than the capacity: a fifo keeps one slot free.
@@ -68,7 +68,7 @@ void StateEventQueue::drain (Fn&& fn)
     }
 
     if (overflowed.exchange (false))
-        fn (makeStateEvent (RefreshAll, 0, 0, 0));
+        fn (makeStateEvent (StateEventKind::refreshAll));
 
     if (parametersOverflowed.exchange (false))
     {
@@ -77,7 +77,7 @@ void StateEventQueue::drain (Fn&& fn)
             const int value = newestParameterValue[(size_t) index].exchange (noValue);
 
             if (value != noValue)
-                fn (makeStateEvent (ParameterChanged, 0, index, value));
+                fn (makeStateEvent (StateEventKind::parameterChanged, 0, index, value));
         }
     }
 }

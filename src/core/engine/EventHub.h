@@ -1,0 +1,131 @@
+// The event hub: what the controller state's threads hand each other (events for the editor,
+// notes and parameter changes for the host) and the editor's listeners.
+#pragma once
+
+#include "core/engine/HostNoteQueue.h"
+#include "core/engine/MidiCntrStateListener.h"
+#include "core/engine/StateEventQueue.h"
+#include "core/engine/stateListener.h"
+
+#include <juce_events/juce_events.h>
+
+#include <atomic>
+#include <functional>
+#include <vector>
+
+/** A pending change for the host: HostParameterIndex * 65536 + value (0..65535). */
+using HostChange = juce::uint32;
+
+/** The meeting point of the MIDI input, audio and message threads.
+
+    Events are posted from any thread and never call anyone: the message thread looks for
+    them (eventDispatchHz) while a listener is registered, and then tells the listeners,
+    which drain the queue with takeEvents(). Notes from the synth wait for the host's next
+    block; parameter changes for the host wait for the processor, which hears of them as
+    this hub's change message.
+*/
+class EventHub : public juce::ChangeBroadcaster,
+                 private juce::Timer
+{
+public:
+    /** How often the message thread looks for posted events while someone listens. */
+    static constexpr int eventDispatchHz = 60;
+
+    /** What the hub's owner adds to every dispatch (message thread). */
+    struct DispatchHooks
+    {
+        /** Called first: work the message thread owes the owner (a file to save). */
+        std::function<void()> beforeDispatch;
+
+        /** Whether the owner has news of its own for the MidiCntrStateListeners (file notices). */
+        std::function<bool()> hasOwnerNews;
+    };
+
+    explicit EventHub (DispatchHooks hooks = {});
+    ~EventHub() override;
+
+    //==============================================================================
+    /** Message thread. */
+    void addMidiCntrStateListener (MidiCntrStateListener* listener);
+    void removeMidiCntrStateListener (MidiCntrStateListener* listener);
+    void addStateListener (stateListener* listener);
+    void removeStateListener (stateListener* listener);
+
+    /** How many registrations both listener lists hold together. */
+    int countListeners() const;
+
+    //==============================================================================
+    /** Queues an event. Any thread: it never allocates and never waits for long. */
+    void postEvent (const StateEvent& event) noexcept        { events.post (event); }
+
+    /** An event of any kind but StateEventKind::uiKey; each number is taken as one byte. */
+    void postEvent (StateEventKind kind, int channel = 0, int number = 0, int value = 0) noexcept
+    {
+        postEvent (makeStateEvent (kind, channel, number, value));
+    }
+
+    /** Queues a computer-keyboard key (a digit 0..9 with UiKey::digit; another digit, or
+        UiKey::none, queues nothing). The stateListeners hear of it at the next dispatch.
+        Any thread.
+    */
+    void postUiEvent (UiKey key, int digit = 0) noexcept;
+
+    /** Every queued event, oldest first, leaving the queue empty (see StateEventQueue for
+        what an overflow leaves). The message thread.
+    */
+    std::vector<StateEvent> takeEvents()                { return events.takeAll(); }
+
+    /** Whether events wait to be taken. Any thread. */
+    bool hasPendingEvents() const noexcept              { return events.hasPending(); }
+
+    /** What the message thread does eventDispatchHz times a second while someone listens:
+        the owner's beforeDispatch, then every MidiCntrStateListener (when events or the
+        owner's news wait) and every stateListener (after a UI event), the last added first.
+        Tests call it instead of waiting for the timer.
+    */
+    void dispatchPendingEvents();
+
+    /** Stops the dispatch timer for good: the owner is shutting down. Message thread. */
+    void stopDispatching();
+
+    //==============================================================================
+    /** Appends a HostChange and sends this hub's change message. MIDI input and message
+        threads.
+    */
+    void queueHostChange (int index, int value);
+
+    /** Moves every pending HostChange out, in order, and releases the list's storage. */
+    juce::Array<HostChange> takeHostChanges();
+
+    /** The notes from the synth for the host: the MIDI input thread adds, block processing
+        takes (see HostNoteQueue).
+    */
+    HostNoteQueue& getHostNotes() noexcept              { return hostNotes; }
+
+private:
+    void timerCallback() override;
+    void updateDispatchTimer();
+
+    const DispatchHooks hooks;
+    bool dispatchStopped = false;                                 // message thread
+
+    // The event queue and the notes for the host are fixed rings: any thread posts without
+    // allocating, one thread drains (the message thread, and block processing). Full rings
+    // keep the newest state, not the oldest.
+    StateEventQueue events;
+    HostNoteQueue hostNotes;
+    std::atomic<bool> uiEventsPosted { false };
+
+    // The listener lists are the message thread's; listenerLock only keeps a test thread
+    // that registers from elsewhere safe.
+    mutable juce::CriticalSection listenerLock;
+    juce::Array<stateListener*> stateListeners;                   // listenerLock
+    juce::Array<MidiCntrStateListener*> midiCntrStateListeners;   // listenerLock
+
+    // The MIDI input and message threads append, the message thread takes the whole list
+    // in one swap.
+    juce::CriticalSection hostChangeLock;
+    juce::Array<HostChange> hostChanges;                          // hostChangeLock
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (EventHub)
+};
