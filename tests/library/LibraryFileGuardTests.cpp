@@ -11,22 +11,13 @@
 
 using namespace LibraryPageTest;
 using LibraryTest::makeRecord;
+using LibraryTest::namesOf;
 
 namespace
 {
     const Record lead = makeRecord ("Lead", 5, 2);
     const Record first = makeRecord ("First", 1, 11);
     const Record second = makeRecord ("Second", 2, 12);
-
-    juce::StringArray namesOf (const juce::MemoryBlock& block)
-    {
-        juce::StringArray names;
-
-        for (int i = 0; i < (int) (block.getSize() / QevFile::recordSize); ++i)
-            names.add (QevFile::recordDisplayName (block, i).trimEnd());
-
-        return names;
-    }
 
     /** Whether the file layer refuses to replace a file its user made read-only. */
     bool readOnlyFilesAreRefused (const juce::File& folder)
