@@ -210,3 +210,39 @@ TEST_F (LibraryFileGuards, AReadOnlyFileIsLeftAloneAndTheLibraryKept)
     EXPECT_EQ (readBytes (libraryFile()), before);
     EXPECT_FALSE (asideFile().exists());
 }
+
+TEST_F (LibraryFileGuards, ADamagedFileTheUserMadeReadOnlyStaysAndTheFailedSaveIsTold)
+{
+    if (! readOnlyFilesAreRefused (folder().getParentDirectory()))
+        GTEST_SKIP() << "the file layer still replaces files made read-only";
+
+    // Cut short inside its one record: damaged, so a save would keep it aside, but the user
+    // made it read-only.
+    const auto wellFormed = LibraryFile::makeFileBytes (LibraryTest::blockOf ({ lead }));
+    writeFile (libraryFile(), wellFormed.getData(), 269);
+    const auto before = readBytes (libraryFile());
+    libraryFile().setReadOnly (true);
+
+    makePage();
+    page->readDefaultLibrary();
+    addCurrent (first);
+    EXPECT_FALSE (page->saveDefaultLibrary());
+    addCurrent (second);
+    EXPECT_FALSE (page->saveDefaultLibrary());
+
+    EXPECT_EQ (namesOf (page->getList().getRecords()), juce::StringArray ({ "Lead", "First", "Second" }));
+    page.reset();
+    libraryFile().setReadOnly (false);
+
+    // The damage was told when the file was read; that the library could not be saved is
+    // told too, once.
+    ASSERT_EQ (dialogs->failures.size(), 2) << dialogs->failures.joinIntoString ("\n");
+    EXPECT_TRUE (dialogs->failures[0].startsWith ("Library File Damaged: The file is damaged:\n"
+                                                  + libraryFile().getFullPathName()))
+        << dialogs->failures[0];
+    EXPECT_TRUE (dialogs->failures[1].startsWith ("Library Not Saved: The library file could not be written:\n"
+                                                  + libraryFile().getFullPathName()))
+        << dialogs->failures[1];
+    EXPECT_EQ (readBytes (libraryFile()), before);
+    EXPECT_FALSE (asideFile().exists());
+}
