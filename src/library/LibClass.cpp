@@ -109,9 +109,12 @@ bool LibClass::writeDefaultLibrary (bool showResult)
     if (result.outcome == LibraryFile::SaveResult::notSaved)
     {
         // A file that cannot be read is left alone, as the user was told when it was found.
+        // A damaged one that could not be moved aside (made read-only), or whose new file
+        // could not be written, is a save that failed.
         if (result.problem.has_value())
             tellFileNotUsed (*result.problem, false);
-        else
+
+        if (! result.problem.has_value() || LibraryFile::isMovedAside (*result.problem))
             tellOnce (Notice::notSaved, notSavedTitle,
                       "The library file could not be written:\n" + libraryFile.getFile().getFullPathName()
                           + "\n\nThe library stays as it is in this window; SAVE can write it to another file.");

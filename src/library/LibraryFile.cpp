@@ -248,30 +248,39 @@ bool LibraryFile::hasChangedOnDisk() const
     return stampNow() != stamp;
 }
 
+std::optional<LibraryFile::Contents> LibraryFile::readContents() const
+{
+    juce::MemoryBlock bytes;
+    const auto result = readWholeFile (file, maxFileSize, bytes);
+
+    if (result == FileReadResult::missing)
+        return std::nullopt;
+
+    if (result != FileReadResult::read)
+        return Contents { {}, loadProblemOf (result) };
+
+    return parseDefaultFile (bytes);
+}
+
 LibraryFile::ReadResult LibraryFile::open (juce::MemoryBlock& records)
 {
     base.reset();
     renames.clear();
     stamp = stampNow();
 
-    juce::MemoryBlock bytes;
-    const auto result = readWholeFile (file, maxFileSize, bytes);
+    const auto contents = readContents();
 
-    if (result == FileReadResult::missing)
+    if (! contents.has_value())
         return {};
 
-    if (result != FileReadResult::read)
-        return { false, loadProblemOf (result) };
+    // Only a damaged file gives what it still has: one that cannot be read gives nothing, and
+    // one without the start marker may be anything.
+    if (contents->problem.has_value() && *contents->problem != LoadProblem::damaged)
+        return { false, contents->problem };
 
-    auto contents = parseDefaultFile (bytes);
-
-    // A file without the start marker may be anything: nothing is taken from it.
-    if (contents.problem == LoadProblem::wrongHeader || contents.problem == LoadProblem::tooShort)
-        return { false, contents.problem };
-
-    copyInto (base, contents.records);
-    copyInto (records, contents.records);
-    return { true, contents.problem };
+    copyInto (base, contents->records);
+    copyInto (records, contents->records);
+    return { true, contents->problem };
 }
 
 LibraryFile::ReloadResult LibraryFile::reload (juce::MemoryBlock& records)
@@ -284,25 +293,19 @@ LibraryFile::ReloadResult LibraryFile::reload (juce::MemoryBlock& records)
     // Taken before the read: a file replaced meanwhile shows as changed at the next look.
     stamp = now;
 
-    juce::MemoryBlock bytes;
-    const auto result = readWholeFile (file, maxFileSize, bytes);
+    const auto contents = readContents();
 
-    if (result == FileReadResult::missing)
+    if (! contents.has_value())
         return {};
 
-    if (result != FileReadResult::read)
-        return { false, loadProblemOf (result) };
+    if (contents->problem.has_value())
+        return { false, contents->problem };
 
-    const auto contents = parseDefaultFile (bytes);
-
-    if (contents.problem.has_value())
-        return { false, contents.problem };
-
-    if (sameBytes (contents.records, base))
+    if (sameBytes (contents->records, base))
         return {};
 
-    auto merged = merge (base, records, contents.records, renames);
-    copyInto (base, contents.records);
+    auto merged = merge (base, records, contents->records, renames);
+    copyInto (base, contents->records);
 
     if (sameBytes (merged, records))
         return {};
@@ -319,22 +322,12 @@ LibraryFile::SaveResult LibraryFile::save (juce::MemoryBlock& records)
     const ScopedFolderLock lock (file.getParentDirectory(), folderLockWaitMs);
 
     // What the file holds now, which another instance may have written since.
-    juce::MemoryBlock bytes;
-    const auto result = readWholeFile (file, maxFileSize, bytes);
+    const auto onDisk = readContents();
 
     SaveResult saveResult;
-    juce::MemoryBlock theirs;
 
-    if (result == FileReadResult::read)
-    {
-        auto contents = parseDefaultFile (bytes);
-        theirs = std::move (contents.records);
-        saveResult.problem = contents.problem;
-    }
-    else if (result != FileReadResult::missing)
-    {
-        saveResult.problem = loadProblemOf (result);
-    }
+    if (onDisk.has_value())
+        saveResult.problem = onDisk->problem;
 
     // What cannot be read is never written over: what it holds cannot be known.
     if (saveResult.problem.has_value() && ! isMovedAside (*saveResult.problem))
@@ -347,38 +340,33 @@ LibraryFile::SaveResult LibraryFile::save (juce::MemoryBlock& records)
     juce::MemoryBlock merged;
 
     if (moveAside)
-        merged = withSalvagedRecords (records, base, theirs);
-    else if (result != FileReadResult::read || sameBytes (theirs, base))
+        merged = withSalvagedRecords (records, base, onDisk->records);
+    else if (! onDisk.has_value() || sameBytes (onDisk->records, base))
         copyInto (merged, records);
     else
-        merged = merge (base, records, theirs, renames);
+        merged = merge (base, records, onDisk->records, renames);
 
-    if (! moveAside && result == FileReadResult::read && sameBytes (merged, theirs))
+    // The file may say it all already (the other side made the same changes).
+    const bool fileHoldsThem = ! moveAside && onDisk.has_value() && sameBytes (merged, onDisk->records);
+
+    if (! fileHoldsThem)
     {
-        // The file says it all already (the other side made the same changes).
-        copyInto (base, theirs);
-        records = std::move (merged);
-        renames.clear();
-        stamp = stampNow();
-        saveResult.outcome = SaveResult::saved;
-        return saveResult;
-    }
+        if (moveAside)
+        {
+            saveResult.movedAside = moveFileAside (file);
 
-    if (moveAside)
-    {
-        saveResult.movedAside = moveFileAside (file);
+            if (saveResult.movedAside == juce::File())
+            {
+                saveResult.outcome = SaveResult::notSaved;
+                return saveResult;
+            }
+        }
 
-        if (saveResult.movedAside == juce::File())
+        if (! writeBlockToFile (makeFileBytes (merged), file))
         {
             saveResult.outcome = SaveResult::notSaved;
             return saveResult;
         }
-    }
-
-    if (! writeBlockToFile (makeFileBytes (merged), file))
-    {
-        saveResult.outcome = SaveResult::notSaved;
-        return saveResult;
     }
 
     copyInto (base, merged);

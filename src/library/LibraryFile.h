@@ -199,6 +199,9 @@ private:
 
     DiskStamp stampNow() const;
 
+    /** The file's records and what is wrong with it; nothing when no file is there. */
+    std::optional<Contents> readContents() const;
+
     const juce::File file;
     juce::MemoryBlock base;
     DiskStamp stamp;

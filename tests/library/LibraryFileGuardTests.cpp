@@ -11,22 +11,13 @@
 
 using namespace LibraryPageTest;
 using LibraryTest::makeRecord;
+using LibraryTest::namesOf;
 
 namespace
 {
     const Record lead = makeRecord ("Lead", 5, 2);
     const Record first = makeRecord ("First", 1, 11);
     const Record second = makeRecord ("Second", 2, 12);
-
-    juce::StringArray namesOf (const juce::MemoryBlock& block)
-    {
-        juce::StringArray names;
-
-        for (int i = 0; i < (int) (block.getSize() / QevFile::recordSize); ++i)
-            names.add (QevFile::recordDisplayName (block, i).trimEnd());
-
-        return names;
-    }
 
     /** Whether the file layer refuses to replace a file its user made read-only. */
     bool readOnlyFilesAreRefused (const juce::File& folder)
@@ -216,6 +207,42 @@ TEST_F (LibraryFileGuards, AReadOnlyFileIsLeftAloneAndTheLibraryKept)
     ASSERT_EQ (dialogs->failures.size(), 1) << dialogs->failures.joinIntoString ("\n");
     EXPECT_TRUE (dialogs->failures[0].startsWith ("Library Not Saved: The library file could not be written:\n"
                                                   + libraryFile().getFullPathName()));
+    EXPECT_EQ (readBytes (libraryFile()), before);
+    EXPECT_FALSE (asideFile().exists());
+}
+
+TEST_F (LibraryFileGuards, ADamagedFileTheUserMadeReadOnlyStaysAndTheFailedSaveIsTold)
+{
+    if (! readOnlyFilesAreRefused (folder().getParentDirectory()))
+        GTEST_SKIP() << "the file layer still replaces files made read-only";
+
+    // Cut short inside its one record: damaged, so a save would keep it aside, but the user
+    // made it read-only.
+    const auto wellFormed = LibraryFile::makeFileBytes (LibraryTest::blockOf ({ lead }));
+    writeFile (libraryFile(), wellFormed.getData(), 269);
+    const auto before = readBytes (libraryFile());
+    libraryFile().setReadOnly (true);
+
+    makePage();
+    page->readDefaultLibrary();
+    addCurrent (first);
+    EXPECT_FALSE (page->saveDefaultLibrary());
+    addCurrent (second);
+    EXPECT_FALSE (page->saveDefaultLibrary());
+
+    EXPECT_EQ (namesOf (page->getList().getRecords()), juce::StringArray ({ "Lead", "First", "Second" }));
+    page.reset();
+    libraryFile().setReadOnly (false);
+
+    // The damage was told when the file was read; that the library could not be saved is
+    // told too, once.
+    ASSERT_EQ (dialogs->failures.size(), 2) << dialogs->failures.joinIntoString ("\n");
+    EXPECT_TRUE (dialogs->failures[0].startsWith ("Library File Damaged: The file is damaged:\n"
+                                                  + libraryFile().getFullPathName()))
+        << dialogs->failures[0];
+    EXPECT_TRUE (dialogs->failures[1].startsWith ("Library Not Saved: The library file could not be written:\n"
+                                                  + libraryFile().getFullPathName()))
+        << dialogs->failures[1];
     EXPECT_EQ (readBytes (libraryFile()), before);
     EXPECT_FALSE (asideFile().exists());
 }

@@ -31,17 +31,6 @@ namespace
         return bytes;
     }
 
-    /** The records of a block by their names, which read well in a failure. */
-    juce::StringArray namesOf (const juce::MemoryBlock& block)
-    {
-        juce::StringArray names;
-
-        for (int i = 0; i < (int) (block.getSize() / QevFile::recordSize); ++i)
-            names.add (QevFile::recordDisplayName (block, i).trimEnd());
-
-        return names;
-    }
-
     std::string readBytesOf (const juce::File& file)
     {
         juce::MemoryBlock bytes;
@@ -52,6 +41,17 @@ namespace
     juce::String problemText (const std::optional<LoadProblem>& problem)
     {
         return problem.has_value() ? describeLoadProblem (*problem) : juce::String ("none");
+    }
+
+    /** The contents hold the first `count` of the records, and the problem reads so ("none"
+        for none).
+    */
+    void expectContents (const LibraryFile::Contents& contents, const juce::MemoryBlock& records,
+                         int count, const char* problem)
+    {
+        EXPECT_EQ (problemText (contents.problem), problem);
+        EXPECT_TRUE (LibraryFile::sameBytes (contents.records, juce::MemoryBlock (records.getData(), (size_t) count * 256)))
+            << namesOf (contents.records).joinIntoString (", ");
     }
 
     class LibraryFileTest : public testing::Test
@@ -130,10 +130,7 @@ TEST_F (LibraryFileTest, TheDefaultFileIsTrustedOnlyWhenItIsWhole)
     for (const auto& t : cases)
     {
         SCOPED_TRACE (t.what);
-        const auto contents = LibraryFile::parseDefaultFile (t.bytes);
-        EXPECT_EQ (problemText (contents.problem), t.problem);
-        EXPECT_TRUE (LibraryFile::sameBytes (contents.records, juce::MemoryBlock (records.getData(), (size_t) t.records * 256)))
-            << namesOf (contents.records).joinIntoString (", ");
+        expectContents (LibraryFile::parseDefaultFile (t.bytes), records, t.records, t.problem);
     }
 }
 
@@ -163,10 +160,7 @@ TEST_F (LibraryFileTest, ImportsTakeWholeRecordsAfterTheStartMarkerOrSayWhyNot)
     for (const auto& t : cases)
     {
         SCOPED_TRACE (t.what);
-        const auto contents = LibraryFile::readForImport (t.file);
-        EXPECT_EQ (problemText (contents.problem), t.problem);
-        EXPECT_TRUE (LibraryFile::sameBytes (contents.records, juce::MemoryBlock (records.getData(), (size_t) t.records * 256)))
-            << namesOf (contents.records).joinIntoString (", ");
+        expectContents (LibraryFile::readForImport (t.file), records, t.records, t.problem);
     }
 }
 

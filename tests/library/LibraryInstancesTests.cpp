@@ -13,6 +13,7 @@ extern char** environ;
 
 using namespace LibraryPageTest;
 using LibraryTest::makeRecord;
+using LibraryTest::namesOf;
 
 namespace
 {
@@ -21,16 +22,6 @@ namespace
     const Record charlie = makeRecord ("Charlie", 3, 3);
     const Record delta = makeRecord ("Delta", 4, 4);
     const Record echo = makeRecord ("Echo", 5, 5);
-
-    juce::StringArray namesOf (const juce::MemoryBlock& block)
-    {
-        juce::StringArray names;
-
-        for (int i = 0; i < (int) (block.getSize() / QevFile::recordSize); ++i)
-            names.add (QevFile::recordDisplayName (block, i).trimEnd());
-
-        return names;
-    }
 
     /** An instance of the plug-in: its processor on the shared settings folder, and its
         library page while it is open.

@@ -43,6 +43,17 @@ namespace LibraryTest
         return r;
     }
 
+    /** The records of a block by their names, which read well in a failure. */
+    inline juce::StringArray namesOf (const juce::MemoryBlock& block)
+    {
+        juce::StringArray names;
+
+        for (int i = 0; i < (int) (block.getSize() / QevFile::recordSize); ++i)
+            names.add (QevFile::recordDisplayName (block, i).trimEnd());
+
+        return names;
+    }
+
     /** The category byte of each record of a block, in order. */
     inline std::vector<int> categoriesOf (const juce::MemoryBlock& block)
     {

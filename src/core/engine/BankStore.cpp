@@ -88,32 +88,12 @@ void BankStore::loadSynthBanks()
 
     banksOnDisk = getAllBankData();
 
-    switch (result)
-    {
-        case FileReadResult::read:
-            // A damaged, cut or shifted file is kept under another name before the banks
-            // written at shut-down take its place; an empty one holds nothing to keep.
-            if (! usable)
-                bankDataFileWanted = data.isEmpty() || bankDataFileGuard.moveDamagedAside (file);
-
-            break;
-
-        case FileReadResult::tooLarge:
-            bankDataFileWanted = bankDataFileGuard.moveDamagedAside (file);
-            break;
-
-        case FileReadResult::missing:
-            bankDataFileWanted = true;
-            break;
-
-        case FileReadResult::unreadable:
-            bankDataFileGuard.leaveAlone (file, FileProblem::unreadable);
-            break;
-
-        case FileReadResult::notAFile:
-            bankDataFileGuard.leaveAlone (file, FileProblem::notAFile);
-            break;
-    }
+    // A damaged, cut or shifted file is kept under another name before the banks written at
+    // shut-down take its place; an empty one holds nothing to keep.
+    if (result != FileReadResult::read)
+        bankDataFileWanted = bankDataFileGuard.mayWriteAfterReading (file, result);
+    else if (! usable)
+        bankDataFileWanted = data.isEmpty() || bankDataFileGuard.moveDamagedAside (file);
 }
 
 void BankStore::saveBankDataFile()
@@ -146,44 +126,28 @@ void BankStore::saveBankDataFile()
     bool fileHoldsThem = false;
     juce::MemoryBlock onDisk;
 
-    switch (readWholeFile (file, bankDataFileSize, onDisk))
+    const auto result = readWholeFile (file, bankDataFileSize, onDisk);
+
+    if (! bankDataFileGuard.mayWriteAfterReading (file, result))
+        return;
+
+    if (result == FileReadResult::read)
     {
-        case FileReadResult::read:
-            if (isBankDataFile (onDisk))
-            {
-                // Another instance may have written it since: only our changed programs go
-                // over it.
-                const auto theirs = banksOfFile (onDisk);
-                banks = theirs;
+        if (isBankDataFile (onDisk))
+        {
+            // Another instance may have written it since: only our changed programs go over it.
+            const auto theirs = banksOfFile (onDisk);
+            banks = theirs;
 
-                for (auto slot : changedSlots)
-                    banks.copyFrom (ours.begin() + slot * slotBytes, (int) (slot * slotBytes), slotBytes);
+            for (auto slot : changedSlots)
+                banks.copyFrom (ours.begin() + slot * slotBytes, (int) (slot * slotBytes), slotBytes);
 
-                fileHoldsThem = banks == theirs;
-            }
-            else if (! onDisk.isEmpty() && ! bankDataFileGuard.moveDamagedAside (file))
-            {
-                return;
-            }
-
-            break;
-
-        case FileReadResult::tooLarge:
-            if (! bankDataFileGuard.moveDamagedAside (file))
-                return;
-
-            break;
-
-        case FileReadResult::missing:
-            break;
-
-        case FileReadResult::unreadable:
-            bankDataFileGuard.leaveAlone (file, FileProblem::unreadable);
+            fileHoldsThem = banks == theirs;
+        }
+        else if (! onDisk.isEmpty() && ! bankDataFileGuard.moveDamagedAside (file))
+        {
             return;
-
-        case FileReadResult::notAFile:
-            bankDataFileGuard.leaveAlone (file, FileProblem::notAFile);
-            return;
+        }
     }
 
     if (! fileHoldsThem && ! bankDataFileGuard.tookWrite (file, writeWholeFile (bankDataFileBytes (banks), file)))

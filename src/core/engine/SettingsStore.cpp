@@ -295,11 +295,12 @@ void SettingsStore::readSettingsFileLocked (const juce::File& file)
             setDefaultSettings();
             settingsDefaulted = true;
 
-            if (result == FileReadResult::unreadable || result == FileReadResult::notAFile)
-                settingsFileGuard.leaveAlone (file, result == FileReadResult::unreadable ? FileProblem::unreadable
-                                                                                         : FileProblem::notAFile);
-            else if (settingsFileGuard.moveDamagedAside (file))
-                writeSettingsFileLocked (file, list.getItems());     // the defaults take its place
+            // The defaults take the place of a damaged file, once it is kept aside.
+            const bool mayWrite = result == FileReadResult::read ? settingsFileGuard.moveDamagedAside (file)
+                                                                 : settingsFileGuard.mayWriteAfterReading (file, result);
+
+            if (mayWrite)
+                writeSettingsFileLocked (file, list.getItems());
         }
     }
 
@@ -315,36 +316,19 @@ void SettingsStore::saveSettingsFileLocked (const juce::File& file)
     auto items = list.getItems();
     juce::MemoryBlock bytes;
 
-    switch (readWholeFile (file, maxSettingsFileSize, bytes))
+    const auto result = readWholeFile (file, maxSettingsFileSize, bytes);
+
+    if (! settingsFileGuard.mayWriteAfterReading (file, result))
+        return;
+
+    if (result == FileReadResult::read)
     {
-        case FileReadResult::read:
-        {
-            // Another instance may have written it since: only our changes go over it.
-            const auto onDisk = settingsItemsFromBytes (bytes);
+        // Another instance may have written it since: only our changes go over it.
+        const auto onDisk = settingsItemsFromBytes (bytes);
 
-            if (isSettingsList (onDisk))
-                items = withChangedItems (onDisk, items, list.getChangedItems());
-            else if (! settingsFileGuard.moveDamagedAside (file))
-                return;
-
-            break;
-        }
-
-        case FileReadResult::tooLarge:
-            if (! settingsFileGuard.moveDamagedAside (file))
-                return;
-
-            break;
-
-        case FileReadResult::missing:
-            break;
-
-        case FileReadResult::unreadable:
-            settingsFileGuard.leaveAlone (file, FileProblem::unreadable);
-            return;
-
-        case FileReadResult::notAFile:
-            settingsFileGuard.leaveAlone (file, FileProblem::notAFile);
+        if (isSettingsList (onDisk))
+            items = withChangedItems (onDisk, items, list.getChangedItems());
+        else if (! settingsFileGuard.moveDamagedAside (file))
             return;
     }
 
@@ -371,39 +355,22 @@ int SettingsStore::loadPortsFile (int sysexSizeChoice)
     const auto file = portSettingsFilePath();
     juce::MemoryBlock bytes;
 
-    switch (readWholeFile (file, maxPortsFileSize, bytes))
+    const auto result = readWholeFile (file, maxPortsFileSize, bytes);
+
+    if (result == FileReadResult::read && bytes.getSize() >= 3)
     {
-        case FileReadResult::read:
-            if (bytes.getSize() >= 3)
-            {
-                readPortsFileItems (bytes, portNames);
-                portsOnDisk = portNames;
-                return SettingsList::toInt (portNames[3]);
-            }
-
-            break;      // too short to hold anything: written anew
-
-        case FileReadResult::tooLarge:
-            // Not a ports file of ours: kept aside under another name, and written anew.
-            if (! portsFileGuard.moveDamagedAside (file))
-                return 0;
-
-            break;
-
-        case FileReadResult::missing:
-            break;
-
-        case FileReadResult::unreadable:
-            portsFileGuard.leaveAlone (file, FileProblem::unreadable);
-            return 0;
-
-        case FileReadResult::notAFile:
-            portsFileGuard.leaveAlone (file, FileProblem::notAFile);
-            return 0;
+        readPortsFileItems (bytes, portNames);
+        portsOnDisk = portNames;
+        return SettingsList::toInt (portNames[3]);
     }
 
-    // No file yet, or none worth reading: it is made from portNames (the defaults on a first
-    // start), which is all a read of it would give back.
+    // One above the cap is not a ports file of ours: kept aside under another name.
+    if (! portsFileGuard.mayWriteAfterReading (file, result))
+        return 0;
+
+    // No file yet, or none worth reading (too short to hold anything, or too large): it is
+    // made from portNames (the defaults on a first start), which is all a read of it would
+    // give back.
     portNames.set (3, juce::String (sysexSizeChoice));
     writePortsFile (file, portNames);
     return 0;
@@ -440,38 +407,19 @@ void SettingsStore::savePortsFile (int sysexSizeChoice)
     auto items = portNames;
     juce::MemoryBlock bytes;
 
-    switch (readWholeFile (file, maxPortsFileSize, bytes))
+    const auto result = readWholeFile (file, maxPortsFileSize, bytes);
+
+    if (! portsFileGuard.mayWriteAfterReading (file, result))
+        return;
+
+    if (result == FileReadResult::read && bytes.getSize() >= 3)
     {
-        case FileReadResult::read:
-            if (bytes.getSize() >= 3)
-            {
-                // Another instance may have written it since: only our changed items go
-                // over it.
-                items = portsOnDisk.size() >= numPortItems ? portsOnDisk : portNames;
-                readPortsFileItems (bytes, items);
+        // Another instance may have written it since: only our changed items go over it.
+        items = portsOnDisk.size() >= numPortItems ? portsOnDisk : portNames;
+        readPortsFileItems (bytes, items);
 
-                for (auto i : changed)
-                    items.set (i, portNames[i]);
-            }
-
-            break;
-
-        case FileReadResult::tooLarge:
-            if (! portsFileGuard.moveDamagedAside (file))
-                return;
-
-            break;
-
-        case FileReadResult::missing:
-            break;
-
-        case FileReadResult::unreadable:
-            portsFileGuard.leaveAlone (file, FileProblem::unreadable);
-            return;
-
-        case FileReadResult::notAFile:
-            portsFileGuard.leaveAlone (file, FileProblem::notAFile);
-            return;
+        for (auto i : changed)
+            items.set (i, portNames[i]);
     }
 
     items.removeRange (numPortItems, items.size());

@@ -2,8 +2,6 @@
 // telling the user of it.
 #include "core/engine/StateFileGuard.h"
 
-#include "core/engine/FileReading.h"
-
 void StateFileGuard::leaveAlone (const juce::File& path, FileProblem problem)
 {
     kept = true;
@@ -29,6 +27,29 @@ bool StateFileGuard::moveDamagedAside (const juce::File& path)
 
     fileNotices.add ({ file, FileProblem::movedAside, path, aside });
     return true;
+}
+
+bool StateFileGuard::mayWriteAfterReading (const juce::File& path, FileReadResult result)
+{
+    switch (result)
+    {
+        case FileReadResult::read:
+        case FileReadResult::missing:
+            return true;
+
+        case FileReadResult::tooLarge:
+            return moveDamagedAside (path);
+
+        case FileReadResult::unreadable:
+            leaveAlone (path, FileProblem::unreadable);
+            return false;
+
+        case FileReadResult::notAFile:
+            leaveAlone (path, FileProblem::notAFile);
+            return false;
+    }
+
+    return false;
 }
 
 bool StateFileGuard::tookWrite (const juce::File& path, FileWriteResult result)

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "core/engine/FileNotices.h"
+#include "core/engine/FileReading.h"
 #include "core/engine/writeBlockToFile.h"
 
 /** One of the controller state's files and whether this session leaves it alone.
@@ -32,6 +33,13 @@ public:
         alone instead.
     */
     bool moveDamagedAside (const juce::File& path);
+
+    /** Whether a new file may be written at path after reading it gave result: yes when
+        nothing was there, or when it was too large and went aside; no (and it is left alone
+        from now on) when it could not be read, is not a regular file or could not be moved.
+        A read that gave bytes says yes: whether they are usable is the caller's to judge.
+    */
+    bool mayWriteAfterReading (const juce::File& path, FileReadResult result);
 
     /** Whether a write took; one refused for good leaves the file alone, one that failed
         (perhaps only for now, a full disk) is told of and tried again by a later save.
