@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -20,12 +21,15 @@ struct HandedBlock
 class Collector
 {
 public:
+    /** While the test holds deviceToWaitFor, the sink waits for it: a device that takes its time. */
+    explicit Collector (std::mutex* deviceToWaitFor = nullptr) : holdBack (deviceToWaitFor) {}
+
     MidiSendQueue::Sink sink()
     {
         return [this] (const juce::MidiBuffer& messages, double startTimeMs, double samplesPerSecond)
         {
             if (holdBack)
-                holdBack->lock();       // a device that takes its time
+                holdBack->lock();
 
             HandedBlock block { startTimeMs, samplesPerSecond, {} };
 
@@ -47,12 +51,35 @@ public:
         return std::move (blocks);
     }
 
-    std::mutex* holdBack = nullptr;
-
 private:
+    std::mutex* const holdBack;
     std::mutex mutex;
     std::vector<HandedBlock> blocks;
 };
+
+/** A queue in front of a device that takes its time: while the test holds `device`, the
+    hand-over thread waits in the sink with the block it took.
+*/
+class MidiSendQueueToASlowDevice : public testing::Test
+{
+protected:
+    std::mutex device;
+    Collector collector { &device };
+    MidiSendQueue queue { collector.sink() };
+};
+
+/** A SysEx message of `size` bytes: F0, then `fill`, then F7. */
+std::vector<juce::uint8> sysex (size_t size, juce::uint8 fill)
+{
+    std::vector<juce::uint8> bytes (size, fill);
+    bytes.front() = 0xf0;
+    bytes.back() = 0xf7;
+    return bytes;
+}
+
+// The largest message a block of one can carry: its record takes all the ring holds, one byte
+// less than the ring's size.
+constexpr int largestMessage = MidiSendQueue::capacityBytes - 1 - MidiSendQueue::recordBytes (0);
 } // namespace
 
 TEST (MidiSendQueue, BlocksArriveWholeAndInOrderAcrossTheRingsWrap)
@@ -63,20 +90,20 @@ TEST (MidiSendQueue, BlocksArriveWholeAndInOrderAcrossTheRingsWrap)
     // Far more than the ring holds at once, with every size of SysEx up to 1000 bytes, so
     // records wrap at every offset.
     constexpr int numBlocks = 3000;
-    std::vector<juce::uint8> sysex (1000);
+    std::vector<juce::uint8> dump (1000);
 
     for (int i = 0; i < numBlocks; ++i)
     {
         const int size = 2 + i % 999;
-        sysex[0] = 0xf0;
+        dump[0] = 0xf0;
 
         for (int j = 1; j < size - 1; ++j)
-            sysex[(size_t) j] = (juce::uint8) ((i + j) & 0x7f);
+            dump[(size_t) j] = (juce::uint8) ((i + j) & 0x7f);
 
-        sysex[(size_t) size - 1] = 0xf7;
+        dump[(size_t) size - 1] = 0xf7;
 
         const juce::uint8 note[] = { 0x90, (juce::uint8) (i & 0x7f), 100 };
-        const MidiSendQueue::Event events[] = { { note, 3, i % 512 }, { sysex.data(), size, 511 } };
+        const MidiSendQueue::Event events[] = { { note, 3, i % 512 }, { dump.data(), size, 511 } };
 
         while (! queue.push (events, 2, 1000.0 + i, 44100.0))
             std::this_thread::yield();      // full: the hand-over thread catches up
@@ -105,16 +132,9 @@ TEST (MidiSendQueue, BlocksArriveWholeAndInOrderAcrossTheRingsWrap)
     }
 }
 
-TEST (MidiSendQueue, AFullRingDropsWholeBlocksAndRefusesWhatCanNeverFit)
+TEST_F (MidiSendQueueToASlowDevice, AFullRingDropsWholeBlocksAndRefusesWhatCanNeverFit)
 {
-    std::mutex device;
-    Collector collector;
-    collector.holdBack = &device;
-    MidiSendQueue queue (collector.sink());
-
-    std::vector<juce::uint8> big (10000, 0x10);
-    big.front() = 0xf0;
-    big.back() = 0xf7;
+    const auto big = sysex (10000, 0x10);
     const MidiSendQueue::Event event { big.data(), (int) big.size(), 0 };
 
     int accepted = 0;
@@ -132,15 +152,27 @@ TEST (MidiSendQueue, AFullRingDropsWholeBlocksAndRefusesWhatCanNeverFit)
     ASSERT_TRUE (queue.waitUntilHandedOver (5000));
     EXPECT_EQ ((int) collector.take().size(), accepted);
 
-    // Larger than the whole ring, empty or without bytes: refused, nothing handed over.
-    std::vector<juce::uint8> huge ((size_t) MidiSendQueue::capacityBytes, 0);
-    const MidiSendQueue::Event tooBig { huge.data(), (int) huge.size(), 0 };
+    // One byte more than the empty ring holds, empty or without bytes: refused, nothing
+    // handed over, and not counted as dropped. The largest that fits goes through whole.
+    const auto tooBig = sysex ((size_t) largestMessage + 1, 0x11);
+    const auto largest = sysex ((size_t) largestMessage, 0x12);
+    const MidiSendQueue::Event tooBigEvent { tooBig.data(), (int) tooBig.size(), 0 };
+    const MidiSendQueue::Event largestEvent { largest.data(), (int) largest.size(), 0 };
     const MidiSendQueue::Event noBytes { nullptr, 3, 0 };
-    EXPECT_FALSE (queue.push (&tooBig, 1, 0.0, 1000.0));
+    const int droppedBefore = queue.getNumDropped();
+
+    EXPECT_FALSE (queue.push (&tooBigEvent, 1, 0.0, 1000.0));
     EXPECT_FALSE (queue.push (&noBytes, 1, 0.0, 1000.0));
     EXPECT_FALSE (queue.push (juce::MidiBuffer(), 0.0, 1000.0));
     ASSERT_TRUE (queue.waitUntilHandedOver (5000));
     EXPECT_TRUE (collector.take().empty());
+    EXPECT_EQ (queue.getNumDropped(), droppedBefore);
+
+    ASSERT_TRUE (queue.push (&largestEvent, 1, 0.0, 1000.0));
+    ASSERT_TRUE (queue.waitUntilHandedOver (5000));
+    const auto blocks = collector.take();
+    ASSERT_EQ (blocks.size(), 1u);
+    EXPECT_EQ (blocks[0].events.at (0).second, std::vector<int> (largest.begin(), largest.end()));
 }
 
 TEST (MidiSendQueue, BlocksFromSeveralThreadsAllArriveEachInItsOwnOrder)
@@ -184,8 +216,7 @@ TEST (MidiSendQueue, BlocksFromSeveralThreadsAllArriveEachInItsOwnOrder)
 TEST (MidiSendQueue, WhatIsStillQueuedIsHandedOverWhenTheQueueGoes)
 {
     std::mutex device;
-    Collector collector;
-    collector.holdBack = &device;
+    Collector collector (&device);
 
     {
         device.lock();
@@ -202,13 +233,8 @@ TEST (MidiSendQueue, WhatIsStillQueuedIsHandedOverWhenTheQueueGoes)
     EXPECT_EQ (collector.take().size(), 50u);
 }
 
-TEST (MidiSendQueue, AWaitForTheHandOverEndsWhenTheLastBlockIsThrough)
+TEST_F (MidiSendQueueToASlowDevice, AWaitForTheHandOverEndsWhenTheLastBlockIsThrough)
 {
-    std::mutex device;
-    Collector collector;
-    collector.holdBack = &device;
-    MidiSendQueue queue (collector.sink());
-
     const juce::uint8 clock = 0xf8;
     const MidiSendQueue::Event event { &clock, 1, 0 };
 
@@ -226,19 +252,13 @@ TEST (MidiSendQueue, AWaitForTheHandOverEndsWhenTheLastBlockIsThrough)
     EXPECT_TRUE (queue.waitUntilHandedOver (0));            // nothing pushed since
 }
 
-TEST (MidiSendQueue, AWaitingPushGoesInOnceTheHandOverMakesRoomAndKeepsItsPlace)
+TEST_F (MidiSendQueueToASlowDevice, AWaitingPushGoesInOnceTheHandOverMakesRoomAndKeepsItsPlace)
 {
     // A dump from the message thread while the device takes its time: pushWaitingForRoom
     // waits for the ring to have room instead of dropping the dump.
-    std::mutex device;
-    Collector collector;
-    collector.holdBack = &device;
-    MidiSendQueue queue (collector.sink());
 
     // Dumps numbered in their second and third bytes, until the ring is full.
-    std::vector<juce::uint8> dump (300, 0x22);
-    dump.front() = 0xf0;
-    dump.back() = 0xf7;
+    auto dump = sysex (300, 0x22);
     const MidiSendQueue::Event dumpEvent { dump.data(), (int) dump.size(), 0 };
 
     std::unique_lock<std::mutex> deviceLock (device);
@@ -281,9 +301,14 @@ TEST (MidiSendQueue, AWaitingPushGoesInOnceTheHandOverMakesRoomAndKeepsItsPlace)
 
     EXPECT_EQ (blocks.back().startTimeMs, 2.0);
 
-    // What can never fit is refused at once, without waiting.
-    std::vector<juce::uint8> huge ((size_t) MidiSendQueue::capacityBytes, 0);
-    const MidiSendQueue::Event tooBig { huge.data(), (int) huge.size(), 0 };
-    EXPECT_FALSE (queue.pushWaitingForRoom (&tooBig, 1, 0.0, 1000.0, 60000));
+    // What can never fit is refused at once, without waiting and without counting as dropped.
+    const auto tooBig = sysex ((size_t) largestMessage + 1, 0x11);
+    const MidiSendQueue::Event tooBigEvent { tooBig.data(), (int) tooBig.size(), 0 };
+    const int droppedAfterTheWait = queue.getNumDropped();
+    const auto refusingStarts = std::chrono::steady_clock::now();
+
+    EXPECT_FALSE (queue.pushWaitingForRoom (&tooBigEvent, 1, 0.0, 1000.0, 60000));
     EXPECT_FALSE (queue.pushWaitingForRoom (juce::MidiBuffer(), 0.0, 1000.0, 60000));
+    EXPECT_LT (std::chrono::steady_clock::now() - refusingStarts, std::chrono::seconds (30));
+    EXPECT_EQ (queue.getNumDropped(), droppedAfterTheWait);
 }

@@ -483,6 +483,24 @@ bool waitUntilTheHostSeesTheEditedSound (juce::AudioPluginInstance& plugin)
     const HostState flushed (plugin);
     return hostSeesTheEditedSound (plugin);
 }
+
+/** Gives the preset bank's slot a sound of its own (the values forSound picks with the slot
+    as its seed) through a restored state, and returns that sound. The current slot stays as
+    it was.
+*/
+ParameterValues storeSoundInSlot (juce::AudioPluginInstance& plugin, int slot)
+{
+    auto sound = ParameterValues::forSound (plugin, slot);
+    HostState state (plugin);
+    auto edited = state.ours();
+
+    for (const auto& e : sound.values)
+        edited[slotsOffset + 256 * (size_t) slot + (size_t) e.index] = (char) e.value;
+
+    state.setOurs (edited);
+    state.restoreInto (plugin);
+    return sound;
+}
 } // namespace
 
 TEST_P (BundleHosting, ASavedProjectReopensWithTheSameSoundProgramAndValues)
@@ -558,15 +576,7 @@ TEST_P (BundleHosting, TheHostsValuesFollowAProgramChange)
     ASSERT_NE (plugin, nullptr);
 
     // Slot 5 of the preset bank holds a sound of its own.
-    const auto sound = ParameterValues::forSound (*plugin, 5);
-    HostState state (*plugin);
-    auto edited = state.ours();
-
-    for (const auto& e : sound.values)
-        edited[slotsOffset + 256 * 5 + (size_t) e.index] = (char) e.value;
-
-    state.setOurs (edited);
-    state.restoreInto (*plugin);
+    const auto sound = storeSoundInSlot (*plugin, 5);
     ASSERT_NE (sound.firstDifferenceIn (*plugin), -1);
 
     plugin->setCurrentProgram (5);
@@ -587,15 +597,7 @@ TEST_P (BundleHosting, AProgramChangeTheHostQueuedReachesItWithinTheSaveThatAppl
     ASSERT_NE (plugin, nullptr);
 
     // Slot 5 holds a sound of its own; slot 0 is current.
-    const auto sound = ParameterValues::forSound (*plugin, 5);
-    HostState state (*plugin);
-    auto edited = state.ours();
-
-    for (const auto& e : sound.values)
-        edited[slotsOffset + 256 * 5 + (size_t) e.index] = (char) e.value;
-
-    state.setOurs (edited);
-    state.restoreInto (*plugin);
+    const auto sound = storeSoundInSlot (*plugin, 5);
     ASSERT_TRUE (hostSeesTheEditedSound (*plugin));
 
     // OSC1 FREQ, then the wrapper's program parameter, set from a worker thread: the host

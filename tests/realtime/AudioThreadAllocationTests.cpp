@@ -2,7 +2,7 @@
 // allocate nor free nor lock a mutex, whatever the host's transport, MIDI or block size,
 // whatever the synth plays meanwhile and whether the editor is open. The same holds for the
 // host's parameter changes, which the VST3 wrapper makes on that thread right before the block,
-// and for the values a program chosen in a block sends back to the host.
+// and for a program chosen in a block, whose sound the host hears later from the message thread.
 #include "AllocationCounter.h"
 #include "HostSession.h"
 #include "MutexCounter.h"
@@ -767,8 +767,9 @@ const AutomationCase automationCases[] = {
 };
 
 //==============================================================================
-// A program the host chooses inside a block replaces the sound on the audio thread: the host
-// hears the new sound by the end of that very block, and still nothing allocates.
+// A program the host chooses inside a block replaces the sound on the audio thread without
+// allocating or locking; the host hears the new sound when the watch next looks, on the
+// message thread.
 namespace
 {
 /** What the host last heard of each sound parameter, recorded without allocating. */

@@ -269,13 +269,13 @@ void TestSynthesizer::handleSysex()
     using namespace DsiPacking;
     const auto size = (int) sysex.size();
 
-    if (size < 5 || sysex[1] != dsiManufacturerId || sysex[2] != mophoKeyboardDeviceId)
+    if (size < shortRequestSize || sysex[1] != dsiManufacturerId || sysex[2] != mophoKeyboardDeviceId)
         return;
 
     switch (sysex[3])
     {
         case programRequestMessage:
-            if (size == 7 && sysex[4] < numBanks)
+            if (size == programRequestSize && sysex[4] < numBanks)
             {
                 const auto& image = banks[sysex[4]][sysex[5]];
                 answer (makeProgramDump (sysex[4], sysex[5], image.data(), image.size()));
@@ -283,12 +283,12 @@ void TestSynthesizer::handleSysex()
             break;
 
         case editBufferRequestMessage:
-            if (size == 5)
+            if (size == shortRequestSize)
                 answer (makeEditBufferDump (editBuffer.data(), editBuffer.size()));
             break;
 
         case globalParametersRequestMessage:
-            if (size == 5)
+            if (size == shortRequestSize)
             {
                 const juce::uint8 header[] = { sysexStart, dsiManufacturerId, mophoKeyboardDeviceId,
                                                globalParametersDataMessage };

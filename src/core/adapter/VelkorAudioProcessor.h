@@ -140,8 +140,8 @@ public:
 
         PROGRAM replaces the sound with a program of the synth's bank. The host is not told
         of the new sound from here: the VST3 wrapper drops whatever the plug-in reports from
-        inside the host's own change. The block that follows tells it, else the next save
-        or the watch timer.
+        inside the host's own change. The watch timer tells it, or the next save if that
+        comes first.
     */
     void setParameter (int index, float normalisedValue) override;
     JUCE_END_IGNORE_WARNINGS_GCC_LIKE

@@ -59,7 +59,6 @@ void VelkorAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce:
     updateSampleRate();
     cntrState.blockSize = numSamples;
     sendClock (numSamples);
-
     cntrState.handleHostMidi (midiMessages);
    #endif
 

@@ -1,5 +1,4 @@
-// Everything that arrives from the synth on the open MIDI input, and loading program data
-// into the banks on request.
+// Everything that arrives from the synth on the open MIDI input.
 #include "core/engine/MidiCntrState.h"
 
 #include "core/engine/MidiControllers.h"
@@ -16,9 +15,6 @@ constexpr int numGlobalNrpns = (int) (sizeof (kNrpnToGlobalIndex) / sizeof (kNrp
 
 // From this number on, a received NRPN addresses no parameter of a program.
 constexpr int firstNonProgramNrpn = 380;
-
-constexpr juce::uint8 globalDataMessage = 0x0F;
-
 
 bool isRealtimeByte (juce::uint8 byte) noexcept    { return byte >= 0xF8; }
 
@@ -259,8 +255,8 @@ void MidiCntrState::handleSysex (const juce::uint8* data, int size)
 
     switch (data[3])
     {
-        case globalDataMessage:
-            if (isOurSysex (data, size, globalDataMessage))
+        case DsiPacking::globalParametersDataMessage:
+            if (isOurSysex (data, size, DsiPacking::globalParametersDataMessage))
                 handleGlobalDump (data, size);
             break;
 
@@ -390,5 +386,3 @@ void MidiCntrState::mirrorIncomingMidi (const juce::MidiMessage& message)
         default:    break;
     }
 }
-
-//==============================================================================
