@@ -135,7 +135,7 @@ namespace
                 g.drawImageAt (dialogs.pictureBehindDialog, 0, before.getHeight());
             }
 
-            GlyphCheck::keepPicture (sheet, pictureName);
+            WidgetTest::writeArtifact (sheet, pictureName);
         }
 
         std::unique_ptr<VelkorAudioProcessor> processor;

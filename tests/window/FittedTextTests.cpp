@@ -22,6 +22,7 @@
 #include "widgets/VelkorLookAndFeel.h"
 
 #include "support/MessagePump.h"
+#include "widgets/WidgetTestSupport.h"
 #include "window/GlyphRecorder.h"
 
 #include <set>
@@ -200,7 +201,7 @@ TEST_F (FittedTexts, GlidingLowShowsItsLongValuesWholeBesideTheArrows)
         expectWhole (glyphs, next, text, { 0.0f, 0.0f, arrowLeft (*control), 1.0f });
     }
 
-    GlyphCheck::keepPicture (editor->createComponentSnapshot (editor->getLocalBounds()), "gliding-low-editor.png");
+    WidgetTest::writeArtifact (editor->createComponentSnapshot (editor->getLocalBounds()), "gliding-low-editor.png");
     processor->editorBeingDeleted (editor.get());
 }
 
@@ -239,7 +240,7 @@ TEST_F (FittedTexts, TheDisplayShowsEveryNameWholeInsideItsRim)
         }
     }
 
-    GlyphCheck::keepPicture (sheet, "display-wide-names.png");
+    WidgetTest::writeArtifact (sheet, "display-wide-names.png");
 }
 
 TEST_F (FittedTexts, BankGridsKeepTheWidestNamesAndCategoriesInTheirColumns)
@@ -266,7 +267,7 @@ TEST_F (FittedTexts, BankGridsKeepTheWidestNamesAndCategoriesInTheirColumns)
         expectGridRowsWhole (browser.getGrid());
     }
 
-    GlyphCheck::keepPicture (window.createComponentSnapshot (browser.getBounds()), "bank-browser-wide-names.png");
+    WidgetTest::writeArtifact (window.createComponentSnapshot (browser.getBounds()), "bank-browser-wide-names.png");
     window.removeAllChildren();
 
     WriteSnd dialog (state);
@@ -281,7 +282,7 @@ TEST_F (FittedTexts, BankGridsKeepTheWidestNamesAndCategoriesInTheirColumns)
         expectGridRowsWhole (dialog.getGrid());
     }
 
-    GlyphCheck::keepPicture (window.createComponentSnapshot (dialog.getBounds()), "write-dialog-wide-names.png");
+    WidgetTest::writeArtifact (window.createComponentSnapshot (dialog.getBounds()), "write-dialog-wide-names.png");
     window.removeAllChildren();
 }
 
@@ -353,7 +354,7 @@ TEST_F (FittedTexts, ProgramListRowsKeepNameAndCategoryApart)
         }
     }
 
-    GlyphCheck::keepPicture (sheet, "program-lists-wide-names.png");
+    WidgetTest::writeArtifact (sheet, "program-lists-wide-names.png");
 }
 
 TEST_F (FittedTexts, TheDestinationSlotBoxShowsTheWholeName)

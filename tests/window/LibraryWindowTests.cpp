@@ -10,6 +10,7 @@
 #include "widgets/VelkorLookAndFeel.h"
 
 #include "support/MessagePump.h"
+#include "widgets/WidgetTestSupport.h"
 
 namespace
 {
@@ -22,15 +23,6 @@ namespace
                                       .getChildFile ("velkor-libwin-" + juce::Uuid().toString())
                                       .getChildFile ("VelkorSettings");
     };
-
-    void writePicture (const juce::Image& image, const char* name)
-    {
-        juce::File file (juce::String (VELKOR_TEST_ARTIFACTS) + "/" + name);
-        file.deleteFile();
-        juce::FileOutputStream out (file);
-        ASSERT_TRUE (out.openedOk());
-        juce::PNGImageFormat().writeImageToStream (image, out);
-    }
 
     /** The message box that opened since, or null. */
     juce::AlertWindow* alertSince (const juce::Array<juce::Component*>& before)
@@ -106,7 +98,7 @@ TEST (LibraryWindowOnScreen, OpensCentredInFrontAndShowsTheLibrary)
         if (request == 0)
         {
             content.getLibraryPage()->categorySelected (CatContainer::listAllIndex);
-            writePicture (window->createComponentSnapshot (window->getLocalBounds()), "library-window.png");
+            WidgetTest::writeArtifact (window->createComponentSnapshot (window->getLocalBounds()), "library-window.png");
         }
 
         window->hideWindow();
@@ -148,7 +140,7 @@ TEST (LibraryWindowOnScreen, ALibraryFileItCannotUseAndAFailedLoadAreToldInAMess
     EXPECT_TRUE (alert->isShowing());
     EXPECT_TRUE (alert->isAlwaysOnTop()) << "in front of the library window, which is always on top";
     EXPECT_EQ (alert->getName(), "Library File Damaged");
-    writePicture (alert->createComponentSnapshot (alert->getLocalBounds()), "library-file-message.png");
+    WidgetTest::writeArtifact (alert->createComponentSnapshot (alert->getLocalBounds()), "library-file-message.png");
 
     alert->exitModalState (0);
     MessagePump::dispatchPending();
@@ -165,7 +157,7 @@ TEST (LibraryWindowOnScreen, ALibraryFileItCannotUseAndAFailedLoadAreToldInAMess
     alert = alertSince (before);
     ASSERT_NE (alert, nullptr);
     EXPECT_EQ (alert->getName(), "File Not Loaded");
-    writePicture (alert->createComponentSnapshot (alert->getLocalBounds()), "load-failure-message.png");
+    WidgetTest::writeArtifact (alert->createComponentSnapshot (alert->getLocalBounds()), "load-failure-message.png");
 
     alert->exitModalState (0);
     MessagePump::dispatchPending();
