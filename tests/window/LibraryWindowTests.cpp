@@ -11,6 +11,7 @@
 
 #include "support/MessagePump.h"
 #include "widgets/WidgetTestSupport.h"
+#include "window/WindowTestSupport.h"
 
 namespace
 {
@@ -27,25 +28,12 @@ namespace
     /** The message box that opened since, or null. */
     juce::AlertWindow* alertSince (const juce::Array<juce::Component*>& before)
     {
-        auto& desktop = juce::Desktop::getInstance();
-
-        for (int i = 0; i < desktop.getNumComponents(); ++i)
-            if (auto* alert = dynamic_cast<juce::AlertWindow*> (desktop.getComponent (i)))
+        for (auto* c : WindowTest::desktopComponents())
+            if (auto* alert = dynamic_cast<juce::AlertWindow*> (c))
                 if (! before.contains (alert) && alert->isVisible())
                     return alert;
 
         return nullptr;
-    }
-
-    juce::Array<juce::Component*> desktopComponents()
-    {
-        juce::Array<juce::Component*> result;
-        auto& desktop = juce::Desktop::getInstance();
-
-        for (int i = 0; i < desktop.getNumComponents(); ++i)
-            result.add (desktop.getComponent (i));
-
-        return result;
     }
 }
 
@@ -130,7 +118,7 @@ TEST (LibraryWindowOnScreen, ALibraryFileItCannotUseAndAFailedLoadAreToldInAMess
     window->showWindow();
     MessagePump::dispatchPending();
 
-    auto before = desktopComponents();
+    auto before = WindowTest::desktopComponents();
     window->getContent()->showLibrary();
     MessagePump::dispatchPending();
     EXPECT_EQ (window->getContent()->getLibraryPage()->getList().getNumRecords(), 1);
@@ -150,7 +138,7 @@ TEST (LibraryWindowOnScreen, ALibraryFileItCannotUseAndAFailedLoadAreToldInAMess
     const auto empty = settings.folder.getChildFile ("empty.fxp");
     ASSERT_TRUE (empty.create().wasOk());
     Plugin_Bank presets (processor);
-    before = desktopComponents();
+    before = WindowTest::desktopComponents();
     EXPECT_FALSE (presets.loadPresetFile (empty));
     MessagePump::dispatchPending();
 
