@@ -254,36 +254,34 @@ TEST_F (FittedTexts, BankGridsKeepTheWidestNamesAndCategoriesInTheirColumns)
     juce::Component window;
     window.setSize (1191, 560);
 
+    // The grid of an owner that the window shows, listing bank A with each of two rows
+    // selected in turn (the selected row is bold), then pictured.
+    const auto expectOwnersGridWhole = [this, &window] (juce::Component& owner, QevGrid& grid,
+                                                        std::initializer_list<int> selectedRows, const char* pictureName)
+    {
+        SCOPED_TRACE (pictureName);
+        grid.showPrograms (QevGrid::bankMode, 0);
+
+        for (const int selected : selectedRows)
+        {
+            SCOPED_TRACE ("row " + juce::String (selected) + " selected");
+            grid.setSelectedRow (selected);
+            expectGridRowsWhole (grid);
+        }
+
+        WidgetTest::writeArtifact (window.createComponentSnapshot (owner.getBounds()), pictureName);
+        window.removeAllChildren();
+    };
+
     BankComp browser (processor.get());
     window.addAndMakeVisible (browser);
     browser.layout (1191, 552, 1.0f);
-    browser.getGrid().showPrograms (QevGrid::bankMode, 0);
-
-    // The selected row is bold, in both grids.
-    for (const int selected : { 2, 0 })
-    {
-        SCOPED_TRACE ("row " + juce::String (selected) + " selected");
-        browser.getGrid().setSelectedRow (selected);
-        expectGridRowsWhole (browser.getGrid());
-    }
-
-    WidgetTest::writeArtifact (window.createComponentSnapshot (browser.getBounds()), "bank-browser-wide-names.png");
-    window.removeAllChildren();
+    expectOwnersGridWhole (browser, browser.getGrid(), { 2, 0 }, "bank-browser-wide-names.png");
 
     WriteSnd dialog (state);
     window.addAndMakeVisible (dialog);
     dialog.layout (1191, 500);
-    dialog.getGrid().showPrograms (QevGrid::bankMode, 0);
-
-    for (const int selected : { 1, 3 })
-    {
-        SCOPED_TRACE ("write dialog, row " + juce::String (selected) + " selected");
-        dialog.getGrid().setSelectedRow (selected);
-        expectGridRowsWhole (dialog.getGrid());
-    }
-
-    WidgetTest::writeArtifact (window.createComponentSnapshot (dialog.getBounds()), "write-dialog-wide-names.png");
-    window.removeAllChildren();
+    expectOwnersGridWhole (dialog, dialog.getGrid(), { 1, 3 }, "write-dialog-wide-names.png");
 }
 
 TEST_F (FittedTexts, ProgramListRowsKeepNameAndCategoryApart)
