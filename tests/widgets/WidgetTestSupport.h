@@ -136,12 +136,14 @@ namespace WidgetTest
         return items;
     }
 
-    /** Keeps a rendered picture as a test artefact for a person to look at. */
-    inline void writeArtifact (const juce::Image& image, const juce::String& fileName)
+    /** Keeps a rendered picture as a test artefact for a person to look at; returns its file. */
+    inline juce::File writeArtifact (const juce::Image& image, const juce::String& fileName)
     {
         const juce::File file (juce::String (VELKOR_TEST_ARTIFACTS) + "/" + fileName);
         file.deleteFile();
         juce::FileOutputStream out (file);
+        EXPECT_TRUE (out.openedOk()) << file.getFullPathName();
         juce::PNGImageFormat().writeImageToStream (image, out);
+        return file;
     }
 }

@@ -15,16 +15,15 @@
 
 namespace
 {
-    class BankMenu : public ControllerStateTest
+    class BankMenu : public WindowTest::SynthOutputTest
     {
     protected:
         void SetUp() override
         {
-            backend->setOutputDevices ({ device ("Synth Out", "out-1") });
-            processor = std::make_unique<VelkorAudioProcessor> (options());
-            state = &processor->getMidiCntrState();
-            state->choosePort (false, 1);
-            ASSERT_TRUE (state->ports->isOutputOpen());
+            WindowTest::SynthOutputTest::SetUp();
+
+            if (HasFatalFailure())
+                return;
 
             // Away from the pointer, which Xvfb keeps in the middle of the screen.
             window.setBounds (20, 20, 1191, 560);
@@ -45,10 +44,7 @@ namespace
         /** Picks item n (1 = the first) of the open menu with the keyboard. */
         void chooseItem (juce::Component& menu, int n)
         {
-            for (int i = 0; i < n; ++i)
-                menu.keyPressed (juce::KeyPress (juce::KeyPress::downKey));
-
-            menu.keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
+            WindowTest::chooseItem (menu, n);
             MessagePump::dispatchPending();
         }
 
@@ -63,8 +59,6 @@ namespace
             return result;
         }
 
-        std::unique_ptr<VelkorAudioProcessor> processor;
-        MidiCntrState* state = nullptr;
         juce::Component window;
         juce::Array<juce::Component*> desktopBefore;
     };

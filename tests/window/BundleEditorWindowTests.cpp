@@ -3,6 +3,7 @@
 
 #include "host/BundleLoader.h"
 #include "support/MessagePump.h"
+#include "widgets/WidgetTestSupport.h"
 #include "window/ScreenGrab.h"
 
 namespace
@@ -73,10 +74,7 @@ TEST_P (BundleEditorWindow, OpensTheFullEditorInAHostsWindow)
                 return shot.isValid() && shot.getPixelAt (w / 2, h - 3).getPerceivedBrightness() > 0.15f;
             });
 
-            const juce::File resized (juce::String (VELKOR_TEST_ARTIFACTS) + "/bundle-editor-" + GetParam().name + "-request-1107x568.png");
-            resized.deleteFile();
-            juce::FileOutputStream resizedOut (resized);
-            juce::PNGImageFormat().writeImageToStream (shot, resizedOut);
+            WidgetTest::writeArtifact (shot, "bundle-editor-" + juce::String (GetParam().name) + "-request-1107x568.png");
         }
     }
 
@@ -112,10 +110,7 @@ TEST_P (BundleEditorWindow, OpensTheFullEditorInAHostsWindow)
 
     ASSERT_TRUE (shot.isValid());
 
-    const juce::File file (juce::String (VELKOR_TEST_ARTIFACTS) + "/bundle-editor-" + GetParam().name + ".png");
-    file.deleteFile();
-    juce::FileOutputStream out (file);
-    juce::PNGImageFormat().writeImageToStream (shot, out);
+    const auto file = WidgetTest::writeArtifact (shot, "bundle-editor-" + juce::String (GetParam().name) + ".png");
 
     EXPECT_TRUE (titlesShown) << "section titles missing; see " << file.getFullPathName();
 

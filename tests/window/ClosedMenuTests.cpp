@@ -42,18 +42,9 @@ namespace
         juce::Image pictureBehindDialog;
     };
 
-    class ClosedMenu : public ControllerStateTest
+    class ClosedMenu : public WindowTest::SynthOutputTest
     {
     protected:
-        void SetUp() override
-        {
-            backend->setOutputDevices ({ device ("Synth Out", "out-1") });
-            processor = std::make_unique<VelkorAudioProcessor> (options());
-            state = &processor->getMidiCntrState();
-            state->choosePort (false, 1);
-            ASSERT_TRUE (state->ports->isOutputOpen());
-        }
-
         void TearDown() override
         {
             juce::PopupMenu::dismissAllActiveMenus();
@@ -79,15 +70,6 @@ namespace
             }
 
             return true;
-        }
-
-        /** Picks item n (1 = the first) of an open menu with the keyboard. */
-        static void chooseItem (juce::Component& menu, int n)
-        {
-            for (int i = 0; i < n; ++i)
-                menu.keyPressed (juce::KeyPress (juce::KeyPress::downKey));
-
-            menu.keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
         }
 
         /** Opens a LOAD menu through `open`, checks that the server shows it over the
@@ -116,7 +98,7 @@ namespace
             ASSERT_GT (ScreenGrab::countDifferences (before, withMenu, menuArea), menuArea.getWidth())
                 << "the menu shows over the window";
 
-            chooseItem (*menu, 1);
+            WindowTest::chooseItem (*menu, 1);
             ASSERT_TRUE (pumpUntil ([&] { return dialogs.hasOpenDialog(); }));
 
             EXPECT_EQ (ScreenGrab::countDifferences (before, dialogs.pictureBehindDialog, menuArea), 0)
@@ -135,11 +117,9 @@ namespace
                 g.drawImageAt (dialogs.pictureBehindDialog, 0, before.getHeight());
             }
 
-            GlyphCheck::keepPicture (sheet, pictureName);
+            WidgetTest::writeArtifact (sheet, pictureName);
         }
 
-        std::unique_ptr<VelkorAudioProcessor> processor;
-        MidiCntrState* state = nullptr;
         juce::SharedResourcePointer<VelkorLookAndFeel> lookAndFeel;
     };
 }
@@ -225,7 +205,7 @@ TEST_F (ClosedMenu, KeysTypedAfterAMenuReachThePlayerStripAgain)
     ScreenGrab::wake (*editor);
     ASSERT_TRUE (pumpUntil ([] { return juce::Component::getCurrentlyFocusedComponent() == nullptr; }));
 
-    chooseItem (*menu, 2);
+    WindowTest::chooseItem (*menu, 2);
     MessagePump::dispatchPending();
     EXPECT_EQ (WindowTest::openMenuSince (desktopBefore), nullptr);
 

@@ -11,6 +11,7 @@
 #include "panels/KeyBrd.h"
 
 #include "support/MessagePump.h"
+#include "widgets/WidgetTestSupport.h"
 #include "window/GlyphRecorder.h"
 
 namespace
@@ -112,7 +113,7 @@ TEST_F (EditorProportions, TheCornerAndTheHostsRequestsKeepTheProportionsWithinT
         expectEverythingOnScreen();
 
         if (request.picture != nullptr)
-            GlyphCheck::keepPicture (editor->createComponentSnapshot (editor->getLocalBounds()), request.picture);
+            WidgetTest::writeArtifact (editor->createComponentSnapshot (editor->getLocalBounds()), request.picture);
     }
 
     // The next window opens at the size the last one had.
@@ -138,6 +139,6 @@ TEST_F (EditorProportions, AHostThatForcesAnotherSizeGetsTheWholeEditorInsideIt)
         expectEverythingOnScreen();
 
         if (request.width == 1107)
-            GlyphCheck::keepPicture (editor->createComponentSnapshot (editor->getLocalBounds()), "editor-forced-1107x568.png");
+            WidgetTest::writeArtifact (editor->createComponentSnapshot (editor->getLocalBounds()), "editor-forced-1107x568.png");
     }
 }

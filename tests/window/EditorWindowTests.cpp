@@ -4,6 +4,7 @@
 #include "core/adapter/VelkorAudioProcessor.h"
 
 #include "support/MessagePump.h"
+#include "widgets/WidgetTestSupport.h"
 
 
 TEST (EditorWindow, OpensOnTheDesktopAndRendersItsContent)
@@ -26,13 +27,7 @@ TEST (EditorWindow, OpensOnTheDesktopAndRendersItsContent)
         EXPECT_EQ (snapshot.getWidth(), editor->getWidth());
 
         if (opening == 0)
-        {
-            juce::File file (juce::String (VELKOR_TEST_ARTIFACTS) + "/editor-window.png");
-            file.deleteFile();
-            juce::FileOutputStream out (file);
-            ASSERT_TRUE (out.openedOk());
-            juce::PNGImageFormat().writeImageToStream (snapshot, out);
-        }
+            WidgetTest::writeArtifact (snapshot, "editor-window.png");
 
         processor.editorBeingDeleted (editor.get());
         editor.reset();

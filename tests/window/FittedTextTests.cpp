@@ -22,6 +22,7 @@
 #include "widgets/VelkorLookAndFeel.h"
 
 #include "support/MessagePump.h"
+#include "widgets/WidgetTestSupport.h"
 #include "window/GlyphRecorder.h"
 
 #include <set>
@@ -200,7 +201,7 @@ TEST_F (FittedTexts, GlidingLowShowsItsLongValuesWholeBesideTheArrows)
         expectWhole (glyphs, next, text, { 0.0f, 0.0f, arrowLeft (*control), 1.0f });
     }
 
-    GlyphCheck::keepPicture (editor->createComponentSnapshot (editor->getLocalBounds()), "gliding-low-editor.png");
+    WidgetTest::writeArtifact (editor->createComponentSnapshot (editor->getLocalBounds()), "gliding-low-editor.png");
     processor->editorBeingDeleted (editor.get());
 }
 
@@ -239,7 +240,7 @@ TEST_F (FittedTexts, TheDisplayShowsEveryNameWholeInsideItsRim)
         }
     }
 
-    GlyphCheck::keepPicture (sheet, "display-wide-names.png");
+    WidgetTest::writeArtifact (sheet, "display-wide-names.png");
 }
 
 TEST_F (FittedTexts, BankGridsKeepTheWidestNamesAndCategoriesInTheirColumns)
@@ -253,36 +254,34 @@ TEST_F (FittedTexts, BankGridsKeepTheWidestNamesAndCategoriesInTheirColumns)
     juce::Component window;
     window.setSize (1191, 560);
 
+    // The grid of an owner that the window shows, listing bank A with each of two rows
+    // selected in turn (the selected row is bold), then pictured.
+    const auto expectOwnersGridWhole = [this, &window] (juce::Component& owner, QevGrid& grid,
+                                                        std::initializer_list<int> selectedRows, const char* pictureName)
+    {
+        SCOPED_TRACE (pictureName);
+        grid.showPrograms (QevGrid::bankMode, 0);
+
+        for (const int selected : selectedRows)
+        {
+            SCOPED_TRACE ("row " + juce::String (selected) + " selected");
+            grid.setSelectedRow (selected);
+            expectGridRowsWhole (grid);
+        }
+
+        WidgetTest::writeArtifact (window.createComponentSnapshot (owner.getBounds()), pictureName);
+        window.removeAllChildren();
+    };
+
     BankComp browser (processor.get());
     window.addAndMakeVisible (browser);
     browser.layout (1191, 552, 1.0f);
-    browser.getGrid().showPrograms (QevGrid::bankMode, 0);
-
-    // The selected row is bold, in both grids.
-    for (const int selected : { 2, 0 })
-    {
-        SCOPED_TRACE ("row " + juce::String (selected) + " selected");
-        browser.getGrid().setSelectedRow (selected);
-        expectGridRowsWhole (browser.getGrid());
-    }
-
-    GlyphCheck::keepPicture (window.createComponentSnapshot (browser.getBounds()), "bank-browser-wide-names.png");
-    window.removeAllChildren();
+    expectOwnersGridWhole (browser, browser.getGrid(), { 2, 0 }, "bank-browser-wide-names.png");
 
     WriteSnd dialog (state);
     window.addAndMakeVisible (dialog);
     dialog.layout (1191, 500, 1.0f);
-    dialog.getGrid().showPrograms (QevGrid::bankMode, 0);
-
-    for (const int selected : { 1, 3 })
-    {
-        SCOPED_TRACE ("write dialog, row " + juce::String (selected) + " selected");
-        dialog.getGrid().setSelectedRow (selected);
-        expectGridRowsWhole (dialog.getGrid());
-    }
-
-    GlyphCheck::keepPicture (window.createComponentSnapshot (dialog.getBounds()), "write-dialog-wide-names.png");
-    window.removeAllChildren();
+    expectOwnersGridWhole (dialog, dialog.getGrid(), { 1, 3 }, "write-dialog-wide-names.png");
 }
 
 TEST_F (FittedTexts, ProgramListRowsKeepNameAndCategoryApart)
@@ -353,7 +352,7 @@ TEST_F (FittedTexts, ProgramListRowsKeepNameAndCategoryApart)
         }
     }
 
-    GlyphCheck::keepPicture (sheet, "program-lists-wide-names.png");
+    WidgetTest::writeArtifact (sheet, "program-lists-wide-names.png");
 }
 
 TEST_F (FittedTexts, TheDestinationSlotBoxShowsTheWholeName)

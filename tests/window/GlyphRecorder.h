@@ -170,14 +170,4 @@ namespace GlyphCheck
 
         return inkBounds;
     }
-
-    /** Writes a picture into the tests' artefacts folder. */
-    inline void keepPicture (const juce::Image& image, const juce::String& name)
-    {
-        juce::File file (juce::String (VELKOR_TEST_ARTIFACTS) + "/" + name);
-        file.deleteFile();
-        juce::FileOutputStream out (file);
-        ASSERT_TRUE (out.openedOk());
-        juce::PNGImageFormat().writeImageToStream (image, out);
-    }
 }

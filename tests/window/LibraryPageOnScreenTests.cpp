@@ -9,6 +9,7 @@
 #include "widgets/VelkorLookAndFeel.h"
 
 #include "support/MessagePump.h"
+#include "widgets/WidgetTestSupport.h"
 #include "window/GlyphRecorder.h"
 #include "window/WindowTestSupport.h"
 
@@ -128,7 +129,7 @@ TEST_F (LibraryPageOnScreen, TheHeadingSaysWhatTheListShowsAfterEveryMerge)
         expectHeadingMatchesList();
 
         if (juce::String (c.name) == "appended")
-            GlyphCheck::keepPicture (window->createComponentSnapshot (window->getLocalBounds()), "library-after-merge.png");
+            WidgetTest::writeArtifact (window->createComponentSnapshot (window->getLocalBounds()), "library-after-merge.png");
 
         // Choosing a category again heads the list with it.
         page->categorySelected (5);
@@ -154,7 +155,7 @@ TEST_F (LibraryPageOnScreen, QuestionsNameTheProgramWithoutItsPadding)
     page->buttonClicked (page->getButton (LibClass::deleteId), LibClass::deleteId);
     ASSERT_TRUE (page->isDialogShown());
     EXPECT_EQ (LibraryPageTest::titleOf (*page->getDialog()), "Delete Ren ?");
-    GlyphCheck::keepPicture (window->createComponentSnapshot (window->getLocalBounds()), "library-delete-question.png");
+    WidgetTest::writeArtifact (window->createComponentSnapshot (window->getLocalBounds()), "library-delete-question.png");
     page->lastAnswer (LibClass::deleteDialog, LibClass::plainMode);
 
     page->buttonClicked (page->getButton (LibClass::renameId), LibClass::renameId);

@@ -10,6 +10,8 @@
 #include "widgets/VelkorLookAndFeel.h"
 
 #include "support/MessagePump.h"
+#include "widgets/WidgetTestSupport.h"
+#include "window/WindowTestSupport.h"
 
 namespace
 {
@@ -23,37 +25,15 @@ namespace
                                       .getChildFile ("VelkorSettings");
     };
 
-    void writePicture (const juce::Image& image, const char* name)
-    {
-        juce::File file (juce::String (VELKOR_TEST_ARTIFACTS) + "/" + name);
-        file.deleteFile();
-        juce::FileOutputStream out (file);
-        ASSERT_TRUE (out.openedOk());
-        juce::PNGImageFormat().writeImageToStream (image, out);
-    }
-
     /** The message box that opened since, or null. */
     juce::AlertWindow* alertSince (const juce::Array<juce::Component*>& before)
     {
-        auto& desktop = juce::Desktop::getInstance();
-
-        for (int i = 0; i < desktop.getNumComponents(); ++i)
-            if (auto* alert = dynamic_cast<juce::AlertWindow*> (desktop.getComponent (i)))
+        for (auto* c : WindowTest::desktopComponents())
+            if (auto* alert = dynamic_cast<juce::AlertWindow*> (c))
                 if (! before.contains (alert) && alert->isVisible())
                     return alert;
 
         return nullptr;
-    }
-
-    juce::Array<juce::Component*> desktopComponents()
-    {
-        juce::Array<juce::Component*> result;
-        auto& desktop = juce::Desktop::getInstance();
-
-        for (int i = 0; i < desktop.getNumComponents(); ++i)
-            result.add (desktop.getComponent (i));
-
-        return result;
     }
 }
 
@@ -106,7 +86,7 @@ TEST (LibraryWindowOnScreen, OpensCentredInFrontAndShowsTheLibrary)
         if (request == 0)
         {
             content.getLibraryPage()->categorySelected (CatContainer::listAllIndex);
-            writePicture (window->createComponentSnapshot (window->getLocalBounds()), "library-window.png");
+            WidgetTest::writeArtifact (window->createComponentSnapshot (window->getLocalBounds()), "library-window.png");
         }
 
         window->hideWindow();
@@ -138,7 +118,7 @@ TEST (LibraryWindowOnScreen, ALibraryFileItCannotUseAndAFailedLoadAreToldInAMess
     window->showWindow();
     MessagePump::dispatchPending();
 
-    auto before = desktopComponents();
+    auto before = WindowTest::desktopComponents();
     window->getContent()->showLibrary();
     MessagePump::dispatchPending();
     EXPECT_EQ (window->getContent()->getLibraryPage()->getList().getNumRecords(), 1);
@@ -148,7 +128,7 @@ TEST (LibraryWindowOnScreen, ALibraryFileItCannotUseAndAFailedLoadAreToldInAMess
     EXPECT_TRUE (alert->isShowing());
     EXPECT_TRUE (alert->isAlwaysOnTop()) << "in front of the library window, which is always on top";
     EXPECT_EQ (alert->getName(), "Library File Damaged");
-    writePicture (alert->createComponentSnapshot (alert->getLocalBounds()), "library-file-message.png");
+    WidgetTest::writeArtifact (alert->createComponentSnapshot (alert->getLocalBounds()), "library-file-message.png");
 
     alert->exitModalState (0);
     MessagePump::dispatchPending();
@@ -158,14 +138,14 @@ TEST (LibraryWindowOnScreen, ALibraryFileItCannotUseAndAFailedLoadAreToldInAMess
     const auto empty = settings.folder.getChildFile ("empty.fxp");
     ASSERT_TRUE (empty.create().wasOk());
     Plugin_Bank presets (processor);
-    before = desktopComponents();
+    before = WindowTest::desktopComponents();
     EXPECT_FALSE (presets.loadPresetFile (empty));
     MessagePump::dispatchPending();
 
     alert = alertSince (before);
     ASSERT_NE (alert, nullptr);
     EXPECT_EQ (alert->getName(), "File Not Loaded");
-    writePicture (alert->createComponentSnapshot (alert->getLocalBounds()), "load-failure-message.png");
+    WidgetTest::writeArtifact (alert->createComponentSnapshot (alert->getLocalBounds()), "load-failure-message.png");
 
     alert->exitModalState (0);
     MessagePump::dispatchPending();

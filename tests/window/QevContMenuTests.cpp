@@ -16,15 +16,15 @@ namespace
 {
     constexpr int lfo1Shape = 43;       // list 0..4, value-text kind 38, NRPN 38
 
-    class QevContMenu : public ControllerStateTest
+    class QevContMenu : public WindowTest::SynthOutputTest
     {
     protected:
         void SetUp() override
         {
-            backend->setOutputDevices ({ device ("Synth Out", "out-1") });
-            processor = std::make_unique<VelkorAudioProcessor> (options());
-            processor->getMidiCntrState().choosePort (false, 1);
-            ASSERT_TRUE (processor->getMidiCntrState().ports->isOutputOpen());
+            WindowTest::SynthOutputTest::SetUp();
+
+            if (HasFatalFailure())
+                return;
 
             control = std::make_unique<QevCont> (processor.get());
             control->setup (lfo1Shape, "LFO 1 Shape", 20, 36, 120, 40, 0, 4, QevContKind::list, 38, 0);
@@ -67,9 +67,8 @@ namespace
             MessagePump::dispatchPending();
         }
 
-        int editBufferByte()    { return processor->getMidiCntrState().bankStore().pluginBank().getEditBufferByte (lfo1Shape); }
+        int editBufferByte()    { return state->bankStore().pluginBank().getEditBufferByte (lfo1Shape); }
 
-        std::unique_ptr<VelkorAudioProcessor> processor;
         juce::Component window;
         std::unique_ptr<QevCont> control;
         juce::Array<juce::Component*> desktopBefore;
@@ -78,7 +77,7 @@ namespace
 
 TEST_F (QevContMenu, AClickOnTheBoxOpensTheValueMenuAndTheChoiceIsSent)
 {
-    processor->getMidiCntrState().bankStore().setEditBufferByte (lfo1Shape, 0);
+    state->bankStore().setEditBufferByte (lfo1Shape, 0);
 
     click (5, 5);
     auto* menu = openMenu();
@@ -87,10 +86,7 @@ TEST_F (QevContMenu, AClickOnTheBoxOpensTheValueMenuAndTheChoiceIsSent)
     EXPECT_EQ (editBufferByte(), 0) << "nothing happens before a choice";
 
     // Down three times from nothing highlighted: the third item, "Sawtooth".
-    for (int i = 0; i < 3; ++i)
-        menu->keyPressed (juce::KeyPress (juce::KeyPress::downKey));
-
-    menu->keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
+    WindowTest::chooseItem (*menu, 3);
     MessagePump::dispatchPending();
 
     EXPECT_EQ (openMenu(), nullptr);
@@ -98,7 +94,7 @@ TEST_F (QevContMenu, AClickOnTheBoxOpensTheValueMenuAndTheChoiceIsSent)
 
     std::vector<std::vector<int>> sent;
 
-    ASSERT_TRUE (processor->getMidiCntrState().ports->waitForQueuedBlocks());
+    ASSERT_TRUE (state->ports->waitForQueuedBlocks());
 
     for (const auto& m : backend->getSentMessages())
         sent.emplace_back (m.getRawData(), m.getRawData() + m.getRawDataSize());
@@ -121,7 +117,7 @@ TEST_F (QevContMenu, PressOrReleaseBelowTheBoxOpensNothing)
 
 TEST_F (QevContMenu, ADismissedMenuChangesNothing)
 {
-    processor->getMidiCntrState().bankStore().setEditBufferByte (lfo1Shape, 1);
+    state->bankStore().setEditBufferByte (lfo1Shape, 1);
 
     click (5, 5);
     auto* menu = openMenu();
@@ -132,13 +128,13 @@ TEST_F (QevContMenu, ADismissedMenuChangesNothing)
 
     EXPECT_EQ (openMenu(), nullptr);
     EXPECT_EQ (editBufferByte(), 1);
-    ASSERT_TRUE (processor->getMidiCntrState().ports->waitForQueuedBlocks());
+    ASSERT_TRUE (state->ports->waitForQueuedBlocks());
     EXPECT_TRUE (backend->getSentMessages().empty());
 }
 
 TEST_F (QevContMenu, AControlDeletedWhileItsMenuIsOpenHearsNothing)
 {
-    processor->getMidiCntrState().bankStore().setEditBufferByte (lfo1Shape, 1);
+    state->bankStore().setEditBufferByte (lfo1Shape, 1);
 
     click (5, 5);
     auto* menu = openMenu();
@@ -150,6 +146,6 @@ TEST_F (QevContMenu, AControlDeletedWhileItsMenuIsOpenHearsNothing)
     MessagePump::dispatchPending();
 
     EXPECT_EQ (editBufferByte(), 1);
-    ASSERT_TRUE (processor->getMidiCntrState().ports->waitForQueuedBlocks());
+    ASSERT_TRUE (state->ports->waitForQueuedBlocks());
     EXPECT_TRUE (backend->getSentMessages().empty());
 }

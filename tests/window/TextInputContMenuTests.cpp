@@ -5,6 +5,7 @@
 #include "widgets/TextInputCont.h"
 
 #include "widgets/WidgetTestSupport.h"
+#include "window/WindowTestSupport.h"
 
 #include <memory>
 
@@ -78,10 +79,7 @@ TEST (TextInputContMenu, ItemChosenInTheMenuBecomesTheCategory)
     auto* menu = openMenuWindow (overlay);
     ASSERT_NE (menu, nullptr);
 
-    for (int i = 0; i < 5; ++i)
-        menu->keyPressed (juce::KeyPress (juce::KeyPress::downKey));
-
-    menu->keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
+    WindowTest::chooseItem (*menu, 5);
     MessagePump::dispatchPending();
 
     EXPECT_EQ (overlay.category, 4);

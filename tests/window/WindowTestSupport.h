@@ -1,5 +1,10 @@
-// What the tests that open real menus on the X server share: a focused window and the menu that opened.
+// What the tests that open real menus on the X server share: a plug-in with its synth output
+// open, a focused window, the menu that opened and a pick from it.
 #pragma once
+
+#include "engine/StateTestSupport.h"
+
+#include "core/adapter/VelkorAudioProcessor.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -50,4 +55,32 @@ namespace WindowTest
 
         return nullptr;
     }
+
+    /** Picks item n (1 = the first) of an open menu with the keyboard, as a person does. */
+    inline void chooseItem (juce::Component& menu, int n)
+    {
+        for (int i = 0; i < n; ++i)
+            menu.keyPressed (juce::KeyPress (juce::KeyPress::downKey));
+
+        menu.keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
+    }
+
+    /** A plug-in whose synth output port is open, so that what a menu's choice sends reaches
+        the test synthesizer's port.
+    */
+    class SynthOutputTest : public ControllerStateTest
+    {
+    protected:
+        void SetUp() override
+        {
+            backend->setOutputDevices ({ device ("Synth Out", "out-1") });
+            processor = std::make_unique<VelkorAudioProcessor> (options());
+            state = &processor->getMidiCntrState();
+            state->choosePort (false, 1);
+            ASSERT_TRUE (state->ports->isOutputOpen());
+        }
+
+        std::unique_ptr<VelkorAudioProcessor> processor;
+        MidiCntrState* state = nullptr;
+    };
 }
