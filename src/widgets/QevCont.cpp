@@ -343,15 +343,20 @@ void QevCont::paintList (juce::Graphics& g, float s)
 
 void QevCont::paintSwitch (juce::Graphics& g, float s)
 {
+    // A switch without a label may be narrower than its picture (the arpeggiator's, beside
+    // its list): it shows the picture smaller and whole rather than cut at its edge.
+    const float fit = juce::jmin (1.0f, (float) width / (float) switchWidth);
+    const float lampWidth = (float) switchWidth * fit, lampHeight = (float) switchHeight * fit;
+
     if (shownValue == 1)
     {
-        g.drawImage (switchStrip, 0, 0, scaled (37, s), scaled (20, s), 36, 0, 37, 20);
+        g.drawImage (switchStrip, 0, 0, scaled (lampWidth, s), scaled (lampHeight, s), switchWidth - 1, 0, switchWidth, switchHeight);
         g.setColour (lampGlow);
-        g.fillEllipse (0.0f, 0.0f, 37.0f * s, 20.0f * s);
+        g.fillEllipse (0.0f, 0.0f, lampWidth * s, lampHeight * s);
     }
     else if (shownValue == 0)
     {
-        g.drawImage (switchStrip, 0, 0, scaled (37, s), scaled (20, s), 0, 0, 37, 20);
+        g.drawImage (switchStrip, 0, 0, scaled (lampWidth, s), scaled (lampHeight, s), 0, 0, switchWidth, switchHeight);
     }
 
     g.setColour (juce::Colour (0xffffffff));

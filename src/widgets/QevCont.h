@@ -49,6 +49,12 @@ public:
     */
     static constexpr int listEndCapWidth = 14;
 
+    /** The switch picture's size, in unscaled pixels: each half of its strip (off, on). A
+        switch narrower than the picture shows it smaller, whole.
+    */
+    static constexpr int switchWidth = 37;
+    static constexpr int switchHeight = 20;
+
     explicit QevCont (VelkorAudioProcessor* processor);
     ~QevCont() override;
 

@@ -550,6 +550,37 @@ TEST_F (QevContTest, SwitchLampsFollowTheShownValue)
     }
 }
 
+TEST_F (QevContTest, ASwitchNarrowerThanItsPictureShowsItWhole)
+{
+    // The switch picture is as round on its right as on its left; a switch narrower than
+    // the picture (the arpeggiator's is 28 pixels) shows it smaller, not cut at its edge.
+    const auto strip = EmbeddedImages::get ("SwitchStrip");
+    const int pictureRight = QevCont::switchWidth - 1;
+
+    for (int y = 0; y < QevCont::switchHeight; ++y)
+        ASSERT_LE (std::abs ((int) strip.getPixelAt (0, y).getAlpha() - (int) strip.getPixelAt (pictureRight, y).getAlpha()), 8)
+            << "the picture itself is symmetric, row " << y;
+
+    for (const int value : { 0, 1 })
+    {
+        QevCont control (processor.get());
+        control.setup (filterPoles, "", 0, 16, 28, 16, 0, 1, QevContKind::toggleSwitch, 333, 0);
+        control.setValue (value, "");
+        const auto shot = snapshot (control);
+        const int right = control.getWidth() - 1;
+        int opaqueRows = 0;
+
+        for (int y = 0; y < shot.getHeight(); ++y)
+        {
+            const int leftAlpha = shot.getPixelAt (0, y).getAlpha(), rightAlpha = shot.getPixelAt (right, y).getAlpha();
+            EXPECT_LE (std::abs (leftAlpha - rightAlpha), 48) << "value " << value << ", row " << y;
+            opaqueRows += leftAlpha > 0 ? 1 : 0;
+        }
+
+        EXPECT_GT (opaqueRows, 4) << "the lamp is drawn at all";
+    }
+}
+
 TEST_F (QevContTest, AListShowsItsValueInTheBoxAndItsLabelBelow)
 {
     auto control = makeControl (lfo1Shape, QevContKind::list, 100, 40);
