@@ -187,62 +187,50 @@ TEST_F (LibraryFileGuards, AReadOnlyFileIsLeftAloneAndTheLibraryKept)
     if (! readOnlyFilesAreRefused (folder().getParentDirectory()))
         GTEST_SKIP() << "the file layer still replaces files made read-only";
 
-    const auto bytes = LibraryFile::makeFileBytes (LibraryTest::blockOf ({ lead }));
-    writeFile (libraryFile(), bytes.getData(), bytes.getSize());
-    const auto before = readBytes (libraryFile());
-    libraryFile().setReadOnly (true);
-
-    makePage();
-    page->readDefaultLibrary();
-    addCurrent (first);
-    EXPECT_FALSE (page->saveDefaultLibrary());
-    addCurrent (second);
-    EXPECT_FALSE (page->saveDefaultLibrary());
-
-    // Nothing in memory is lost, and the user heard of it once.
-    EXPECT_EQ (namesOf (page->getList().getRecords()), juce::StringArray ({ "Lead", "First", "Second" }));
-    page.reset();
-    libraryFile().setReadOnly (false);
-
-    ASSERT_EQ (dialogs->failures.size(), 1) << dialogs->failures.joinIntoString ("\n");
-    EXPECT_TRUE (dialogs->failures[0].startsWith ("Library Not Saved: The library file could not be written:\n"
-                                                  + libraryFile().getFullPathName()));
-    EXPECT_EQ (readBytes (libraryFile()), before);
-    EXPECT_FALSE (asideFile().exists());
-}
-
-TEST_F (LibraryFileGuards, ADamagedFileTheUserMadeReadOnlyStaysAndTheFailedSaveIsTold)
-{
-    if (! readOnlyFilesAreRefused (folder().getParentDirectory()))
-        GTEST_SKIP() << "the file layer still replaces files made read-only";
-
-    // Cut short inside its one record: damaged, so a save would keep it aside, but the user
-    // made it read-only.
     const auto wellFormed = LibraryFile::makeFileBytes (LibraryTest::blockOf ({ lead }));
-    writeFile (libraryFile(), wellFormed.getData(), 269);
-    const auto before = readBytes (libraryFile());
-    libraryFile().setReadOnly (true);
+    const auto notSaved = "Library Not Saved: The library file could not be written:\n" + libraryFile().getFullPathName();
 
-    makePage();
-    page->readDefaultLibrary();
-    addCurrent (first);
-    EXPECT_FALSE (page->saveDefaultLibrary());
-    addCurrent (second);
-    EXPECT_FALSE (page->saveDefaultLibrary());
+    struct Case
+    {
+        const char* name;
+        size_t bytesKept;                   // of the well-formed file
+        juce::StringArray messageStarts;    // each told once, in this order
+    };
 
-    EXPECT_EQ (namesOf (page->getList().getRecords()), juce::StringArray ({ "Lead", "First", "Second" }));
-    page.reset();
-    libraryFile().setReadOnly (false);
+    // A damaged file (cut short inside its one record) would be kept aside by a save, but
+    // the user made it read-only: its damage is told when it is read, the failed save too.
+    const Case cases[] = {
+        { "well-formed", wellFormed.getSize(), { notSaved } },
+        { "damaged", 269, { "Library File Damaged: The file is damaged:\n" + libraryFile().getFullPathName(), notSaved } },
+    };
 
-    // The damage was told when the file was read; that the library could not be saved is
-    // told too, once.
-    ASSERT_EQ (dialogs->failures.size(), 2) << dialogs->failures.joinIntoString ("\n");
-    EXPECT_TRUE (dialogs->failures[0].startsWith ("Library File Damaged: The file is damaged:\n"
-                                                  + libraryFile().getFullPathName()))
-        << dialogs->failures[0];
-    EXPECT_TRUE (dialogs->failures[1].startsWith ("Library Not Saved: The library file could not be written:\n"
-                                                  + libraryFile().getFullPathName()))
-        << dialogs->failures[1];
-    EXPECT_EQ (readBytes (libraryFile()), before);
-    EXPECT_FALSE (asideFile().exists());
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        writeFile (libraryFile(), wellFormed.getData(), c.bytesKept);
+        const auto before = readBytes (libraryFile());
+        libraryFile().setReadOnly (true);
+        dialogs->failures.clear();
+
+        makePage();
+        page->readDefaultLibrary();
+        addCurrent (first);
+        EXPECT_FALSE (page->saveDefaultLibrary());
+        addCurrent (second);
+        EXPECT_FALSE (page->saveDefaultLibrary());
+
+        // Nothing in memory is lost, and the user heard of each problem once.
+        EXPECT_EQ (namesOf (page->getList().getRecords()), juce::StringArray ({ "Lead", "First", "Second" }));
+        page.reset();
+        libraryFile().setReadOnly (false);
+
+        ASSERT_EQ (dialogs->failures.size(), c.messageStarts.size()) << dialogs->failures.joinIntoString ("\n");
+
+        for (int m = 0; m < c.messageStarts.size(); ++m)
+            EXPECT_TRUE (dialogs->failures[m].startsWith (c.messageStarts[m])) << dialogs->failures[m];
+
+        EXPECT_EQ (readBytes (libraryFile()), before);
+        EXPECT_FALSE (asideFile().exists());
+        libraryFile().deleteFile();
+    }
 }
