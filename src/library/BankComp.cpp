@@ -146,7 +146,7 @@ void BankComp::qevbutChanged (QevBut* button)
     {
         if (button == bankButtons[(size_t) bank].get())
         {
-            state.selectProgram (bank, state.bankStore().getCurrentLocation().program, true, true);
+            state.synthLink().selectProgram (bank, state.bankStore().getCurrentLocation().program, true, true);
             grid->showPrograms (QevGrid::bankMode, bank);
         }
     }
@@ -183,7 +183,7 @@ void BankComp::listAction()
         case QevGrid::rowSelected:
             if (! processor->isUsingLoadedData())
             {
-                state.selectProgram (bank, program, true, true);
+                state.synthLink().selectProgram (bank, program, true, true);
             }
             else if (juce::isPositiveAndBelow (bank, numBanks))
             {

@@ -68,7 +68,7 @@ bool BankTransfers::startTransfer (BankTransferKind kind, int bank)
 
     if (receive)
     {
-        state.requestProgram (5, bank, 0);
+        state.synthLink().requestProgram (bank, 0);
     }
     else
     {
@@ -101,7 +101,7 @@ void BankTransfers::transmitTimerCallback()
         state.bankStore().synthBank (bank).copyProgram (program, image.data(), image.size());
 
         const auto dump = makeProgramDump (bank, program, image.data(), image.size());
-        state.sendSysEx (static_cast<const juce::uint8*> (dump.getData()), (int) dump.getSize());
+        state.synthLink().sendSysEx (static_cast<const juce::uint8*> (dump.getData()), (int) dump.getSize());
     }
 
     transferTick = step + 1;

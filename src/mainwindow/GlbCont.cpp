@@ -79,7 +79,7 @@ void GlbCont::changeValue (int newValue)
         return;
 
     state.settingsStore().setGlobalParam (row, value);
-    state.sendNrpn (nrpn, value);
+    state.synthLink().sendNrpn (nrpn, value);
     repaint();
 }
 

@@ -76,7 +76,7 @@ MIDI_Setup::MIDI_Setup (MidiCntrState& s)
     const bool instrument = VelkorAudioProcessor::isInstrumentBuild();
 
     sysexLabel = std::make_unique<QevLabel>();
-    sysexLabel->text = sysexLabelText (state.ports->getSysexSizeChoice());
+    sysexLabel->text = sysexLabelText (state.synthLink().ports().getSysexSizeChoice());
     styleValueField (*sysexLabel, juce::Colour (0xff000000), juce::Colour (0xff9f9f9f));
     sysexLabel->setBounds (190, 172, 100, 16);
     sysexLabel->addChangeListener (this);
@@ -135,19 +135,19 @@ MIDI_Setup::MIDI_Setup (MidiCntrState& s)
 
     // The devices as they are now; the lists stay as they are while the panel is open, and a
     // choice opens the device listed, by its identifier.
-    inputDevices = state.ports->getAvailableDevices (true);
-    outputDevices = state.ports->getAvailableDevices (false);
+    inputDevices = state.synthLink().ports().getAvailableDevices (true);
+    outputDevices = state.synthLink().ports().getAvailableDevices (false);
     inputNames = namesWithNone (inputDevices);
     outputNames = namesWithNone (outputDevices);
 
-    inputChoice = choiceOfOpenPort (*state.ports, true, inputDevices);
-    outputChoice = choiceOfOpenPort (*state.ports, false, outputDevices);
-    inputOpen = state.ports->isInputOpen();
-    outputOpen = state.ports->isOutputOpen();
+    inputChoice = choiceOfOpenPort (state.synthLink().ports(), true, inputDevices);
+    outputChoice = choiceOfOpenPort (state.synthLink().ports(), false, outputDevices);
+    inputOpen = state.synthLink().ports().isInputOpen();
+    outputOpen = state.synthLink().ports().isOutputOpen();
 
     setSize (EditorSize::unscaledWidth, EditorSize::unscaledHeight);
 
-    state.requestGlobalParameters();
+    state.synthLink().requestGlobalParameters();
 }
 
 MIDI_Setup::~MIDI_Setup()
@@ -156,7 +156,7 @@ MIDI_Setup::~MIDI_Setup()
     closeGlobalSettings();
 
     // However the panel closes, the ports chosen meanwhile are kept for the next start.
-    state.loadSavePortSettings (1);
+    state.synthLink().savePortSettings();
 }
 
 //==============================================================================
@@ -220,12 +220,12 @@ void MIDI_Setup::choosePort (bool isInput, int choice)
     const auto& devices = isInput ? inputDevices : outputDevices;
     const auto device = choice > 0 ? devices[choice - 1] : juce::MidiDeviceInfo();
 
-    state.choosePortDevice (isInput, device);
+    state.synthLink().choosePortDevice (isInput, device);
 
     (isInput ? inputChoice : outputChoice) = choice;
-    (isInput ? inputOpen : outputOpen) = isInput ? state.ports->isInputOpen() : state.ports->isOutputOpen();
+    (isInput ? inputOpen : outputOpen) = isInput ? state.synthLink().ports().isInputOpen() : state.synthLink().ports().isOutputOpen();
 
-    state.loadSavePortSettings (1);
+    state.synthLink().savePortSettings();
     askSynthAndSaveSettings();
 
     const int w = juce::jmin (getWidth(), 790) - 40;
@@ -266,11 +266,11 @@ void MIDI_Setup::applySysexMenuResult (int result)
 {
     if (result == sysexDefaultItem || result == sysex256Item)
     {
-        state.ports->setSysexSizeChoice (result - 1);
-        state.loadSavePortSettings (1);
+        state.synthLink().ports().setSysexSizeChoice (result - 1);
+        state.synthLink().savePortSettings();
     }
 
-    sysexLabel->text = sysexLabelText (state.ports->getSysexSizeChoice());
+    sysexLabel->text = sysexLabelText (state.synthLink().ports().getSysexSizeChoice());
     sysexLabel->repaint();
 }
 
@@ -297,7 +297,7 @@ void MIDI_Setup::toggleGlobalSettings()
         return;
     }
 
-    state.requestGlobalParameters();
+    state.synthLink().requestGlobalParameters();
     globalPanelOpen = true;
     instructions->setVisible (false);
 
@@ -366,7 +366,7 @@ void MIDI_Setup::switchClicked (Check_But& box)
 
 void MIDI_Setup::askSynthAndSaveSettings()
 {
-    state.requestGlobalParameters();
+    state.synthLink().requestGlobalParameters();
     state.settingsStore().loadSaveSettings (1);
 }
 
@@ -397,7 +397,7 @@ void MIDI_Setup::qevbutChanged (QevBut* button)
     if (button == okButton.get())
     {
         askSynthAndSaveSettings();
-        state.loadSavePortSettings (1);
+        state.synthLink().savePortSettings();
         report (MidiSetupCommand::ok, value);
     }
     else if (button == globalsButton.get())

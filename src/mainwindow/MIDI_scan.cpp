@@ -28,7 +28,7 @@ juce::URL MIDI_scan::getHelpPageUrl()
 MIDI_scan::MIDI_scan (MidiCntrState& s)
     : state (s)
 {
-    state.scanActive = true;
+    state.synthLink().setScanActive (true);
 
     linkButton = std::make_unique<juce::HyperlinkButton> ("Host settings", getHelpPageUrl());
     linkButton->setColour (juce::HyperlinkButton::textColourId, juce::Colour (0xcc8ed3ff));
@@ -42,7 +42,7 @@ MIDI_scan::MIDI_scan (MidiCntrState& s)
 MIDI_scan::~MIDI_scan()
 {
     stopTimer();
-    state.scanActive = false;
+    state.synthLink().setScanActive (false);
 }
 
 void MIDI_scan::start()
@@ -52,7 +52,7 @@ void MIDI_scan::start()
 
 void MIDI_scan::timerCallback()
 {
-    if (state.synthOnline)
+    if (state.synthLink().isSynthOnline())
     {
         stopTimer();
         showResult();
@@ -72,9 +72,8 @@ void MIDI_scan::timerCallback()
     if (stepB < limitB)
     {
         // The controller state keeps the step that reached the synth in the settings.
-        state.scanRound = stepA + 1;
-        state.scanAttempt = stepB + 1;
-        state.requestGlobalParameters();
+        state.synthLink().setScanStep (stepA + 1, stepB + 1);
+        state.synthLink().requestGlobalParameters();
         ++stepB;
     }
     else

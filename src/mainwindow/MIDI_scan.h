@@ -6,7 +6,7 @@
 class MidiCntrState;
 
 /** The connection check. While it exists the controller state knows that a check is
-    running (scanActive). Started, it asks the synth for its global parameters once a tick,
+    running (SynthLink::isScanActive). Started, it asks the synth for its global parameters once a tick,
     limitB times a round with one idle tick between rounds, for limitA rounds, and covers
     nothing while it waits.
 

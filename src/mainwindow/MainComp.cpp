@@ -37,8 +37,8 @@ MainComp::MainComp (VelkorAudioProcessor& p)
     layoutComponents();
 
     // A settings file too short to use at this start: check the connection at once.
-    if (state.settingsStore().wereSettingsDefaulted() && ! state.synthOnline)
-        showMidiScan (! state.scanActive);
+    if (state.settingsStore().wereSettingsDefaulted() && ! state.synthLink().isSynthOnline())
+        showMidiScan (! state.synthLink().isScanActive());
 
     state.editorBuilt = true;
 }
@@ -70,7 +70,7 @@ MainComp::~MainComp()
     flashPanel.reset();
 
     // The connection check ends with the editor.
-    state.scanActive = false;
+    state.synthLink().setScanActive (false);
 }
 
 void MainComp::buildComponents()
@@ -113,7 +113,7 @@ void MainComp::buildComponents()
     bankCommands = std::make_unique<BankCommands> (processor, fileMan, programCommands, *bankBrowser, *this);
     writeCommands.onClosed = [this] { keyboardDrawer->setScale (processor.getEditorScale()); };
 
-    state.requestNrpnReceiveReset();
+    state.synthLink().receiver().requestNrpnReceiveReset();
     viewCode = editorView;
 
     editorPanel->getDisplay().addChangeListener (this);
@@ -130,7 +130,7 @@ void MainComp::buildComponents()
     if (! aboutShownBefore)
         showPanel (Panel::about, aboutPanel == nullptr, AboutPanel::firstOpeningAutoCloseMs);
 
-    state.requestGlobalParameters();
+    state.synthLink().requestGlobalParameters();
 }
 
 //==============================================================================

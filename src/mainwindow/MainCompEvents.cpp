@@ -118,7 +118,7 @@ void MainComp::handleStateEvent (StateEvent event)
         case StateEventKind::refreshAll:
             // Events were merged while nobody drained: show everything as it stands now.
             keyboardDrawer->clearShownNotes();
-            showSynthStatus (state.synthOnline);
+            showSynthStatus (state.synthLink().isSynthOnline());
 
             if (bankCommands->getTransfers().isRunning())
                 showTransferProgress (state.transferBank, state.transferSlot);

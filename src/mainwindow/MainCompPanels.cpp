@@ -47,7 +47,7 @@ void MainComp::showPanel (Panel panel, bool show, int autoCloseMs)
             {
                 // A click on the panel closes the connection check too; its time running out
                 // does not.
-                if (aboutPanel->closesConnectionCheck() && state.scanActive)
+                if (aboutPanel->closesConnectionCheck() && state.synthLink().isScanActive())
                     showMidiScan (false);
 
                 aboutPanel->removeChangeListener (this);
@@ -114,7 +114,7 @@ void MainComp::showMidiScan (bool show)
 {
     if (! show)
     {
-        state.scanActive = false;
+        state.synthLink().setScanActive (false);
         closedPanels.removeAndDeleteLater (*this, midiScanPanel);
         return;
     }

@@ -235,7 +235,7 @@ void MainComp::applyProgramMenu (int result)
     if (! juce::isPositiveAndBelow (location.bank, BankStore::numSynthBanks))
         return;
 
-    state.selectProgram (location.bank, location.program, true, true);
+    state.synthLink().selectProgram (location.bank, location.program, true, true);
 }
 
 void MainComp::applyCategoryChoice (int category)

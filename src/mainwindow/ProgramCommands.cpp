@@ -123,7 +123,7 @@ int ProgramCommands::repairedPresetSlot()
 //==============================================================================
 void ProgramCommands::requestEditBuffer()
 {
-    state.requestProgram (6, 0, 0);
+    state.synthLink().requestEditBuffer();
 }
 
 void ProgramCommands::sendEditBuffer()
@@ -144,7 +144,7 @@ void ProgramCommands::sendProgram (const Image& program)
 {
     // The synth takes an edit buffer dump as its current sound; no stored program changes.
     const auto dump = makeEditBufferDump (program.data(), program.size());
-    state.sendSysEx (static_cast<const juce::uint8*> (dump.getData()), (int) dump.getSize());
+    state.synthLink().sendSysEx (static_cast<const juce::uint8*> (dump.getData()), (int) dump.getSize());
 }
 
 //==============================================================================

@@ -75,7 +75,7 @@ bool WriteCommands::writeProgram()
     state.bankStore().storeProgramData (false, 0, 0, program.data(), (int) program.size());
 
     const auto dump = makeProgramDump (destination.bank, destination.program, program.data(), program.size());
-    state.sendSysEx (static_cast<const juce::uint8*> (dump.getData()), (int) dump.getSize());
+    state.synthLink().sendSysEx (static_cast<const juce::uint8*> (dump.getData()), (int) dump.getSize());
     return true;
 }
 

@@ -158,7 +158,7 @@ bool KeyPlayClass::keyStateChanged (bool)
             continue;
 
         heldNotes[(size_t) k] = -1;
-        state->sendNoteOff (heldChannels[(size_t) k], note);
+        state->synthLink().sendNoteOff (heldChannels[(size_t) k], note);
         released = true;
     }
 
@@ -185,7 +185,7 @@ void KeyPlayClass::releaseHeldNotes()
         if (note >= 0)
         {
             heldNotes[(size_t) k] = -1;
-            state->sendNoteOff (heldChannels[(size_t) k], note);
+            state->synthLink().sendNoteOff (heldChannels[(size_t) k], note);
         }
     }
 }
@@ -202,7 +202,7 @@ void KeyPlayClass::playLetterKey (int semitone)
     const int channel = state->settingsStore().getMidiChannel();
     heldNotes[(size_t) semitone] = note;
     heldChannels[(size_t) semitone] = channel;
-    state->sendNoteOn (channel, note, velocity);
+    state->synthLink().sendNoteOn (channel, note, velocity);
 
     showText ("Play Chn: " + juce::String (channel) + " Key: " + noteName (note)
               + " Vel: " + juce::String (velocity));
@@ -215,12 +215,12 @@ void KeyPlayClass::allNotesOff()
     // A note held from before a change of MIDI channel goes off where it went on.
     for (int k = 0; k < numLetterKeys; ++k)
         if (heldNotes[(size_t) k] >= 0 && heldChannels[(size_t) k] != channel)
-            state->sendNoteOff (heldChannels[(size_t) k], heldNotes[(size_t) k]);
+            state->synthLink().sendNoteOff (heldChannels[(size_t) k], heldNotes[(size_t) k]);
 
     heldNotes.fill (-1);
 
     for (int note = 0; note < 128; ++note)
-        state->sendNoteOff (channel, note);
+        state->synthLink().sendNoteOff (channel, note);
 
     showText ("All Notes OFF");
 }

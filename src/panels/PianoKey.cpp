@@ -68,7 +68,7 @@ void PianoKey::press (float y)
 
     playingNote = note;
     playingChannel = state->settingsStore().getMidiChannel();
-    state->sendNoteOn (playingChannel, note, velocity);
+    state->synthLink().sendNoteOn (playingChannel, note, velocity);
 
     pressed = true;
     startTimer (pressLookDelayMs);
@@ -79,7 +79,7 @@ void PianoKey::release()
     if (! pressed)
         return;
 
-    state->sendNoteOff (playingChannel, playingNote);
+    state->synthLink().sendNoteOff (playingChannel, playingNote);
     playingNote = -1;
     pressed = false;
     startTimer (releaseLookDelayMs);

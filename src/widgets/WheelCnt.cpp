@@ -37,12 +37,12 @@ void WheelCnt::setValue (int newValue, bool notify)
             // The top of the wheel is 127 * 128 = 16256, a little short of the full bend.
             const int bend = newValue * 128;
             state->eventHub().queueHostChange (HostParameterIndex::pitchBend, bend);
-            state->sendPitchWheel (channel, bend);
+            state->synthLink().sendPitchWheel (channel, bend);
         }
         else
         {
             state->eventHub().queueHostChange (HostParameterIndex::modWheel, newValue);
-            state->sendController (channel, 1, newValue);
+            state->synthLink().sendController (channel, 1, newValue);
         }
     }
 

@@ -42,7 +42,7 @@ TEST_F (EditorWindow, OpensWithItsRootComponentAndAsksForTheGlobals)
 {
     auto processor = makeProcessor();
     auto& state = processor->getMidiCntrState();
-    state.synthOnline = true;
+    state.synthLink().setSynthOnline (true);
     state.eventHub().takeEvents();
 
     Window window (*processor);
@@ -54,7 +54,7 @@ TEST_F (EditorWindow, OpensWithItsRootComponentAndAsksForTheGlobals)
     EXPECT_EQ (main->getBounds(), window.editor->getLocalBounds());
     EXPECT_TRUE (state.editorBuilt.load());
     EXPECT_TRUE (processor->isAboutShown());
-    EXPECT_FALSE (state.synthOnline.load());
+    EXPECT_FALSE (state.synthLink().isSynthOnline());
     EXPECT_FLOAT_EQ (processor->getEditorScale(), (float) window.editor->getWidth() / 1191.0f);
 }
 
@@ -99,7 +99,7 @@ TEST_F (EditorWindow, ConnectionCheckOpensOnlyAfterUnusableSettings)
         state.settingsStore().setSettingsDefaulted (defaulted);
 
         Window window (*processor);
-        EXPECT_EQ (state.scanActive.load(), defaulted);
+        EXPECT_EQ (state.synthLink().isScanActive(), defaulted);
     }
 }
 

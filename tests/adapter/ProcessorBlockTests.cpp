@@ -99,7 +99,7 @@ protected:
     /** Every block that reached the port since the last clearing, once the queue is through. */
     std::vector<InProcessMidiBackend::SentBlock> sentBlocks (VelkorAudioProcessor& p)
     {
-        EXPECT_TRUE (p.getMidiCntrState().ports->waitForQueuedBlocks());
+        EXPECT_TRUE (p.getMidiCntrState().synthLink().ports().waitForQueuedBlocks());
         auto blocks = backend->getSentBlocks();
         backend->clearSentBlocks();
         return blocks;
@@ -355,7 +355,7 @@ TEST_F (ProcessorBlock, ClockSwitchedOffSendsNothingAndAClosedOutputHoldsTheCloc
     // On, with the output closed: nothing moves, so nothing is missed once it is back.
     state.settingsStore().setClockOn (true);
     prepare (*p, 48000.0, 480);
-    auto& ports = *state.ports;
+    auto& ports = state.synthLink().ports();
     const auto output = ports.getSelectedOutput();
     ports.closeDevice (false, output);
     playHead.playing = true;
@@ -479,7 +479,7 @@ TEST_F (ProcessorBlock, HostBankAndProgramChangesSelectTheProgramOnTheSynth)
         process (*p, midi, 512);
     };
 
-    const auto sentMessages = [&]     { return takeSentBytes (*state.ports); };
+    const auto sentMessages = [&]     { return takeSentBytes (state.synthLink().ports()); };
 
     blockWith ({ juce::MidiMessage::controllerEvent (1, 32, 1) });
     EXPECT_EQ (state.bankStore().getCurrentLocation().bank, 1);
@@ -496,7 +496,7 @@ TEST_F (ProcessorBlock, HostBankAndProgramChangesSelectTheProgramOnTheSynth)
     EXPECT_EQ (state.bankStore().getCurrentLocation().program, 7);
     EXPECT_EQ (state.bankStore().pluginBank().getEditBufferName(), "Bank B Seven    ");
 
-    ASSERT_TRUE (state.ports->waitForQueuedBlocks());
+    ASSERT_TRUE (state.synthLink().ports().waitForQueuedBlocks());
     link.pump();
     EXPECT_EQ (synth.getCurrentBank(), 1);
     EXPECT_EQ (synth.getCurrentProgram(), 7);

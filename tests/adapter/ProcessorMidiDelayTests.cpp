@@ -62,7 +62,7 @@ TEST_F (ProcessorMidiDelay, HostAutomationIsDelayedEditorEditsAreNot)
     const auto after = juce::Time::getMillisecondCounterHiRes();
 
     // The delayed send passes the audio thread's queue, so it may reach the port second.
-    ASSERT_TRUE (state.ports->waitForQueuedBlocks());
+    ASSERT_TRUE (state.synthLink().ports().waitForQueuedBlocks());
     auto blocks = backend->getSentBlocks();
     ASSERT_EQ (blocks.size(), 2u);
 

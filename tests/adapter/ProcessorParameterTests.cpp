@@ -238,7 +238,7 @@ TEST_F (ProcessorParameters, BankThenProgramSelectsAProgramOfThatBank)
 
     p->setParameter (184, 5.0f / 127.0f);
     EXPECT_EQ (state.bankStore().getCurrentLocation().program, 5);
-    ASSERT_TRUE (state.ports->waitForQueuedBlocks());
+    ASSERT_TRUE (state.synthLink().ports().waitForQueuedBlocks());
     EXPECT_EQ (sentMessages(), (std::vector<std::vector<int>> { { 0xb0, 32, 2 }, { 0xc0, 5 } }));
     EXPECT_EQ (state.bankStore().pluginBank().getEditBuffer(), state.bankStore().synthBank (2).getProgram (5));
 
@@ -250,7 +250,7 @@ TEST_F (ProcessorParameters, BankThenProgramSelectsAProgramOfThatBank)
 TEST_F (ProcessorParameters, PressureWhileTheOutputIsClosedIsStoredAndNotRepeated)
 {
     auto p = makeProcessor();
-    auto& ports = *p->getMidiCntrState().ports;
+    auto& ports = p->getMidiCntrState().synthLink().ports();
     ports.closeDevice (false, ports.getSelectedOutput());
 
     p->setParameter (442, 50.0f / 127.0f);
@@ -258,7 +258,7 @@ TEST_F (ProcessorParameters, PressureWhileTheOutputIsClosedIsStoredAndNotRepeate
     EXPECT_EQ (p->getParameterText (442), "50");
     EXPECT_EQ (p->getParameterText (313), "60");
 
-    ASSERT_TRUE (p->getMidiCntrState().openDevice (false, 0));
+    ASSERT_TRUE (p->getMidiCntrState().synthLink().openDevice (false, 0));
     p->setParameter (442, 50.0f / 127.0f);
     p->setParameter (313, 60.0f / 127.0f);
     EXPECT_TRUE (sentMessages().empty());
@@ -395,7 +395,7 @@ TEST_F (ProcessorParameters, ProgramSelectionsAreReportedAsBankAndProgram)
     auto p = makeProcessor();
     HostRecorder host (*p, true);
 
-    p->getMidiCntrState().selectProgram (1, 5, false, true);
+    p->getMidiCntrState().synthLink().selectProgram (1, 5, false, true);
     MessagePump::dispatchPending();
 
     EXPECT_EQ (host.count (Report::begin, 217), 1);

@@ -87,7 +87,7 @@ protected:
     std::unique_ptr<VelkorAudioProcessor> makeProcessor()
     {
         auto p = std::make_unique<VelkorAudioProcessor> (options());
-        portsUnderTest = p->getMidiCntrState().ports.get();
+        portsUnderTest = &p->getMidiCntrState().synthLink().ports();
         link.followPorts (portsUnderTest);
         MessagePump::dispatchPending();
         portsUnderTest->waitForQueuedBlocks();
@@ -152,8 +152,8 @@ protected:
     {
         backend->setOutputDevices ({ device ("Synth Out", "out-1") });
         processor = std::make_unique<VelkorAudioProcessor> (options());
-        state().choosePort (false, 1);
-        ASSERT_TRUE (state().ports->isOutputOpen());
+        state().synthLink().choosePort (false, 1);
+        ASSERT_TRUE (state().synthLink().ports().isOutputOpen());
     }
 
     MidiCntrState& state()      { return processor->getMidiCntrState(); }

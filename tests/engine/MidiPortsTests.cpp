@@ -34,11 +34,11 @@ TEST_F (MidiPorts, SavedPortsAreReopenedByName)
     EXPECT_TRUE (backend->isInputStarted ("in-2"));
     EXPECT_FALSE (backend->isInputOpen ("in-1"));
     EXPECT_TRUE (backend->isOutputOpen ("out-1"));
-    EXPECT_EQ (state->ports->getSelectedInput(), 1);
-    EXPECT_EQ (state->ports->getSelectedOutput(), 0);
-    EXPECT_TRUE (state->ports->isInputOpen());
-    EXPECT_TRUE (state->ports->isOutputOpen());
-    EXPECT_EQ (state->ports->getSysexSizeChoice(), 1);
+    EXPECT_EQ (state->synthLink().ports().getSelectedInput(), 1);
+    EXPECT_EQ (state->synthLink().ports().getSelectedOutput(), 0);
+    EXPECT_TRUE (state->synthLink().ports().isInputOpen());
+    EXPECT_TRUE (state->synthLink().ports().isOutputOpen());
+    EXPECT_EQ (state->synthLink().ports().getSysexSizeChoice(), 1);
     EXPECT_EQ (state->settingsStore().getPortNames(), (juce::StringArray { "Other In", "Synth Out", "NONE", "1" }));
 }
 
@@ -60,8 +60,8 @@ TEST_F (MidiPorts, OnlyAnExactNameOfThreeCharactersOrMoreIsOpened)
 
         auto state = startState();
 
-        EXPECT_EQ (state->ports->isInputOpen(), c.inputOpen) << c.label;
-        EXPECT_EQ (state->ports->isOutputOpen(), c.outputOpen) << c.label;
+        EXPECT_EQ (state->synthLink().ports().isInputOpen(), c.inputOpen) << c.label;
+        EXPECT_EQ (state->synthLink().ports().isOutputOpen(), c.outputOpen) << c.label;
         EXPECT_EQ (backend->getNumOpenInputs(), c.inputOpen ? 1 : 0) << c.label;
     }
 }
@@ -75,7 +75,7 @@ TEST_F (MidiPorts, OfTwoDevicesWithTheSameNameTheFirstIsOpened)
 
     EXPECT_TRUE (backend->isOutputOpen ("out-a"));
     EXPECT_FALSE (backend->isOutputOpen ("out-b"));
-    EXPECT_EQ (state->ports->getSelectedOutput(), 1);
+    EXPECT_EQ (state->synthLink().ports().getSelectedOutput(), 1);
 }
 
 TEST_F (MidiPorts, AMissingOrTooShortFileIsWrittenAnewAndOpensNothing)
@@ -117,7 +117,7 @@ TEST_F (MidiPorts, FieldsWithoutTheirSeparatorsKeepTheirValues)
         auto state = startState();
 
         EXPECT_EQ (state->settingsStore().getPortNames(), c.names) << c.label;
-        EXPECT_EQ (state->ports->getSysexSizeChoice(), c.sysexChoice) << c.label;
+        EXPECT_EQ (state->synthLink().ports().getSysexSizeChoice(), c.sysexChoice) << c.label;
     }
 }
 
@@ -126,9 +126,9 @@ TEST_F (MidiPorts, SavingWritesTheNamesAndTheSysexChoice)
     auto state = startState();
     state->settingsStore().setPortName (0, "Synth In");
     state->settingsStore().setPortName (1, "Synth Out");
-    state->ports->setSysexSizeChoice (256);
+    state->synthLink().ports().setSysexSizeChoice (256);
 
-    state->loadSavePortSettings (1);
+    state->synthLink().savePortSettings();
 
     EXPECT_EQ (readBytes (portsFile()), portsFileText ("Synth In", "Synth Out", "256"));
 }
@@ -140,17 +140,17 @@ TEST_F (MidiPorts, PickingNoInputClosesItAndPickingAgainOpensTheNewOne)
     auto state = startState();
     ASSERT_TRUE (backend->isInputStarted ("in-1"));
 
-    state->choosePort (true, 0);
+    state->synthLink().choosePort (true, 0);
 
     EXPECT_FALSE (backend->isInputOpen ("in-1"));
-    EXPECT_FALSE (state->ports->isInputOpen());
+    EXPECT_FALSE (state->synthLink().ports().isInputOpen());
     EXPECT_EQ (state->settingsStore().getPortName (0), "NONE");
 
-    state->choosePort (true, 2);
+    state->synthLink().choosePort (true, 2);
 
     EXPECT_TRUE (backend->isInputStarted ("in-2"));
     EXPECT_EQ (backend->getNumOpenInputs(), 1);
-    EXPECT_EQ (state->ports->getSelectedInput(), 1);
+    EXPECT_EQ (state->synthLink().ports().getSelectedInput(), 1);
     EXPECT_EQ (state->settingsStore().getPortName (0), "Other In");
 }
 
@@ -160,24 +160,24 @@ TEST_F (MidiPorts, PickingAnotherOutputOrNoneClosesThePreviousOne)
     auto state = startState();
     ASSERT_TRUE (backend->isOutputOpen ("out-1"));
 
-    state->choosePort (false, 2);
+    state->synthLink().choosePort (false, 2);
 
     EXPECT_FALSE (backend->isOutputOpen ("out-1"));
     EXPECT_TRUE (backend->isOutputOpen ("out-2"));
     EXPECT_EQ (state->settingsStore().getPortName (1), "Other Out");
 
-    EXPECT_TRUE (state->ports->sendNow (oneController (1)));
-    ASSERT_TRUE (state->ports->waitForQueuedBlocks());
+    EXPECT_TRUE (state->synthLink().ports().sendNow (oneController (1)));
+    ASSERT_TRUE (state->synthLink().ports().waitForQueuedBlocks());
     auto blocks = backend->getSentBlocks();
     ASSERT_EQ (blocks.size(), 1u);
     EXPECT_EQ (blocks[0].deviceIdentifier, "out-2");
 
-    state->choosePort (false, 0);
+    state->synthLink().choosePort (false, 0);
 
     EXPECT_EQ (backend->getNumOpenOutputs(), 0);
-    EXPECT_FALSE (state->ports->isOutputOpen());
+    EXPECT_FALSE (state->synthLink().ports().isOutputOpen());
     EXPECT_EQ (state->settingsStore().getPortName (1), "NONE");
-    EXPECT_FALSE (state->ports->sendNow (oneController (2)));
+    EXPECT_FALSE (state->synthLink().ports().sendNow (oneController (2)));
     EXPECT_EQ (backend->getSentBlocks().size(), 1u);
 }
 
@@ -202,14 +202,14 @@ TEST_F (MidiPorts, APickByDeviceOpensThatDeviceWhereverTheListHasMovedIt)
 
         if (c.isInput) backend->setInputDevices (now); else backend->setOutputDevices (now);
 
-        EXPECT_TRUE (state->choosePortDevice (c.isInput, listed[2]));
+        EXPECT_TRUE (state->synthLink().choosePortDevice (c.isInput, listed[2]));
 
         const auto isOpen = [&] (const char* id) { return c.isInput ? backend->isInputStarted (id) : backend->isOutputOpen (id); };
         EXPECT_TRUE (isOpen (c.chosenId));
         EXPECT_FALSE (isOpen (c.otherId));
         EXPECT_FALSE (isOpen (c.isInput ? "in-1" : "out-1"));
         EXPECT_EQ (c.isInput ? backend->getNumOpenInputs() : backend->getNumOpenOutputs(), 1);
-        EXPECT_EQ (c.isInput ? state->ports->getSelectedInput() : state->ports->getSelectedOutput(), 3);
+        EXPECT_EQ (c.isInput ? state->synthLink().ports().getSelectedInput() : state->synthLink().ports().getSelectedOutput(), 3);
         EXPECT_EQ (state->settingsStore().getPortName (c.isInput ? 0 : 1), "Twin");
 
         state.reset();
@@ -234,14 +234,14 @@ TEST_F (MidiPorts, APickOfNoneOrOfAVanishedDeviceClosesThePortInUse)
         ASSERT_TRUE (backend->isOutputOpen ("out-1"));
         ASSERT_TRUE (backend->isInputStarted ("in-1"));
 
-        EXPECT_FALSE (state->choosePortDevice (false, c.pick));
-        EXPECT_FALSE (state->choosePortDevice (true, c.pick));
+        EXPECT_FALSE (state->synthLink().choosePortDevice (false, c.pick));
+        EXPECT_FALSE (state->synthLink().choosePortDevice (true, c.pick));
 
         EXPECT_EQ (backend->getNumOpenOutputs(), 0);
         EXPECT_EQ (backend->getNumOpenInputs(), 0);
-        EXPECT_FALSE (state->ports->isOutputOpen());
-        EXPECT_FALSE (state->ports->isInputOpen());
-        EXPECT_FALSE (state->ports->sendNow (oneController (1)));
+        EXPECT_FALSE (state->synthLink().ports().isOutputOpen());
+        EXPECT_FALSE (state->synthLink().ports().isInputOpen());
+        EXPECT_FALSE (state->synthLink().ports().sendNow (oneController (1)));
         EXPECT_EQ (state->settingsStore().getPortName (0), c.name);
         EXPECT_EQ (state->settingsStore().getPortName (1), c.name);
     }
@@ -254,13 +254,13 @@ TEST_F (MidiPorts, APortThatFailsToOpenStaysClosedAndUnselected)
 
     auto state = startState();
 
-    EXPECT_FALSE (state->ports->isOutputOpen());
-    EXPECT_EQ (state->ports->getSelectedOutput(), -1);
-    EXPECT_FALSE (state->ports->sendNow (oneController (1)));
+    EXPECT_FALSE (state->synthLink().ports().isOutputOpen());
+    EXPECT_EQ (state->synthLink().ports().getSelectedOutput(), -1);
+    EXPECT_FALSE (state->synthLink().ports().sendNow (oneController (1)));
 
     // An index beyond the list opens nothing either.
-    EXPECT_FALSE (state->openDevice (false, 7));
-    EXPECT_EQ (state->ports->getSelectedOutput(), -1);
+    EXPECT_FALSE (state->synthLink().openDevice (false, 7));
+    EXPECT_EQ (state->synthLink().ports().getSelectedOutput(), -1);
 }
 
 TEST_F (MidiPorts, SendsCarryTheirTimingToTheSelectedOutput)
@@ -269,10 +269,10 @@ TEST_F (MidiPorts, SendsCarryTheirTimingToTheSelectedOutput)
     auto state = startState();
 
     const auto before = juce::Time::getMillisecondCounter();
-    ASSERT_TRUE (state->ports->sendNow (oneController (5)));
-    ASSERT_TRUE (state->ports->sendBlock (oneController (6), 123456.0, 48000.0));
+    ASSERT_TRUE (state->synthLink().ports().sendNow (oneController (5)));
+    ASSERT_TRUE (state->synthLink().ports().sendBlock (oneController (6), 123456.0, 48000.0));
     const auto after = juce::Time::getMillisecondCounter();
-    ASSERT_TRUE (state->ports->waitForQueuedBlocks());
+    ASSERT_TRUE (state->synthLink().ports().waitForQueuedBlocks());
 
     const auto blocks = backend->getSentBlocks();
     ASSERT_EQ (blocks.size(), 2u);
@@ -293,13 +293,13 @@ TEST_F (MidiPorts, AnUnchangedDeviceListKeepsItsEntriesAndPorts)
     writeFile (portsFile(), portsFileText ("Synth In", "Synth Out", "0"));
     auto state = startState();
 
-    state->ports->refreshDeviceList (true);
-    state->ports->refreshDeviceList (false);
+    state->synthLink().ports().refreshDeviceList (true);
+    state->synthLink().ports().refreshDeviceList (false);
 
     EXPECT_TRUE (backend->isInputStarted ("in-1"));
     EXPECT_TRUE (backend->isOutputOpen ("out-1"));
-    EXPECT_EQ (state->ports->getSelectedInput(), 0);
-    EXPECT_TRUE (state->ports->sendNow (oneController (1)));
+    EXPECT_EQ (state->synthLink().ports().getSelectedInput(), 0);
+    EXPECT_TRUE (state->synthLink().ports().sendNow (oneController (1)));
 }
 
 TEST_F (MidiPorts, TheSelectionFollowsItsDeviceWhenTheListChanges)
@@ -309,19 +309,19 @@ TEST_F (MidiPorts, TheSelectionFollowsItsDeviceWhenTheListChanges)
 
     // A new output appears in front: the selected one moves to position 1 and keeps sending.
     backend->setOutputDevices ({ device ("New Out", "out-0"), device ("Synth Out", "out-1") });
-    state->ports->refreshDeviceList (false);
+    state->synthLink().ports().refreshDeviceList (false);
 
-    EXPECT_EQ (state->ports->getSelectedOutput(), 1);
-    EXPECT_TRUE (state->ports->sendNow (oneController (1)));
-    ASSERT_TRUE (state->ports->waitForQueuedBlocks());
+    EXPECT_EQ (state->synthLink().ports().getSelectedOutput(), 1);
+    EXPECT_TRUE (state->synthLink().ports().sendNow (oneController (1)));
+    ASSERT_TRUE (state->synthLink().ports().waitForQueuedBlocks());
     EXPECT_EQ (backend->getSentBlocks().back().deviceIdentifier, "out-1");
 
     // The selected input disappears: its port goes with it.
     backend->setInputDevices ({ device ("Other In", "in-2") });
-    state->ports->refreshDeviceList (true);
+    state->synthLink().ports().refreshDeviceList (true);
 
-    EXPECT_EQ (state->ports->getSelectedInput(), -1);
-    EXPECT_FALSE (state->ports->isInputOpen());
+    EXPECT_EQ (state->synthLink().ports().getSelectedInput(), -1);
+    EXPECT_FALSE (state->synthLink().ports().isInputOpen());
     EXPECT_EQ (backend->getNumOpenInputs(), 0);
 }
 
@@ -336,7 +336,7 @@ TEST_F (MidiPorts, SendsFromAnotherThreadWhileTheOutputIsSwitched)
     std::thread sender ([&]
     {
         while (! stop)
-            if (state->ports->sendNow (oneController (sent % 128)))
+            if (state->synthLink().ports().sendNow (oneController (sent % 128)))
                 ++sent;
     });
 
@@ -364,14 +364,14 @@ TEST_F (MidiPorts, SendsFromAnotherThreadWhileTheOutputIsSwitched)
 
     for (int i = 0; i < 100 && keptSending; ++i)
     {
-        state->choosePort (false, 1 + i % 2);
+        state->synthLink().choosePort (false, 1 + i % 2);
 
         if (i % 10 == 0)
         {
             backend->setOutputDevices ({ device ("Other Out", "out-2"), device ("Synth Out", "out-1") });
-            state->ports->refreshDeviceList (false);
+            state->synthLink().ports().refreshDeviceList (false);
             backend->setOutputDevices ({ device ("Synth Out", "out-1"), device ("Other Out", "out-2") });
-            state->ports->refreshDeviceList (false);
+            state->synthLink().ports().refreshDeviceList (false);
         }
 
         keptSending = anotherMessageGoesOut();
@@ -395,8 +395,8 @@ TEST (JuceMidiBackendOnThisMachine, StartsAndStopsWithoutDevices)
     bank->initialiseToDefault();
     state.initialise (std::move (bank));
 
-    if (state.ports->getAvailableDevices (false).isEmpty())
+    if (state.synthLink().ports().getAvailableDevices (false).isEmpty())
     {
-        EXPECT_FALSE (state.ports->sendNow (oneController (1)));
+        EXPECT_FALSE (state.synthLink().ports().sendNow (oneController (1)));
     }
 }

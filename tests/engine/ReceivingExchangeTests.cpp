@@ -20,7 +20,7 @@ protected:
     void startBankReceive (BankTransferKind kind, int bank)
     {
         state->bankTransfer = { true, true, kind };
-        state->requestProgram (5, bank, 0);
+        state->synthLink().requestProgram (bank, 0);
     }
 
     /** What the main window does when the transfer ends or is cancelled. */
@@ -56,19 +56,19 @@ TEST_F (ReceivingExchanges, TheEditBufferIsReceived)
     synth.setEditBuffer (image);
     const auto bankBefore = state->bankStore().synthBank (0).getBankData();
 
-    state->requestProgram (6, 0, 0);
+    state->synthLink().requestEditBuffer();
     link->pump();
 
     EXPECT_EQ (sentSysex(), (std::vector<Bytes> { editBufferRequest }));
     EXPECT_EQ (editBuffer(), bytesOf (image));
     EXPECT_EQ (takeEventKinds(), (std::vector<StateEventKind> { StateEventKind::editBufferLoaded }));
     EXPECT_EQ (state->bankStore().synthBank (0).getBankData(), bankBefore);
-    EXPECT_TRUE (state->sysexBuffer.isEmpty());
+    EXPECT_EQ (sysexBytesWaiting(), 0);
 }
 
 TEST_F (ReceivingExchanges, AProgramOutsideABankReceiveIsStoredAndEdited)
 {
-    state->requestProgram (5, 1, 9);
+    state->synthLink().requestProgram (1, 9);
     link->pump();
 
     const auto expected = bytesOf (synth.getProgram (1, 9));
@@ -140,7 +140,7 @@ TEST_F (ReceivingExchanges, ABankReceiveWaitsForALostAnswerUntilCancelled)
     EXPECT_TRUE (state->eventHub().takeEvents().empty()) << "no time-out ends it";
 
     endBankReceive();
-    state->requestProgram (5, 0, 41);
+    state->synthLink().requestProgram (0, 41);
     link->pump();
 
     const auto expected = bytesOf (synth.getProgram (0, 41));
@@ -155,7 +155,7 @@ TEST_F (ReceivingExchanges, DumpsDuringABankReceiveThatIsNoLongerRunningAreStore
     // The transfer ended while bankReceiveMode was still set: the dump is kept, nothing more
     // is asked for or reported.
     state->bankTransfer = { false, true, BankTransferKind::none };
-    state->requestProgram (5, 2, 100);
+    state->synthLink().requestProgram (2, 100);
     link->pump();
 
     EXPECT_EQ (bankProgram (2, 100), bytesOf (synth.getProgram (2, 100)));
@@ -170,8 +170,8 @@ TEST_F (ReceivingExchanges, TheGlobalDumpFillsTheGlobalsAndBringsTheSynthOnline)
 
     synth.setGlobal (1, 100);       // takes both nibbles
 
-    state->requestGlobalParameters();
-    EXPECT_FALSE (state->synthOnline.load());
+    state->synthLink().requestGlobalParameters();
+    EXPECT_FALSE (state->synthLink().isSynthOnline());
     link->pump();
 
     EXPECT_EQ (sentSysex(), (std::vector<Bytes> { globalRequest }));
@@ -180,17 +180,16 @@ TEST_F (ReceivingExchanges, TheGlobalDumpFillsTheGlobalsAndBringsTheSynthOnline)
         EXPECT_EQ (state->settingsStore().getGlobalParam (row), synth.getGlobal (row)) << "row " << row;
 
     EXPECT_EQ (state->settingsStore().getGlobalParam (18), 0);
-    EXPECT_TRUE (state->synthOnline.load());
+    EXPECT_TRUE (state->synthLink().isSynthOnline());
     EXPECT_EQ (takeEventKinds(), (std::vector<StateEventKind> { StateEventKind::synthOffline, StateEventKind::synthOnline }));
 }
 
 TEST_F (ReceivingExchanges, DuringAConnectionCheckTheFindingStepIsSaved)
 {
-    state->scanActive = true;
-    state->scanRound = 3;
-    state->scanAttempt = 4;
+    state->synthLink().setScanActive (true);
+    state->synthLink().setScanStep (3, 4);
 
-    state->requestGlobalParameters();
+    state->synthLink().requestGlobalParameters();
     link->pump();
 
     EXPECT_EQ (state->settingsStore().settings().getItem (SettingsList::scanRoundItem), "3");
@@ -212,8 +211,8 @@ TEST_F (ReceivingExchanges, WithoutAConnectionCheckTheSettingsAreLeftAlone)
     const auto before = state->settingsStore().settings().getItems();
     const auto fileBefore = settingsFile().loadFileAsString();
 
-    state->scanRound = 3;
-    state->requestGlobalParameters();
+    state->synthLink().setScanStep (3, 1);
+    state->synthLink().requestGlobalParameters();
     link->pump();
 
     EXPECT_EQ (state->settingsStore().settings().getItems(), before);
@@ -226,14 +225,14 @@ TEST_F (ReceivingExchanges, AProgramSentToTheSynthComesBackUnchanged)
     state->bankStore().storeProgramData (true, 1, 64, image.data(), (int) image.size());
 
     const auto dump = makeProgramDump (1, 64, image.data(), image.size());
-    state->sendSysEx (static_cast<const juce::uint8*> (dump.getData()), (int) dump.getSize());
+    state->synthLink().sendSysEx (static_cast<const juce::uint8*> (dump.getData()), (int) dump.getSize());
     link->pump();
 
     EXPECT_EQ (bytesOf (synth.getProgram (1, 64)), bytesOf (image));
 
     state->bankStore().synthBank (1).setProgram (64, TestSynthesizer::makeTestProgram (0, 0).data(), 256);
     state->eventHub().takeEvents();
-    state->requestProgram (5, 1, 64);
+    state->synthLink().requestProgram (1, 64);
     link->pump();
 
     EXPECT_EQ (bankProgram (1, 64), bytesOf (image));
@@ -251,7 +250,7 @@ TEST_F (ReceivingExchanges, AnAnswerInPiecesOfAnySizeIsAssembled)
         synth.setEditBuffer (image);
         synth.splitNextAnswer (chunk);
 
-        state->requestProgram (6, 0, 0);
+        state->synthLink().requestEditBuffer();
         link->pump();
 
         EXPECT_EQ (editBuffer(), bytesOf (image)) << "pieces of " << chunk;
@@ -277,7 +276,7 @@ TEST_F (ReceivingExchanges, RealtimeBytesInsideADumpAreSkipped)
         synth.setEditBuffer (image);
         synth.interleaveInNextAnswer (150, juce::MidiMessage (realtime));
 
-        state->requestProgram (6, 0, 0);
+        state->synthLink().requestEditBuffer();
         link->pump();
 
         EXPECT_EQ (editBuffer(), bytesOf (image)) << std::hex << (int) realtime;
@@ -300,18 +299,18 @@ TEST_F (ReceivingExchanges, AChannelMessageInsideADumpEndsIt)
     synth.setEditBuffer (distinctImage (1));
     synth.interleaveInNextAnswer (150, juce::MidiMessage::noteOn (1, 60, (juce::uint8) 90));
 
-    state->requestProgram (6, 0, 0);
+    state->synthLink().requestEditBuffer();
     link->pump();
 
     EXPECT_EQ (editBuffer(), before);
     EXPECT_EQ (state->eventHub().takeEvents(), (std::vector<StateEvent> { makeStateEvent (StateEventKind::noteOn, 1, 60, 90) }))
         << "the note itself gets through";
-    EXPECT_TRUE (state->sysexBuffer.isEmpty()) << "the rest of the dump is not collected";
+    EXPECT_EQ (sysexBytesWaiting(), 0) << "the rest of the dump is not collected";
 
     // The next answer comes whole again.
     const auto image = distinctImage (2);
     synth.setEditBuffer (image);
-    state->requestProgram (6, 0, 0);
+    state->synthLink().requestEditBuffer();
     link->pump();
     EXPECT_EQ (editBuffer(), bytesOf (image));
 }
@@ -322,16 +321,16 @@ TEST_F (ReceivingExchanges, ATruncatedAnswerLoadsNothingAndTheNextOneReplacesIt)
     synth.setEditBuffer (distinctImage (1));
     synth.truncateNextAnswer (200);
 
-    state->requestProgram (6, 0, 0);
+    state->synthLink().requestEditBuffer();
     link->pump();
 
     EXPECT_EQ (editBuffer(), before);
     EXPECT_TRUE (state->eventHub().takeEvents().empty());
-    EXPECT_EQ (state->sysexBuffer.size(), 200) << "it waits for its end";
+    EXPECT_EQ (sysexBytesWaiting(), 200) << "it waits for its end";
 
     const auto image = distinctImage (2);
     synth.setEditBuffer (image);
-    state->requestProgram (6, 0, 0);
+    state->synthLink().requestEditBuffer();
     link->pump();
 
     EXPECT_EQ (editBuffer(), bytesOf (image));
@@ -347,12 +346,12 @@ TEST_F (ReceivingExchanges, ADumpWithoutItsF7IsCompletedByALoneF7)
 
     deliver (dump);
     EXPECT_EQ (editBuffer(), before);
-    EXPECT_EQ (state->sysexBuffer.size(), 297);
+    EXPECT_EQ (sysexBytesWaiting(), 297);
 
     deliver ({ 0xF7 });
     EXPECT_EQ (editBuffer(), bytesOf (image));
     EXPECT_EQ (takeEventKinds(), (std::vector<StateEventKind> { StateEventKind::editBufferLoaded }));
-    EXPECT_TRUE (state->sysexBuffer.isEmpty());
+    EXPECT_EQ (sysexBytesWaiting(), 0);
 }
 
 TEST_F (ReceivingExchanges, PartialSysexCallbacksChangeNothingAndTheWholeMessageLoadsOnce)
@@ -362,10 +361,10 @@ TEST_F (ReceivingExchanges, PartialSysexCallbacksChangeNothingAndTheWholeMessage
     const auto before = editBuffer();
 
     for (int soFar : { 100, 200, 297 })
-        state->handlePartialSysexMessage (nullptr, dump.data(), soFar, 0.0);
+        state->synthLink().receiver().handlePartialSysexMessage (nullptr, dump.data(), soFar, 0.0);
 
     EXPECT_EQ (editBuffer(), before);
-    EXPECT_TRUE (state->sysexBuffer.isEmpty());
+    EXPECT_EQ (sysexBytesWaiting(), 0);
 
     deliver (dump);
     EXPECT_EQ (editBuffer(), bytesOf (image));

@@ -49,7 +49,7 @@ protected:
 
         s.currentBank = state->bankStore().getCurrentLocation().bank;
         s.currentProgram = state->bankStore().getCurrentLocation().program;
-        s.synthOnline = state->synthOnline;
+        s.synthOnline = state->synthLink().isSynthOnline();
         return s;
     }
 };
@@ -102,7 +102,7 @@ TEST_F (ReceivingMalformed, MessagesThatFitNoRuleChangeNothing)
         EXPECT_TRUE (snapshot() == before) << c.label;
         EXPECT_TRUE (state->eventHub().takeEvents().empty()) << c.label;
         EXPECT_TRUE (takeHostChanges().empty()) << c.label;
-        EXPECT_TRUE (state->sysexBuffer.isEmpty()) << c.label;
+        EXPECT_EQ (sysexBytesWaiting(), 0) << c.label;
     }
 
     EXPECT_TRUE (backend->getSentBlocks().empty());
@@ -118,21 +118,21 @@ TEST_F (ReceivingMalformed, ALoneF0FollowedByEndlessDataIsCappedAndDropped)
     for (int i = 0; i < 100; ++i)
     {
         deliver (garbage);
-        ASSERT_LE (state->sysexBuffer.size(), MidiCntrState::maxSysexSize);
+        ASSERT_LE (sysexBytesWaiting(), SynthReceiver::maxSysexSize);
     }
 
-    EXPECT_TRUE (state->sysexBuffer.isEmpty()) << "dropped once it grew too long";
+    EXPECT_EQ (sysexBytesWaiting(), 0) << "dropped once it grew too long";
 
     deliver ({ 0xF7 });
     EXPECT_TRUE (snapshot() == before);
     EXPECT_TRUE (state->eventHub().takeEvents().empty());
 
     // A message that long in one piece goes the same way.
-    Bytes huge (MidiCntrState::maxSysexSize + 1, 0x11);
+    Bytes huge (SynthReceiver::maxSysexSize + 1, 0x11);
     huge.front() = 0xF0;
     huge.back() = 0xF7;
     deliver (huge);
-    EXPECT_TRUE (state->sysexBuffer.isEmpty());
+    EXPECT_EQ (sysexBytesWaiting(), 0);
 
     // The next dump is assembled as usual.
     const auto image = distinctImage (6);
@@ -185,13 +185,13 @@ TEST_F (ReceivingMalformed, GlobalDumpsTakeOnlyWholeNibblePairs)
         for (int row = 0; row < SettingsStore::numGlobalParams; ++row)
             state->settingsStore().setGlobalParam (row, 0);
 
-        state->synthOnline = false;
+        state->synthLink().setSynthOnline (false);
         deliver (c.dump);
 
         for (auto [row, value] : c.expected)
             EXPECT_EQ (state->settingsStore().getGlobalParam (row), value) << c.label << ", row " << row;
 
-        EXPECT_TRUE (state->synthOnline.load()) << c.label;
+        EXPECT_TRUE (state->synthLink().isSynthOnline()) << c.label;
         EXPECT_EQ (takeEventKinds(), (std::vector<StateEventKind> { StateEventKind::synthOnline })) << c.label;
     }
 }

@@ -122,7 +122,7 @@ TEST_F (ReceivingMessages, AfterAnNrpnResetADataEntryWithoutANewNumberChangesNot
 
     // Asked from this (the message) thread; the MIDI input carries it out with its next
     // message, so data entries alone now address no parameter and no global setting.
-    state->requestNrpnReceiveReset();
+    state->synthLink().receiver().requestNrpnReceiveReset();
     deliver ({ 0xB0, 6, 1 });
     deliver ({ 0xB0, 38, 9 });
 

@@ -24,11 +24,11 @@ protected:
         writeFile (portsFile(), portsFileText ("Mopho In", "Mopho Out"));
 
         state = startState();
-        ASSERT_TRUE (state->ports->isInputOpen());
-        ASSERT_TRUE (state->ports->isOutputOpen());
+        ASSERT_TRUE (state->synthLink().ports().isInputOpen());
+        ASSERT_TRUE (state->synthLink().ports().isOutputOpen());
 
         link = std::make_unique<TestSynthesizerLink> (*backend, synth);
-        link->followPorts (state->ports.get());
+        link->followPorts (&state->synthLink().ports());
         state->eventHub().takeEvents();
         state->eventHub().takeHostChanges();
     }
@@ -52,6 +52,11 @@ protected:
             deliver (Bytes (bytes.begin() + (std::ptrdiff_t) pos,
                             bytes.begin() + (std::ptrdiff_t) std::min (bytes.size(), pos + chunkSize)));
     }
+
+    /** The bytes of an unfinished SysEx message the receiver holds; the test thread stands
+        in for the MIDI input thread, so it may ask.
+    */
+    int sysexBytesWaiting()     { return state->synthLink().receiver().getSysexBytesWaiting(); }
 
     std::vector<StateEventKind> takeEventKinds()
     {
@@ -78,7 +83,7 @@ protected:
     */
     std::vector<Bytes> sentSysex() const
     {
-        EXPECT_TRUE (state->ports->waitForQueuedBlocks());
+        EXPECT_TRUE (state->synthLink().ports().waitForQueuedBlocks());
         std::vector<Bytes> sent;
 
         for (const auto& m : backend->getSentMessages())

@@ -26,17 +26,17 @@ protected:
 
     void openOutput()
     {
-        state->ports->refreshDeviceList (false);
-        ASSERT_TRUE (state->openDevice (false, 0));
+        state->synthLink().ports().refreshDeviceList (false);
+        ASSERT_TRUE (state->synthLink().openDevice (false, 0));
         backend->clearSentBlocks();
     }
 
     /** Every message sent since the last call, as bytes. */
-    std::vector<Bytes> sent()      { return takeSentBytes (*state->ports); }
+    std::vector<Bytes> sent()      { return takeSentBytes (state->synthLink().ports()); }
 
     void sendParameter (int nrpn, int value)
     {
-        state->sendParameterNrpn (nrpn, value, 0, 0.0);
+        state->synthLink().sendParameterNrpn (nrpn, value, 0, 0.0);
     }
 
     std::unique_ptr<MidiCntrState> state;
@@ -66,19 +66,20 @@ TEST_F (Sending, ParameterNrpnSkipsWhatTheSynthAlreadyHas)
 
 TEST_F (Sending, SendsThatMoveTheSynthsNrpnRegistersMakeTheNextParameterSendComplete)
 {
-    const std::function<void (MidiCntrState&)> movers[] = {
-        [] (MidiCntrState& s) { s.sendNrpn (390, 1); },
-        [] (MidiCntrState& s) { s.sendController (1, 6, 3); },
-        [] (MidiCntrState& s) { s.sendController (1, 38, 3); },
-        [] (MidiCntrState& s) { s.sendController (1, 98, 3); },
-        [] (MidiCntrState& s) { s.sendController (1, 99, 3); },
-        [] (MidiCntrState& s) { s.sendParameterNrpn (20, 5, 10, 48000.0); },  // may arrive late
+    const std::function<void (SynthLink&)> movers[] = {
+        [] (SynthLink& s) { s.sendNrpn (390, 1); },
+        [] (SynthLink& s) { s.sendController (1, 6, 3); },
+        [] (SynthLink& s) { s.sendController (1, 38, 3); },
+        [] (SynthLink& s) { s.sendController (1, 98, 3); },
+        [] (SynthLink& s) { s.sendController (1, 99, 3); },
+        [] (SynthLink& s) { s.sendParameterNrpn (20, 5, 10, 48000.0); },  // may arrive late
+        [] (SynthLink& s) { s.forgetSentNrpn(); },
     };
 
     for (const auto& move : movers)
     {
         sendParameter (20, 64);
-        move (*state);
+        move (state->synthLink());
         sent();
 
         sendParameter (20, 64);
@@ -87,7 +88,7 @@ TEST_F (Sending, SendsThatMoveTheSynthsNrpnRegistersMakeTheNextParameterSendComp
 
     // Other controllers leave the registers alone.
     sendParameter (20, 64);
-    state->sendController (1, 7, 100);
+    state->synthLink().sendController (1, 7, 100);
     sent();
     sendParameter (20, 64);
     EXPECT_TRUE (sent().empty());
@@ -98,10 +99,10 @@ TEST_F (Sending, WithNoOutputNothingIsSentAndTheRepeatStateStays)
     sendParameter (20, 64);
     sent();
 
-    state->choosePort (false, 0);   // close the output
+    state->synthLink().choosePort (false, 0);   // close the output
     sendParameter (20, 65);
-    state->sendNoteOn (1, 60, 100);
-    state->requestProgram (6, 0, 0);
+    state->synthLink().sendNoteOn (1, 60, 100);
+    state->synthLink().requestEditBuffer();
     EXPECT_TRUE (sent().empty());
 
     openOutput();
@@ -132,16 +133,16 @@ TEST_F (Sending, ChannelsAreClampedOrRefused)
 
     for (const auto& n : notes)
     {
-        state->sendNoteOn (n.channel, n.note, n.velocity);
+        state->synthLink().sendNoteOn (n.channel, n.note, n.velocity);
         EXPECT_EQ (sent(), n.expected) << "channel " << n.channel << " note " << n.note;
     }
 
-    state->sendNoteOff (2, 61);
+    state->synthLink().sendNoteOff (2, 61);
     EXPECT_EQ (sent(), (std::vector<Bytes> { { 0x81, 0x3d, 0x00 } }));
 
-    state->sendPitchWheel (1, 16383);
-    state->sendPitchWheel (17, 0);
-    state->sendController (3, 200, 300);
+    state->synthLink().sendPitchWheel (1, 16383);
+    state->synthLink().sendPitchWheel (17, 0);
+    state->synthLink().sendController (3, 200, 300);
     EXPECT_EQ (sent(), (std::vector<Bytes> { { 0xe0, 0x7f, 0x7f }, { 0xb2, 0x48, 0x2c } }));
 }
 
@@ -167,16 +168,15 @@ TEST_F (Sending, HostPressureAndAftertouchGoOutOnTheSynthsChannel)
 
 TEST_F (Sending, RequestsAreTheSynthsSysEx)
 {
-    state->requestProgram (5, 2, 127);
-    state->requestProgram (6, 1, 1);
-    state->requestProgram (7, 1, 1);    // no such request
+    state->synthLink().requestProgram (2, 127);
+    state->synthLink().requestEditBuffer();
     EXPECT_EQ (sent(), (std::vector<Bytes> { { 0xf0, 0x01, 0x27, 0x05, 0x02, 0x7f, 0xf7 },
                                              { 0xf0, 0x01, 0x27, 0x06, 0xf7 } }));
 
-    state->synthOnline = true;
+    state->synthLink().setSynthOnline (true);
     state->eventHub().takeEvents();
-    state->requestGlobalParameters();
-    EXPECT_FALSE (state->synthOnline.load());
+    state->synthLink().requestGlobalParameters();
+    EXPECT_FALSE (state->synthLink().isSynthOnline());
     EXPECT_EQ (sent(), (std::vector<Bytes> { { 0xf0, 0x01, 0x27, 0x0e, 0xf7 } }));
 
     const auto events = state->eventHub().takeEvents();
@@ -191,7 +191,7 @@ TEST_F (Sending, SelectProgramLoadsTheSlotTellsTheHostAndTheSynth)
     state->eventHub().takeEvents();
     state->eventHub().takeHostChanges();
 
-    state->selectProgram (1, 5, true, true);
+    state->synthLink().selectProgram (1, 5, true, true);
 
     EXPECT_EQ (state->bankStore().pluginBank().getEditBufferName(), "Chosen One      ");
     EXPECT_EQ (state->bankStore().pluginBank().getEditBuffer(), bankB.getProgram (5));
@@ -210,12 +210,12 @@ TEST_F (Sending, SelectProgramLoadsTheSlotTellsTheHostAndTheSynth)
     EXPECT_EQ (sent(), (std::vector<Bytes> { { 0xb0, 0x20, 0x01 }, { 0xc0, 0x05 } }));
 
     // A program the synth cannot hold sends the bank select alone and keeps the edit buffer.
-    state->selectProgram (2, 200, true, false);
+    state->synthLink().selectProgram (2, 200, true, false);
     EXPECT_EQ (state->bankStore().pluginBank().getEditBufferName(), "Chosen One      ");
     EXPECT_EQ (sent(), (std::vector<Bytes> { { 0xb0, 0x20, 0x02 } }));
 
     // So does a bank that is not one of the three.
-    state->selectProgram (9, 3, false, false);
+    state->synthLink().selectProgram (9, 3, false, false);
     EXPECT_EQ (state->bankStore().pluginBank().getEditBufferName(), "Chosen One      ");
     EXPECT_TRUE (sent().empty());
 }
@@ -224,10 +224,10 @@ TEST_F (Sending, DelayedParameterGoesOutLaterAtTheHostRate)
 {
     // Bounded by the clock read around the call, so that a slow machine cannot fail it.
     const auto before = juce::Time::getMillisecondCounterHiRes();
-    state->sendParameterNrpn (20, 64, 25, 48000.0);
+    state->synthLink().sendParameterNrpn (20, 64, 25, 48000.0);
     const auto after = juce::Time::getMillisecondCounterHiRes();
 
-    ASSERT_TRUE (state->ports->waitForQueuedBlocks());
+    ASSERT_TRUE (state->synthLink().ports().waitForQueuedBlocks());
     const auto blocks = backend->getSentBlocks();
     ASSERT_EQ (blocks.size(), 1u);
     EXPECT_GE (blocks[0].startTimeMs, before + 25.0);
@@ -254,7 +254,7 @@ TEST_F (Sending, ParameterSendsFromTwoThreadsLandOnTheRightParameters)
     b.join();
 
     TestSynthesizer synth;
-    ASSERT_TRUE (state->ports->waitForQueuedBlocks());
+    ASSERT_TRUE (state->synthLink().ports().waitForQueuedBlocks());
 
     for (const auto& m : backend->getSentMessages())
         synth.receive (m);
@@ -284,15 +284,15 @@ TEST_F (Sending, SysExKeepsItsPlaceAmongTheChannelMessages)
 
     for (int round = 0; round < 20; ++round)
     {
-        state->sendController (1, 7, round);
-        state->sendSysEx (static_cast<const juce::uint8*> (programDump.getData()), (int) programDump.getSize());
-        state->sendNoteOn (1, 60, 100);
-        state->requestProgram (5, 2, round);
-        state->selectProgram (0, round, true, false);
-        state->sendSysEx (static_cast<const juce::uint8*> (editBufferDump.getData()), (int) editBufferDump.getSize());
-        state->sendPitchWheel (1, 8192);
+        state->synthLink().sendController (1, 7, round);
+        state->synthLink().sendSysEx (static_cast<const juce::uint8*> (programDump.getData()), (int) programDump.getSize());
+        state->synthLink().sendNoteOn (1, 60, 100);
+        state->synthLink().requestProgram (2, round);
+        state->synthLink().selectProgram (0, round, true, false);
+        state->synthLink().sendSysEx (static_cast<const juce::uint8*> (editBufferDump.getData()), (int) editBufferDump.getSize());
+        state->synthLink().sendPitchWheel (1, 8192);
 
-        ASSERT_TRUE (state->ports->waitForQueuedBlocks());
+        ASSERT_TRUE (state->synthLink().ports().waitForQueuedBlocks());
         const auto blocks = backend->getSentBlocks();
 
         for (size_t i = 1; i < blocks.size(); ++i)

@@ -600,7 +600,7 @@ TEST_F (PortsFile, AFileThatCannotBeReadIsNeverWrittenOver)
     }
 
     EXPECT_EQ (state->settingsStore().getPortName (0), "NONE");
-    state->savePortSettings();
+    state->synthLink().savePortSettings();
     state.reset();
 
     EXPECT_EQ (readBytes (portsFile()), original);
@@ -643,7 +643,7 @@ TEST_F (PortsFile, ASymbolicLinkIsWrittenThroughAndStaysALink)
     EXPECT_EQ (state->settingsStore().getPortName (0), "In A");
 
     state->settingsStore().setPortName (1, "Out C");
-    state->savePortSettings();
+    state->synthLink().savePortSettings();
 
     EXPECT_TRUE (portsFile().isSymbolicLink());
     EXPECT_EQ (readBytes (elsewhere), portsFileText ("In A", "Out C"));

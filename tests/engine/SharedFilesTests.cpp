@@ -71,7 +71,7 @@ TEST_F (SharedFiles, AnInstanceThatChangedNothingWritesNothing)
 {
     auto state = startState();
     state->settingsStore().loadSaveSettings (1);
-    state->savePortSettings();
+    state->synthLink().savePortSettings();
 
     // Meanwhile another instance stores its own: these must survive this one's end.
     auto settings = SettingsList::getDefaults();
@@ -88,7 +88,7 @@ TEST_F (SharedFiles, AnInstanceThatChangedNothingWritesNothing)
     const std::string before[] = { readBytes (settingsFile()), readBytes (bankDataFile()), readBytes (portsFile()) };
 
     state->settingsStore().loadSaveSettings (1);
-    state->savePortSettings();
+    state->synthLink().savePortSettings();
     state.reset();
 
     EXPECT_EQ (readBytes (settingsFile()), before[0]);
@@ -175,11 +175,11 @@ TEST_F (SharedFiles, PortChoicesOfTwoInstancesAreBothKept)
     auto b = startState();
 
     a->settingsStore().setPortName (0, "Keyboard In");
-    a->savePortSettings();
+    a->synthLink().savePortSettings();
 
     b->settingsStore().setPortName (1, "Keyboard Out");
-    b->ports->setSysexSizeChoice (1);
-    b->savePortSettings();
+    b->synthLink().ports().setSysexSizeChoice (1);
+    b->synthLink().savePortSettings();
 
     EXPECT_EQ (readBytes (portsFile()), portsFileText ("Keyboard In", "Keyboard Out", "1"));
 
@@ -191,7 +191,7 @@ TEST_F (SharedFiles, PortChoicesOfTwoInstancesAreBothKept)
     auto c = startState();
     EXPECT_EQ (c->settingsStore().getPortName (0), "Keyboard In");
     EXPECT_EQ (c->settingsStore().getPortName (1), "Keyboard Out");
-    EXPECT_EQ (c->ports->getSysexSizeChoice(), 1);
+    EXPECT_EQ (c->synthLink().ports().getSysexSizeChoice(), 1);
 }
 
 TEST_F (SharedFiles, AFileDamagedByAnotherProgramMeanwhileIsKeptAsideBeforeTheSave)

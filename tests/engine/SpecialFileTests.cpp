@@ -195,7 +195,7 @@ protected:
         state.bankStore().synthBank (1).setProgram (3, image);
 
         state.settingsStore().setPortName (0, "Another In");
-        state.savePortSettings();
+        state.synthLink().savePortSettings();
     }
 
     static int countNotices (const std::vector<FileNotice>& notices, StateFile file, FileProblem problem)

@@ -43,7 +43,7 @@ namespace LibraryPageTest
         {
             backend->setOutputDevices ({ device ("Synth Out", "out-1") });
             processor = std::make_unique<VelkorAudioProcessor> (options());
-            state().choosePort (false, 1);
+            state().synthLink().choosePort (false, 1);
             state().eventHub().takeEvents();
         }
 

@@ -267,21 +267,21 @@ TEST_F (LibraryWindow, HidingSilencesTheKeyboardStripAndSavesTheLibrary)
     strip.keyStateChanged (true);
     strip.keyPressed (juce::KeyPress ('z'));
     ASSERT_TRUE (strip.isNoteHeld (36));
-    takeSentBytes (*state().ports);
+    takeSentBytes (state().synthLink().ports());
 
     content.getLibraryPage()->getList().addProgram ("Kept", makeRecord ("x", 4, 4).data(), 256);
 
     window->hideWindow();
-    EXPECT_EQ (takeSentBytes (*state().ports), std::vector<MessageBytes> ({ { 0x80, 36, 0 } }));
+    EXPECT_EQ (takeSentBytes (state().synthLink().ports()), std::vector<MessageBytes> ({ { 0x80, 36, 0 } }));
     EXPECT_FALSE (strip.isNoteHeld (36));
     EXPECT_EQ (folder().getChildFile ("mdskLib.m_l").getSize(), 26 + 256);
 
     // And when the window goes with a note still held.
     window->showWindow();
     strip.keyPressed (juce::KeyPress ('x'));
-    takeSentBytes (*state().ports);
+    takeSentBytes (state().synthLink().ports());
     window.reset();
-    EXPECT_EQ (takeSentBytes (*state().ports), std::vector<MessageBytes> ({ { 0x80, 38, 0 } }));
+    EXPECT_EQ (takeSentBytes (state().synthLink().ports()), std::vector<MessageBytes> ({ { 0x80, 38, 0 } }));
 }
 
 TEST_F (LibraryWindow, ShownAgainItTakesInWhatAnotherInstanceStored)

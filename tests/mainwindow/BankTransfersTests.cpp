@@ -274,7 +274,7 @@ TEST_F (BankTransfersTest, CancelStopsTheRequestsAndALateAnswerLandsOnlyInItsSlo
     EXPECT_FALSE (transfers->isGraceTimerRunning());
     EXPECT_FALSE (state->bankTransfer.load().receiveMode);
 
-    state->requestProgram (5, 1, 7);
+    state->synthLink().requestProgram (1, 7);
     answerAll();
     EXPECT_EQ (editBuffer(), synthProgram (1, 7));
     EXPECT_EQ (state->bankStore().getCurrentLocation(), (ProgramLocation { 1, 7 }));

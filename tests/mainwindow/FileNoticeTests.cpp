@@ -63,7 +63,7 @@ TEST_F (EditorFileNotices, AProblemWhileTheEditorIsOpenIsShownAtOnceAndOnce)
     for (const auto* name : { "First In", "Second In" })
     {
         state.settingsStore().setPortName (0, name);
-        state.savePortSettings();
+        state.synthLink().savePortSettings();
         drain();
     }
 

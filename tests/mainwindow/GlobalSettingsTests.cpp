@@ -248,7 +248,7 @@ TEST_F (GlobalSettings, ASwitchTogglesOnThePressAndAnUnknownValueGoesToOff)
 
 TEST_F (GlobalSettings, WithTheOutputClosedChangesAreKeptButNotSent)
 {
-    state->choosePort (false, 0);
+    state->synthLink().choosePort (false, 0);
     takeSent();
 
     store (coarseRow, 3);
@@ -264,7 +264,7 @@ TEST_F (GlobalSettings, EveryRowsEditLandsInTheSynthsOwnGlobal)
 {
     TestSynthesizer synth;
     TestSynthesizerLink link (*backend, synth);
-    link.followPorts (state->ports.get());
+    link.followPorts (&state->synthLink().ports());
 
     for (int row = 0; row < numGlobalSettings; ++row)
     {

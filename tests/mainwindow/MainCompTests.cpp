@@ -39,7 +39,7 @@ protected:
         main = std::make_unique<MainComp> (*processor);
         main->setSize (1191, 700);
         drain();
-        state().ports->waitForQueuedBlocks();
+        state().synthLink().ports().waitForQueuedBlocks();
         backend->clearSentBlocks();
     }
 
@@ -179,7 +179,7 @@ TEST_F (MainCompTest, AnOverflowShowsTheNewestStateOfEverything)
         state().eventHub().postEvent (i % 2 == 0 ? StateEventKind::noteOn : StateEventKind::parameterChanged, 1, 20, i & 0x7f);
 
     state().bankStore().pluginBank().setEditBufferByte (21, 17);    // changed without an event of its own
-    state().synthOnline = true;
+    state().synthLink().setSynthOnline (true);
     drain();
 
     EXPECT_EQ (main->getEditorPanel()->getControl (21)->getShownValue(), 17);
@@ -464,10 +464,10 @@ TEST_F (MainCompTest, TheConnectionCheckClosesWithTheEditor)
 {
     main->showMidiScan (true);
     ASSERT_NE (main->getMidiScanPanel(), nullptr);
-    EXPECT_TRUE (state().scanActive.load());
+    EXPECT_TRUE (state().synthLink().isScanActive());
 
     main.reset();
-    EXPECT_FALSE (state().scanActive.load());
+    EXPECT_FALSE (state().synthLink().isScanActive());
 }
 
 TEST_F (MainCompTest, TheFirstOpeningShowsTheAboutPanelWhichItsTimeOrAClickCloses)

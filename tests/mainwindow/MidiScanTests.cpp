@@ -17,7 +17,7 @@ namespace
         {
             Fixture::SetUp();
             makeState();
-            link.followPorts (state->ports.get());
+            link.followPorts (&state->synthLink().ports());
             openScan();
         }
 
@@ -83,7 +83,7 @@ TEST_F (MidiScan, TheSynthsGlobalSettingsGiveTheHintsInTheirOrder)
     {
         SCOPED_TRACE (c.label);
         scan.reset();
-        state->synthOnline = false;     // the check opens only while the synth has not answered
+        state->synthLink().setSynthOnline (false);     // the check opens only while the synth has not answered
         openScan();
 
         synth.setGlobal (6, c.controllerEnable);
@@ -127,8 +127,8 @@ TEST_F (MidiScan, WithoutAnAnswerItAsksRoundByRoundThenSaysNotConnected)
     }
 
     EXPECT_EQ (requestsSent(), scan->limitA * scan->limitB);
-    EXPECT_EQ (state->scanRound.load(), scan->limitA);
-    EXPECT_EQ (state->scanAttempt.load(), scan->limitB);
+    EXPECT_EQ (state->synthLink().getScanStep().round, scan->limitA);
+    EXPECT_EQ (state->synthLink().getScanStep().attempt, scan->limitB);
 
     tick();
 
@@ -157,7 +157,7 @@ TEST_F (MidiScan, AnAnswerLateInTheScanIsKeptWithTheStepThatReachedTheSynth)
         tick();
 
     EXPECT_EQ (requestsSent(), 5);
-    ASSERT_TRUE (state->synthOnline.load());
+    ASSERT_TRUE (state->synthLink().isSynthOnline());
 
     state->eventHub().dispatchPendingEvents();     // the message thread writes the settings file
     const auto items = settingsFileItems();
@@ -184,9 +184,9 @@ TEST_F (MidiScan, AClickOnAShownResultClosesIt)
 
 TEST_F (MidiScan, TheStateKnowsACheckIsOpenForAsLongAsItExists)
 {
-    EXPECT_TRUE (state->scanActive.load());
+    EXPECT_TRUE (state->synthLink().isScanActive());
     scan.reset();
-    EXPECT_FALSE (state->scanActive.load());
+    EXPECT_FALSE (state->synthLink().isScanActive());
 }
 
 TEST_F (MidiScan, TheLinkOpensOurOwnHelpPageInsideTheBundle)

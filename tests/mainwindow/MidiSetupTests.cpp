@@ -158,7 +158,9 @@ TEST_F (MidiSetup, ChoosingNoneOrAnotherOutputClosesTheOneInUse)
     EXPECT_EQ (panel->getValue(), 2);
     EXPECT_EQ (readBytes (portsFile()), portsFileText ("Synth In", "Other Out", "0"));
 
-    // The request for the global settings goes out on the new output.
+    // The request for the global settings goes out on the new output (once the send queue's
+    // thread has handed it over).
+    ASSERT_TRUE (state->synthLink().ports().waitForQueuedBlocks());
     auto blocks = backend->getSentBlocks();
     ASSERT_FALSE (blocks.empty());
     EXPECT_EQ (blocks.back().deviceIdentifier, "out-2");
@@ -168,7 +170,7 @@ TEST_F (MidiSetup, ChoosingNoneOrAnotherOutputClosesTheOneInUse)
     panel->applyPortMenuResult (MidiSetupCommand::outputChosen, 1);    // "NONE"
 
     EXPECT_EQ (backend->getNumOpenOutputs(), 0);
-    EXPECT_FALSE (state->ports->isOutputOpen());
+    EXPECT_FALSE (state->synthLink().ports().isOutputOpen());
     EXPECT_FALSE (panel->isOutputShownOpen());
     EXPECT_EQ (panel->getOutputChoice(), 0);
     EXPECT_TRUE (takeSent().empty());
@@ -236,7 +238,7 @@ TEST_F (MidiSetup, TheSysexSizeOptionIsShownAndKeptInThePortsFile)
     menus.answer (2);
 
     EXPECT_EQ (panel->getSysexLabel().text, "256");
-    EXPECT_EQ (state->ports->getSysexSizeChoice(), 1);
+    EXPECT_EQ (state->synthLink().ports().getSysexSizeChoice(), 1);
     EXPECT_EQ (readBytes (portsFile()), portsFileText ("Synth In", "Synth Out", "1"));
 
     panel->applySysexMenuResult (0);
@@ -318,7 +320,7 @@ TEST_F (MidiSetup, OkAsksTheSynthWritesBothFilesAndLeavesTheCloseToTheOwner)
 
     // Changed meanwhile, so there is something to save.
     state->settingsStore().settings().setItem (SettingsList::windowWidthItem, "1300");
-    state->ports->setSysexSizeChoice (1);
+    state->synthLink().ports().setSysexSizeChoice (1);
     settingsFile().deleteFile();
     portsFile().deleteFile();
     takeSent();

@@ -387,7 +387,7 @@ TEST_F (ProgramCommandsTest, SendPutsTheChosenProgramIntoTheSynth)
 
 TEST_F (ProgramCommandsTest, NothingIsSentWhileTheOutputIsClosed)
 {
-    state->choosePort (false, 0);
+    state->synthLink().choosePort (false, 0);
     backend->clearSentBlocks();
 
     commands->applySendMenu (ProgramCommands::sendEditBufferItem);

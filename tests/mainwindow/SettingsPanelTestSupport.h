@@ -86,7 +86,7 @@ namespace SettingsPanelTest
         }
 
         /** What reached the outputs since the last call. */
-        std::vector<MessageBytes> takeSent()     { return takeSentBytes (*state->ports); }
+        std::vector<MessageBytes> takeSent()     { return takeSentBytes (state->synthLink().ports()); }
 
         /** The settings as the settings file holds them now. */
         juce::StringArray settingsFileItems() const

@@ -109,8 +109,8 @@ TEST_F (WriteCommandsTest, WriteStoresTheProgramAndSendsExactlyItsProgramDump)
 
 TEST_F (WriteCommandsTest, WriteWithTheOutputClosedStoresButSendsNothing)
 {
-    state->choosePort (false, 0);
-    ASSERT_FALSE (state->ports->isOutputOpen());
+    state->synthLink().choosePort (false, 0);
+    ASSERT_FALSE (state->synthLink().ports().isOutputOpen());
     auto& dialog = openAndChoose();
 
     click (dialog.getWriteButton());

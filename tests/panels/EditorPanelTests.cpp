@@ -35,7 +35,7 @@ namespace
             panel = std::make_unique<EditorPanel> (*processor);
             panel->addChangeListener (&requests);
             state().eventHub().takeEvents();
-            takeSentBytes (*state().ports);
+            takeSentBytes (state().synthLink().ports());
         }
 
         void TearDown() override
@@ -325,7 +325,7 @@ TEST_F (EditorPanelTest, EnvelopeDragsSendOnlyTheParametersThatChanged)
         SCOPED_TRACE (c.what);
         showEnvelopes (10, 20, 64, 30);
         state().eventHub().takeEvents();
-        takeSentBytes (*state().ports);
+        takeSentBytes (state().synthLink().ports());
 
         auto& envelope = *panel->getEnvelope (c.envelope);
         envelope.mouseDown (mouseAt (envelope, (float) c.press.x, (float) c.press.y));
@@ -341,7 +341,7 @@ TEST_F (EditorPanelTest, EnvelopeDragsSendOnlyTheParametersThatChanged)
             for (const auto& m : nrpnMessages (c.nrpns[i], c.sent[i].value))
                 expected.push_back (m);
 
-        EXPECT_EQ (takeSentBytes (*state().ports), expected);
+        EXPECT_EQ (takeSentBytes (state().synthLink().ports()), expected);
 
         for (const auto& step : c.sent)
         {

@@ -48,7 +48,7 @@ namespace
             page->addChangeListener (&closings);
 
             state().eventHub().takeEvents();
-            takeSentBytes (*state().ports);
+            takeSentBytes (state().synthLink().ports());
         }
 
         void TearDown() override
@@ -332,7 +332,7 @@ TEST_F (FlashPanelTest, PopupClicksOnThePageDoNothing)
 
     EXPECT_TRUE (page->isOpen());
     EXPECT_EQ (deliveredClosings(), 0);
-    EXPECT_TRUE (takeSentBytes (*state().ports).empty());
+    EXPECT_TRUE (takeSentBytes (state().synthLink().ports()).empty());
     EXPECT_TRUE (state().eventHub().takeEvents().empty());
 }
 
@@ -504,7 +504,7 @@ TEST_F (FlashPanelTest, EditsOnThePageSendTheirNrpns)
 
         c.gesture (control);
 
-        EXPECT_EQ (takeSentBytes (*state().ports), nrpnMessages (c.nrpn, c.value));
+        EXPECT_EQ (takeSentBytes (state().synthLink().ports()), nrpnMessages (c.nrpn, c.value));
         EXPECT_EQ (state().bankStore().pluginBank().getEditBufferByte (c.parameter), c.value);
 
         // The page follows when the edit comes back as an event, and so does the editor.
@@ -533,7 +533,7 @@ TEST_F (FlashPanelTest, DraggingAPageEnvelopeSendsWhatChanged)
     envelope.mouseDrag (mouseAt (envelope, 68.0f, 54.0f));
     envelope.dispatchPendingMessages();
 
-    EXPECT_EQ (takeSentBytes (*state().ports), nrpnMessages (35, 74));
+    EXPECT_EQ (takeSentBytes (state().synthLink().ports()), nrpnMessages (35, 74));
 
     envelope.mouseDrag (mouseAt (envelope, 83.0f, 53.0f));
     envelope.dispatchPendingMessages();
@@ -543,7 +543,7 @@ TEST_F (FlashPanelTest, DraggingAPageEnvelopeSendsWhatChanged)
     auto expected = nrpnMessages (34, 30);
     const auto sustain = nrpnMessages (35, 75);
     expected.insert (expected.end(), sustain.begin(), sustain.end());
-    EXPECT_EQ (takeSentBytes (*state().ports), expected);
+    EXPECT_EQ (takeSentBytes (state().synthLink().ports()), expected);
 
     answerParameterEvents();
     EXPECT_EQ (pageControl (37).getShownValue(), 30);

@@ -694,7 +694,7 @@ TEST_P (ProcessBlockAllocation, NothingAllocatedFreedOrLockedAfterTheWarmUp)
     const auto& c = GetParam();
 
     HostSession s;
-    ASSERT_TRUE (s.state().ports->isOutputOpen());
+    ASSERT_TRUE (s.state().synthLink().ports().isOutputOpen());
     s.prepare (c.sampleRate, c.maximumBlockSize);
     c.play (s);
 
@@ -735,7 +735,7 @@ TEST_P (HostAutomationAllocation, NothingAllocatedFreedOrLockedAfterTheWarmUp)
     const auto& c = GetParam();
 
     HostSession s;
-    ASSERT_TRUE (s.state().ports->isOutputOpen());
+    ASSERT_TRUE (s.state().synthLink().ports().isOutputOpen());
     s.prepare (44100.0, 512);
 
    #if ! VELKOR_CONTROLLER_BUILD

@@ -83,7 +83,7 @@ void HostSession::changeSampleRateWithoutPreparing (double newSampleRate)
 
 void HostSession::closeOutput()
 {
-    auto& ports = *state().ports;
+    auto& ports = state().synthLink().ports();
     ports.closeDevice (false, ports.getSelectedOutput());
 }
 
@@ -118,7 +118,7 @@ void HostSession::block (int numSamples)
         plugin->processBlock (buffer, hostBuffer);
 
         // What the warm-up sent is not the counted blocks' doing.
-        state().ports->waitForQueuedBlocks();
+        state().synthLink().ports().waitForQueuedBlocks();
         backend->clearSentBlocks();
     }
     else
@@ -158,7 +158,7 @@ void HostSession::block (int numSamples)
         // A host plays its blocks in real time, this one as fast as it can: now and then it
         // lets the MIDI send thread catch up, so that the send queue does not overflow.
         if (blockNumber % blocksBetweenCatchUps == 0)
-            state().ports->waitForQueuedBlocks();
+            state().synthLink().ports().waitForQueuedBlocks();
     }
 
     ++blockNumber;
@@ -206,7 +206,7 @@ void HostSession::playSynthNotes()
         const int note = 36 + (synthNoteNumber / 2) % 48;
         const auto message = synthNoteNumber % 2 == 0 ? juce::MidiMessage::noteOn (1, note, (juce::uint8) 100)
                                                       : juce::MidiMessage::noteOff (1, note);
-        state().handleIncomingMidiMessage (nullptr, message);
+        state().synthLink().receiver().handleIncomingMidiMessage (nullptr, message);
     }
 }
 
@@ -232,7 +232,7 @@ void HostSession::advanceTransport (int numSamples)
 
 std::set<int> HostSession::statusesSentToSynth()
 {
-    state().ports->waitForQueuedBlocks();
+    state().synthLink().ports().waitForQueuedBlocks();
     std::set<int> statuses;
 
     for (const auto& message : backend->getSentMessages())
@@ -243,6 +243,6 @@ std::set<int> HostSession::statusesSentToSynth()
 
 size_t HostSession::numMessagesSentToSynth()
 {
-    state().ports->waitForQueuedBlocks();
+    state().synthLink().ports().waitForQueuedBlocks();
     return backend->getSentMessages().size();
 }

@@ -327,7 +327,7 @@ TEST_F (Wheels, ValuesFromTheSynthMoveTheWheelWithoutEcho)
 
 TEST_F (Wheels, WithTheOutputClosedTheHostStillHearsTheWheel)
 {
-    state->choosePort (false, 0);
+    state->synthLink().choosePort (false, 0);
     WheelCnt wheel (state.get(), 64, true);
 
     wheel.setValue (0, true);

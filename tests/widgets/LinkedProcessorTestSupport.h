@@ -28,7 +28,7 @@ protected:
             return;
 
         link = std::make_unique<TestSynthesizerLink> (*backend, synth);
-        link->followPorts (state().ports.get());
+        link->followPorts (&state().synthLink().ports());
         processor->addListener (&host);
         state().eventHub().takeEvents();
         messagesSeen = backend->getSentMessages().size();

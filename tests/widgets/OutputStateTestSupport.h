@@ -18,12 +18,12 @@ namespace WidgetTest
         {
             backend->setOutputDevices ({ device ("Synth Out", "out-1") });
             state = startState();
-            state->choosePort (false, 1);
-            ASSERT_TRUE (state->ports->isOutputOpen());
+            state->synthLink().choosePort (false, 1);
+            ASSERT_TRUE (state->synthLink().ports().isOutputOpen());
         }
 
         /** Every message sent since the last call, as bytes. */
-        std::vector<MessageBytes> sent()      { return takeSentBytes (*state->ports); }
+        std::vector<MessageBytes> sent()      { return takeSentBytes (state->synthLink().ports()); }
 
         juce::SharedResourcePointer<VelkorLookAndFeel> lookAndFeel;
         std::unique_ptr<MidiCntrState> state;

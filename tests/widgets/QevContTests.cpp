@@ -290,7 +290,7 @@ TEST_F (QevContTest, DraggingAKnobEditsOneStepPerPixelRightOrUp)
             expectEdited (*control, c.value, nrpnMessage (control->nrpnNumber, c.value));
 
         host.changes.clear();
-        state().lastSentNrpn = -1;      // the next case starts afresh on the wire
+        state().synthLink().forgetSentNrpn();      // the next case starts afresh on the wire
     }
 }
 
@@ -367,7 +367,7 @@ TEST_F (QevContTest, SwitchesToggleOnlyOnTheirLamp)
             expectUntouched (*control, 0);
 
         host.changes.clear();
-        state().lastSentNrpn = -1;
+        state().synthLink().forgetSentNrpn();
     }
 }
 
@@ -383,7 +383,7 @@ TEST_F (QevContTest, ASwitchShowingAnythingButZeroTogglesToZero)
         expectEdited (control, 0, nrpnMessage (19, 0));
 
         host.changes.clear();
-        state().lastSentNrpn = -1;
+        state().synthLink().forgetSentNrpn();
     }
 }
 
@@ -418,7 +418,7 @@ TEST_F (QevContTest, TheMouseWheelStepsEveryKindAndStopsAtTheEnds)
             expectEdited (*control, c.value, nrpnMessage (control->nrpnNumber, c.value));
 
         host.changes.clear();
-        state().lastSentNrpn = -1;
+        state().synthLink().forgetSentNrpn();
     }
 }
 

@@ -51,7 +51,7 @@ namespace
         std::vector<MessageBytes> sent()
         {
             std::vector<MessageBytes> result;
-            EXPECT_TRUE (state->ports->waitForQueuedBlocks());
+            EXPECT_TRUE (state->synthLink().ports().waitForQueuedBlocks());
 
             for (const auto& m : backend->getSentMessages())
                 result.push_back (messageBytes (m));

@@ -216,7 +216,7 @@ TEST_F (ClosedMenu, KeysTypedAfterAMenuReachThePlayerStripAgain)
     backend->clearSentBlocks();
     ASSERT_NE (editor->getPeer(), nullptr);
     EXPECT_TRUE (editor->getPeer()->handleKeyPress (juce::KeyPress ('z', juce::ModifierKeys(), 'z')));
-    ASSERT_TRUE (state->ports->waitForQueuedBlocks());
+    ASSERT_TRUE (state->synthLink().ports().waitForQueuedBlocks());
 
     bool noteOn = false;
 

@@ -181,7 +181,7 @@ TEST_F (FittedTexts, EveryValueOfEveryListStaysLeftOfItsArrowAndEveryLabelInItsC
 TEST_F (FittedTexts, GlidingLowShowsItsLongValuesWholeBesideTheArrows)
 {
     // A:002 "Gliding Low": Glide Mode "Fixed Rate Auto" and Assign "Last Note Hit RT".
-    state->selectProgram (0, 1, false, false);
+    state->synthLink().selectProgram (0, 1, false, false);
     processor->setAboutShown (true);      // no About panel over the picture
     ASSERT_EQ (state->bankStore().pluginBank().getEditBufferName().trimEnd(), "Gliding Low");
 

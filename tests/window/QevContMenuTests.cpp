@@ -94,7 +94,7 @@ TEST_F (QevContMenu, AClickOnTheBoxOpensTheValueMenuAndTheChoiceIsSent)
 
     std::vector<std::vector<int>> sent;
 
-    ASSERT_TRUE (state->ports->waitForQueuedBlocks());
+    ASSERT_TRUE (state->synthLink().ports().waitForQueuedBlocks());
 
     for (const auto& m : backend->getSentMessages())
         sent.emplace_back (m.getRawData(), m.getRawData() + m.getRawDataSize());
@@ -128,7 +128,7 @@ TEST_F (QevContMenu, ADismissedMenuChangesNothing)
 
     EXPECT_EQ (openMenu(), nullptr);
     EXPECT_EQ (editBufferByte(), 1);
-    ASSERT_TRUE (state->ports->waitForQueuedBlocks());
+    ASSERT_TRUE (state->synthLink().ports().waitForQueuedBlocks());
     EXPECT_TRUE (backend->getSentMessages().empty());
 }
 
@@ -146,6 +146,6 @@ TEST_F (QevContMenu, AControlDeletedWhileItsMenuIsOpenHearsNothing)
     MessagePump::dispatchPending();
 
     EXPECT_EQ (editBufferByte(), 1);
-    ASSERT_TRUE (state->ports->waitForQueuedBlocks());
+    ASSERT_TRUE (state->synthLink().ports().waitForQueuedBlocks());
     EXPECT_TRUE (backend->getSentMessages().empty());
 }

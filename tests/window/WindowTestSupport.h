@@ -76,8 +76,8 @@ namespace WindowTest
             backend->setOutputDevices ({ device ("Synth Out", "out-1") });
             processor = std::make_unique<VelkorAudioProcessor> (options());
             state = &processor->getMidiCntrState();
-            state->choosePort (false, 1);
-            ASSERT_TRUE (state->ports->isOutputOpen());
+            state->synthLink().choosePort (false, 1);
+            ASSERT_TRUE (state->synthLink().ports().isOutputOpen());
         }
 
         std::unique_ptr<VelkorAudioProcessor> processor;

@@ -52,7 +52,7 @@ BankReceiveFigures runBankReceive (int bank, double timeoutSeconds)
         pluginBank->initialiseToDefault();
         state.initialise (std::move (pluginBank));
 
-        if (! state.ports->isInputOpen() || ! state.ports->isOutputOpen())
+        if (! state.synthLink().ports().isInputOpen() || ! state.synthLink().ports().isOutputOpen())
             return figures;
 
         state.eventHub().takeEvents();
@@ -67,7 +67,7 @@ BankReceiveFigures runBankReceive (int bank, double timeoutSeconds)
         const auto start = Clock::now();
         const auto deadline = start + std::chrono::duration_cast<Clock::duration> (std::chrono::duration<double> (timeoutSeconds));
         state.bankTransfer = transfer;
-        state.requestProgram (5, bank, 0);
+        state.synthLink().requestProgram (bank, 0);
 
         while (! figures.completed && Clock::now() < deadline)
         {

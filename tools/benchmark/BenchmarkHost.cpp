@@ -72,12 +72,12 @@ BenchmarkHost::~BenchmarkHost()
 
 bool BenchmarkHost::isOutputOpen() const
 {
-    return processor->getMidiCntrState().ports->isOutputOpen();
+    return processor->getMidiCntrState().synthLink().ports().isOutputOpen();
 }
 
 BlockTimings BenchmarkHost::run (int numWarmUpBlocks, int numTimedBlocks)
 {
-    auto& ports = *processor->getMidiCntrState().ports;
+    auto& ports = processor->getMidiCntrState().synthLink().ports();
 
     for (int i = 0; i < numWarmUpBlocks; ++i)
         playBlock();
@@ -136,7 +136,7 @@ double BenchmarkHost::playBlock()
     for (int i = 0; i < scenario.synthNotesPerBlock; ++i)
     {
         const int note = 60 + i / 2;
-        state.handleIncomingMidiMessage (nullptr, i % 2 == 0 ? juce::MidiMessage::noteOn (1, note, (juce::uint8) 90)
+        state.synthLink().receiver().handleIncomingMidiMessage (nullptr, i % 2 == 0 ? juce::MidiMessage::noteOn (1, note, (juce::uint8) 90)
                                                              : juce::MidiMessage::noteOff (1, note));
     }
 

@@ -367,7 +367,7 @@ void VelkorAudioProcessor::setParameter (int index, float normalisedValue)
         {
             cntrState.bankStore().setEditBufferByte (index, value);
             // Only the instrument holds what it sends back by the MIDI delay.
-            cntrState.sendParameterNrpn (cntrState.tables.paramNrpn[index], value,
+            cntrState.synthLink().sendParameterNrpn (cntrState.tables.paramNrpn[index], value,
                                          isInstrumentBuild() ? currentMidiDelay (cntrState) : 0, cntrState.sampleRate);
             cntrState.eventHub().postEvent (StateEventKind::parameterChanged, 0, index, value);
         }
@@ -418,7 +418,7 @@ void VelkorAudioProcessor::setParameterFromEditor (int index, int value, bool en
     hostParameter (index).setValueNotifyingHost (parameters.getNormalisedValue (index));
 
     if (sendToSynth)
-        cntrState.sendParameterNrpn (cntrState.tables.paramNrpn[index], value);
+        cntrState.synthLink().sendParameterNrpn (cntrState.tables.paramNrpn[index], value);
 
     cntrState.eventHub().postEvent (StateEventKind::parameterChanged, 0, index, value);
 

@@ -88,7 +88,7 @@ void VelkorAudioProcessor::sendClock (int numSamples)
     const juce::SpinLock::ScopedLockType sl (processorLock);
 
     // Without an output the clock stands still: it picks up where it was once one opens.
-    if (! cntrState.ports->isOutputOpen())
+    if (! cntrState.synthLink().ports().isOutputOpen())
         return;
 
     // The transport of this very block, so that blocks of any size line up.
@@ -102,7 +102,7 @@ void VelkorAudioProcessor::sendClock (int numSamples)
     clock.setTicking (cntrState.settingsStore().isClockOn());
 
     if (cntrState.settingsStore().isClockOn())
-        cntrState.ports->queueBlock (clockBuffer, juce::Time::getMillisecondCounterHiRes() + currentMidiDelay (cntrState),
+        cntrState.synthLink().ports().queueBlock (clockBuffer, juce::Time::getMillisecondCounterHiRes() + currentMidiDelay (cntrState),
                                      rate);
 
     clockBuffer.clear();

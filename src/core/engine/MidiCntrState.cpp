@@ -1,8 +1,5 @@
-// The controller state: construction, start-up and shut-down, and the MIDI ports.
+// The controller state: construction, start-up and shut-down.
 #include "core/engine/MidiCntrState.h"
-
-#include "core/engine/JuceMidiBackend.h"
-#include "core/engine/MidiDelay.h"
 
 static_assert (std::atomic<BankTransferState>::is_always_lock_free);
 
@@ -12,8 +9,8 @@ MidiCntrState::MidiCntrState (MidiCntrStateOptions options)
       hub ({ [this] { ownSettings.saveIfRequested(); },
              [this] { return ownSettings.hasFileNotices(); } }),
       ownBanks (ownSettings, hub),
-      portBackend (options.portBackend != nullptr ? std::move (options.portBackend)
-                                                  : std::make_shared<JuceMidiBackend>())
+      link (ownSettings, ownBanks, hub, tables, { bankTransfer, transferBank, transferSlot },
+            std::move (options.portBackend))
 {
 }
 
@@ -24,8 +21,7 @@ MidiCntrState::~MidiCntrState()
 
     // Nothing more may arrive from the synth while the files are written and the banks
     // are freed: the input goes first.
-    if (ports != nullptr)
-        ports->closeDevice (true, ports->getSelectedInput());
+    link.closeInput();
 
     if (initialised)
     {
@@ -33,8 +29,7 @@ MidiCntrState::~MidiCntrState()
         ownBanks.saveBankDataFile();
     }
 
-    // The banks go with the bank store, after the output.
-    ports.reset();
+    // The link goes first and closes the output; the banks go with the bank store, after it.
 }
 
 void MidiCntrState::initialise (std::unique_ptr<Bank_Program> pluginBankToUse)
@@ -49,89 +44,7 @@ void MidiCntrState::initialise (std::unique_ptr<Bank_Program> pluginBankToUse)
     ownBanks.takePluginBank (std::move (pluginBankToUse));
     initialised = true;
 
-    ports = std::make_unique<MIDI_PORTS_Control> (*portBackend);
-    loadSavePortSettings (0);
-    reopenSavedPort (true);
-    reopenSavedPort (false);
+    link.openPorts();
 
     ownSettings.takeOptions();
-}
-
-//==============================================================================
-bool MidiCntrState::openDevice (bool isInput, int index)
-{
-    return ports->openDevice (isInput, index, this);
-}
-
-void MidiCntrState::reopenSavedPort (bool isInput)
-{
-    const auto name = ownSettings.getPortName (isInput ? 0 : 1);
-
-    if (name.length() < 3)
-        return;
-
-    ports->refreshDeviceList (isInput);
-
-    for (int i = 0; i < ports->getNumEntries (isInput); ++i)
-    {
-        if (ports->getEntryInfo (isInput, i).name == name)
-        {
-            openDevice (isInput, i);
-            return;
-        }
-    }
-}
-
-void MidiCntrState::choosePort (bool isInput, int choice)
-{
-    if (choice < 1)
-    {
-        ownSettings.setPortName (isInput ? 0 : 1, "NONE");
-        ports->closeDevice (isInput, isInput ? ports->getSelectedInput() : ports->getSelectedOutput());
-        return;
-    }
-
-    const auto devices = ports->getAvailableDevices (isInput);
-    ownSettings.setPortName (isInput ? 0 : 1, devices[choice - 1].name);
-
-    ports->refreshDeviceList (isInput);
-    openDevice (isInput, choice - 1);
-}
-
-bool MidiCntrState::choosePortDevice (bool isInput, const juce::MidiDeviceInfo& device)
-{
-    // The port in use goes first, also when the chosen device cannot be opened.
-    ports->closeDevice (isInput, isInput ? ports->getSelectedInput() : ports->getSelectedOutput());
-
-    if (device.identifier.isEmpty())
-    {
-        ownSettings.setPortName (isInput ? 0 : 1, "NONE");
-        return false;
-    }
-
-    ownSettings.setPortName (isInput ? 0 : 1, device.name);
-
-    ports->refreshDeviceList (isInput);
-    const int index = ports->findEntry (isInput, device.identifier);
-
-    return index >= 0 && openDevice (isInput, index);
-}
-
-//==============================================================================
-void MidiCntrState::loadSavePortSettings (int mode)
-{
-    if (mode == 0)
-    {
-        if (const int sysexSize = ownSettings.loadPortsFile (ports->getSysexSizeChoice()); sysexSize != 0)
-            ports->setSysexSizeChoice (sysexSize);
-    }
-    else if (mode == 1)
-    {
-        savePortSettings();
-    }
-}
-
-void MidiCntrState::savePortSettings()
-{
-    ownSettings.savePortsFile (ports->getSysexSizeChoice());
 }

@@ -10,7 +10,7 @@ void MidiCntrState::sendHostParameter (int index, int value)
 
     if (index == HostParameterIndex::program)
     {
-        selectProgram (ownBanks.getCurrentLocation().bank, value, true, false);
+        link.selectProgram (ownBanks.getCurrentLocation().bank, value, true, false);
     }
     else if (index == HostParameterIndex::bank)
     {
@@ -18,23 +18,23 @@ void MidiCntrState::sendHostParameter (int index, int value)
     }
     else if (index >= HostParameterIndex::firstController && index < HostParameterIndex::firstAftertouch)
     {
-        sendController (channel, index - HostParameterIndex::firstController, value);
+        link.sendController (channel, index - HostParameterIndex::firstController, value);
 
         if (index == HostParameterIndex::modWheel)
             hub.postEvent (StateEventKind::controller, channel, MidiControllers::modWheel, value);
     }
     else if (index == HostParameterIndex::pitchBend)
     {
-        sendPitchWheel (channel, value);
+        link.sendPitchWheel (channel, value);
         hub.postEvent (StateEventKind::pitchWheel, channel, 0, value / 128);
     }
     else if (index == HostParameterIndex::channelPressure)
     {
-        sendChannelPressure (channel, value);
+        link.sendChannelPressure (channel, value);
     }
     else if (index >= HostParameterIndex::firstAftertouch && index < HostParameterIndex::pitchBend)
     {
-        sendAftertouch (channel, index - HostParameterIndex::firstAftertouch, value);
+        link.sendAftertouch (channel, index - HostParameterIndex::firstAftertouch, value);
     }
 }
 
@@ -68,7 +68,7 @@ void MidiCntrState::handleHostMidi (const juce::MidiBuffer& midiMessages)
         if (forward && ! keptBack)
         {
             const MidiSendQueue::Event event { data, size, metadata.samplePosition };
-            ports->queueBlock (&event, 1, startTimeMs, rate);
+            link.ports().queueBlock (&event, 1, startTimeMs, rate);
         }
 
         const auto location = ownBanks.getCurrentLocation();
@@ -76,7 +76,7 @@ void MidiCntrState::handleHostMidi (const juce::MidiBuffer& midiMessages)
         if (isController && data1 == MidiControllers::bankSelect)
         {
             if (data2 != location.bank)
-                selectProgram (data2, location.program, true, false);
+                link.selectProgram (data2, location.program, true, false);
         }
         else if (isController)
         {
@@ -86,7 +86,7 @@ void MidiCntrState::handleHostMidi (const juce::MidiBuffer& midiMessages)
         else if (isProgramChange)
         {
             if (data1 != location.program)
-                selectProgram (location.bank, data1, true, false);
+                link.selectProgram (location.bank, data1, true, false);
         }
         else if (type == 0x90 && size >= 3 && data2 > 0)
         {

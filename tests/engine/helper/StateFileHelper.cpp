@@ -61,7 +61,7 @@ int main (int argc, char** argv)
     }
 
     if (portsChanged)
-        state.savePortSettings();
+        state.synthLink().savePortSettings();
 
     return 0;
 }

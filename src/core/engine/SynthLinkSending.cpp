@@ -1,8 +1,11 @@
-// Everything the controller state sends to the synth.
-#include "core/engine/MidiCntrState.h"
+// The synth link: everything sent to the synth.
+#include "core/engine/SynthLink.h"
 
-#include "core/engine/MIDI_PORTS_Control.h"
+#include "core/engine/BankStore.h"
+#include "core/engine/EventHub.h"
+#include "core/engine/HostParameterIndex.h"
 #include "core/engine/MidiControllers.h"
+#include "core/engine/SettingsStore.h"
 #include "core/engine/StateEvent.h"
 #include "model/DsiPacking.h"
 
@@ -74,40 +77,41 @@ private:
 static_assert (MidiSendQueue::capacityBytes > Bank_Program::numSlots * MidiSendQueue::recordBytes (DsiPacking::programDumpSize));
 } // namespace
 
-void MidiCntrState::requestGlobalParameters()
+void SynthLink::requestGlobalParameters()
 {
     synthOnline = false;
-    hub.postEvent (StateEventKind::synthOffline);
+    events.postEvent (StateEventKind::synthOffline);
 
     const auto request = makeGlobalParametersRequest();
     sendSysEx (request.data(), (int) request.size());
 }
 
-void MidiCntrState::requestProgram (int kind, int bank, int program)
+void SynthLink::requestProgram (int bank, int program)
 {
-    if (! ports->isOutputOpen())
+    if (! portsPtr->isOutputOpen())
         return;
 
-    if (kind == 5)
-    {
-        const auto request = makeProgramRequest (bank, program);
-        sendSysEx (request.data(), (int) request.size());
-    }
-    else if (kind == 6)
-    {
-        const auto request = makeEditBufferRequest();
-        sendSysEx (request.data(), (int) request.size());
-    }
+    const auto request = makeProgramRequest (bank, program);
+    sendSysEx (request.data(), (int) request.size());
 }
 
-void MidiCntrState::sendParameterNrpn (int nrpn, int value, int delayMs, double hostSampleRate)
+void SynthLink::requestEditBuffer()
 {
-    if (! ports->isOutputOpen())
+    if (! portsPtr->isOutputOpen())
+        return;
+
+    const auto request = makeEditBufferRequest();
+    sendSysEx (request.data(), (int) request.size());
+}
+
+void SynthLink::sendParameterNrpn (int nrpn, int value, int delayMs, double hostSampleRate)
+{
+    if (! portsPtr->isOutputOpen())
         return;
 
     const int msb = value / 128;
     const int lsb = value % 128;
-    const int channel = ownSettings.getMidiChannel();
+    const int channel = settings.getMidiChannel();
 
     const juce::SpinLock::ScopedLockType sl (nrpnLock);
 
@@ -135,9 +139,9 @@ void MidiCntrState::sendParameterNrpn (int nrpn, int value, int delayMs, double 
     }
 
     const bool delayed = delayMs > 0;
-    const bool sent = delayed ? messages.queue (*ports, juce::Time::getMillisecondCounterHiRes() + delayMs,
+    const bool sent = delayed ? messages.queue (*portsPtr, juce::Time::getMillisecondCounterHiRes() + delayMs,
                                                 hostSampleRate > 0.0 ? hostSampleRate : 1000.0)
-                              : messages.queueNow (*ports);
+                              : messages.queueNow (*portsPtr);
 
     if (! sent)
         return;     // the output closed meanwhile: the synth got nothing, so nothing changed
@@ -148,30 +152,36 @@ void MidiCntrState::sendParameterNrpn (int nrpn, int value, int delayMs, double 
     lastSentLsb = lsb;
 }
 
-void MidiCntrState::selectProgram (int bank, int program, bool sendMidi, bool notifyHost)
+void SynthLink::forgetSentNrpn() noexcept
 {
-    ownBanks.setCurrentLocation (bank, program);
+    const juce::SpinLock::ScopedLockType sl (nrpnLock);
+    lastSentNrpn = -1;
+}
+
+void SynthLink::selectProgram (int bank, int program, bool sendMidi, bool notifyHost)
+{
+    banks.setCurrentLocation (bank, program);
 
     // A bank or program the synth does not have (a controller 32 from the synth can name any
     // bank) leaves the edit buffer as it is.
-    if (ownBanks.isSynthBank (bank) && juce::isPositiveAndBelow (program, Bank_Program::numSlots)
-        && ownBanks.hasBanks())
+    if (banks.isSynthBank (bank) && juce::isPositiveAndBelow (program, Bank_Program::numSlots)
+        && banks.hasBanks())
     {
         std::array<juce::uint8, ProgramImage::size> image;
-        ownBanks.synthBank (bank).copyProgram (program, image.data(), image.size());
-        ownBanks.pluginBank().setEditBuffer (image.data(), image.size());
-        hub.postEvent (StateEventKind::editBufferLoaded);
+        banks.synthBank (bank).copyProgram (program, image.data(), image.size());
+        banks.pluginBank().setEditBuffer (image.data(), image.size());
+        events.postEvent (StateEventKind::editBufferLoaded);
     }
 
     if (notifyHost)
     {
-        hub.queueHostChange (HostParameterIndex::bank, bank);
-        hub.queueHostChange (HostParameterIndex::program, program);
+        events.queueHostChange (HostParameterIndex::bank, bank);
+        events.queueHostChange (HostParameterIndex::program, program);
     }
 
     if (sendMidi)
     {
-        const int channel = ownSettings.getMidiChannel();
+        const int channel = settings.getMidiChannel();
         ShortMessages messages;
 
         if (isSendableChannel (channel))
@@ -180,11 +190,11 @@ void MidiCntrState::selectProgram (int bank, int program, bool sendMidi, bool no
         if (juce::isPositiveAndBelow (program, 128))
             messages.addProgramChange (channel, program);
 
-        messages.queueNow (*ports);
+        messages.queueNow (*portsPtr);
     }
 }
 
-void MidiCntrState::sendNoteOn (int channel, int note, int velocity)
+void SynthLink::sendNoteOn (int channel, int note, int velocity)
 {
     if (! juce::isPositiveAndBelow (note, 128) || ! isSendableChannel (channel))
         return;
@@ -192,22 +202,22 @@ void MidiCntrState::sendNoteOn (int channel, int note, int velocity)
     ShortMessages messages;
     messages.add ({ (juce::uint8) (0x90 | channelNibble (channel)), (juce::uint8) note,
                     (juce::uint8) juce::jmin (velocity & 0xff, 0x7f) }, 3);
-    messages.queueNow (*ports);
+    messages.queueNow (*portsPtr);
 }
 
-void MidiCntrState::sendNoteOff (int channel, int note)
+void SynthLink::sendNoteOff (int channel, int note)
 {
     if (! juce::isPositiveAndBelow (note, 128) || ! isSendableChannel (channel))
         return;
 
     ShortMessages messages;
     messages.add ({ (juce::uint8) (0x80 | channelNibble (channel)), (juce::uint8) note, 0 }, 3);
-    messages.queueNow (*ports);
+    messages.queueNow (*portsPtr);
 }
 
-void MidiCntrState::sendNrpn (int nrpn, int value)
+void SynthLink::sendNrpn (int nrpn, int value)
 {
-    const int channel = ownSettings.getMidiChannel();
+    const int channel = settings.getMidiChannel();
 
     ShortMessages messages;
     messages.addController (channel, nrpnMsb, nrpn / 128);
@@ -217,11 +227,11 @@ void MidiCntrState::sendNrpn (int nrpn, int value)
 
     const juce::SpinLock::ScopedLockType sl (nrpnLock);
 
-    if (messages.queueNow (*ports))
+    if (messages.queueNow (*portsPtr))
         lastSentNrpn = -1;
 }
 
-void MidiCntrState::sendController (int channel, int controller, int value)
+void SynthLink::sendController (int channel, int controller, int value)
 {
     if (! isSendableChannel (channel))
         return;
@@ -233,16 +243,16 @@ void MidiCntrState::sendController (int channel, int controller, int value)
     {
         const juce::SpinLock::ScopedLockType sl (nrpnLock);
 
-        if (messages.queueNow (*ports))
+        if (messages.queueNow (*portsPtr))
             lastSentNrpn = -1;
 
         return;
     }
 
-    messages.queueNow (*ports);
+    messages.queueNow (*portsPtr);
 }
 
-void MidiCntrState::sendPitchWheel (int channel, int value)
+void SynthLink::sendPitchWheel (int channel, int value)
 {
     if (! isSendableChannel (channel))
         return;
@@ -250,30 +260,30 @@ void MidiCntrState::sendPitchWheel (int channel, int value)
     ShortMessages messages;
     messages.add ({ (juce::uint8) (0xe0 | channelNibble (channel)), (juce::uint8) (value & 0x7f),
                     (juce::uint8) ((value / 128) & 0x7f) }, 3);
-    messages.queueNow (*ports);
+    messages.queueNow (*portsPtr);
 }
 
-void MidiCntrState::sendSysEx (const juce::uint8* bytes, int size)
+void SynthLink::sendSysEx (const juce::uint8* bytes, int size)
 {
     if (bytes == nullptr || size <= 0)
         return;
 
     // The same queue as every other message, so it keeps its place among them.
     const MidiSendQueue::Event event { bytes, size, 0 };
-    ports->sendBlock (&event, 1, MIDI_PORTS_Control::now(), 1000.0);
+    portsPtr->sendBlock (&event, 1, MIDI_PORTS_Control::now(), 1000.0);
 }
 
-void MidiCntrState::sendChannelPressure (int channel, int value)
+void SynthLink::sendChannelPressure (int channel, int value)
 {
     if (! isSendableChannel (channel))
         return;
 
     ShortMessages messages;
     messages.add ({ (juce::uint8) (0xd0 | channelNibble (channel)), (juce::uint8) (value & 0x7f), 0 }, 2);
-    messages.queueNow (*ports);
+    messages.queueNow (*portsPtr);
 }
 
-void MidiCntrState::sendAftertouch (int channel, int note, int value)
+void SynthLink::sendAftertouch (int channel, int note, int value)
 {
     if (! isSendableChannel (channel))
         return;
@@ -281,5 +291,5 @@ void MidiCntrState::sendAftertouch (int channel, int note, int value)
     ShortMessages messages;
     messages.add ({ (juce::uint8) (0xa0 | channelNibble (channel)), (juce::uint8) (note & 0x7f),
                     (juce::uint8) (value & 0x7f) }, 3);
-    messages.queueNow (*ports);
+    messages.queueNow (*portsPtr);
 }

@@ -1,8 +1,14 @@
-// Everything that arrives from the synth on the open MIDI input.
-#include "core/engine/MidiCntrState.h"
+// The synth receiver: everything that arrives from the synth on the open MIDI input.
+#include "core/engine/SynthReceiver.h"
 
+#include "core/engine/BankStore.h"
+#include "core/engine/EventHub.h"
+#include "core/engine/MidiCntrState.h"      // BankTransferState
 #include "core/engine/MidiControllers.h"
+#include "core/engine/SettingsStore.h"
+#include "core/engine/SynthLink.h"
 #include "model/DsiPacking.h"
+#include "model/ParameterTables.h"
 
 namespace
 {
@@ -47,7 +53,13 @@ bool isWholeChannelMessage (const juce::uint8* bytes, int size) noexcept
 } // namespace
 
 //==============================================================================
-void MidiCntrState::handleIncomingMidiMessage (juce::MidiInput*, const juce::MidiMessage& message)
+SynthReceiver::SynthReceiver (SynthLink& l, SettingsStore& s, BankStore& b, EventHub& e,
+                              const ParameterTables& t, BankTransferWatch w)
+    : link (l), settings (s), banks (b), events (e), tables (t), transfer (w)
+{
+}
+
+void SynthReceiver::handleIncomingMidiMessage (juce::MidiInput*, const juce::MidiMessage& message)
 {
     takeNrpnReceiveReset();
 
@@ -74,7 +86,7 @@ void MidiCntrState::handleIncomingMidiMessage (juce::MidiInput*, const juce::Mid
     assembleSysex (bytes, size);
 }
 
-void MidiCntrState::takeNrpnReceiveReset() noexcept
+void SynthReceiver::takeNrpnReceiveReset() noexcept
 {
     // Only this thread writes the registers: another one asks, and it is done here.
     static_assert (noReceivedNrpn * 128 + noReceivedNrpn >= firstGlobalNrpn + numGlobalNrpns,
@@ -87,12 +99,12 @@ void MidiCntrState::takeNrpnReceiveReset() noexcept
     }
 }
 
-void MidiCntrState::handlePartialSysexMessage (juce::MidiInput*, const juce::uint8*, int, double)
+void SynthReceiver::handlePartialSysexMessage (juce::MidiInput*, const juce::uint8*, int, double)
 {
     // The input delivers the whole message once its F7 has arrived.
 }
 
-void MidiCntrState::handleChannelMessage (const juce::uint8* bytes)
+void SynthReceiver::handleChannelMessage (const juce::uint8* bytes)
 {
     const juce::uint8 status = bytes[0];
     const int channel = (status & 0x0F) + 1;
@@ -107,7 +119,7 @@ void MidiCntrState::handleChannelMessage (const juce::uint8* bytes)
             if (d2 > 0)
             {
                 mirrorIncomingMidi (message);
-                hub.postEvent (StateEventKind::noteOn, channel, d1, d2);
+                events.postEvent (StateEventKind::noteOn, channel, d1, d2);
                 break;
             }
 
@@ -115,12 +127,12 @@ void MidiCntrState::handleChannelMessage (const juce::uint8* bytes)
 
         case 0x80:
             mirrorIncomingMidi (message);
-            hub.postEvent (StateEventKind::noteOff, channel, d1, 0);
+            events.postEvent (StateEventKind::noteOff, channel, d1, 0);
             break;
 
         case 0xE0:
             mirrorIncomingMidi (message);
-            hub.postEvent (StateEventKind::pitchWheel, channel, 0, d2);
+            events.postEvent (StateEventKind::pitchWheel, channel, 0, d2);
             break;
 
         case 0xA0:
@@ -131,7 +143,7 @@ void MidiCntrState::handleChannelMessage (const juce::uint8* bytes)
         case 0xC0:
             // Loads the editor's copy of that program; the synth is not asked for it.
             mirrorIncomingMidi (message);
-            selectProgram (ownBanks.getCurrentLocation().bank, d1, false, false);
+            link.selectProgram (banks.getCurrentLocation().bank, d1, false, false);
             break;
 
         case 0xB0:
@@ -139,7 +151,7 @@ void MidiCntrState::handleChannelMessage (const juce::uint8* bytes)
             {
                 case MidiControllers::modWheel:
                     mirrorIncomingMidi (message);
-                    hub.postEvent (StateEventKind::controller, channel, MidiControllers::modWheel, d2);
+                    events.postEvent (StateEventKind::controller, channel, MidiControllers::modWheel, d2);
                     break;
 
                 case MidiControllers::dataEntryMsb:  rxDataMsb = (juce::uint8) d2; break;
@@ -147,7 +159,7 @@ void MidiCntrState::handleChannelMessage (const juce::uint8* bytes)
                 case MidiControllers::nrpnMsb:       rxNrpnMsb = (juce::uint8) d2; break;
 
                 case MidiControllers::bankSelect:
-                    ownBanks.setCurrentBank (d2);
+                    banks.setCurrentBank (d2);
                     mirrorIncomingMidi (message);
                     break;
 
@@ -166,7 +178,7 @@ void MidiCntrState::handleChannelMessage (const juce::uint8* bytes)
     }
 }
 
-void MidiCntrState::applyReceivedNrpn()
+void SynthReceiver::applyReceivedNrpn()
 {
     const int number = rxNrpnMsb * 128 + rxNrpnLsb;
     const int value = rxDataMsb * 128 + rxDataLsb;
@@ -181,8 +193,8 @@ void MidiCntrState::applyReceivedNrpn()
 
             if (juce::isPositiveAndBelow (index, SettingsStore::numGlobalParams))
             {
-                ownSettings.setGlobalParam (index, value);
-                hub.postEvent (StateEventKind::globalParameterChanged, 0, 0, index);
+                settings.setGlobalParam (index, value);
+                events.postEvent (StateEventKind::globalParameterChanged, 0, 0, index);
             }
         }
 
@@ -191,11 +203,11 @@ void MidiCntrState::applyReceivedNrpn()
 
     // The result may lie beyond the tables and the program image (up to 379): it is only
     // passed on as a host index, which the processor checks.
-    hub.queueHostChange (tables.parameterForReceivedNrpn (number), value);
+    events.queueHostChange (tables.parameterForReceivedNrpn (number), value);
 }
 
 //==============================================================================
-void MidiCntrState::assembleSysex (const juce::uint8* bytes, int size)
+void SynthReceiver::assembleSysex (const juce::uint8* bytes, int size)
 {
     for (int i = 0; i < size; ++i)
     {
@@ -242,7 +254,7 @@ void MidiCntrState::assembleSysex (const juce::uint8* bytes, int size)
     }
 }
 
-void MidiCntrState::handleSysex (const juce::uint8* data, int size)
+void SynthReceiver::handleSysex (const juce::uint8* data, int size)
 {
     if (data == nullptr || size < 4)
         return;
@@ -270,32 +282,33 @@ void MidiCntrState::handleSysex (const juce::uint8* data, int size)
     }
 }
 
-void MidiCntrState::handleGlobalDump (const juce::uint8* data, int size)
+void SynthReceiver::handleGlobalDump (const juce::uint8* data, int size)
 {
     // F0 01 27 0F, then each value as a low and a high nibble, then F7. Only whole pairs
     // before the F7 are values.
     const int numValues = juce::jmin (juce::jmax (0, (size - 5) / 2), SettingsStore::numGlobalParams);
 
     for (int i = 0; i < numValues; ++i)
-        ownSettings.setGlobalParam (i, data[4 + 2 * i] + 16 * data[5 + 2 * i]);
+        settings.setGlobalParam (i, data[4 + 2 * i] + 16 * data[5 + 2 * i]);
 
-    synthOnline = true;
+    link.setSynthOnline (true);
 
-    if (scanActive)
+    if (link.isScanActive())
     {
         // The connection check found the synth: remember the step that reached it. The
         // message thread writes the file.
-        auto& settings = ownSettings.settings();
-        const juce::ScopedLock sl (settings.getLock());
-        settings.setItem (SettingsList::scanRoundItem, juce::String (scanRound.load()));
-        settings.setItem (SettingsList::scanAttemptItem, juce::String (scanAttempt.load()));
-        ownSettings.requestSave();
+        const auto step = link.getScanStep();
+        auto& list = settings.settings();
+        const juce::ScopedLock sl (list.getLock());
+        list.setItem (SettingsList::scanRoundItem, juce::String (step.round));
+        list.setItem (SettingsList::scanAttemptItem, juce::String (step.attempt));
+        settings.requestSave();
     }
 
-    hub.postEvent (StateEventKind::synthOnline);
+    events.postEvent (StateEventKind::synthOnline);
 }
 
-void MidiCntrState::handleProgramDump (const juce::uint8* data, int size)
+void SynthReceiver::handleProgramDump (const juce::uint8* data, int size)
 {
     if (data == nullptr)
         return;
@@ -320,31 +333,31 @@ void MidiCntrState::handleProgramDump (const juce::uint8* data, int size)
     const auto offset = isProgramDump ? DsiPacking::programDumpDataOffset : DsiPacking::editBufferDumpDataOffset;
     const auto image = unpackDsiData (data + offset, (size_t) DsiPacking::packedSize);
 
-    const auto transfer = bankTransfer.load();
+    const auto where = transfer.state.load();
 
-    if (isProgramDump && transfer.receiveMode)
+    if (isProgramDump && where.receiveMode)
     {
-        ownBanks.synthBank (bank).setProgram (program, image);
-        transferBank = bank;
-        transferSlot = program;
+        banks.synthBank (bank).setProgram (program, image);
+        transfer.bank = bank;
+        transfer.slot = program;
 
-        if (! transfer.running)
+        if (! where.running)
             return;
 
-        hub.postEvent (StateEventKind::bankTransferProgress, 0, bank, program);
+        events.postEvent (StateEventKind::bankTransferProgress, 0, bank, program);
 
         if (program < Bank_Program::numSlots - 1)
         {
-            requestProgram (5, bank, program + 1);
+            link.requestProgram (bank, program + 1);
         }
-        else if (transfer.kind == BankTransferKind::receiveAllBanks && bank < BankStore::numSynthBanks - 1)
+        else if (where.kind == BankTransferKind::receiveAllBanks && bank < BankStore::numSynthBanks - 1)
         {
-            requestProgram (5, bank + 1, 0);
+            link.requestProgram (bank + 1, 0);
         }
         else
         {
-            hub.postEvent (StateEventKind::programStored);
-            hub.postEvent (StateEventKind::bankTransferEnded);
+            events.postEvent (StateEventKind::programStored);
+            events.postEvent (StateEventKind::bankTransferEnded);
         }
 
         return;
@@ -352,17 +365,17 @@ void MidiCntrState::handleProgramDump (const juce::uint8* data, int size)
 
     if (isProgramDump)
     {
-        ownBanks.setCurrentLocation (bank, program);
-        ownBanks.synthBank (bank).setProgram (program, image);
-        hub.postEvent (StateEventKind::programStored);
+        banks.setCurrentLocation (bank, program);
+        banks.synthBank (bank).setProgram (program, image);
+        events.postEvent (StateEventKind::programStored);
     }
 
-    ownBanks.pluginBank().setEditBuffer (image);
-    hub.postEvent (StateEventKind::editBufferLoaded);
+    banks.pluginBank().setEditBuffer (image);
+    events.postEvent (StateEventKind::editBufferLoaded);
 }
 
 //==============================================================================
-void MidiCntrState::mirrorIncomingMidi (const juce::MidiMessage& message)
+void SynthReceiver::mirrorIncomingMidi (const juce::MidiMessage& message)
 {
     const auto* bytes = message.getRawData();
     const int size = message.getRawDataSize();
@@ -377,12 +390,12 @@ void MidiCntrState::mirrorIncomingMidi (const juce::MidiMessage& message)
     switch (bytes[0] & 0xF0)
     {
         case 0x80:
-        case 0x90:  hub.getHostNotes().add (message, (juce::int64) juce::Time::getMillisecondCounterHiRes()); break;
-        case 0xB0:  hub.queueHostChange (HostParameterIndex::firstController + d1, d2); break;
-        case 0xA0:  hub.queueHostChange (HostParameterIndex::firstAftertouch + d1, d2); break;
-        case 0xD0:  hub.queueHostChange (HostParameterIndex::channelPressure, d1); break;
-        case 0xE0:  hub.queueHostChange (HostParameterIndex::pitchBend, d2 * 128 + d1); break;
-        case 0xC0:  hub.queueHostChange (HostParameterIndex::program, d1); break;
+        case 0x90:  events.getHostNotes().add (message, (juce::int64) juce::Time::getMillisecondCounterHiRes()); break;
+        case 0xB0:  events.queueHostChange (HostParameterIndex::firstController + d1, d2); break;
+        case 0xA0:  events.queueHostChange (HostParameterIndex::firstAftertouch + d1, d2); break;
+        case 0xD0:  events.queueHostChange (HostParameterIndex::channelPressure, d1); break;
+        case 0xE0:  events.queueHostChange (HostParameterIndex::pitchBend, d2 * 128 + d1); break;
+        case 0xC0:  events.queueHostChange (HostParameterIndex::program, d1); break;
         default:    break;
     }
 }
