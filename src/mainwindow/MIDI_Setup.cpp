@@ -156,7 +156,7 @@ MIDI_Setup::~MIDI_Setup()
     closeGlobalSettings();
 
     // However the panel closes, the ports chosen meanwhile are kept for the next start.
-    state.loadSavePortSettings (1);
+    state.savePortSettings();
 }
 
 //==============================================================================
@@ -225,7 +225,7 @@ void MIDI_Setup::choosePort (bool isInput, int choice)
     (isInput ? inputChoice : outputChoice) = choice;
     (isInput ? inputOpen : outputOpen) = isInput ? state.ports->isInputOpen() : state.ports->isOutputOpen();
 
-    state.loadSavePortSettings (1);
+    state.savePortSettings();
     askSynthAndSaveSettings();
 
     const int w = juce::jmin (getWidth(), 790) - 40;
@@ -267,7 +267,7 @@ void MIDI_Setup::applySysexMenuResult (int result)
     if (result == sysexDefaultItem || result == sysex256Item)
     {
         state.ports->setSysexSizeChoice (result - 1);
-        state.loadSavePortSettings (1);
+        state.savePortSettings();
     }
 
     sysexLabel->text = sysexLabelText (state.ports->getSysexSizeChoice());
@@ -367,7 +367,7 @@ void MIDI_Setup::switchClicked (Check_But& box)
 void MIDI_Setup::askSynthAndSaveSettings()
 {
     state.requestGlobalParameters();
-    state.settingsStore().loadSaveSettings (1);
+    state.settingsStore().saveSettingsFile();
 }
 
 void MIDI_Setup::report (int code, int newValue)
@@ -397,7 +397,7 @@ void MIDI_Setup::qevbutChanged (QevBut* button)
     if (button == okButton.get())
     {
         askSynthAndSaveSettings();
-        state.loadSavePortSettings (1);
+        state.savePortSettings();
         report (MidiSetupCommand::ok, value);
     }
     else if (button == globalsButton.get())

@@ -123,7 +123,7 @@ int ProgramCommands::repairedPresetSlot()
 //==============================================================================
 void ProgramCommands::requestEditBuffer()
 {
-    state.requestProgram (6, 0, 0);
+    state.requestEditBuffer();
 }
 
 void ProgramCommands::sendEditBuffer()

@@ -101,7 +101,7 @@ TEST_F (ProcessorHostSync, EveryWayTheEditBufferIsReplacedReachesTheHost)
                 TestSynthesizer::Image image {};
                 std::copy (source.begin(), source.end(), image.begin());
                 synth.setEditBuffer (image);
-                p.getMidiCntrState().requestProgram (6, 0, 0);
+                p.getMidiCntrState().requestEditBuffer();
                 link.pump();
             } },
         { "a program chosen on the synth", false, [this] (VelkorAudioProcessor&)

@@ -128,7 +128,7 @@ TEST_F (MidiPorts, SavingWritesTheNamesAndTheSysexChoice)
     state->settingsStore().setPortName (1, "Synth Out");
     state->ports->setSysexSizeChoice (256);
 
-    state->loadSavePortSettings (1);
+    state->savePortSettings();
 
     EXPECT_EQ (readBytes (portsFile()), portsFileText ("Synth In", "Synth Out", "256"));
 }

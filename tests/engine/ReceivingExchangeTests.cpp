@@ -19,14 +19,14 @@ protected:
     /** What the main window does when the user starts a bank receive. */
     void startBankReceive (BankTransferKind kind, int bank)
     {
-        state->bankTransfer = { true, true, kind };
-        state->requestProgram (5, bank, 0);
+        state->bankStore().setTransfer ({ true, true, kind });
+        state->requestProgram (bank, 0);
     }
 
     /** What the main window does when the transfer ends or is cancelled. */
     void endBankReceive()
     {
-        state->bankTransfer = BankTransferState();
+        state->bankStore().setTransfer (BankTransferState());
     }
 
     void expectBankEqualsSynth (int bank)
@@ -56,7 +56,7 @@ TEST_F (ReceivingExchanges, TheEditBufferIsReceived)
     synth.setEditBuffer (image);
     const auto bankBefore = state->bankStore().synthBank (0).getBankData();
 
-    state->requestProgram (6, 0, 0);
+    state->requestEditBuffer();
     link->pump();
 
     EXPECT_EQ (sentSysex(), (std::vector<Bytes> { editBufferRequest }));
@@ -68,7 +68,7 @@ TEST_F (ReceivingExchanges, TheEditBufferIsReceived)
 
 TEST_F (ReceivingExchanges, AProgramOutsideABankReceiveIsStoredAndEdited)
 {
-    state->requestProgram (5, 1, 9);
+    state->requestProgram (1, 9);
     link->pump();
 
     const auto expected = bytesOf (synth.getProgram (1, 9));
@@ -96,8 +96,7 @@ TEST_F (ReceivingExchanges, OneBankIsReceivedProgramByProgram)
     EXPECT_EQ (sentSysex(), requests);
     expectBankEqualsSynth (1);
     EXPECT_EQ (state->eventHub().takeEvents(), bankReceiveEvents ({ 1 }));
-    EXPECT_EQ (state->transferBank.load(), 1);
-    EXPECT_EQ (state->transferSlot.load(), 127);
+    EXPECT_EQ (state->bankStore().getLastTransferred(), (ProgramLocation { 1, 127 }));
 
     EXPECT_EQ (editBuffer(), editBefore) << "a bank receive leaves the edit buffer";
     EXPECT_EQ (state->bankStore().synthBank (0).getBankData(), bankA);
@@ -140,7 +139,7 @@ TEST_F (ReceivingExchanges, ABankReceiveWaitsForALostAnswerUntilCancelled)
     EXPECT_TRUE (state->eventHub().takeEvents().empty()) << "no time-out ends it";
 
     endBankReceive();
-    state->requestProgram (5, 0, 41);
+    state->requestProgram (0, 41);
     link->pump();
 
     const auto expected = bytesOf (synth.getProgram (0, 41));
@@ -154,8 +153,8 @@ TEST_F (ReceivingExchanges, DumpsDuringABankReceiveThatIsNoLongerRunningAreStore
 {
     // The transfer ended while bankReceiveMode was still set: the dump is kept, nothing more
     // is asked for or reported.
-    state->bankTransfer = { false, true, BankTransferKind::none };
-    state->requestProgram (5, 2, 100);
+    state->bankStore().setTransfer ({ false, true, BankTransferKind::none });
+    state->requestProgram (2, 100);
     link->pump();
 
     EXPECT_EQ (bankProgram (2, 100), bytesOf (synth.getProgram (2, 100)));
@@ -233,7 +232,7 @@ TEST_F (ReceivingExchanges, AProgramSentToTheSynthComesBackUnchanged)
 
     state->bankStore().synthBank (1).setProgram (64, TestSynthesizer::makeTestProgram (0, 0).data(), 256);
     state->eventHub().takeEvents();
-    state->requestProgram (5, 1, 64);
+    state->requestProgram (1, 64);
     link->pump();
 
     EXPECT_EQ (bankProgram (1, 64), bytesOf (image));
@@ -251,7 +250,7 @@ TEST_F (ReceivingExchanges, AnAnswerInPiecesOfAnySizeIsAssembled)
         synth.setEditBuffer (image);
         synth.splitNextAnswer (chunk);
 
-        state->requestProgram (6, 0, 0);
+        state->requestEditBuffer();
         link->pump();
 
         EXPECT_EQ (editBuffer(), bytesOf (image)) << "pieces of " << chunk;
@@ -277,7 +276,7 @@ TEST_F (ReceivingExchanges, RealtimeBytesInsideADumpAreSkipped)
         synth.setEditBuffer (image);
         synth.interleaveInNextAnswer (150, juce::MidiMessage (realtime));
 
-        state->requestProgram (6, 0, 0);
+        state->requestEditBuffer();
         link->pump();
 
         EXPECT_EQ (editBuffer(), bytesOf (image)) << std::hex << (int) realtime;
@@ -300,7 +299,7 @@ TEST_F (ReceivingExchanges, AChannelMessageInsideADumpEndsIt)
     synth.setEditBuffer (distinctImage (1));
     synth.interleaveInNextAnswer (150, juce::MidiMessage::noteOn (1, 60, (juce::uint8) 90));
 
-    state->requestProgram (6, 0, 0);
+    state->requestEditBuffer();
     link->pump();
 
     EXPECT_EQ (editBuffer(), before);
@@ -311,7 +310,7 @@ TEST_F (ReceivingExchanges, AChannelMessageInsideADumpEndsIt)
     // The next answer comes whole again.
     const auto image = distinctImage (2);
     synth.setEditBuffer (image);
-    state->requestProgram (6, 0, 0);
+    state->requestEditBuffer();
     link->pump();
     EXPECT_EQ (editBuffer(), bytesOf (image));
 }
@@ -322,7 +321,7 @@ TEST_F (ReceivingExchanges, ATruncatedAnswerLoadsNothingAndTheNextOneReplacesIt)
     synth.setEditBuffer (distinctImage (1));
     synth.truncateNextAnswer (200);
 
-    state->requestProgram (6, 0, 0);
+    state->requestEditBuffer();
     link->pump();
 
     EXPECT_EQ (editBuffer(), before);
@@ -331,7 +330,7 @@ TEST_F (ReceivingExchanges, ATruncatedAnswerLoadsNothingAndTheNextOneReplacesIt)
 
     const auto image = distinctImage (2);
     synth.setEditBuffer (image);
-    state->requestProgram (6, 0, 0);
+    state->requestEditBuffer();
     link->pump();
 
     EXPECT_EQ (editBuffer(), bytesOf (image));

@@ -101,7 +101,7 @@ TEST_F (Sending, WithNoOutputNothingIsSentAndTheRepeatStateStays)
     state->choosePort (false, 0);   // close the output
     sendParameter (20, 65);
     state->sendNoteOn (1, 60, 100);
-    state->requestProgram (6, 0, 0);
+    state->requestEditBuffer();
     EXPECT_TRUE (sent().empty());
 
     openOutput();
@@ -167,9 +167,8 @@ TEST_F (Sending, HostPressureAndAftertouchGoOutOnTheSynthsChannel)
 
 TEST_F (Sending, RequestsAreTheSynthsSysEx)
 {
-    state->requestProgram (5, 2, 127);
-    state->requestProgram (6, 1, 1);
-    state->requestProgram (7, 1, 1);    // no such request
+    state->requestProgram (2, 127);
+    state->requestEditBuffer();
     EXPECT_EQ (sent(), (std::vector<Bytes> { { 0xf0, 0x01, 0x27, 0x05, 0x02, 0x7f, 0xf7 },
                                              { 0xf0, 0x01, 0x27, 0x06, 0xf7 } }));
 
@@ -204,8 +203,8 @@ TEST_F (Sending, SelectProgramLoadsTheSlotTellsTheHostAndTheSynth)
 
     const auto changes = state->eventHub().takeHostChanges();
     ASSERT_EQ (changes.size(), 2);
-    EXPECT_EQ (changes[0], (HostChange) (217 * 65536 + 1));
-    EXPECT_EQ (changes[1], (HostChange) (184 * 65536 + 5));
+    EXPECT_EQ (changes[0], (HostChange { HostParameterIndex::bank, 1 }));
+    EXPECT_EQ (changes[1], (HostChange { HostParameterIndex::program, 5 }));
 
     EXPECT_EQ (sent(), (std::vector<Bytes> { { 0xb0, 0x20, 0x01 }, { 0xc0, 0x05 } }));
 
@@ -287,7 +286,7 @@ TEST_F (Sending, SysExKeepsItsPlaceAmongTheChannelMessages)
         state->sendController (1, 7, round);
         state->sendSysEx (static_cast<const juce::uint8*> (programDump.getData()), (int) programDump.getSize());
         state->sendNoteOn (1, 60, 100);
-        state->requestProgram (5, 2, round);
+        state->requestProgram (2, round);
         state->selectProgram (0, round, true, false);
         state->sendSysEx (static_cast<const juce::uint8*> (editBufferDump.getData()), (int) editBufferDump.getSize());
         state->sendPitchWheel (1, 8192);

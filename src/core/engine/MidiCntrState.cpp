@@ -4,8 +4,6 @@
 #include "core/engine/JuceMidiBackend.h"
 #include "core/engine/MidiDelay.h"
 
-static_assert (std::atomic<BankTransferState>::is_always_lock_free);
-
 //==============================================================================
 MidiCntrState::MidiCntrState (MidiCntrStateOptions options)
     : ownSettings (options.settingsFolder, options.hostIsLogic),
@@ -29,7 +27,7 @@ MidiCntrState::~MidiCntrState()
 
     if (initialised)
     {
-        ownSettings.loadSaveSettings (1);
+        ownSettings.saveSettingsFile();
         ownBanks.saveBankDataFile();
     }
 
@@ -50,7 +48,7 @@ void MidiCntrState::initialise (std::unique_ptr<Bank_Program> pluginBankToUse)
     initialised = true;
 
     ports = std::make_unique<MIDI_PORTS_Control> (*portBackend);
-    loadSavePortSettings (0);
+    loadPortSettings();
     reopenSavedPort (true);
     reopenSavedPort (false);
 
@@ -118,17 +116,10 @@ bool MidiCntrState::choosePortDevice (bool isInput, const juce::MidiDeviceInfo& 
 }
 
 //==============================================================================
-void MidiCntrState::loadSavePortSettings (int mode)
+void MidiCntrState::loadPortSettings()
 {
-    if (mode == 0)
-    {
-        if (const int sysexSize = ownSettings.loadPortsFile (ports->getSysexSizeChoice()); sysexSize != 0)
-            ports->setSysexSizeChoice (sysexSize);
-    }
-    else if (mode == 1)
-    {
-        savePortSettings();
-    }
+    if (const int sysexSize = ownSettings.loadPortsFile (ports->getSysexSizeChoice()); sysexSize != 0)
+        ports->setSysexSizeChoice (sysexSize);
 }
 
 void MidiCntrState::savePortSettings()

@@ -6,6 +6,7 @@
 #include "core/engine/EventHub.h"
 #include "core/engine/FileNotices.h"
 #include "core/engine/HostParameterIndex.h"
+#include "core/engine/HostTiming.h"
 #include "core/engine/MIDI_PORTS_Control.h"
 #include "core/engine/SettingsList.h"
 #include "core/engine/SettingsStore.h"
@@ -33,14 +34,6 @@ struct MidiCntrStateOptions
         the framework's host detection).
     */
     bool hostIsLogic = false;
-};
-
-/** Where a bank transfer stands; one atomic word, so that no thread sees half a change. */
-struct BankTransferState
-{
-    bool running = false;           // a receive or transmit is under way
-    bool receiveMode = false;       // program dumps go into their bank, not the edit buffer
-    BankTransferKind kind = BankTransferKind::none;
 };
 
 /** The controller state: the hub between the host, the editor and the synth.
@@ -79,6 +72,17 @@ public:
     BankStore& bankStore() noexcept                         { return ownBanks; }
     const BankStore& bankStore() const noexcept             { return ownBanks; }
 
+    /** The host's sample rate and block size as block processing last saw them (HostTiming
+        says who writes and who reads).
+    */
+    HostTiming& hostTiming() noexcept                       { return timing; }
+    const HostTiming& hostTiming() const noexcept           { return timing; }
+
+    /** The parameter tables: all zero until initialise() builds them, and never changed
+        after. Any thread, once built.
+    */
+    const ParameterTables& parameterTables() const noexcept { return tables; }
+
     /** Reads the settings (creating the file on a first start), sets the MIDI channel,
         builds the parameter tables, loads banks A, B and C from the bank data file or the
         factory banks, takes over the plug-in bank, reads the ports file and reopens the
@@ -99,11 +103,6 @@ public:
     //==============================================================================
     // The ports file, which keeps the port names (the settings store's) and the ports'
     // SysEx size choice. Message thread, and the constructor and destructor.
-
-    /** Mode 0 reads the ports file (SettingsStore::loadPortsFile) and takes the SysEx size
-        choice it names, mode 1 saves it (savePortSettings).
-    */
-    void loadSavePortSettings (int mode);
 
     /** Saves the port names and the SysEx size choice (SettingsStore::savePortsFile). */
     void savePortSettings();
@@ -141,8 +140,11 @@ public:
     */
     void requestGlobalParameters();
 
-    /** Kind 5 asks for program `program` of bank `bank`, kind 6 for the edit buffer. */
-    void requestProgram (int kind, int bank, int program);
+    /** Asks the synth for program `program` of bank `bank`. */
+    void requestProgram (int bank, int program);
+
+    /** Asks the synth for its edit buffer. */
+    void requestEditBuffer();
 
     /** One parameter change as an NRPN, skipping what the synth already has (the number, the
         value MSB). The repeat decision and the hand-over to the output happen under one lock,
@@ -241,10 +243,6 @@ public:
     */
     void requestNrpnReceiveReset() noexcept     { nrpnReceiveResetPending = true; }
 
-    /** Where a bank transfer stands: the bank and slot of the program it handled last. */
-    std::atomic<int> transferBank { 0 };
-    std::atomic<int> transferSlot { 0 };
-
 private:
     void takeNrpnReceiveReset() noexcept;
     void handleChannelMessage (const juce::uint8* bytes);
@@ -268,8 +266,7 @@ public:
     //   event hub's (EventHub), which says who touches which.
     // - The settings, their files and the options taken from them are the settings store's
     //   (SettingsStore), which says who may touch them. The current bank and program are
-    //   one atomic word in the bank store, and the state of a bank transfer is one too
-    //   (bankTransfer).
+    //   one atomic word in the bank store, and the state of a bank transfer is one too.
     // - Sends only copy into the ports' send queue; its thread hands them to the output
     //   under the ports' lock, which port changes take too, and devices are opened and
     //   closed outside it (MIDI_PORTS_Control).
@@ -281,19 +278,6 @@ public:
     //   copy at most, and it never takes a lock that file or device work holds.
 
     std::unique_ptr<MIDI_PORTS_Control> ports;
-
-    ParameterTables tables;
-
-    std::atomic<double> sampleRate { 44100.0 };
-    std::atomic<int> blockSize { 0 };
-    std::atomic<int> sampleRateCode { 0 };
-
-    std::atomic<bool> editorBuilt { false };
-
-    // The instrument build's clock activity (the controller build keeps it but never reads it).
-    std::atomic<bool> clockActivity { false };
-
-    std::atomic<BankTransferState> bankTransfer { BankTransferState() };
 
     // What the synth's NRPN registers hold after our last parameter send; nrpnLock guards
     // them together with the queueing of every message that may change those registers. A
@@ -311,6 +295,10 @@ public:
     std::atomic<int> scanAttempt { 0 };
 
 private:
+    /** Reads the ports file (SettingsStore::loadPortsFile) and takes the SysEx size choice
+        it names.
+    */
+    void loadPortSettings();
     void reopenSavedPort (bool isInput);
 
     // The services, built in this order (the bank store uses the settings store's folder and
@@ -319,6 +307,11 @@ private:
     SettingsStore ownSettings;
     EventHub hub;
     BankStore ownBanks;
+
+    // Built by initialise() before any port opens; only read after.
+    ParameterTables tables;
+
+    HostTiming timing;
 
     const std::shared_ptr<MidiPortBackend> portBackend;
     bool initialised = false;

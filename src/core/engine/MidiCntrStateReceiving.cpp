@@ -320,13 +320,12 @@ void MidiCntrState::handleProgramDump (const juce::uint8* data, int size)
     const auto offset = isProgramDump ? DsiPacking::programDumpDataOffset : DsiPacking::editBufferDumpDataOffset;
     const auto image = unpackDsiData (data + offset, (size_t) DsiPacking::packedSize);
 
-    const auto transfer = bankTransfer.load();
+    const auto transfer = ownBanks.getTransfer();
 
     if (isProgramDump && transfer.receiveMode)
     {
         ownBanks.synthBank (bank).setProgram (program, image);
-        transferBank = bank;
-        transferSlot = program;
+        ownBanks.noteTransferred (bank, program);
 
         if (! transfer.running)
             return;
@@ -335,11 +334,11 @@ void MidiCntrState::handleProgramDump (const juce::uint8* data, int size)
 
         if (program < Bank_Program::numSlots - 1)
         {
-            requestProgram (5, bank, program + 1);
+            requestProgram (bank, program + 1);
         }
         else if (transfer.kind == BankTransferKind::receiveAllBanks && bank < BankStore::numSynthBanks - 1)
         {
-            requestProgram (5, bank + 1, 0);
+            requestProgram (bank + 1, 0);
         }
         else
         {

@@ -83,21 +83,22 @@ void MidiCntrState::requestGlobalParameters()
     sendSysEx (request.data(), (int) request.size());
 }
 
-void MidiCntrState::requestProgram (int kind, int bank, int program)
+void MidiCntrState::requestProgram (int bank, int program)
 {
     if (! ports->isOutputOpen())
         return;
 
-    if (kind == 5)
-    {
-        const auto request = makeProgramRequest (bank, program);
-        sendSysEx (request.data(), (int) request.size());
-    }
-    else if (kind == 6)
-    {
-        const auto request = makeEditBufferRequest();
-        sendSysEx (request.data(), (int) request.size());
-    }
+    const auto request = makeProgramRequest (bank, program);
+    sendSysEx (request.data(), (int) request.size());
+}
+
+void MidiCntrState::requestEditBuffer()
+{
+    if (! ports->isOutputOpen())
+        return;
+
+    const auto request = makeEditBufferRequest();
+    sendSysEx (request.data(), (int) request.size());
 }
 
 void MidiCntrState::sendParameterNrpn (int nrpn, int value, int delayMs, double hostSampleRate)
