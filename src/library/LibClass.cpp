@@ -706,23 +706,19 @@ void LibClass::lastAnswer (int, int)
 }
 
 //==============================================================================
-void LibClass::listChanged (int code, int value)
+void LibClass::rowSelected (int)
 {
-    if (code == QevFile::listRebuiltCode)
-    {
-        if (value == QevFile::allCategoriesChanged)
-        {
-            for (int c = 0; c < ProgramImage::numSoundCategories; ++c)
-                categories.showCategoryCount (c, list.getCategoryCount (c));
-        }
-        else if (juce::isPositiveAndBelow (value, ProgramImage::numSoundCategories))
-        {
-            categories.showCategoryCount (value, list.getCategoryCount (value));
-        }
+    updateButtons();
+    applySelectedProgram();
+}
 
-        categories.showLibrarySize (list.getNumRecords());
-        showFilterHeading();
-    }
+void LibClass::listRebuilt()
+{
+    for (int c = 0; c < ProgramImage::numSoundCategories; ++c)
+        categories.showCategoryCount (c, list.getCategoryCount (c));
+
+    categories.showLibrarySize (list.getNumRecords());
+    showFilterHeading();
 
     updateButtons();
     applySelectedProgram();

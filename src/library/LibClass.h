@@ -201,7 +201,8 @@ public:
     void buttonEnter (LibBut* button, int id) override;
     void buttonExit (LibBut* button, int id) override;
 
-    void listChanged (int code, int value) override;
+    void rowSelected (int record) override;
+    void listRebuilt() override;
     void listDoubleClicked() override;
 
     void categorySelected (int index) override;

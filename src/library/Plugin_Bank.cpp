@@ -207,7 +207,7 @@ void Plugin_Bank::buttonExit (LibBut*, int)
     statusLine.setText ({}, juce::dontSendNotification);
 }
 
-void Plugin_Bank::listChanged (int, int)
+void Plugin_Bank::listChanged (PresetListPress)
 {
     updateButtons();
 
@@ -215,7 +215,7 @@ void Plugin_Bank::listChanged (int, int)
         makeSlotCurrent (list.getSelectedRecord());
 }
 
-void Plugin_Bank::listDoubleClicked (int, int)
+void Plugin_Bank::listDoubleClicked()
 {
     pressDone();
 }

@@ -199,8 +199,8 @@ public:
     void buttonEnter (LibBut* button, int id) override;
     void buttonExit (LibBut* button, int id) override;
 
-    void listChanged (int code, int value) override;
-    void listDoubleClicked (int code, int value) override;
+    void listChanged (PresetListPress press) override;
+    void listDoubleClicked() override;
 
 private:
     void showMenu (juce::PopupMenu menu, LibBut& button, void (Plugin_Bank::*apply) (int));

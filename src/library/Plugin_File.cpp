@@ -54,21 +54,21 @@ void Plugin_File::rowPressed (const juce::MouseEvent& e)
 {
     const juce::Component::SafePointer<Plugin_File> alive (this);
 
-    listeners.call (*this, [] (PlugFileListener& l) { l.listChanged (rowSelectedCode, 0); });
+    listeners.call (*this, [] (PlugFileListener& l) { l.listChanged (PresetListPress::rowSelected); });
 
     if (alive == nullptr)
         return;
 
     if (e.mods.isRightButtonDown() || e.mods.isCtrlDown())
     {
-        const int code = columnAt (e.x) >= 0 ? columnMenuCode : categoryMenuCode;
-        listeners.call (*this, [code] (PlugFileListener& l) { l.listChanged (code, 0); });
+        const auto press = columnAt (e.x) >= 0 ? PresetListPress::columnMenu : PresetListPress::categoryMenu;
+        listeners.call (*this, [press] (PlugFileListener& l) { l.listChanged (press); });
     }
 }
 
 void Plugin_File::doubleClicked()
 {
-    listeners.call (*this, [] (PlugFileListener& l) { l.listDoubleClicked (0, 0); });
+    listeners.call (*this, [] (PlugFileListener& l) { l.listDoubleClicked(); });
 }
 
 //==============================================================================

@@ -14,8 +14,8 @@ class VelkorAudioProcessor;
 
     The rows never change; what they show is read from the bank whenever the list paints,
     so a repaint is all a change of the bank needs. A press selects a row and tells the
-    listeners (rowSelectedCode), a right-button or ctrl press then also says where in the
-    row it was (columnMenuCode or categoryMenuCode), and a double click is passed on.
+    listeners (PresetListPress::rowSelected), a right-button or ctrl press then also says
+    where in the row it was (columnMenu or categoryMenu), and a double click is passed on.
 
     selectRow() follows the host's current program without telling anyone;
     copyProgramsFrom() fills the first slots of the plug-in bank from another bank.
@@ -26,13 +26,6 @@ class Plugin_File : public ScrollingProgramList
 {
 public:
     static constexpr int numRows = 128;
-
-    enum ChangeCode
-    {
-        rowSelectedCode = 65,
-        categoryMenuCode = 88,
-        columnMenuCode = 90
-    };
 
     /** The columns that a right-button or ctrl press tells apart: 0 < x < 50 the number,
         50 < x < 230 the name.

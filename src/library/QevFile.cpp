@@ -134,7 +134,7 @@ void QevFile::selectShownRecord (int record)
     if (row < 0 || ! selectRow (row))
         return;
 
-    listeners.call (*this, [this] (QevFileListener& l) { l.listChanged (rowSelectedCode, getSelectedRecord()); });
+    listeners.call (*this, [this] (QevFileListener& l) { l.rowSelected (getSelectedRecord()); });
 }
 
 //==============================================================================
@@ -210,7 +210,7 @@ void QevFile::setFilter (int mode)
 
     setRows (rows);
     recountCategories();
-    listeners.call (*this, [] (QevFileListener& l) { l.listChanged (listRebuiltCode, allCategoriesChanged); });
+    listeners.call (*this, [] (QevFileListener& l) { l.listRebuilt(); });
 }
 
 void QevFile::recountCategories()
@@ -234,7 +234,7 @@ int QevFile::getCategoryCount (int category) const noexcept
 //==============================================================================
 void QevFile::rowPressed (const juce::MouseEvent&)
 {
-    listeners.call (*this, [this] (QevFileListener& l) { l.listChanged (rowSelectedCode, getSelectedRecord()); });
+    listeners.call (*this, [this] (QevFileListener& l) { l.rowSelected (getSelectedRecord()); });
 }
 
 void QevFile::doubleClicked()

@@ -35,15 +35,6 @@ public:
     static constexpr int recordSize = ProgramImage::size;
     static constexpr int numCategoryCounters = 30;
 
-    enum ChangeCode
-    {
-        rowSelectedCode = 201,
-        listRebuiltCode = 202
-    };
-
-    /** The value of listRebuiltCode: every category count may have changed. */
-    static constexpr int allCategoriesChanged = 100;
-
     enum FilterMode
     {
         showAll = 0,
@@ -108,7 +99,7 @@ public:
         The image (zero where fewer than 256 bytes are given) is named as renameRecord does
         and appended unless the library holds the same record already; the list is
         refreshed in its mode and category. Then the row that shows the added record, or the
-        identical one found, is selected, scrolled into view and reported (rowSelectedCode);
+        identical one found, is selected, scrolled into view and reported (QevFileListener::rowSelected);
         when the filter hides it nothing is selected. Returns true when a record was
         appended.
     */
@@ -147,7 +138,7 @@ public:
 
     /** Rebuilds the shown list: every record (showAll, and any mode but showCategory) or
         those whose category byte is the filter category. Clears the selection, scrolls to
-        the top, recounts the categories and tells the listeners (listRebuiltCode, 100).
+        the top, recounts the categories and tells the listeners (QevFileListener::listRebuilt).
     */
     void setFilter (int mode);
 

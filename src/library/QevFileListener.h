@@ -9,11 +9,11 @@ class QevFileListener
 public:
     virtual ~QevFileListener() = default;
 
-    /** 201 (QevFile::rowSelectedCode): a row became selected; value is its record index.
-        202 (QevFile::listRebuiltCode): the shown list was rebuilt; value is 100 when every
-        category count may have changed, or the one category (0..25) whose count did.
-    */
-    virtual void listChanged (int code, int value) = 0;
+    /** A row became selected; record is the index of the record it shows. */
+    virtual void rowSelected (int record) = 0;
+
+    /** The shown list was rebuilt: every category count may have changed. */
+    virtual void listRebuilt() = 0;
 
     /** A double click on the list; the press before it has selected the row already. */
     virtual void listDoubleClicked() = 0;

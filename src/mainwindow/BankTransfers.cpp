@@ -26,7 +26,7 @@ BankTransfers::~BankTransfers()
     removeOverlay (true);
 
     // Nothing would end a transfer or its grace once the editor is gone.
-    state.bankTransfer = BankTransferState();
+    state.bankStore().setTransfer (BankTransferState());
 }
 
 int BankTransfers::numTransmitSteps (BankTransferKind kind) noexcept
@@ -36,7 +36,7 @@ int BankTransfers::numTransmitSteps (BankTransferKind kind) noexcept
 
 bool BankTransfers::isRunning() const noexcept
 {
-    return state.bankTransfer.load().running;
+    return state.bankStore().getTransfer().running;
 }
 
 //==============================================================================
@@ -60,7 +60,7 @@ bool BankTransfers::startTransfer (BankTransferKind kind, int bank)
     transfer.running = true;
     transfer.receiveMode = receive;
     transfer.kind = kind;
-    state.bankTransfer = transfer;
+    state.bankStore().setTransfer (transfer);
 
     overlay->setAlwaysOnTop (true);
     overlay->cancelButton.addChangeListener (this);
@@ -128,7 +128,7 @@ void BankTransfers::cancelTransfer()
     if (! isRunning())
         return;
 
-    const bool wasReceiving = state.bankTransfer.load().receiveMode;
+    const bool wasReceiving = state.bankStore().getTransfer().receiveMode;
     finish (wasReceiving);
 
     if (wasReceiving)
@@ -140,14 +140,14 @@ void BankTransfers::graceTimerCallback()
     graceTimer.stopTimer();
 
     if (! isRunning())
-        state.bankTransfer = BankTransferState();
+        state.bankStore().setTransfer (BankTransferState());
 }
 
 void BankTransfers::finish (bool keepReceiveMode)
 {
     BankTransferState transfer;
     transfer.receiveMode = keepReceiveMode;
-    state.bankTransfer = transfer;
+    state.bankStore().setTransfer (transfer);
 
     transmitKind = BankTransferKind::none;
     stopTransmitTimer();

@@ -367,7 +367,7 @@ void MIDI_Setup::switchClicked (Check_But& box)
 void MIDI_Setup::askSynthAndSaveSettings()
 {
     state.synthLink().requestGlobalParameters();
-    state.settingsStore().loadSaveSettings (1);
+    state.settingsStore().saveSettingsFile();
 }
 
 void MIDI_Setup::report (int code, int newValue)

@@ -70,7 +70,7 @@ MIDI_Sync::MIDI_Sync (MidiCntrState& s)
     // The settings as the controller state holds them. Every host edits the delay of its
     // sample rate; Logic edits the USER delay, which comes after the six rates.
     mode = state.settingsStore().getMidiDelayMode();
-    index = state.sampleRateCode.load();
+    index = state.hostTiming().getSampleRate().code;
 
     delays.resize (SettingsStore::numUserDelays);
 

@@ -40,14 +40,13 @@ MainComp::MainComp (VelkorAudioProcessor& p)
     if (state.settingsStore().wereSettingsDefaulted() && ! state.synthLink().isSynthOnline())
         showMidiScan (! state.synthLink().isScanActive());
 
-    state.editorBuilt = true;
+    built = true;
 }
 
 MainComp::~MainComp()
 {
     // Unregister first: from here on nothing reaches this component.
     state.eventHub().removeMidiCntrStateListener (this);
-    state.eventHub().removeStateListener (this);
 
     // The library window saves the library and silences its keys while the processor lives.
     libraryWindow.reset();
@@ -75,8 +74,7 @@ MainComp::~MainComp()
 
 void MainComp::buildComponents()
 {
-    state.eventHub().addStateListener (this);
-    state.bankTransfer = BankTransferState();
+    state.bankStore().setTransfer (BankTransferState());
 
     bankBrowser = std::make_unique<BankComp> (&processor);
     addChildComponent (*bankBrowser);
@@ -202,7 +200,7 @@ void MainComp::switchView (int newViewCode)
 
 void MainComp::resized()
 {
-    if (! state.editorBuilt)
+    if (! built)
         return;
 
     layoutComponents();

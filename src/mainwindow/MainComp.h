@@ -6,7 +6,6 @@
 #include "core/adapter/EditorSize.h"
 #include "core/engine/MidiCntrStateListener.h"
 #include "core/engine/StateEvent.h"
-#include "core/engine/stateListener.h"
 #include "mainwindow/FileMan.h"
 #include "mainwindow/ProgramCommands.h"
 #include "mainwindow/AppBar.h"
@@ -43,7 +42,7 @@ class SeqPanel;
     - qevbutChanged: buttons of child panels;
     - changeListenerCallback: the children's change messages (MainCompRouting.cpp);
     - showPanel: opening and closing the overlay panels (MainCompPanels.cpp);
-    - midiCntrStateChanged / stateChanged: the controller state's events, drained and shown
+    - midiCntrStateChanged: the controller state's events, drained and shown
       on every panel (MainCompEvents.cpp).
 
     The commands themselves live in classes of their own: ProgramCommands (single programs),
@@ -54,7 +53,6 @@ class SeqPanel;
 class MainComp : public juce::Component,
                  public qevbutListener,
                  public qevbutChangeListener,
-                 public stateListener,
                  public juce::ChangeListener,
                  public MidiCntrStateListener,
                  public winToolListener
@@ -117,8 +115,8 @@ public:
     /** Builds the library window at the first call, then brings it to the front. */
     void showLibraryWindow();
 
-    /** The library window's caption strip: close (122) hides the window, which is kept. */
-    void winToolCommand (const void* sender, int command) override;
+    /** The library window's caption strip asks to close: the window hides and is kept. */
+    void windowCloseRequested (const void* sender) override;
 
     /** The editor window came or went: the library window follows it. */
     void visibilityChanged() override;
@@ -133,7 +131,6 @@ public:
         first, then the file notices.
     */
     void midiCntrStateChanged() override;
-    void stateChanged() override;
 
     /** The controller state's file notices that wait, in one message box. */
     void showFileNotices();
@@ -229,6 +226,10 @@ private:
     int viewCode = editorView;
     bool bankBrowserShown = false;
     int numEventsHandled = 0;
+
+    // Set when the constructor is done: until then a resize lays nothing out and stores no
+    // window size.
+    bool built = false;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (MainComp)
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MainComp)

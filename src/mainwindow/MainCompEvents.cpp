@@ -51,11 +51,6 @@ void MainComp::showFileNotices()
     fileMan.getDialogs().showFailure ("Settings Files", paragraphs.joinIntoString ("\n\n"));
 }
 
-void MainComp::stateChanged()
-{
-    midiCntrStateChanged();
-}
-
 void MainComp::handleStateEvent (StateEvent event)
 {
     ++numEventsHandled;
@@ -121,9 +116,14 @@ void MainComp::handleStateEvent (StateEvent event)
             showSynthStatus (state.synthLink().isSynthOnline());
 
             if (bankCommands->getTransfers().isRunning())
-                showTransferProgress (state.transferBank, state.transferSlot);
+            {
+                const auto last = state.bankStore().getLastTransferred();
+                showTransferProgress (last.bank, last.program);
+            }
             else
+            {
                 bankCommands->getTransfers().endTransfer();
+            }
 
             bankBrowser->refreshList();
             followHostProgram();

@@ -163,12 +163,9 @@ void MainComp::showLibraryWindow()
     libraryWindow->showWindow();
 }
 
-void MainComp::winToolCommand (const void* sender, int command)
+void MainComp::windowCloseRequested (const void* sender)
 {
-    if (libraryWindow == nullptr || sender != libraryWindow->getContent()->getCaptionStrip())
-        return;
-
-    if (command == WinToolCommand::close)
+    if (libraryWindow != nullptr && sender == libraryWindow->getContent()->getCaptionStrip())
         libraryWindow->hideWindow();
 }
 

@@ -207,10 +207,9 @@ void EditorPanel::mouseDown (const juce::MouseEvent& e)
         requestSectionPage (findSectionAt (e.getPosition()));
 }
 
-void EditorPanel::qevContEvent (int code, int, int section)
+void EditorPanel::popupClicked (int, int section)
 {
-    if (code == QevCont::popupClickCode)
-        requestSectionPage (section);
+    requestSectionPage (section);
 }
 
 void EditorPanel::changeListenerCallback (juce::ChangeBroadcaster* source)

@@ -104,7 +104,7 @@ public:
     void mouseDown (const juce::MouseEvent&) override;
     void paint (juce::Graphics&) override;
     void changeListenerCallback (juce::ChangeBroadcaster* source) override;
-    void qevContEvent (int code, int paramIndex, int section) override;
+    void popupClicked (int paramIndex, int section) override;
 
 private:
     /** Sends the values of an edited envelope, or asks for its section's page. */

@@ -296,7 +296,7 @@ void FlashPanel::mouseDown (const juce::MouseEvent& e)
         close();
 }
 
-void FlashPanel::qevContEvent (int, int, int)
+void FlashPanel::popupClicked (int, int)
 {
 }
 

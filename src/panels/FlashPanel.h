@@ -151,7 +151,7 @@ public:
     /** The page's controls report no popup clicks to it; a popup click on the page does
         nothing.
     */
-    void qevContEvent (int code, int paramIndex, int section) override;
+    void popupClicked (int paramIndex, int section) override;
 
 private:
     /** Lists the shown section's controls in shownControls, in index order. */

@@ -71,7 +71,7 @@ void SeqClass::addListener (SeqClassListener* listener)
 void SeqClass::requestOpen()
 {
     const int trackNumber = track;
-    listeners.call (*this, [trackNumber] (SeqClassListener& l) { l.seqClassEvent (openTrackCode, trackNumber, 0); });
+    listeners.call (*this, [trackNumber] (SeqClassListener& l) { l.trackOpenRequested (trackNumber); });
 }
 
 //==============================================================================

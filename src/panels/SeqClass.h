@@ -40,9 +40,6 @@ public:
     static constexpr int resetValue = 126;
     static constexpr int restValue = 127;
 
-    /** The code sent to the listeners when the user asks to open this track. */
-    static constexpr int openTrackCode = 69;
-
     enum TrackMode
     {
         normalMode = 0,     // one of four stacked tracks, editable

@@ -9,6 +9,6 @@ class SeqClassListener
 public:
     virtual ~SeqClassListener() = default;
 
-    /** code is SeqClass::openTrackCode, value the track number 0..3, extra 0. */
-    virtual void seqClassEvent (int code, int value, int extra) = 0;
+    /** The user asked to open track 0..3 large. */
+    virtual void trackOpenRequested (int track) = 0;
 };

@@ -459,10 +459,9 @@ void SeqPanel::reportChange (int code, int value)
     sendChangeMessage();
 }
 
-void SeqPanel::seqClassEvent (int code, int value, int)
+void SeqPanel::trackOpenRequested (int track)
 {
-    if (code == SeqClass::openTrackCode)
-        reportChange (SeqPanelCode::expandTrack, value);
+    reportChange (SeqPanelCode::expandTrack, track);
 }
 
 void SeqPanel::qevbutChanged (QevBut* button)

@@ -157,7 +157,7 @@ public:
     void applyDrawModeMenuResult (int result);
 
     //==============================================================================
-    void seqClassEvent (int code, int value, int extra) override;
+    void trackOpenRequested (int track) override;
     void qevbutChanged (QevBut* button) override;
     void paint (juce::Graphics&) override;
 

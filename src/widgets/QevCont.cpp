@@ -217,7 +217,7 @@ void QevCont::mouseDown (const juce::MouseEvent& e)
 
         for (int i = listeners.size(); --i >= 0;)
         {
-            listeners.getUnchecked (i)->qevContEvent (popupClickCode, paramIndex, section);
+            listeners.getUnchecked (i)->popupClicked (paramIndex, section);
 
             if (alive == nullptr)
                 return;

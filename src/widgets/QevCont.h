@@ -36,9 +36,6 @@ namespace QevContKind
 class QevCont : public juce::Component
 {
 public:
-    /** The code that listeners receive for a popup click. */
-    static constexpr int popupClickCode = 100;
-
     /** Height of the list's box, in unscaled pixels: only presses and releases on it open
         the list.
     */

@@ -7,6 +7,6 @@ class QevContListener
 public:
     virtual ~QevContListener() = default;
 
-    /** code is QevCont::popupClickCode; paramIndex and section are the control's. */
-    virtual void qevContEvent (int code, int paramIndex, int section) = 0;
+    /** A popup click on the control of parameter paramIndex in section (the control's own). */
+    virtual void popupClicked (int paramIndex, int section) = 0;
 };

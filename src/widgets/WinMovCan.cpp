@@ -1,4 +1,4 @@
-// The caption-button strip: hover, the close command and painting.
+// The caption-button strip: hover, the close request and painting.
 #include "widgets/WinMovCan.h"
 
 #include "resources/EmbeddedImages.h"
@@ -15,10 +15,10 @@ WinMovCan::~WinMovCan() = default;
 void WinMovCan::addListener (winToolListener* listener)      { listeners.add (listener); }
 void WinMovCan::removeListener (winToolListener* listener)   { listeners.remove (listener); }
 
-void WinMovCan::sendCommand (int command)
+void WinMovCan::requestClose()
 {
     // A listener may delete the window, and this strip with it: the calls then stop.
-    listeners.call (*this, [this, command] (winToolListener& l) { l.winToolCommand (this, command); });
+    listeners.call (*this, [this] (winToolListener& l) { l.windowCloseRequested (this); });
 }
 
 void WinMovCan::mouseMove (const juce::MouseEvent&)
@@ -38,7 +38,7 @@ void WinMovCan::mouseExit (const juce::MouseEvent&)
 
 void WinMovCan::mouseUp (const juce::MouseEvent&)
 {
-    sendCommand (WinToolCommand::close);
+    requestClose();
 }
 
 void WinMovCan::paint (juce::Graphics& g)

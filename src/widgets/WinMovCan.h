@@ -10,10 +10,10 @@
     a red round close button at its left end, drawn from the WindowButtons picture, with the
     cross of WindowButtonsHover over it while the mouse is over the strip.
 
-    Releasing the mouse after a press on the strip, wherever the release happens, sends the
-    close command (WinToolCommand::close) to every listener, the last added first, with the
-    strip as sender. The window's own buttons that close it (DONE) send the same through
-    sendCommand. Message thread only.
+    Releasing the mouse after a press on the strip, wherever the release happens, asks every
+    listener to close the window (winToolListener::windowCloseRequested), the last added
+    first, with the strip as sender. The window's own buttons that close it (DONE) ask the
+    same through requestClose. Message thread only.
 */
 class WinMovCan : public juce::Component
 {
@@ -33,10 +33,10 @@ public:
     void addListener (winToolListener* listener);
     void removeListener (winToolListener* listener);
 
-    /** Calls every listener with the command and this strip as sender, the last added first.
-        A listener may delete the strip: the calls then stop.
+    /** Asks every listener to close the window, with this strip as sender, the last added
+        first. A listener may delete the strip: the calls then stop.
     */
-    void sendCommand (int command);
+    void requestClose();
 
     bool isHovering() const noexcept        { return hovering; }
 

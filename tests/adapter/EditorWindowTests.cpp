@@ -52,7 +52,8 @@ TEST_F (EditorWindow, OpensWithItsRootComponentAndAsksForTheGlobals)
     ASSERT_NE (main, nullptr);
     EXPECT_EQ (main->getParentComponent(), window.editor.get());
     EXPECT_EQ (main->getBounds(), window.editor->getLocalBounds());
-    EXPECT_TRUE (state.editorBuilt.load());
+    EXPECT_EQ (state.settingsStore().settings().getIntItem (SettingsList::windowWidthItem), main->getWidth())
+        << "the built editor stores its size";
     EXPECT_TRUE (processor->isAboutShown());
     EXPECT_FALSE (state.synthLink().isSynthOnline());
     EXPECT_FLOAT_EQ (processor->getEditorScale(), (float) window.editor->getWidth() / 1191.0f);

@@ -180,9 +180,9 @@ TEST_F (ProcessorBlock, PreparingSetsRateCodeBlockSizeAndLatencyAndDropsWaitingN
         addNotesForHost (state, { 5 });
         p->prepareToPlay (c.rate, 333);
 
-        EXPECT_EQ (state.sampleRate.load(), std::floor (c.rate)) << c.rate;
-        EXPECT_EQ (state.sampleRateCode.load(), c.code) << c.rate;
-        EXPECT_EQ (state.blockSize.load(), 333);
+        EXPECT_EQ ((double) state.hostTiming().getSampleRate().hertz, std::floor (c.rate)) << c.rate;
+        EXPECT_EQ (state.hostTiming().getSampleRate().code, c.code) << c.rate;
+        EXPECT_EQ (state.hostTiming().getBlockSize(), 333);
         EXPECT_EQ (p->getLatencySamples(), 0);
         EXPECT_EQ (state.eventHub().getHostNotes().getNumWaiting(), 0);
     }
@@ -202,9 +202,9 @@ TEST_F (ProcessorBlock, EachBlockTakesTheHostsRateAndSize)
 
     p->setRateAndBufferSizeDetails (96000.0, 512);
     process (*p, 100);
-    EXPECT_EQ (state.sampleRate.load(), 96000.0);
-    EXPECT_EQ (state.sampleRateCode.load(), 3);
-    EXPECT_EQ (state.blockSize.load(), 100);
+    EXPECT_EQ ((double) state.hostTiming().getSampleRate().hertz, 96000.0);
+    EXPECT_EQ (state.hostTiming().getSampleRate().code, 3);
+    EXPECT_EQ (state.hostTiming().getBlockSize(), 100);
 }
 
 TEST_F (ProcessorBlock, ClockGoesOutDelayedAtTheHostRateWithEachMessageAtItsSample)
@@ -232,7 +232,7 @@ TEST_F (ProcessorBlock, ClockGoesOutDelayedAtTheHostRateWithEachMessageAtItsSamp
     EXPECT_EQ (blocks[1].samplesPerSecond, 192000.0);
     EXPECT_GE (blocks[1].startTimeMs, before + 20.0);
     EXPECT_LE (blocks[1].startTimeMs, after + 20.0);
-    EXPECT_TRUE (state.clockActivity.load());
+    EXPECT_TRUE (state.hostTiming().hasClockRun());
 }
 
 TEST_F (ProcessorBlock, ClocksReachThePortOnTheHostsGridAtEveryRateAndBlockSize)
@@ -350,7 +350,7 @@ TEST_F (ProcessorBlock, ClockSwitchedOffSendsNothingAndAClosedOutputHoldsTheCloc
     state.settingsStore().setClockOn (false);
     process (*p, 480);
     EXPECT_TRUE (sentBlocks (*p).empty());
-    EXPECT_TRUE (state.clockActivity.load());
+    EXPECT_TRUE (state.hostTiming().hasClockRun());
 
     // On, with the output closed: nothing moves, so nothing is missed once it is back.
     state.settingsStore().setClockOn (true);

@@ -41,7 +41,7 @@ TEST_F (MidiDelay, DependsOnModeAndSampleRate)
     for (const auto& c : delayCases)
     {
         state.settingsStore().setMidiDelayMode (c.mode);
-        state.sampleRateCode = c.rateCode;
+        state.hostTiming().setSampleRate ({ 44100, c.rateCode });
         EXPECT_EQ (currentMidiDelay (state), c.expectedMs) << testing::PrintToString (c);
     }
 }
@@ -53,8 +53,7 @@ TEST_F (ProcessorMidiDelay, HostAutomationIsDelayedEditorEditsAreNot)
     auto p = makeProcessor();
     auto& state = p->getMidiCntrState();
     state.settingsStore().setMidiDelayMode (401);
-    state.sampleRateCode = 5;
-    state.sampleRate = 192000.0;
+    state.hostTiming().setSampleRate (HostSampleRate::fromHost (192000.0));
 
     const auto before = juce::Time::getMillisecondCounterHiRes();
     p->setParameter (20, 1.0f);

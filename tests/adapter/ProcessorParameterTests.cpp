@@ -86,7 +86,7 @@ TEST_F (ProcessorParameters, StartValuesAndDefaults)
 {
     auto p = makeProcessor();
     const DSI_Program defaultProgram;
-    auto& tables = p->getMidiCntrState().tables;
+    auto& tables = p->getMidiCntrState().parameterTables();
 
     EXPECT_FLOAT_EQ (p->getParameter (192), 100.0f / 127.0f);
     EXPECT_EQ (p->getParameter (441), 0.0f);
@@ -129,7 +129,7 @@ TEST_F (ProcessorParameters, NormalisedValuesRoundHalfToEven)
     EXPECT_EQ (p->getParameterScale (217), 2);
     EXPECT_EQ (p->getParameterScale (441), 16363);
     EXPECT_EQ (p->getParameterScale (300), 127);
-    EXPECT_EQ (p->getParameterScale (0), p->getMidiCntrState().tables.paramMax[0]);
+    EXPECT_EQ (p->getParameterScale (0), p->getMidiCntrState().parameterTables().paramMax[0]);
 
     // Every stored value comes back unchanged from its normalised value: the echo rule rests
     // on it.
@@ -152,7 +152,7 @@ TEST_F (ProcessorParameters, ValueTexts)
 
     for (int i : { 0, 2, 13, 101, 120 })
         EXPECT_EQ (p->getParameterText (i),
-                   ParDes::getValueText (state.tables.paramTextKind[i], state.bankStore().pluginBank().getEditBufferByte (i))) << i;
+                   ParDes::getValueText (state.parameterTables().paramTextKind[i], state.bankStore().pluginBank().getEditBufferByte (i))) << i;
 
     // The host may ask for the text of any value, not only the current one.
     auto* bank = p->getParameters()[217];
@@ -160,7 +160,7 @@ TEST_F (ProcessorParameters, ValueTexts)
     auto* shape = p->getParameters()[2];
     EXPECT_EQ (bank->getText (1.0f, 100), "C");
     EXPECT_EQ (program->getText (127.0f / 127.0f, 100), "B:128 " + state.bankStore().synthBank (1).getProgramName (127));
-    EXPECT_EQ (shape->getText (3.0f / 103.0f, 100), ParDes::getValueText (state.tables.paramTextKind[2], 3));
+    EXPECT_EQ (shape->getText (3.0f / 103.0f, 100), ParDes::getValueText (state.parameterTables().paramTextKind[2], 3));
     EXPECT_EQ (p->getParameters()[441]->getText (1.0f, 100), "16363");
 
     // ...and it gets the value back from a text that names one.
@@ -190,7 +190,7 @@ TEST_F (ProcessorParameters, HostAutomationOfASynthParameterReachesTheSynthOnce)
     auto p = makeProcessor();
     auto& state = p->getMidiCntrState();
     const int index = 20;
-    const int max = state.tables.paramMax[index];
+    const int max = state.parameterTables().paramMax[index];
     ASSERT_NE (state.bankStore().pluginBank().getEditBufferByte (index), 64);
 
     // The wrapper hands automation to the parameter object, and may hand the same value
@@ -282,7 +282,7 @@ TEST_F (ProcessorParameters, AnEditorEditIsSentOnceAndReportedInsideAGesture)
 {
     auto p = makeProcessor();
     auto& state = p->getMidiCntrState();
-    const int max = state.tables.paramMax[20];
+    const int max = state.parameterTables().paramMax[20];
     HostRecorder host (*p, true);
 
     p->setParameterFromEditor (20, 64, false, true);
@@ -356,7 +356,7 @@ TEST_F (ProcessorParameters, AChangeOnTheSynthReachesTheHostInsideAGestureAndGoe
     EXPECT_EQ (state.bankStore().pluginBank().getEditBufferByte (20), 50);
     ASSERT_GE (host.reports.size(), 2u);
     EXPECT_EQ (host.reports[0].kind, Report::begin);
-    EXPECT_FLOAT_EQ (host.reports[1].value, 50.0f / (float) state.tables.paramMax[20]);
+    EXPECT_FLOAT_EQ (host.reports[1].value, 50.0f / (float) state.parameterTables().paramMax[20]);
     EXPECT_TRUE (sentMessages().empty());
     EXPECT_EQ (eventKinds (state), std::vector<StateEventKind> { StateEventKind::parameterChanged });
 
@@ -412,7 +412,7 @@ TEST_F (ProcessorParameters, ABurstOfChangesReachesTheHostWithTheNewestValues)
 {
     auto p = makeProcessor();
     auto& state = p->getMidiCntrState();
-    const int max = state.tables.paramMax[20];
+    const int max = state.parameterTables().paramMax[20];
     HostRecorder host (*p);
     eventKinds (state);
 

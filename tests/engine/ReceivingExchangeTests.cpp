@@ -19,14 +19,14 @@ protected:
     /** What the main window does when the user starts a bank receive. */
     void startBankReceive (BankTransferKind kind, int bank)
     {
-        state->bankTransfer = { true, true, kind };
+        state->bankStore().setTransfer ({ true, true, kind });
         state->synthLink().requestProgram (bank, 0);
     }
 
     /** What the main window does when the transfer ends or is cancelled. */
     void endBankReceive()
     {
-        state->bankTransfer = BankTransferState();
+        state->bankStore().setTransfer (BankTransferState());
     }
 
     void expectBankEqualsSynth (int bank)
@@ -96,8 +96,7 @@ TEST_F (ReceivingExchanges, OneBankIsReceivedProgramByProgram)
     EXPECT_EQ (sentSysex(), requests);
     expectBankEqualsSynth (1);
     EXPECT_EQ (state->eventHub().takeEvents(), bankReceiveEvents ({ 1 }));
-    EXPECT_EQ (state->transferBank.load(), 1);
-    EXPECT_EQ (state->transferSlot.load(), 127);
+    EXPECT_EQ (state->bankStore().getLastTransferred(), (ProgramLocation { 1, 127 }));
 
     EXPECT_EQ (editBuffer(), editBefore) << "a bank receive leaves the edit buffer";
     EXPECT_EQ (state->bankStore().synthBank (0).getBankData(), bankA);
@@ -154,7 +153,7 @@ TEST_F (ReceivingExchanges, DumpsDuringABankReceiveThatIsNoLongerRunningAreStore
 {
     // The transfer ended while bankReceiveMode was still set: the dump is kept, nothing more
     // is asked for or reported.
-    state->bankTransfer = { false, true, BankTransferKind::none };
+    state->bankStore().setTransfer ({ false, true, BankTransferKind::none });
     state->synthLink().requestProgram (2, 100);
     link->pump();
 

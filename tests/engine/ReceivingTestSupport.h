@@ -72,8 +72,8 @@ protected:
     {
         std::vector<HostChangePair> changes;
 
-        for (auto word : state->eventHub().takeHostChanges())
-            changes.emplace_back ((int) (word >> 16), (int) (word & 0xffff));
+        for (auto change : state->eventHub().takeHostChanges())
+            changes.emplace_back (change.index, change.value);
 
         return changes;
     }

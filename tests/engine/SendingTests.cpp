@@ -204,8 +204,8 @@ TEST_F (Sending, SelectProgramLoadsTheSlotTellsTheHostAndTheSynth)
 
     const auto changes = state->eventHub().takeHostChanges();
     ASSERT_EQ (changes.size(), 2);
-    EXPECT_EQ (changes[0], (HostChange) (217 * 65536 + 1));
-    EXPECT_EQ (changes[1], (HostChange) (184 * 65536 + 5));
+    EXPECT_EQ (changes[0], (HostChange { HostParameterIndex::bank, 1 }));
+    EXPECT_EQ (changes[1], (HostChange { HostParameterIndex::program, 5 }));
 
     EXPECT_EQ (sent(), (std::vector<Bytes> { { 0xb0, 0x20, 0x01 }, { 0xc0, 0x05 } }));
 

@@ -231,7 +231,7 @@ TEST_F (SettingsFile, ADamagedFileTheUserMadeReadOnlyIsLeftAsItIs)
         EXPECT_TRUE (state->settingsStore().wereSettingsDefaulted());
 
         state->settingsStore().settings().setItem (SettingsList::windowWidthItem, "1234");
-        state->settingsStore().loadSaveSettings (1);
+        state->settingsStore().saveSettingsFile();
 
         const auto notices = state->settingsStore().takeFileNotices();
         ASSERT_EQ (notices.size(), 1u);
@@ -253,7 +253,7 @@ TEST_F (SettingsFile, AnUnchangedListIsNotWrittenAndAChangedOneOnlyInItsChangedI
     writeFile (settingsFile(), SettingsList::join (items).toStdString());
 
     auto state = startState();
-    state->settingsStore().loadSaveSettings (1);
+    state->settingsStore().saveSettingsFile();
     EXPECT_EQ (itemsOf (readBytes (settingsFile())), items) << "nothing changed, nothing written";
 
     items.set (SettingsList::windowHeightItem, "888");
@@ -262,7 +262,7 @@ TEST_F (SettingsFile, AnUnchangedListIsNotWrittenAndAChangedOneOnlyInItsChangedI
     state->settingsStore().settings().setItem (SettingsList::windowWidthItem, "1500");
     state->settingsStore().settings().setItem (SettingsList::midiChannelItem, "1");     // what it held already: no change
     EXPECT_EQ (state->settingsStore().settings().getChangedItems(), juce::Array<int> { SettingsList::windowWidthItem });
-    state->settingsStore().loadSaveSettings (1);
+    state->settingsStore().saveSettingsFile();
 
     items.set (SettingsList::windowWidthItem, "1500");
     EXPECT_EQ (itemsOf (readBytes (settingsFile())), items);
@@ -375,7 +375,7 @@ TEST_F (SettingsFile, ASaveAfterTheFileVanishedKeepsTheListInMemory)
     state->settingsStore().settings().setItem (42, "5");
 
     ASSERT_TRUE (settingsFile().deleteFile());
-    state->settingsStore().loadSaveSettings (1);
+    state->settingsStore().saveSettingsFile();
 
     EXPECT_EQ (state->settingsStore().settings().getItem (6), "1234");
     EXPECT_EQ (state->settingsStore().settings().size(), 82);
@@ -416,14 +416,14 @@ TEST_F (SettingsFile, AFailedSaveKeepsTheOldFile)
 
     {
         const FileSizeLimit limit (1000);
-        state->settingsStore().loadSaveSettings (1);
+        state->settingsStore().saveSettingsFile();
     }
 
     EXPECT_EQ (readBytes (settingsFile()), before);
     EXPECT_EQ (folder().getNumberOfChildFiles (juce::File::findFilesAndDirectories), filesBefore)
         << "no temporary file is left behind";
 
-    state->settingsStore().loadSaveSettings (1);
+    state->settingsStore().saveSettingsFile();
     EXPECT_EQ (itemsOf (readBytes (settingsFile()))[6].length(), 5000);
 }
 
@@ -449,7 +449,7 @@ TEST_F (SettingsFile, AFileThatCannotBeReadIsNeverWrittenOver)
 
     // Readable again, it is still the user's: neither a save nor the shut-down writes it.
     state->settingsStore().settings().setItem (6, "1234");
-    state->settingsStore().loadSaveSettings (1);
+    state->settingsStore().saveSettingsFile();
     state.reset();
 
     EXPECT_EQ (readBytes (settingsFile()), original);
@@ -464,7 +464,7 @@ TEST_F (SettingsFile, AFolderInItsPlaceStaysAFolder)
         auto state = startState();
         EXPECT_EQ (state->settingsStore().settings().getItem (0), "3.0.0");
         EXPECT_EQ (state->settingsStore().settings().size(), 82);
-        state->settingsStore().loadSaveSettings (1);
+        state->settingsStore().saveSettingsFile();
     }
 
     EXPECT_TRUE (settingsFile().isDirectory());

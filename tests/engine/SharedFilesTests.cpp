@@ -70,7 +70,7 @@ protected:
 TEST_F (SharedFiles, AnInstanceThatChangedNothingWritesNothing)
 {
     auto state = startState();
-    state->settingsStore().loadSaveSettings (1);
+    state->settingsStore().saveSettingsFile();
     state->synthLink().savePortSettings();
 
     // Meanwhile another instance stores its own: these must survive this one's end.
@@ -87,7 +87,7 @@ TEST_F (SharedFiles, AnInstanceThatChangedNothingWritesNothing)
 
     const std::string before[] = { readBytes (settingsFile()), readBytes (bankDataFile()), readBytes (portsFile()) };
 
-    state->settingsStore().loadSaveSettings (1);
+    state->settingsStore().saveSettingsFile();
     state->synthLink().savePortSettings();
     state.reset();
 
@@ -227,7 +227,7 @@ TEST_F (SharedFiles, InstancesInOtherProcessesKeepEachOthersChanges)
     EXPECT_EQ (slotInFile (0, 1), 65);
     EXPECT_EQ (slotInFile (2, 127), 66);
 
-    here->settingsStore().loadSaveSettings (1);
+    here->settingsStore().saveSettingsFile();
     runOtherProcess ({ "slot", "0", "1", "68" });
 
     here.reset();

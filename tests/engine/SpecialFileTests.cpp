@@ -188,7 +188,7 @@ protected:
     static void changeEverything (MidiCntrState& state)
     {
         state.settingsStore().settings().setItem (SettingsList::midiChannelItem, "7");
-        state.settingsStore().loadSaveSettings (1);
+        state.settingsStore().saveSettingsFile();
 
         juce::Array<juce::uint8> image;
         image.insertMultiple (0, 0x5A, 256);

@@ -20,12 +20,6 @@ struct CountingListener : public MidiCntrStateListener
     int calls = 0;
 };
 
-struct UiListener : public stateListener
-{
-    void stateChanged() override    { ++calls; }
-    int calls = 0;
-};
-
 struct HostChangeWatcher : public juce::ChangeListener
 {
     void changeListenerCallback (juce::ChangeBroadcaster*) override    { ++calls; }
@@ -124,8 +118,8 @@ TEST_F (StateEvents, UiKeys)
 
     MidiCntrState state (options());
     auto& hub = state.eventHub();
-    UiListener ui;
-    hub.addStateListener (&ui);
+    CountingListener ui;
+    hub.addMidiCntrStateListener (&ui);
 
     for (auto& c : cases)
     {
@@ -149,7 +143,7 @@ TEST_F (StateEvents, UiKeys)
         }
     }
 
-    hub.removeStateListener (&ui);
+    hub.removeMidiCntrStateListener (&ui);
 }
 
 TEST_F (StateEvents, EventsFromTwoThreadsAllArriveOnceAndInOrder)
@@ -263,11 +257,10 @@ TEST_F (StateEvents, HostChangesFromTwoThreadsAreDrainedWithoutLoss)
 
     int next184 = 0, next441 = 0;
 
-    for (auto word : drained)
+    for (auto change : drained)
     {
-        const int index = (int) (word / 65536), value = (int) (word % 65536);
-        ASSERT_TRUE (index == 184 || index == 441);
-        ASSERT_EQ (value, index == 184 ? next184++ : next441++);
+        ASSERT_TRUE (change.index == 184 || change.index == 441);
+        ASSERT_EQ (change.value, change.index == 184 ? next184++ : next441++);
     }
 
     state.eventHub().dispatchPendingMessages();

@@ -65,11 +65,12 @@ namespace LibraryTest
         return result;
     }
 
-    /** Writes what a QevFile reports, one text per notification: "201:4", "202:100", "double". */
+    /** Writes what a QevFile reports, one text per notification: "selected 4", "rebuilt", "double". */
     struct ListRecorder : public QevFileListener
     {
-        void listChanged (int code, int value) override   { log.add (juce::String (code) + ":" + juce::String (value)); }
-        void listDoubleClicked() override                 { log.add ("double"); }
+        void rowSelected (int record) override    { log.add ("selected " + juce::String (record)); }
+        void listRebuilt() override               { log.add ("rebuilt"); }
+        void listDoubleClicked() override         { log.add ("double"); }
 
         juce::StringArray take()    { return std::exchange (log, {}); }
 

@@ -75,16 +75,16 @@ TEST_F (PresetListTest, PressesReportTheRowAndWhichColumnARightClickHit)
 {
     struct Case { const char* what; int topRow; int x, y; juce::ModifierKeys mods; int row; juce::StringArray reports; };
     const Case cases[] = {
-        { "left press",                     0, 100, 5,   juce::ModifierKeys::leftButtonModifier, 0,  { "65" } },
-        { "left press, scrolled",           40, 100, 70, juce::ModifierKeys::leftButtonModifier, 42, { "65" } },
-        { "right press in the name",        0, 100, 40,  rightButton, 1,  { "65", "90" } },
-        { "right press in the number",      0, 10, 40,   rightButton, 1,  { "65", "90" } },
-        { "right press over the category",  0, 240, 40,  rightButton, 1,  { "65", "88" } },
-        { "right press on a column border", 0, 50, 40,   rightButton, 1,  { "65", "88" } },
-        { "right press at the name's end",  0, 230, 40,  rightButton, 1,  { "65", "88" } },
-        { "ctrl press in the name",         0, 100, 80,  ctrlLeft, 2,     { "65", "90" } },
-        { "ctrl press over the category",   0, 260, 80,  ctrlLeft, 2,     { "65", "88" } },
-        { "below the last row",             113, 100, 600, juce::ModifierKeys::leftButtonModifier, 127, { "65" } },
+        { "left press",                     0, 100, 5,   juce::ModifierKeys::leftButtonModifier, 0,  { "row" } },
+        { "left press, scrolled",           40, 100, 70, juce::ModifierKeys::leftButtonModifier, 42, { "row" } },
+        { "right press in the name",        0, 100, 40,  rightButton, 1,  { "row", "columnMenu" } },
+        { "right press in the number",      0, 10, 40,   rightButton, 1,  { "row", "columnMenu" } },
+        { "right press over the category",  0, 240, 40,  rightButton, 1,  { "row", "categoryMenu" } },
+        { "right press on a column border", 0, 50, 40,   rightButton, 1,  { "row", "categoryMenu" } },
+        { "right press at the name's end",  0, 230, 40,  rightButton, 1,  { "row", "categoryMenu" } },
+        { "ctrl press in the name",         0, 100, 80,  ctrlLeft, 2,     { "row", "columnMenu" } },
+        { "ctrl press over the category",   0, 260, 80,  ctrlLeft, 2,     { "row", "categoryMenu" } },
+        { "below the last row",             113, 100, 600, juce::ModifierKeys::leftButtonModifier, 127, { "row" } },
     };
 
     for (const auto& c : cases)
@@ -125,8 +125,8 @@ TEST_F (PresetListTest, ListenersAreToldLastAddedFirstAndOnlyOnce)
     struct Ordered : public PlugFileListener
     {
         Ordered (juce::StringArray& o, const char* n) : out (o), name (n) {}
-        void listChanged (int code, int) override           { out.add (name + juce::String (code)); }
-        void listDoubleClicked (int, int) override          {}
+        void listChanged (PresetListPress press) override   { out.add (name + " " + pressText (press)); }
+        void listDoubleClicked() override                   {}
         juce::StringArray& out;
         juce::String name;
     };
@@ -137,7 +137,7 @@ TEST_F (PresetListTest, ListenersAreToldLastAddedFirstAndOnlyOnce)
     list->addListener (&a);
 
     press (100, 5, rightButton);
-    EXPECT_EQ (order, juce::StringArray ({ "b65", "a65", "b90", "a90" }));
+    EXPECT_EQ (order, juce::StringArray ({ "b row", "a row", "b columnMenu", "a columnMenu" }));
 
     list->removeListener (&a);
     list->removeListener (&b);

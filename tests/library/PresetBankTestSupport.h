@@ -24,18 +24,23 @@ namespace PresetBankTest
 
     inline juce::String name16 (const juce::String& name)     { return name.paddedRight (' ', 16); }
 
-    /** Writes what a Plugin_File reports, one text per call: "65", "88", "double". */
-    struct ListRecorder : public PlugFileListener
+    inline juce::String pressText (PresetListPress press)
     {
-        void listChanged (int code, int value) override
+        switch (press)
         {
-            log.add (juce::String (code) + (value != 0 ? ":" + juce::String (value) : juce::String()));
+            case PresetListPress::rowSelected:   return "row";
+            case PresetListPress::columnMenu:    return "columnMenu";
+            case PresetListPress::categoryMenu:  return "categoryMenu";
         }
 
-        void listDoubleClicked (int code, int value) override
-        {
-            log.add ("double" + (code != 0 || value != 0 ? juce::String (code) + ":" + juce::String (value) : juce::String()));
-        }
+        return "?";
+    }
+
+    /** Writes what a Plugin_File reports, one text per call: "row", "categoryMenu", "double". */
+    struct ListRecorder : public PlugFileListener
+    {
+        void listChanged (PresetListPress press) override   { log.add (pressText (press)); }
+        void listDoubleClicked() override                   { log.add ("double"); }
 
         juce::StringArray take()    { return std::exchange (log, {}); }
 

@@ -146,7 +146,7 @@ TEST_F (LibraryStoreTest, MergeAppendsOrReplacesWithoutComparingWithTheLibrary)
     EXPECT_EQ (list.getRecords(), blockOf ({ a, b, b, c }));
     EXPECT_EQ (list.getFilterMode(), QevFile::showAll);
     EXPECT_EQ (list.getRowCount(), 4);
-    EXPECT_EQ (recorder.take(), juce::StringArray ({ "202:100" }));
+    EXPECT_EQ (recorder.take(), juce::StringArray ({ "rebuilt" }));
 
     // The pending records stay until the next import.
     EXPECT_TRUE (list.mergePending (false));
@@ -218,7 +218,7 @@ TEST_F (LibraryStoreTest, FilterMapsRowsToRecordsInLibraryOrder)
         EXPECT_EQ (list.getSelectedRecord(), -1);
         EXPECT_EQ (list.getTopRow(), 0);
         EXPECT_EQ (list.getCategoryCount (3), 3);
-        EXPECT_EQ (recorder.take(), juce::StringArray ({ "202:100" }));
+        EXPECT_EQ (recorder.take(), juce::StringArray ({ "rebuilt" }));
     }
 }
 
@@ -232,7 +232,7 @@ TEST_F (LibraryStoreTest, AddProgramNamesAppendsAndSelectsItsRecord)
     ASSERT_EQ (list.getNumRecords(), 4);
     EXPECT_EQ (list.getRecordDisplayName (3), "Neu   Programm m");
     EXPECT_EQ (list.getSelectedRow(), 3);
-    EXPECT_EQ (recorder.take(), juce::StringArray ({ "202:100", "201:3" }));
+    EXPECT_EQ (recorder.take(), juce::StringArray ({ "rebuilt", "selected 3" }));
 
     // A program given short is filled with zeros.
     EXPECT_TRUE (list.addProgram ("Short", a.data(), 100));
@@ -246,7 +246,7 @@ TEST_F (LibraryStoreTest, AddProgramNamesAppendsAndSelectsItsRecord)
     EXPECT_FALSE (list.addProgram ("Bravo", b.data(), b.size()));
     EXPECT_EQ (list.getNumRecords(), 5);
     EXPECT_EQ (list.getSelectedRecord(), 1);
-    EXPECT_EQ (recorder.take(), juce::StringArray ({ "202:100", "201:1" }));
+    EXPECT_EQ (recorder.take(), juce::StringArray ({ "rebuilt", "selected 1" }));
 
     // The same sound under another name is another program.
     EXPECT_TRUE (list.addProgram ("Bravo 2", b.data(), b.size()));
@@ -263,9 +263,9 @@ TEST_F (LibraryStoreTest, AddProgramSelectsOnlyWhatTheFilterShows)
 
     struct Case { const char* what; Record image; bool appended; int selectedRecord; const char* report; };
     const Case cases[] = {
-        { "a new program of the shown category", makeRecord ("Delta", 2, 4), true, 3, "201:3" },
+        { "a new program of the shown category", makeRecord ("Delta", 2, 4), true, 3, "selected 3" },
         { "a new program of another category",   makeRecord ("Echo", 5, 5), true, -1, nullptr },
-        { "a stored program of the shown category", b, false, 1, "201:1" },
+        { "a stored program of the shown category", b, false, 1, "selected 1" },
         { "a stored program of another category", a, false, -1, nullptr },
     };
 
@@ -276,7 +276,7 @@ TEST_F (LibraryStoreTest, AddProgramSelectsOnlyWhatTheFilterShows)
         EXPECT_EQ (list.getFilterMode(), QevFile::showCategory);
         EXPECT_EQ (list.getSelectedRecord(), t.selectedRecord);
 
-        juce::StringArray expected ({ "202:100" });
+        juce::StringArray expected ({ "rebuilt" });
 
         if (t.report != nullptr)
             expected.add (t.report);
@@ -319,7 +319,7 @@ TEST_F (LibraryStoreTest, RemoveRenameAndClear)
     list.removeRecord (0);
     EXPECT_EQ (list.getRecords(), blockOf ({ b, c }));
     EXPECT_EQ (list.getRowRecords(), juce::Array<int> ({ 1 }));
-    EXPECT_EQ (recorder.take(), juce::StringArray ({ "202:100" }));
+    EXPECT_EQ (recorder.take(), juce::StringArray ({ "rebuilt" }));
 
     list.removeRecord (2);
     list.removeRecord (-1);
@@ -339,7 +339,7 @@ TEST_F (LibraryStoreTest, RemoveRenameAndClear)
     EXPECT_EQ (list.getRowCount(), 0);
     EXPECT_EQ (list.getFilterMode(), QevFile::showAll);
     EXPECT_EQ (list.getCategoryCount (24), 0);
-    EXPECT_EQ (recorder.take(), juce::StringArray ({ "202:100" }));
+    EXPECT_EQ (recorder.take(), juce::StringArray ({ "rebuilt" }));
 }
 
 TEST_F (LibraryStoreTest, FindsRecordsOfExactlyOneProgramSize)

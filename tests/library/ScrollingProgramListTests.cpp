@@ -91,7 +91,7 @@ TEST_F (LibraryListTest, PressPicksTheRowUnderItAndReportsItsRecord)
         press (t.x, t.y);
         EXPECT_EQ (list.getSelectedRow(), t.row);
         EXPECT_EQ (list.getSelectedRecord(), 2 * t.row + 1);
-        EXPECT_EQ (recorder.take(), juce::StringArray ({ "201:" + juce::String (2 * t.row + 1) }));
+        EXPECT_EQ (recorder.take(), juce::StringArray ({ "selected " + juce::String (2 * t.row + 1) }));
         EXPECT_EQ (list.getTopRow(), t.topRow);
         release();
     }
@@ -414,8 +414,8 @@ TEST_F (LibraryListTest, DoubleClickIsReportedAfterThePressSelected)
     press (20, 3 * 34 + 2, juce::ModifierKeys::leftButtonModifier);
     list.mouseDoubleClick (mouseAt (list, 20, 3 * 34 + 2));
 
-    EXPECT_EQ (recorder.take(), juce::StringArray ({ "201:3", "double" }));
-    EXPECT_EQ (second.take(), juce::StringArray ({ "201:3", "double" }));
+    EXPECT_EQ (recorder.take(), juce::StringArray ({ "selected 3", "double" }));
+    EXPECT_EQ (second.take(), juce::StringArray ({ "selected 3", "double" }));
 
     list.removeListener (&second);
     list.mouseDoubleClick (mouseAt (list, 20, 5));
@@ -430,7 +430,8 @@ TEST_F (LibraryListTest, ListenersHearTheLastAddedFirstAndMayCloseThePage)
     // The page closes on the first report it hears; nobody else hears one after that.
     struct ClosingPage : public QevFileListener
     {
-        void listChanged (int, int) override    { ++calls; owned.reset(); }
+        void rowSelected (int) override         { ++calls; owned.reset(); }
+        void listRebuilt() override             { ++calls; owned.reset(); }
         void listDoubleClicked() override       {}
         std::unique_ptr<QevFile> owned;
         int calls = 0;

@@ -301,7 +301,7 @@ TEST_F (BankCommandsTest, MidiMenuStartsTheTransferItNames)
 
         commands->applyMidiMenu (c.result);
 
-        EXPECT_EQ (state->bankTransfer.load().kind, c.kind);
+        EXPECT_EQ (state->bankStore().getTransfer().kind, c.kind);
         EXPECT_EQ (sentMessages(), c.sent);
         EXPECT_EQ (commands->getTransfers().getOverlay() != nullptr, c.kind != none);
 

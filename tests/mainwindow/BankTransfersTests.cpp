@@ -146,7 +146,7 @@ TEST_F (BankTransfersTest, ReceiveFillsTheBanksFromTheSynthProgramByProgram)
         auto* overlay = transfers->getOverlay();
         ASSERT_NE (overlay, nullptr);
         EXPECT_TRUE (overlay->isCurrentlyModal());
-        EXPECT_EQ (state->bankTransfer.load().kind, c.kind);
+        EXPECT_EQ (state->bankStore().getTransfer().kind, c.kind);
 
         answerAll();
 
@@ -185,8 +185,8 @@ TEST_F (BankTransfersTest, ReceiveFillsTheBanksFromTheSynthProgramByProgram)
         EXPECT_EQ (shown->getParentComponent(), nullptr);
         EXPECT_FALSE (shown->isCurrentlyModal());
         EXPECT_FALSE (transfers->isRunning());
-        EXPECT_EQ (state->bankTransfer.load().kind, BankTransferKind::none);
-        EXPECT_FALSE (state->bankTransfer.load().receiveMode);
+        EXPECT_EQ (state->bankStore().getTransfer().kind, BankTransferKind::none);
+        EXPECT_FALSE (state->bankStore().getTransfer().receiveMode);
 
         MessagePump::dispatchPending();
         EXPECT_EQ (shown.getComponent(), nullptr);
@@ -247,7 +247,7 @@ TEST_F (BankTransfersTest, CancelStopsTheRequestsAndALateAnswerLandsOnlyInItsSlo
     EXPECT_FALSE (shown->isVisible());
     EXPECT_EQ (shown->getParentComponent(), nullptr);
     EXPECT_FALSE (transfers->isRunning());
-    EXPECT_EQ (state->bankTransfer.load().kind, BankTransferKind::none);
+    EXPECT_EQ (state->bankStore().getTransfer().kind, BankTransferKind::none);
     EXPECT_TRUE (transfers->isGraceTimerRunning());
     MessagePump::dispatchPending();
     EXPECT_EQ (shown.getComponent(), nullptr);
@@ -272,7 +272,7 @@ TEST_F (BankTransfersTest, CancelStopsTheRequestsAndALateAnswerLandsOnlyInItsSlo
     // After the grace a program dump is the synth's answer to a single request again.
     transfers->graceTimerCallback();
     EXPECT_FALSE (transfers->isGraceTimerRunning());
-    EXPECT_FALSE (state->bankTransfer.load().receiveMode);
+    EXPECT_FALSE (state->bankStore().getTransfer().receiveMode);
 
     state->synthLink().requestProgram (1, 7);
     answerAll();
@@ -290,8 +290,8 @@ TEST_F (BankTransfersTest, ATransferStartedDuringTheGraceKeepsItsReceiveMode)
     EXPECT_FALSE (transfers->isGraceTimerRunning());
 
     transfers->graceTimerCallback();
-    EXPECT_TRUE (state->bankTransfer.load().running);
-    EXPECT_TRUE (state->bankTransfer.load().receiveMode);
+    EXPECT_TRUE (state->bankStore().getTransfer().running);
+    EXPECT_TRUE (state->bankStore().getTransfer().receiveMode);
 }
 
 TEST_F (BankTransfersTest, TransmitSendsOneProgramDumpPerTickAndEndsAfterTheLast)
@@ -317,7 +317,7 @@ TEST_F (BankTransfersTest, TransmitSendsOneProgramDumpPerTickAndEndsAfterTheLast
         ASSERT_TRUE (transfers->startTransfer (c.kind, c.bank));
         EXPECT_TRUE (transfers->isTransmitTimerRunning());
         EXPECT_EQ (transfers->getTransmitKind(), c.kind);
-        EXPECT_FALSE (state->bankTransfer.load().receiveMode);
+        EXPECT_FALSE (state->bankStore().getTransfer().receiveMode);
         EXPECT_TRUE (sentMessages().empty()) << "the first program goes with the first tick";
 
         std::vector<MessageBytes> expectedDumps;
@@ -366,7 +366,7 @@ TEST_F (BankTransfersTest, CancelStopsATransmitAtOnce)
     EXPECT_EQ (sentMessages().size(), 10u);
     EXPECT_FALSE (transfers->isTransmitTimerRunning());
     EXPECT_FALSE (transfers->isGraceTimerRunning()) << "nothing is on its way back";
-    EXPECT_FALSE (state->bankTransfer.load().receiveMode);
+    EXPECT_FALSE (state->bankStore().getTransfer().receiveMode);
     EXPECT_EQ (transfers->getTransmitKind(), BankTransferKind::none);
 }
 
@@ -380,9 +380,9 @@ TEST_F (BankTransfersTest, ClosingTheEditorEndsARunningTransfer)
 
     EXPECT_EQ (shown.getComponent(), nullptr);
     EXPECT_EQ (editor.getNumChildComponents(), 0);
-    EXPECT_FALSE (state->bankTransfer.load().running);
-    EXPECT_FALSE (state->bankTransfer.load().receiveMode);
-    EXPECT_EQ (state->bankTransfer.load().kind, BankTransferKind::none);
+    EXPECT_FALSE (state->bankStore().getTransfer().running);
+    EXPECT_FALSE (state->bankStore().getTransfer().receiveMode);
+    EXPECT_EQ (state->bankStore().getTransfer().kind, BankTransferKind::none);
 
     // Nothing asks for further programs.
     step();

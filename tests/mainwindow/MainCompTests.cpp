@@ -308,7 +308,7 @@ TEST_F (MainCompTest, OpeningAndClosingTheEditorLeavesOneRegistrationAtATime)
     {
         std::unique_ptr<juce::AudioProcessorEditor> editor (processor->createEditorIfNeeded());
         ASSERT_NE (editor, nullptr);
-        EXPECT_EQ (state().eventHub().countListeners(), 2) << "one MainComp, in both lists";
+        EXPECT_EQ (state().eventHub().countListeners(), 1) << "one MainComp";
 
         state().eventHub().postEvent (StateEventKind::parameterChanged, 0, 20, opening + 1);
         state().eventHub().dispatchPendingEvents();
@@ -391,7 +391,7 @@ TEST_F (MainCompTest, TransferEventsDriveTheProgressOverlay)
     state().eventHub().postEvent (StateEventKind::bankTransferEnded);
     drain();
     EXPECT_EQ (transfers.getOverlay(), nullptr);
-    EXPECT_FALSE (state().bankTransfer.load().running);
+    EXPECT_FALSE (state().bankStore().getTransfer().running);
 }
 
 TEST_F (MainCompTest, TheMidiSetupOpensAndItsOkClosesItAfterTheCallback)
@@ -521,11 +521,11 @@ TEST_F (MainCompTest, TheLibraryButtonOpensTheLibraryWindowWhichItsCloseStripHid
 
     auto* strip = window->getContent()->getCaptionStrip();
     ASSERT_NE (strip, nullptr);
-    main->winToolCommand (strip, WinToolCommand::close);
+    main->windowCloseRequested (strip);
     EXPECT_FALSE (window->isVisible());
     EXPECT_EQ (main->getLibraryWindow(), window) << "kept for the next opening";
 
-    main->winToolCommand (main.get(), WinToolCommand::close);     // not the window's strip: ignored
+    main->windowCloseRequested (main.get());     // not the window's strip: ignored
     main->getAppBar()->getLibraryButton().mouseUp (WidgetTest::mouseAt (main->getAppBar()->getLibraryButton(), 5, 5));
     MessagePump::dispatchPending();
     EXPECT_TRUE (window->isVisible());

@@ -340,7 +340,7 @@ TEST_F (MidiSetup, OkAsksTheSynthWritesBothFilesAndLeavesTheCloseToTheOwner)
 TEST_F (MidiSetup, OkWithNothingChangedWritesNothing)
 {
     openPanel();
-    state->settingsStore().loadSaveSettings (1);        // what the first start changed is in the file now
+    state->settingsStore().saveSettingsFile();        // what the first start changed is in the file now
     const auto settingsBefore = readBytes (settingsFile());
     const auto portsBefore = readBytes (portsFile());
 

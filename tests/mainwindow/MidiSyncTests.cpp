@@ -16,7 +16,7 @@ namespace
         {
             makeState (logic);
             state->settingsStore().setMidiDelayMode (mode);
-            state->sampleRateCode = rateCode;
+            state->hostTiming().setSampleRate ({ 44100, rateCode });
 
             for (size_t i = 0; i < delays.size(); ++i)
                 state->settingsStore().setUserDelay (i, delays[i]);

@@ -279,10 +279,9 @@ TEST_F (EditorPanelTest, PopupClicksOnControlsAndEnvelopesAskForTheirSection)
         EXPECT_EQ (panel->getChangeCode(), 100 + n);
     }
 
-    // No section, or another code: nothing.
-    panel->qevContEvent (QevCont::popupClickCode, 107, EditorSection::none);
-    panel->qevContEvent (5, 20, EditorSection::lowPassFilter);
-    panel->qevContEvent (QevCont::popupClickCode, 20, EditorSection::count);
+    // No section: nothing.
+    panel->popupClicked (107, EditorSection::none);
+    panel->popupClicked (20, EditorSection::count);
     EXPECT_EQ (deliveredRequests(), 0);
     EXPECT_EQ (panel->getChangeCode(), 102);
 

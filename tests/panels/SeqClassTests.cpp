@@ -22,12 +22,9 @@ namespace
 
     struct OpenRequests : public SeqClassListener
     {
-        void seqClassEvent (int code, int value, int extra) override
-        {
-            log.push_back ({ code, value, extra });
-        }
+        void trackOpenRequested (int track) override    { log.push_back (track); }
 
-        std::vector<std::vector<int>> log;
+        std::vector<int> log;
     };
 
     /** The pixels of the area within a small distance of a colour. */
@@ -412,7 +409,7 @@ TEST_F (SeqClassTest, APreviewAsksToBeOpenedAndEditsNothing)
     press (*track, 20.0f, 2.0f);     // the top strip of step 2
     drag (*track, 20.0f, 30.0f);
 
-    EXPECT_EQ (first.log, (std::vector<std::vector<int>> { { 69, 2, 0 } }));
+    EXPECT_EQ (first.log, (std::vector<int> { 2 }));
     EXPECT_EQ (second.log, first.log);
     EXPECT_TRUE (edits().empty());
 

@@ -360,7 +360,7 @@ TEST_F (SeqPanelTest, DestinationsOfThePitchesShowNotes)
 
 TEST_F (SeqPanelTest, AnotherPanelsControlIsShownAndMirroredOnTheOwnOne)
 {
-    auto& tables = state().tables;
+    auto& tables = state().parameterTables();
     auto foreignControl = [&] (int index)
     {
         auto c = std::make_unique<QevCont> (processor.get());

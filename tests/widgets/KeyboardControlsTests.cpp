@@ -21,7 +21,7 @@ namespace
 
     HostChange hostChange (int index, int value)
     {
-        return (HostChange) (index * 65536 + value);
+        return { index, value };
     }
 
     class KeyboardControls : public OutputStateTest

@@ -45,10 +45,9 @@ namespace
         explicit PopupClicks (std::vector<std::string>& logToUse, std::string nameToUse)
             : log (logToUse), name (std::move (nameToUse)) {}
 
-        void qevContEvent (int code, int paramIndex, int section) override
+        void popupClicked (int paramIndex, int section) override
         {
-            log.push_back (name + " " + std::to_string (code) + " " + std::to_string (paramIndex)
-                           + " " + std::to_string (section));
+            log.push_back (name + " " + std::to_string (paramIndex) + " " + std::to_string (section));
         }
 
         std::vector<std::string>& log;
@@ -61,7 +60,7 @@ namespace
         /** A control set up the way the editor panel sets up its row for the parameter. */
         std::unique_ptr<QevCont> makeControl (int index, int kind, int width = 65, int height = 40)
         {
-            auto& tables = state().tables;
+            auto& tables = state().parameterTables();
             auto control = std::make_unique<QevCont> (processor.get());
             control->setup (index, "Label", 100, 50, width, height, tables.paramMin[index],
                             tables.paramMax[index], kind, tables.paramTextKind[index], 0);
@@ -107,7 +106,7 @@ namespace
         void expectEdited (QevCont& control, int value, const std::vector<Bytes>& bytes)
         {
             const int index = control.getParameterIndex();
-            const float max = (float) state().tables.paramMax[index];
+            const float max = (float) state().parameterTables().paramMax[index];
 
             EXPECT_EQ (editBufferByte (index), value);
             ASSERT_FALSE (host.changes.empty());
@@ -250,7 +249,7 @@ TEST_F (QevContTest, APopupClickOnAnyKindIsReportedAndChangesNothing)
             drag (*control, 80, -40);
             release (*control, 30, 5, mods);
 
-            EXPECT_EQ (log, (std::vector<std::string> { "second 100 24 4", "first 100 24 4" })) << "kind " << kind;
+            EXPECT_EQ (log, (std::vector<std::string> { "second 24 4", "first 24 4" })) << "kind " << kind;
             EXPECT_FALSE (control->isDragging());
             EXPECT_FALSE (control->isListArmed());
             expectUntouched (*control, 0);

@@ -15,9 +15,9 @@ namespace
         Recorder (juce::String recorderName, juce::StringArray& sharedLog)
             : name (std::move (recorderName)), log (sharedLog) {}
 
-        void winToolCommand (const void* sender, int command) override
+        void windowCloseRequested (const void* sender) override
         {
-            log.add (name + ":" + juce::String (command));
+            log.add (name);
             lastSender = sender;
 
             if (onCommand)
@@ -53,14 +53,14 @@ TEST_F (WinMovCanTest, AReleaseAnywhereSendsCloseToEveryListenerLastAddedFirst)
     EXPECT_TRUE (log.isEmpty());                            // the press does nothing
 
     strip->mouseUp (mouseAt (*strip, 300.0f, -40.0f));      // released far outside the strip
-    EXPECT_EQ (log, juce::StringArray ({ "C:122", "B:122", "A:122" }));
+    EXPECT_EQ (log, juce::StringArray ({ "C", "B", "A" }));
     EXPECT_EQ (a.lastSender, strip.get());
 
     // The window's DONE buttons send the same through the strip.
     log.clear();
     strip->removeListener (&b);
-    strip->sendCommand (WinToolCommand::close);
-    EXPECT_EQ (log, juce::StringArray ({ "C:122", "A:122" }));
+    strip->requestClose();
+    EXPECT_EQ (log, juce::StringArray ({ "C", "A" }));
 }
 
 TEST_F (WinMovCanTest, AListenerMayDeleteTheWindowOrRemoveAnotherListener)
@@ -72,14 +72,14 @@ TEST_F (WinMovCanTest, AListenerMayDeleteTheWindowOrRemoveAnotherListener)
 
     // C takes B off the list: B is not called any more, A still is.
     c.onCommand = [this, &b] { strip->removeListener (&b); };
-    strip->sendCommand (WinToolCommand::close);
-    EXPECT_EQ (log, juce::StringArray ({ "C:122", "A:122" }));
+    strip->requestClose();
+    EXPECT_EQ (log, juce::StringArray ({ "C", "A" }));
 
     // C deletes the window with the strip: the calls stop there.
     log.clear();
     c.onCommand = [this] { strip.reset(); };
     strip->mouseUp (mouseAt (*strip, 8.0f, 10.0f));
-    EXPECT_EQ (log, juce::StringArray ({ "C:122" }));
+    EXPECT_EQ (log, juce::StringArray ({ "C" }));
     EXPECT_EQ (strip, nullptr);
 }
 

@@ -66,7 +66,7 @@ BankReceiveFigures runBankReceive (int bank, double timeoutSeconds)
 
         const auto start = Clock::now();
         const auto deadline = start + std::chrono::duration_cast<Clock::duration> (std::chrono::duration<double> (timeoutSeconds));
-        state.bankTransfer = transfer;
+        state.bankStore().setTransfer (transfer);
         state.synthLink().requestProgram (bank, 0);
 
         while (! figures.completed && Clock::now() < deadline)
@@ -84,7 +84,7 @@ BankReceiveFigures runBankReceive (int bank, double timeoutSeconds)
                 std::this_thread::sleep_for (std::chrono::microseconds (200));
         }
 
-        state.bankTransfer = BankTransferState();
+        state.bankStore().setTransfer (BankTransferState());
 
         for (int p = 0; p < Bank_Program::numSlots; ++p)
         {

@@ -56,7 +56,7 @@ bool HostParameters::isHostParameter (int index) noexcept
 int HostParameters::getScale (int index) const noexcept
 {
     if (isSynthParameter (index))
-        return state.tables.paramMax[index];
+        return state.parameterTables().paramMax[index];
 
     switch (index)
     {
@@ -159,7 +159,7 @@ juce::String HostParameters::getName (int index) const
 juce::String HostParameters::getTextForValue (int index, int value) const
 {
     if (isSynthParameter (index))
-        return ParDes::getValueText (state.tables.paramTextKind[index], value);
+        return ParDes::getValueText (state.parameterTables().paramTextKind[index], value);
 
     if (index == HostParameterIndex::bank)
         return ProgramLocation::bankLetter (value);

@@ -367,8 +367,9 @@ void VelkorAudioProcessor::setParameter (int index, float normalisedValue)
         {
             cntrState.bankStore().setEditBufferByte (index, value);
             // Only the instrument holds what it sends back by the MIDI delay.
-            cntrState.synthLink().sendParameterNrpn (cntrState.tables.paramNrpn[index], value,
-                                         isInstrumentBuild() ? currentMidiDelay (cntrState) : 0, cntrState.sampleRate);
+            cntrState.synthLink().sendParameterNrpn (cntrState.parameterTables().paramNrpn[index], value,
+                                                     isInstrumentBuild() ? currentMidiDelay (cntrState) : 0,
+                                                     (double) cntrState.hostTiming().getSampleRate().hertz);
             cntrState.eventHub().postEvent (StateEventKind::parameterChanged, 0, index, value);
         }
 
@@ -418,7 +419,7 @@ void VelkorAudioProcessor::setParameterFromEditor (int index, int value, bool en
     hostParameter (index).setValueNotifyingHost (parameters.getNormalisedValue (index));
 
     if (sendToSynth)
-        cntrState.synthLink().sendParameterNrpn (cntrState.tables.paramNrpn[index], value);
+        cntrState.synthLink().sendParameterNrpn (cntrState.parameterTables().paramNrpn[index], value);
 
     cntrState.eventHub().postEvent (StateEventKind::parameterChanged, 0, index, value);
 
@@ -449,7 +450,7 @@ void VelkorAudioProcessor::changeListenerCallback (juce::ChangeBroadcaster*)
 
     for (int i = 0; i < changes.size(); ++i)
     {
-        const int index = (int) (changes.getUnchecked (i) / 65536);
+        const auto index = changes.getUnchecked (i).index;
 
         if (HostParameters::isHostParameter (index))
             newest[(size_t) index] = i;
@@ -457,10 +458,10 @@ void VelkorAudioProcessor::changeListenerCallback (juce::ChangeBroadcaster*)
 
     for (int i = 0; i < changes.size(); ++i)
     {
-        const int index = (int) (changes.getUnchecked (i) / 65536);
+        const auto change = changes.getUnchecked (i);
 
-        if (HostParameters::isHostParameter (index) && newest[(size_t) index] == i)
-            reportHostChange (index, (int) (changes.getUnchecked (i) % 65536));
+        if (HostParameters::isHostParameter (change.index) && newest[(size_t) change.index] == i)
+            reportHostChange (change.index, change.value);
     }
 }
 
@@ -471,7 +472,7 @@ void VelkorAudioProcessor::reportHostChange (int index, int value)
     // stored is what the host is told, so nothing goes back to the synth.
     if (HostParameters::isSynthParameter (index))
     {
-        value = juce::jlimit ((int) cntrState.tables.paramMin[index], juce::jmax (0, getParameterScale (index)), value);
+        value = juce::jlimit ((int) cntrState.parameterTables().paramMin[index], juce::jmax (0, getParameterScale (index)), value);
         setParameterFromEditor (index, value, false, false);
         return;
     }

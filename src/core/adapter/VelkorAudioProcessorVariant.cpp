@@ -18,10 +18,8 @@ bool VelkorAudioProcessor::isInstrumentBuild() noexcept
 
 void VelkorAudioProcessor::prepareToPlay (double newSampleRate, int maximumExpectedSamplesPerBlock)
 {
-    const auto rate = truncateSampleRate (newSampleRate);
-    cntrState.sampleRate = rate;
-    cntrState.sampleRateCode = sampleRateCodeFor (rate);
-    cntrState.blockSize = maximumExpectedSamplesPerBlock;
+    cntrState.hostTiming().setSampleRate (HostSampleRate::fromHost (newSampleRate));
+    cntrState.hostTiming().setBlockSize (maximumExpectedSamplesPerBlock);
     setLatencySamples (0);
 
    #if ! VELKOR_CONTROLLER_BUILD
@@ -57,7 +55,7 @@ void VelkorAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce:
 
    #if ! VELKOR_CONTROLLER_BUILD
     updateSampleRate();
-    cntrState.blockSize = numSamples;
+    cntrState.hostTiming().setBlockSize (numSamples);
     sendClock (numSamples);
     cntrState.handleHostMidi (midiMessages);
    #endif
@@ -74,13 +72,10 @@ void VelkorAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce:
 #if ! VELKOR_CONTROLLER_BUILD
 void VelkorAudioProcessor::updateSampleRate()
 {
-    const auto rate = truncateSampleRate (getSampleRate());
+    const auto rate = HostSampleRate::fromHost (getSampleRate());
 
-    if (rate != (int) cntrState.sampleRate.load())
-    {
-        cntrState.sampleRate = rate;
-        cntrState.sampleRateCode = sampleRateCodeFor (rate);
-    }
+    if (rate.hertz != cntrState.hostTiming().getSampleRate().hertz)
+        cntrState.hostTiming().setSampleRate (rate);
 }
 
 void VelkorAudioProcessor::sendClock (int numSamples)
@@ -92,13 +87,13 @@ void VelkorAudioProcessor::sendClock (int numSamples)
         return;
 
     // The transport of this very block, so that blocks of any size line up.
-    const auto rate = cntrState.sampleRate.load();
+    const auto rate = (double) cntrState.hostTiming().getSampleRate().hertz;
     clock.process (HostTransport::fromPlayHead (getPlayHead()), rate, numSamples, clockBuffer);
 
     if (clockBuffer.isEmpty())
         return;
 
-    cntrState.clockActivity = true;
+    cntrState.hostTiming().noteClockRan();
     clock.setTicking (cntrState.settingsStore().isClockOn());
 
     if (cntrState.settingsStore().isClockOn())

@@ -8,6 +8,7 @@
 #include "core/engine/SettingsStore.h"
 
 static_assert (std::atomic<ProgramLocation>::is_always_lock_free);
+static_assert (std::atomic<BankTransferState>::is_always_lock_free);
 
 namespace
 {

@@ -2,6 +2,7 @@
 // program and the bank data file.
 #pragma once
 
+#include "core/engine/BankTransferKind.h"
 #include "core/engine/StateFileGuard.h"
 #include "model/Bank_Program.h"
 #include "model/ProgramLocation.h"
@@ -118,6 +119,21 @@ public:
     /** The current plug-in program; one that was never chosen (negative) becomes 0 here. */
     int getCurrentPluginSlot() noexcept;
 
+    //==============================================================================
+    // A bank transfer. Any thread: each is one atomic word.
+
+    /** Where a bank transfer stands. The message thread (the editor's transfers) sets it;
+        the MIDI input thread reads it for every program dump it receives.
+    */
+    BankTransferState getTransfer() const noexcept                { return transfer.load(); }
+    void setTransfer (BankTransferState newState) noexcept        { transfer.store (newState); }
+
+    /** The bank and slot of the program a bank receive stored last. The MIDI input thread
+        notes it; the message thread reads it to show how far the transfer got.
+    */
+    ProgramLocation getLastTransferred() const noexcept           { return lastTransferred.load(); }
+    void noteTransferred (int bank, int slot) noexcept            { lastTransferred.store ({ bank, slot }); }
+
 private:
     juce::MemoryBlock getAllBankData() const;
 
@@ -131,6 +147,8 @@ private:
 
     std::atomic<int> currentPluginProgram { -1 };
     std::atomic<ProgramLocation> currentLocation { ProgramLocation() };
+    std::atomic<BankTransferState> transfer { BankTransferState() };
+    std::atomic<ProgramLocation> lastTransferred { ProgramLocation() };
 
     // The bank data file: whether this session leaves it alone, and the three banks as this
     // instance last read or wrote them (a save writes what differs from them). Message thread,

@@ -32,30 +32,10 @@ void EventHub::removeMidiCntrStateListener (MidiCntrStateListener* listener)
     updateDispatchTimer();
 }
 
-void EventHub::addStateListener (stateListener* listener)
-{
-    {
-        const juce::ScopedLock sl (listenerLock);
-        stateListeners.addIfNotAlreadyThere (listener);
-    }
-
-    updateDispatchTimer();
-}
-
-void EventHub::removeStateListener (stateListener* listener)
-{
-    {
-        const juce::ScopedLock sl (listenerLock);
-        stateListeners.removeFirstMatchingValue (listener);
-    }
-
-    updateDispatchTimer();
-}
-
 int EventHub::countListeners() const
 {
     const juce::ScopedLock sl (listenerLock);
-    return midiCntrStateListeners.size() + stateListeners.size();
+    return midiCntrStateListeners.size();
 }
 
 void EventHub::updateDispatchTimer()
@@ -75,7 +55,6 @@ void EventHub::postUiEvent (UiKey key, int digit) noexcept
         return;
 
     events.post (makeUiKeyEvent (key, digit));
-    uiEventsPosted = true;
 }
 
 void EventHub::stopDispatching()
@@ -94,29 +73,23 @@ void EventHub::dispatchPendingEvents()
     if (hooks.beforeDispatch != nullptr)
         hooks.beforeDispatch();
 
-    // Called from the last added to the first; a listener may remove itself or another one
-    // while it is called, and a removed one is not called any more.
-    const auto callEach = [this] (auto& list, auto&& call)
-    {
-        auto copy = [&] { const juce::ScopedLock sl (listenerLock); return list; }();
-
-        for (int i = copy.size(); --i >= 0;)
-        {
-            auto* listener = copy.getUnchecked (i);
-            const bool stillRegistered = [&] { const juce::ScopedLock sl (listenerLock); return list.contains (listener); }();
-
-            if (stillRegistered)
-                call (*listener);
-        }
-    };
-
-    if (uiEventsPosted.exchange (false))
-        callEach (stateListeners, [] (stateListener& l) { l.stateChanged(); });
-
     const bool ownerHasNews = hooks.hasOwnerNews != nullptr && hooks.hasOwnerNews();
 
-    if (events.hasPending() || ownerHasNews)
-        callEach (midiCntrStateListeners, [] (MidiCntrStateListener& l) { l.midiCntrStateChanged(); });
+    if (! events.hasPending() && ! ownerHasNews)
+        return;
+
+    // Called from the last added to the first; a listener may remove itself or another one
+    // while it is called, and a removed one is not called any more.
+    const auto copy = [this] { const juce::ScopedLock sl (listenerLock); return midiCntrStateListeners; }();
+
+    for (int i = copy.size(); --i >= 0;)
+    {
+        auto* listener = copy.getUnchecked (i);
+        const bool stillRegistered = [&] { const juce::ScopedLock sl (listenerLock); return midiCntrStateListeners.contains (listener); }();
+
+        if (stillRegistered)
+            listener->midiCntrStateChanged();
+    }
 }
 
 //==============================================================================
@@ -124,7 +97,7 @@ void EventHub::queueHostChange (int index, int value)
 {
     {
         const juce::ScopedLock sl (hostChangeLock);
-        hostChanges.add ((HostChange) ((juce::int64) index * 65536 + value));
+        hostChanges.add ({ index, value });
     }
 
     sendChangeMessage();

@@ -5,7 +5,6 @@
 #include "core/engine/HostNoteQueue.h"
 #include "core/engine/MidiCntrStateListener.h"
 #include "core/engine/StateEventQueue.h"
-#include "core/engine/stateListener.h"
 
 #include <juce_events/juce_events.h>
 
@@ -13,8 +12,17 @@
 #include <functional>
 #include <vector>
 
-/** A pending change for the host: HostParameterIndex * 65536 + value (0..65535). */
-using HostChange = juce::uint32;
+/** A pending change for the host: a parameter (HostParameterIndex) and its value in the
+    parameter's own range.
+*/
+struct HostChange
+{
+    int index = 0;
+    int value = 0;
+
+    bool operator== (const HostChange& other) const noexcept   { return index == other.index && value == other.value; }
+    bool operator!= (const HostChange& other) const noexcept   { return ! operator== (other); }
+};
 
 /** The meeting point of the MIDI input, audio and message threads.
 
@@ -48,10 +56,8 @@ public:
     /** Message thread. */
     void addMidiCntrStateListener (MidiCntrStateListener* listener);
     void removeMidiCntrStateListener (MidiCntrStateListener* listener);
-    void addStateListener (stateListener* listener);
-    void removeStateListener (stateListener* listener);
 
-    /** How many registrations both listener lists hold together. */
+    /** How many listeners are registered. */
     int countListeners() const;
 
     //==============================================================================
@@ -65,8 +71,8 @@ public:
     }
 
     /** Queues a computer-keyboard key (a digit 0..9 with UiKey::digit; another digit, or
-        UiKey::none, queues nothing). The stateListeners hear of it at the next dispatch.
-        Any thread.
+        UiKey::none, queues nothing). The listeners hear of it at the next dispatch, as of
+        every event. Any thread.
     */
     void postUiEvent (UiKey key, int digit = 0) noexcept;
 
@@ -79,9 +85,8 @@ public:
     bool hasPendingEvents() const noexcept              { return events.hasPending(); }
 
     /** What the message thread does eventDispatchHz times a second while someone listens:
-        the owner's beforeDispatch, then every MidiCntrStateListener (when events or the
-        owner's news wait) and every stateListener (after a UI event), the last added first.
-        Tests call it instead of waiting for the timer.
+        the owner's beforeDispatch, then, when events or the owner's news wait, every
+        listener, the last added first. Tests call it instead of waiting for the timer.
     */
     void dispatchPendingEvents();
 
@@ -114,12 +119,10 @@ private:
     // keep the newest state, not the oldest.
     StateEventQueue events;
     HostNoteQueue hostNotes;
-    std::atomic<bool> uiEventsPosted { false };
 
-    // The listener lists are the message thread's; listenerLock only keeps a test thread
-    // that registers from elsewhere safe.
+    // The listener list is the message thread's; listenerLock only keeps a test thread that
+    // registers from elsewhere safe.
     mutable juce::CriticalSection listenerLock;
-    juce::Array<stateListener*> stateListeners;                   // listenerLock
     juce::Array<MidiCntrStateListener*> midiCntrStateListeners;   // listenerLock
 
     // The MIDI input and message threads append, the message thread takes the whole list

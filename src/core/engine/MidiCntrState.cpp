@@ -1,7 +1,6 @@
 // The controller state: construction, start-up and shut-down.
 #include "core/engine/MidiCntrState.h"
 
-static_assert (std::atomic<BankTransferState>::is_always_lock_free);
 
 //==============================================================================
 MidiCntrState::MidiCntrState (MidiCntrStateOptions options)
@@ -9,8 +8,7 @@ MidiCntrState::MidiCntrState (MidiCntrStateOptions options)
       hub ({ [this] { ownSettings.saveIfRequested(); },
              [this] { return ownSettings.hasFileNotices(); } }),
       ownBanks (ownSettings, hub),
-      link (ownSettings, ownBanks, hub, tables, { bankTransfer, transferBank, transferSlot },
-            std::move (options.portBackend))
+      link (ownSettings, ownBanks, hub, tables, std::move (options.portBackend))
 {
 }
 
@@ -25,7 +23,7 @@ MidiCntrState::~MidiCntrState()
 
     if (initialised)
     {
-        ownSettings.loadSaveSettings (1);
+        ownSettings.saveSettingsFile();
         ownBanks.saveBankDataFile();
     }
 

@@ -6,6 +6,7 @@
 #include "core/engine/EventHub.h"
 #include "core/engine/FileNotices.h"
 #include "core/engine/HostParameterIndex.h"
+#include "core/engine/HostTiming.h"
 #include "core/engine/SettingsList.h"
 #include "core/engine/SettingsStore.h"
 #include "core/engine/SynthLink.h"
@@ -33,14 +34,6 @@ struct MidiCntrStateOptions
         the framework's host detection).
     */
     bool hostIsLogic = false;
-};
-
-/** Where a bank transfer stands; one atomic word, so that no thread sees half a change. */
-struct BankTransferState
-{
-    bool running = false;           // a receive or transmit is under way
-    bool receiveMode = false;       // program dumps go into their bank, not the edit buffer
-    BankTransferKind kind = BankTransferKind::none;
 };
 
 /** The controller state: the hub between the host, the editor and the synth.
@@ -82,6 +75,17 @@ public:
     SynthLink& synthLink() noexcept                         { return link; }
     const SynthLink& synthLink() const noexcept             { return link; }
 
+    /** The host's sample rate and block size as block processing last saw them (HostTiming
+        says who writes and who reads).
+    */
+    HostTiming& hostTiming() noexcept                       { return timing; }
+    const HostTiming& hostTiming() const noexcept           { return timing; }
+
+    /** The parameter tables: all zero until initialise() builds them, and never changed
+        after. Any thread, once built.
+    */
+    const ParameterTables& parameterTables() const noexcept { return tables; }
+
     /** Reads the settings (creating the file on a first start), sets the MIDI channel,
         builds the parameter tables, loads banks A, B and C from the bank data file or the
         factory banks, takes over the plug-in bank, reads the ports file and reopens the
@@ -118,9 +122,6 @@ public:
     */
     void handleHostMidi (const juce::MidiBuffer& midiMessages);
 
-    /** Where a bank transfer stands: the bank and slot of the program it handled last. */
-    std::atomic<int> transferBank { 0 };
-    std::atomic<int> transferSlot { 0 };
 
     //==============================================================================
     // Who may touch what.
@@ -138,30 +139,21 @@ public:
     //   event hub's (EventHub), which says who touches which.
     // - The settings, their files and the options taken from them are the settings store's
     //   (SettingsStore), which says who may touch them. The current bank and program are
-    //   one atomic word in the bank store, and the state of a bank transfer is one too
-    //   (bankTransfer).
+    //   one atomic word in the bank store, and the state of a bank transfer is one too.
     // - Scalars that several threads read or write are atomics, each on its own.
     // - The audio thread takes no mutex: what it shares is guarded by spin locks held for a
     //   copy at most, and it never takes a lock that file or device work holds.
 
+private:
+    // Built by initialise() before any port opens; only read after.
     ParameterTables tables;
 
-    std::atomic<double> sampleRate { 44100.0 };
-    std::atomic<int> blockSize { 0 };
-    std::atomic<int> sampleRateCode { 0 };
+    HostTiming timing;
 
-    std::atomic<bool> editorBuilt { false };
-
-    // The instrument build's clock activity (the controller build keeps it but never reads it).
-    std::atomic<bool> clockActivity { false };
-
-    std::atomic<BankTransferState> bankTransfer { BankTransferState() };
-
-private:
     // The services, built in this order (the bank store uses the settings store's folder and
-    // file notices, and posts to the event hub; the synth link reaches all three, the tables
-    // and the bank transfer's state) and freed in the reverse one; the destructor stops the
-    // hub's dispatch first, and the link, freed first, closes the ports.
+    // file notices, and posts to the event hub; the synth link reaches all three and the
+    // tables) and freed in the reverse one; the destructor stops the hub's dispatch first,
+    // and the link, freed first, closes the ports.
     SettingsStore ownSettings;
     EventHub hub;
     BankStore ownBanks;

@@ -42,7 +42,7 @@ void MidiCntrState::handleHostMidi (const juce::MidiBuffer& midiMessages)
 {
     const bool forward = ownSettings.isThruHostToSynth();
     const auto startTimeMs = juce::Time::getMillisecondCounterHiRes() + currentMidiDelay (*this);
-    const auto rate = sampleRate.load();
+    const auto rate = (double) timing.getSampleRate().hertz;
 
     for (const auto metadata : midiMessages)
     {

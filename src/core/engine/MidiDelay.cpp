@@ -35,7 +35,7 @@ int currentMidiDelay (const MidiCntrState& state) noexcept
 {
     const auto& settings = state.settingsStore();
     const int mode = settings.getMidiDelayMode();
-    const int rateCode = state.sampleRateCode.load();
+    const int rateCode = state.hostTiming().getSampleRate().code;
 
     // getUserDelay reads 0 for an index beyond the user delays.
     if (mode < 100)

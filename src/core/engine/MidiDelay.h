@@ -37,7 +37,7 @@ constexpr int clampUserMidiDelay (int ms) noexcept
 }
 
 /** How long, in milliseconds, what the plug-in sends to the synth is held back: from the
-    settings' MIDI delay mode and user delays and the state's sampleRateCode (each kept within 0..1000). A mode
+    settings' MIDI delay mode and user delays and the host's sample-rate code (each kept within 0..1000). A mode
     or code that names no delay gives 0. Safe from any thread.
 */
 int currentMidiDelay (const MidiCntrState& state) noexcept;

@@ -153,7 +153,7 @@ void SettingsStore::readAtStart()
     for (auto& value : globalParams)
         value = 0;
 
-    loadSaveSettings (0);
+    loadSettingsFile();
     list.appendItems (numExtraSettingsItems, "0");
 
     const int channel = list.getIntItem (SettingsList::midiChannelItem);
@@ -215,7 +215,7 @@ void SettingsStore::takeOptions()
 void SettingsStore::saveIfRequested()
 {
     if (savePending.exchange (false))
-        loadSaveSettings (1);
+        saveSettingsFile();
 }
 
 //==============================================================================
@@ -247,14 +247,16 @@ void SettingsStore::setDefaultSettings()
     list.setItems (SettingsList::getDefaults());
 }
 
-void SettingsStore::loadSaveSettings (int mode)
+void SettingsStore::loadSettingsFile()
 {
     const juce::ScopedLock sl (list.getLock());
+    readSettingsFileLocked (settingsFilePath());
+}
 
-    if (mode == 0)
-        readSettingsFileLocked (settingsFilePath());
-    else if (mode == 1)
-        saveSettingsFileLocked (settingsFilePath());
+void SettingsStore::saveSettingsFile()
+{
+    const juce::ScopedLock sl (list.getLock());
+    saveSettingsFileLocked (settingsFilePath());
 }
 
 bool SettingsStore::writeSettingsFileLocked (const juce::File& file, const juce::StringArray& items)

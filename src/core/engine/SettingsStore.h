@@ -65,23 +65,23 @@ public:
     juce::File bankDataFilePath() const         { return settingsFolder.getChildFile (bankDataFileName); }
     juce::File portSettingsFilePath() const     { return settingsFolder.getChildFile (portsFileName); }
 
-    /** Mode 0 loads the settings file into the list, mode 1 saves the list to it.
-
-        Loading: when the file is missing, a first start (nothing loaded yet) takes the
-        defaults and writes them. A file whose text is shorter than 6 characters or holds at
-        most 2 items, or that is larger than any settings file (1 MiB), is damaged: it is
-        moved aside (".corrupt" added to its name), the defaults take its place and
-        wereSettingsDefaulted() becomes true. Otherwise its first 50 items are taken. A file
-        that is there but cannot be read, or is not a regular file, gives the defaults too
-        (and sets that flag) and is never written by this instance. The list is padded with
-        "0" to 50 items.
-
-        Saving writes only when this instance changed items since the file was last read or
-        written: the file as it is now (another instance may have written it) gets those
-        items, and every other item stays as it is there. A missing file gets the whole
-        list; a damaged one is moved aside first.
+    /** Loads the settings file into the list. When the file is missing, a first start
+        (nothing loaded yet) takes the defaults and writes them. A file whose text is shorter
+        than 6 characters or holds at most 2 items, or that is larger than any settings file
+        (1 MiB), is damaged: it is moved aside (".corrupt" added to its name), the defaults
+        take its place and wereSettingsDefaulted() becomes true. Otherwise its first 50 items
+        are taken. A file that is there but cannot be read, or is not a regular file, gives
+        the defaults too (and sets that flag) and is never written by this instance. The list
+        is padded with "0" to 50 items.
     */
-    void loadSaveSettings (int mode);
+    void loadSettingsFile();
+
+    /** Saves the list to the settings file, only when this instance changed items since the
+        file was last read or written: the file as it is now (another instance may have
+        written it) gets those items, and every other item stays as it is there. A missing
+        file gets the whole list; a damaged one is moved aside first.
+    */
+    void saveSettingsFile();
 
     /** Every item becomes one of the 50 defaults. */
     void setDefaultSettings();

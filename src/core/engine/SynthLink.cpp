@@ -8,12 +8,12 @@ static_assert (std::atomic<SynthLink::ScanStep>::is_always_lock_free);
 
 //==============================================================================
 SynthLink::SynthLink (SettingsStore& s, BankStore& b, EventHub& e, const ParameterTables& tables,
-                      SynthReceiver::BankTransferWatch transfer, std::shared_ptr<MidiPortBackend> backend)
+                      std::shared_ptr<MidiPortBackend> backend)
     : settings (s),
       banks (b),
       events (e),
       portBackend (backend != nullptr ? std::move (backend) : std::make_shared<JuceMidiBackend>()),
-      ownReceiver (*this, s, b, e, tables, transfer)
+      ownReceiver (*this, s, b, e, tables)
 {
 }
 

@@ -40,11 +40,10 @@ class SynthLink
 {
 public:
     /** The stores give the MIDI channel, the port names and the banks, the hub hears of
-        what happens; the receiver also gets the tables and the bank transfer's state. Each
-        outlives the link. Touches nothing outside.
+        what happens; the receiver also gets the tables. Each outlives the link. Touches nothing outside.
     */
     SynthLink (SettingsStore& settings, BankStore& banks, EventHub& events,
-               const ParameterTables& tables, SynthReceiver::BankTransferWatch transfer,
+               const ParameterTables& tables,
                std::shared_ptr<MidiPortBackend> portBackend);
 
     /** Closes the input first, then the output. */

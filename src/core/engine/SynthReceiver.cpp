@@ -3,7 +3,7 @@
 
 #include "core/engine/BankStore.h"
 #include "core/engine/EventHub.h"
-#include "core/engine/MidiCntrState.h"      // BankTransferState
+#include "core/engine/HostParameterIndex.h"
 #include "core/engine/MidiControllers.h"
 #include "core/engine/SettingsStore.h"
 #include "core/engine/SynthLink.h"
@@ -54,8 +54,8 @@ bool isWholeChannelMessage (const juce::uint8* bytes, int size) noexcept
 
 //==============================================================================
 SynthReceiver::SynthReceiver (SynthLink& l, SettingsStore& s, BankStore& b, EventHub& e,
-                              const ParameterTables& t, BankTransferWatch w)
-    : link (l), settings (s), banks (b), events (e), tables (t), transfer (w)
+                              const ParameterTables& t)
+    : link (l), settings (s), banks (b), events (e), tables (t)
 {
 }
 
@@ -333,13 +333,12 @@ void SynthReceiver::handleProgramDump (const juce::uint8* data, int size)
     const auto offset = isProgramDump ? DsiPacking::programDumpDataOffset : DsiPacking::editBufferDumpDataOffset;
     const auto image = unpackDsiData (data + offset, (size_t) DsiPacking::packedSize);
 
-    const auto where = transfer.state.load();
+    const auto where = banks.getTransfer();
 
     if (isProgramDump && where.receiveMode)
     {
         banks.synthBank (bank).setProgram (program, image);
-        transfer.bank = bank;
-        transfer.slot = program;
+        banks.noteTransferred (bank, program);
 
         if (! where.running)
             return;

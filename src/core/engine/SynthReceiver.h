@@ -10,7 +10,6 @@ class EventHub;
 class ParameterTables;
 class SettingsStore;
 class SynthLink;
-struct BankTransferState;
 
 /** Reads what the synth sends and passes on what it means: to the banks, the settings, the
     host (through the event hub's host changes and notes) and the editor (as events).
@@ -35,19 +34,9 @@ public:
     /** The longest SysEx message the assembly keeps; a program dump has 300 bytes. */
     static constexpr int maxSysexSize = 4096;
 
-    /** Where a bank transfer stands, as the controller state keeps it: the receiver reads
-        whether one runs and marks the bank and slot of the program it handled last.
-    */
-    struct BankTransferWatch
-    {
-        const std::atomic<BankTransferState>& state;
-        std::atomic<int>& bank;
-        std::atomic<int>& slot;
-    };
-
     /** Everything it reaches outlives it. Touches nothing outside. */
     SynthReceiver (SynthLink& link, SettingsStore& settings, BankStore& banks, EventHub& events,
-                   const ParameterTables& tables, BankTransferWatch transfer);
+                   const ParameterTables& tables);
 
     //==============================================================================
     // juce::MidiInputCallback: MIDI input thread.
@@ -93,7 +82,6 @@ private:
     BankStore& banks;
     EventHub& events;
     const ParameterTables& tables;
-    const BankTransferWatch transfer;
 
     // The receive registers and the SysEx assembly: MIDI input thread.
     static constexpr juce::uint8 noReceivedNrpn = 255;
