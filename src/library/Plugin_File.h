@@ -1,4 +1,4 @@
-// The preset list: the 128 slots of the plug-in bank as a scrolling list.
+// The preset list: the slots of the plug-in bank as a scrolling list.
 #pragma once
 
 #include "widgets/ListenerArray.h"
@@ -9,7 +9,7 @@
 class Bank_Program;
 class VelkorAudioProcessor;
 
-/** The list on the preset bank page: one row per slot of the plug-in bank (the host's 128
+/** The list on the preset bank page: one row per slot of the plug-in bank (the host's
     programs), each with its number, its 16-character name and its sound category.
 
     The rows never change; what they show is read from the bank whenever the list paints,
@@ -25,8 +25,6 @@ class VelkorAudioProcessor;
 class Plugin_File : public ScrollingProgramList
 {
 public:
-    static constexpr int numRows = 128;
-
     enum ChangeCode
     {
         rowSelectedCode = 65,

@@ -1,6 +1,7 @@
 // The editor window as a host opens, resizes and closes it, headless.
 #include "engine/StateTestSupport.h"
 
+#include "core/adapter/EditorSize.h"
 #include "core/engine/StateEvent.h"
 #include "core/adapter/VelkorAudioProcessor.h"
 #include "core/adapter/VelkorAudioProcessorEditor.h"
@@ -55,7 +56,7 @@ TEST_F (EditorWindow, OpensWithItsRootComponentAndAsksForTheGlobals)
     EXPECT_TRUE (state.editorBuilt.load());
     EXPECT_TRUE (processor->isAboutShown());
     EXPECT_FALSE (state.synthOnline.load());
-    EXPECT_FLOAT_EQ (processor->getEditorScale(), (float) window.editor->getWidth() / 1191.0f);
+    EXPECT_FLOAT_EQ (processor->getEditorScale(), (float) window.editor->getWidth() / (float) EditorSize::unscaledWidth);
 }
 
 TEST_F (EditorWindow, SizeStaysWithinItsLimitsAndCarriesToTheNextWindow)
