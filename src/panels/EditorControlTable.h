@@ -1,8 +1,6 @@
 // The editor's control table: which control shows which synth parameter, where, and how.
 #pragma once
 
-#include "widgets/Palette.h"
-
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <array>
@@ -111,9 +109,6 @@ int editorEnvelopeStageOf (int paramIndex) noexcept;
 //==============================================================================
 // Applying the table. An editor page holds numEditorControls controls in parameter order
 // and three envelope editors; these do for any such page what the table says.
-
-/** The grey inside every section frame, on the editor and on its enlarged pages. */
-inline const juce::Colour editorSectionColour { Palette::controlSection };
 
 /** Builds a page's numEditorControls controls (hidden children of the page, in parameter
     order, opaque over the section grey) and its three envelope editors at the table's

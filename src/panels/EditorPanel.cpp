@@ -248,7 +248,7 @@ void EditorPanel::paintSections (juce::Graphics& g)
         return juce::Rectangle<float> ((float) f.x * s, (float) f.y * s, (float) f.width * s, (float) f.height * s);
     };
 
-    g.setColour (editorSectionColour);
+    g.setColour (Palette::controlSection);
 
     for (const auto& frame : kEditorSections)
         g.fillRoundedRectangle (frameOf (frame), frameCorner * s);

@@ -318,7 +318,7 @@ void FlashPanel::paint (juce::Graphics& g)
 
     g.fillAll (Palette::flashCover);
 
-    g.setColour (editorSectionColour);
+    g.setColour (Palette::controlSection);
     g.fillRoundedRectangle (page, frameCorner * s);
 
     g.setColour (Palette::flashOutline);

@@ -29,7 +29,7 @@ namespace Palette
     inline const juce::Colour panelAmber { 0xffdca202 };          // editor panel, sequencer panel, application bar
     inline const juce::Colour panelFrame { 0xff151515 };
     inline const juce::Colour panelTagline { 0xff0d0d0d };
-    inline const juce::Colour controlSection { 0xff3c4146 };      // the grey boxes that hold a group of controls
+    inline const juce::Colour controlSection { 0xff3c4146 };      // inside every section frame, and the sequencer's boxes
     inline const juce::Colour flashOutline { 0xffaaaaaa };
     inline const juce::Colour aboutNotice { 0xfffbfbfb };
     inline const juce::Colour aboutDedication { 0xff222558 };
