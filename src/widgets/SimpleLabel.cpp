@@ -1,5 +1,6 @@
 // The simple label's painting.
 #include "widgets/SimpleLabel.h"
+
 #include "widgets/Fonts.h"
 
 void SimpleLabel::paint (juce::Graphics& g)
