@@ -5,6 +5,7 @@
 #include "core/engine/MidiCntrState.h"
 #include "library/BankGrid.h"
 #include "model/ProgramImage.h"
+#include "widgets/Palette.h"
 #include "widgets/PopupHelpers.h"
 
 #include <array>
@@ -36,7 +37,7 @@ BankComp::BankComp (VelkorAudioProcessor* p)
 
     loadedDataSwitch = std::make_unique<SwitchLED>();
     loadedDataSwitch->caption = "Use Loaded Data";
-    loadedDataSwitch->textColour = juce::Colour (0xfffefefe);
+    loadedDataSwitch->textColour = Palette::loadedDataSwitchText;
     loadedDataSwitch->fontHeight = 10.0f;
     loadedDataSwitch->on = false;
     loadedDataSwitch->setBounds (10, 10, 100, 30);
@@ -123,7 +124,7 @@ void BankComp::refreshList()
 //==============================================================================
 void BankComp::paint (juce::Graphics& g)
 {
-    g.fillAll (juce::Colour (0x55000000));
+    g.fillAll (Palette::dimCover);
     BankGrid::paintFrame (g, frameRect);
 }
 

@@ -1,6 +1,8 @@
 // The shared looks of the bank browser's and the write dialog's program grid, and their frame.
 #include "library/BankGrid.h"
 
+#include "widgets/Palette.h"
+
 namespace BankGrid
 {
 void configure (QevGrid& grid)
@@ -10,15 +12,6 @@ void configure (QevGrid& grid)
     grid.setRowHeight (26);
     grid.fontHeight = 15;
     grid.scrollBarWidth = 32;
-
-    grid.rowBackground = juce::Colour (0x00000000);
-    grid.selectedRowBackground = juce::Colour (0x22038fbe);
-    grid.locationColour = juce::Colour (0xff00bbbb);
-    grid.nameColour = juce::Colour (0xff80ffff);
-    grid.categoryColour = juce::Colour (0xffcccccc);
-    grid.selectedLocationColour = juce::Colour (0xff00cccc);
-    grid.selectedNameColour = juce::Colour (0xff80ffff);
-    grid.selectedCategoryColour = juce::Colour (0xffbbbbbb);
 }
 
 void showProgram (QevGrid& grid, ProgramLocation location)
@@ -43,9 +36,9 @@ bool hasSelectedRow (const QevGrid& grid) noexcept
 void paintFrame (juce::Graphics& g, juce::Rectangle<int> frame)
 {
     const auto area = frame.toFloat();
-    g.setColour (juce::Colour (0xff212326));
+    g.setColour (Palette::gridFrame);
     g.fillRoundedRectangle (area, 10.0f);
-    g.setColour (juce::Colour (0xff000000));
+    g.setColour (Palette::black);
     g.drawRoundedRectangle (area, 10.0f, 2.0f);
 }
 }

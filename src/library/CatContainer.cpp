@@ -3,6 +3,7 @@
 
 #include "model/ProgramImage.h"
 #include "resources/EmbeddedImages.h"
+#include "widgets/Palette.h"
 
 CatContainer::CatContainer()
 {
@@ -18,12 +19,12 @@ CatContainer::CatContainer()
         button->addChangeListener (this);
         button->caption = buttonCaption (i);
         button->faceImage = face;
-        button->textColour = juce::Colour (0xff000000);
-        button->pressedTextColour = juce::Colour (0xffffffff);
+        button->textColour = Palette::black;
+        button->pressedTextColour = Palette::white;
         button->fontHeight = 12.0f;
 
-        label->backgroundColour = juce::Colour (0xff373535);
-        label->textColour = juce::Colour (0xffffffff);
+        label->backgroundColour = Palette::libraryBackground;
+        label->textColour = Palette::white;
         label->fontHeight = 12.0f;
         label->fontStyle = juce::Font::plain;
         label->justification = juce::Justification::centred;

@@ -4,6 +4,7 @@
 #include "widgets/ListenerArray.h"
 
 #include "library/CatListener.h"
+#include "widgets/Palette.h"
 #include "widgets/QvBut.h"
 #include "widgets/SimpleLabel.h"
 
@@ -53,7 +54,7 @@ public:
     void resized() override {}
     void changeListenerCallback (juce::ChangeBroadcaster* source) override;
 
-    juce::Colour backgroundColour { 0xff373535 };
+    juce::Colour backgroundColour { Palette::libraryBackground };
 
 private:
     juce::OwnedArray<QvBut> buttons;

@@ -2,6 +2,8 @@
 #include "library/LibClass.h"
 
 #include "core/adapter/VelkorAudioProcessor.h"
+#include "widgets/Fonts.h"
+#include "widgets/Palette.h"
 #include "widgets/PopupHelpers.h"
 
 #include <algorithm>
@@ -23,8 +25,6 @@ namespace
     constexpr int buttonWidth = 100;
     constexpr int buttonHeight = 34;
     constexpr int listRows = 15;
-
-    const juce::Colour statusTextColour (0xffcebdbd);
 }
 
 //==============================================================================
@@ -33,12 +33,12 @@ LibClass::LibClass (VelkorAudioProcessor& processorToUse, std::shared_ptr<FileDi
       files (processorToUse.getMidiCntrState().settingsStore().getFolder(), std::move (dialogs)),
       libraryFile (LibraryFile::defaultFile (processorToUse.getMidiCntrState().settingsStore().getFolder()))
 {
-    list.backgroundColour = juce::Colour (backgroundColour);
+    list.backgroundColour = Palette::libraryBackground;
     list.addListener (this);
     addAndMakeVisible (list);
 
-    categoryTitle.backgroundColour = juce::Colour (backgroundColour);
-    categoryTitle.textColour = juce::Colours::white;
+    categoryTitle.backgroundColour = Palette::libraryBackground;
+    categoryTitle.textColour = Palette::white;
     categoryTitle.fontHeight = 16.0f;
     categoryTitle.fontStyle = juce::Font::bold;
     categoryTitle.justification = juce::Justification::centredLeft;
@@ -61,10 +61,10 @@ LibClass::LibClass (VelkorAudioProcessor& processorToUse, std::shared_ptr<FileDi
     categories.addListener (this);
     addAndMakeVisible (categories);
 
-    statusLabel.setFont (juce::Font (15.0f, juce::Font::plain));
+    statusLabel.setFont (Fonts::sans (15.0f));
     statusLabel.setJustificationType (juce::Justification::centredLeft);
     statusLabel.setEditable (false, false, false);
-    statusLabel.setColour (juce::Label::textColourId, statusTextColour);
+    statusLabel.setColour (juce::Label::textColourId, Palette::libraryStatusText);
     statusLabel.setSize (400, 24);
     addAndMakeVisible (statusLabel);
 }
@@ -262,8 +262,8 @@ std::array<juce::uint8, ProgramImage::size> LibClass::editBufferImage() const
 //==============================================================================
 void LibClass::paint (juce::Graphics& g)
 {
-    g.fillAll (juce::Colour (backgroundColour));
-    g.setColour (juce::Colour (0xff0a0a0a));
+    g.fillAll (Palette::libraryBackground);
+    g.setColour (Palette::libraryTitleBar);
     g.fillRect (0, 4, getWidth(), 2);
 }
 

@@ -207,8 +207,6 @@ public:
 
     void categorySelected (int index) override;
 
-    static constexpr juce::uint32 backgroundColour = 0xff373535;
-
 private:
     enum class Notice
     {

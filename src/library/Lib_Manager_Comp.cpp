@@ -4,6 +4,8 @@
 #include "core/adapter/VelkorAudioProcessor.h"
 #include "library/LibClass.h"
 #include "library/Lib_Manager_Win.h"
+#include "widgets/Fonts.h"
+#include "widgets/Palette.h"
 
 namespace
 {
@@ -58,15 +60,15 @@ Lib_Manager_Comp::Lib_Manager_Comp (VelkorAudioProcessor& processorToUse, Librar
     addAndMakeVisible (*keyPlayer);
     keyPlayer->addListener (this);
     keyPlayer->setMouseCursor (dragCursor);
-    keyPlayer->backgroundColour = juce::Colour (0x000a0a0a);
-    keyPlayer->textColour = juce::Colour (0xffffffff);
+    keyPlayer->backgroundColour = Palette::transparent;
+    keyPlayer->textColour = Palette::white;
     keyPlayer->setBounds (keyPlayerBounds);
 
     statusLine = std::make_unique<juce::Label>();
-    statusLine->setFont (juce::Font (15.0f, juce::Font::plain));
+    statusLine->setFont (Fonts::sans (15.0f));
     statusLine->setJustificationType (juce::Justification::centredLeft);
     statusLine->setEditable (false, false, false);
-    statusLine->setColour (juce::Label::textColourId, juce::Colour (0xffcebdbd));
+    statusLine->setColour (juce::Label::textColourId, Palette::libraryStatusText);
     statusLine->setSize (400, 24);
     addAndMakeVisible (*statusLine);
     resized();
@@ -253,13 +255,13 @@ void Lib_Manager_Comp::moveWindowBy (int x, int y)
 void Lib_Manager_Comp::paint (juce::Graphics& g)
 {
     const int w = getWidth();
-    g.fillAll (juce::Colour (0xff373535));
+    g.fillAll (Palette::libraryBackground);
 
-    g.setColour (juce::Colour (0xff0a0a0a));
+    g.setColour (Palette::libraryTitleBar);
     g.fillRect (0, 4, w, 20);
 
-    g.setColour (juce::Colour (0xffede9e9));
-    g.setFont (juce::Font (15.0f, juce::Font::plain));
+    g.setColour (Palette::libraryTitleText);
+    g.setFont (Fonts::sans (15.0f));
     g.drawText (getTitleText(), 0, 4, w, 20, juce::Justification::centred, true);
 }
 

@@ -1,8 +1,10 @@
 // The library window: building, showing, hiding and following the editor.
 #include "library/Lib_Manager_Win.h"
 
+#include "widgets/Palette.h"
+
 Lib_Manager_Win::Lib_Manager_Win (VelkorAudioProcessor& processor, LibraryWindowParts parts, bool onDesktop)
-    : juce::DocumentWindow ({}, juce::Colour (0xff000000), 0, onDesktop)
+    : juce::DocumentWindow ({}, Palette::black, 0, onDesktop)
 {
     setTitleBarHeight (0);
 

@@ -6,6 +6,8 @@
 #include "core/engine/MidiCntrState.h"
 #include "model/Bank_Program.h"
 #include "model/DSI_Program.h"
+#include "widgets/Fonts.h"
+#include "widgets/Palette.h"
 #include "widgets/PopupHelpers.h"
 
 #include <array>
@@ -66,10 +68,10 @@ Plugin_Bank::Plugin_Bank (VelkorAudioProcessor& p, std::shared_ptr<FileDialogs> 
     setSize (500, 600);
     updateButtons();
 
-    statusLine.setFont (juce::Font (15.0f, juce::Font::plain));
+    statusLine.setFont (Fonts::sans (15.0f));
     statusLine.setJustificationType (juce::Justification::centredLeft);
     statusLine.setEditable (false, false, false);
-    statusLine.setColour (juce::Label::textColourId, juce::Colour (0xffcebdbd));
+    statusLine.setColour (juce::Label::textColourId, Palette::libraryStatusText);
     statusLine.setSize (400, 24);
     addAndMakeVisible (statusLine);
     resized();
@@ -83,8 +85,8 @@ Plugin_Bank::~Plugin_Bank()
 //==============================================================================
 void Plugin_Bank::paint (juce::Graphics& g)
 {
-    g.fillAll (juce::Colour (0xff373535));
-    g.setColour (juce::Colour (0xff0a0a0a));
+    g.fillAll (Palette::libraryBackground);
+    g.setColour (Palette::libraryTitleBar);
     g.fillRect (0, 4, getWidth(), 2);
 }
 

@@ -11,7 +11,7 @@ Plugin_File::Plugin_File (VelkorAudioProcessor& processor)
 {
     juce::Array<int> slots;
 
-    for (int slot = 0; slot < numRows; ++slot)
+    for (int slot = 0; slot < Bank_Program::numSlots; ++slot)
         slots.add (slot);
 
     setRows (slots);
@@ -74,7 +74,7 @@ void Plugin_File::doubleClicked()
 //==============================================================================
 void Plugin_File::copyProgramsFrom (const Bank_Program& source, int n)
 {
-    const int count = juce::jlimit (0, numRows, n);
+    const int count = juce::jlimit (0, Bank_Program::numSlots, n);
 
     for (int slot = 0; slot < count; ++slot)
     {

@@ -1,4 +1,4 @@
-// The preset list: the 128 slots of the plug-in bank as a scrolling list.
+// The preset list: the slots of the plug-in bank as a scrolling list.
 #pragma once
 
 #include "widgets/ListenerArray.h"
@@ -9,7 +9,7 @@
 class Bank_Program;
 class VelkorAudioProcessor;
 
-/** The list on the preset bank page: one row per slot of the plug-in bank (the host's 128
+/** The list on the preset bank page: one row per slot of the plug-in bank (the host's
     programs), each with its number, its 16-character name and its sound category.
 
     The rows never change; what they show is read from the bank whenever the list paints,
@@ -25,7 +25,6 @@ class VelkorAudioProcessor;
 class Plugin_File : public ScrollingProgramList
 {
 public:
-    static constexpr int numRows = 128;
 
     /** The columns that a right-button or ctrl press tells apart: 0 < x < 50 the number,
         50 < x < 230 the name.

@@ -3,6 +3,7 @@
 
 #include "model/ProgramImage.h"
 #include "resources/EmbeddedImages.h"
+#include "widgets/Fonts.h"
 #include "widgets/TextFit.h"
 
 #include <cmath>
@@ -313,16 +314,16 @@ void ScrollingProgramList::paintRow (juce::Graphics& g, int row, bool selected) 
     // is fitted into that, so the two never meet.
     const auto layout = getRowLayout (category, selected);
 
-    g.setFont (juce::Font ("Arial", numberFontHeight, style));
+    g.setFont (Fonts::sans (numberFontHeight, style));
     g.setColour (selected ? selectedNumberColour : numberColour);
     TextFit::drawLineOnBaseline (g, juce::String (row + 1), layout.number, 18.0f, g.getCurrentFont(), juce::Justification::left);
 
     g.setColour (selected ? selectedNameColour : nameColour);
-    TextFit::drawLineOnBaseline (g, name, layout.name, 22.0f, juce::Font ("Arial", nameFontHeight, style),
+    TextFit::drawLineOnBaseline (g, name, layout.name, 22.0f, Fonts::sans (nameFontHeight, style),
                                  juce::Justification::left);
 
     g.setColour (selected ? selectedCategoryColour : categoryColour);
-    TextFit::drawLine (g, category, layout.category, juce::Font ("Arial", categoryFontHeight, style),
+    TextFit::drawLine (g, category, layout.category, Fonts::sans (categoryFontHeight, style),
                        juce::Justification::bottomRight);
 }
 
@@ -331,7 +332,7 @@ ScrollingProgramList::RowLayout ScrollingProgramList::getRowLayout (const juce::
     const auto style = selected ? juce::Font::bold : juce::Font::plain;
     const auto textRight = listWidth - 20;
     const auto categoryWidth = juce::jmin (textRight - nameLeft,
-                                           (int) std::ceil (juce::Font ("Arial", categoryFontHeight, style).getStringWidthFloat (category)) + 1);
+                                           (int) std::ceil (Fonts::sans (categoryFontHeight, style).getStringWidthFloat (category)) + 1);
 
     RowLayout layout;
     layout.number = { 7, 0, nameLeft - 2 - 7, rowHeight };

@@ -1,6 +1,8 @@
 // The scrolling list of programs that the library page and the preset bank page share.
 #pragma once
 
+#include "widgets/Palette.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 /** A scrolling list of programs, one row each: the row's number in the list, the program's
@@ -139,24 +141,24 @@ public:
     static constexpr int nameLeft = 44;
     static constexpr int nameCategoryGap = 8;
 
-    juce::Colour backgroundColour { 0xff373535 };
-    juce::Colour boxColour { 0xff3b3b43 };
-    juce::Colour selectedBoxColour { 0xff7b7f95 };
-    juce::Colour boxOutlineColour { 0xff000000 };
+    juce::Colour backgroundColour { Palette::libraryBackground };
+    juce::Colour boxColour { Palette::listBox };
+    juce::Colour selectedBoxColour { Palette::listSelectedBox };
+    juce::Colour boxOutlineColour { Palette::black };
 
     float numberFontHeight = 14.0f;
     float nameFontHeight = 15.0f;
     float categoryFontHeight = 12.0f;
 
-    juce::Colour numberColour { 0xffaaaaaa };
-    juce::Colour nameColour { 0xffcccccc };
-    juce::Colour categoryColour { 0xffbbbbbb };
-    juce::Colour selectedNumberColour { 0xffeeeeee };
-    juce::Colour selectedNameColour { 0xffffffff };
-    juce::Colour selectedCategoryColour { 0xffffffff };
+    juce::Colour numberColour { Palette::listNumber };
+    juce::Colour nameColour { Palette::listName };
+    juce::Colour categoryColour { Palette::listCategory };
+    juce::Colour selectedNumberColour { Palette::listSelectedNumber };
+    juce::Colour selectedNameColour { Palette::white };
+    juce::Colour selectedCategoryColour { Palette::white };
 
-    juce::Colour scrollTrackColour { 0x50323030 };
-    juce::Colour scrollTrackOutlineColour { 0x5a4b4f57 };
+    juce::Colour scrollTrackColour { Palette::listScrollTrack };
+    juce::Colour scrollTrackOutlineColour { Palette::listScrollTrackOutline };
 
     //==============================================================================
     void mouseDown (const juce::MouseEvent&) override;

@@ -3,6 +3,8 @@
 
 #include "core/adapter/VelkorAudioProcessor.h"
 #include "model/Bank_Program.h"
+#include "widgets/Fonts.h"
+#include "widgets/Palette.h"
 #include "widgets/PopupHelpers.h"
 #include "widgets/TextFit.h"
 
@@ -17,7 +19,7 @@ TextSetCurCont::TextSetCurCont (VelkorAudioProcessor& processor)
     textEditor.setMultiLine (false);
     textEditor.setReturnKeyStartsNewLine (false);
     textEditor.setReadOnly (false);
-    textEditor.setFont (juce::Font (16.0f, juce::Font::plain));
+    textEditor.setFont (Fonts::sans (16.0f));
     addAndMakeVisible (textEditor);
 
     setChosenSlot (0);
@@ -37,7 +39,7 @@ juce::String TextSetCurCont::slotLabel (int slot) const
 
 void TextSetCurCont::setChosenSlot (int slot)
 {
-    chosenSlot = juce::jlimit (0, numSlots - 1, slot);
+    chosenSlot = juce::jlimit (0, Bank_Program::numSlots - 1, slot);
     slotText = slotLabel (chosenSlot);
     repaint();
 }
@@ -51,7 +53,7 @@ juce::PopupMenu TextSetCurCont::buildSlotMenu() const
 {
     juce::PopupMenu menu;
 
-    for (int slot = 0; slot < numSlots; ++slot)
+    for (int slot = 0; slot < Bank_Program::numSlots; ++slot)
         menu.addItem (slotMenuBaseId + slot, slotLabel (slot));
 
     return menu;
@@ -59,7 +61,7 @@ juce::PopupMenu TextSetCurCont::buildSlotMenu() const
 
 void TextSetCurCont::applySlotMenu (int result)
 {
-    if (juce::isPositiveAndBelow (result - slotMenuBaseId, numSlots))
+    if (juce::isPositiveAndBelow (result - slotMenuBaseId, Bank_Program::numSlots))
         setChosenSlot (result - slotMenuBaseId);
 }
 
@@ -93,17 +95,17 @@ void TextSetCurCont::paint (juce::Graphics& g)
 
     const auto box = getSlotBox();
     const auto frame = juce::Rectangle<int> (box.getX() - 1, box.getY() - 1, box.getWidth() + 2, box.getHeight() + 4);
-    g.setColour (juce::Colour (0xff000000));
+    g.setColour (Palette::black);
     g.fillRect (frame);
-    g.setColour (juce::Colour (0xffffffff));
+    g.setColour (Palette::white);
     g.drawRect (frame, 1);
 
     // The slot's whole name, however wide its letters: fitted into the box, never cut.
-    TextFit::drawLine (g, slotText.trimEnd(), box.reduced (4, 0), juce::Font (20.0f, juce::Font::plain),
+    TextFit::drawLine (g, slotText.trimEnd(), box.reduced (4, 0), Fonts::sans (20.0f),
                        juce::Justification::centred);
 
     const int w = getWidth();
-    g.setFont (juce::Font (24.0f, juce::Font::plain));
+    g.setFont (Fonts::sans (24.0f));
     g.drawText ("Preset name:", 20, 24, w - 40, 30, juce::Justification::centred, true);
     g.drawText ("Replace:", 20, 24, w - 40, 180, juce::Justification::centred, true);
 }

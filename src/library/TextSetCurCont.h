@@ -5,6 +5,7 @@
 #include "widgets/ListenerArray.h"
 #include "widgets/LibBut.h"
 #include "widgets/LibButListener.h"
+#include "widgets/Palette.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -12,7 +13,7 @@ class Bank_Program;
 class VelkorAudioProcessor;
 
 /** The destination chooser of the preset bank page: a name field ("Preset name:"), a box
-    that shows the slot to replace ("Replace:") and opens a menu of all 128 slots of the
+    that shows the slot to replace ("Replace:") and opens a menu of all the slots of the
     plug-in bank, and OK and CANCEL.
 
     The owner fills it (textEditor, setChosenSlot), gives it bounds and shows it; OK tells
@@ -36,7 +37,6 @@ public:
 
     /** Slot i is item slotMenuBaseId + i of the slot menu. */
     static constexpr int slotMenuBaseId = 1000;
-    static constexpr int numSlots = 128;
 
     static constexpr int slotBoxY = 140;
     static constexpr int slotBoxWidth = 280;
@@ -87,7 +87,7 @@ public:
     void buttonEnter (LibBut*, int) override {}
     void buttonExit (LibBut*, int) override {}
 
-    juce::Colour backgroundColour { 0xff191919 };
+    juce::Colour backgroundColour { Palette::textFieldBackground };
 
 private:
     void showSlotMenu();

@@ -4,6 +4,8 @@
 #include "core/engine/MidiCntrState.h"
 #include "library/BankGrid.h"
 #include "model/ProgramImage.h"
+#include "widgets/Fonts.h"
+#include "widgets/Palette.h"
 #include "widgets/PopupHelpers.h"
 
 namespace
@@ -91,11 +93,11 @@ ProgramLocation WriteSnd::getDestination() const noexcept
 //==============================================================================
 void WriteSnd::paint (juce::Graphics& g)
 {
-    g.fillAll (juce::Colour (0x55221e1f));
+    g.fillAll (Palette::writeDialogCover);
     BankGrid::paintFrame (g, frameRect);
 
-    g.setColour (juce::Colour (0xfff0e8e8));
-    g.setFont (juce::Font ("Arial", 13.0f, juce::Font::bold));
+    g.setColour (Palette::writeDialogCaption);
+    g.setFont (Fonts::sans (13.0f, juce::Font::bold));
     g.drawText ("Destination:", frameRect.getX() + 105, frameRect.getY() + 15, 100, 20,
                 juce::Justification::topLeft, true);
 }

@@ -4,6 +4,7 @@
 #include "core/engine/MidiCntrState.h"
 #include "mainwindow/ProgramCommands.h"
 #include "mainwindow/ValueFieldStyle.h"
+#include "widgets/Palette.h"
 
 namespace
 {
@@ -41,17 +42,16 @@ AppBar::AppBar (MidiCntrState& stateToUse)
         button->setup (b.x, buttonTop, buttonWidth, buttonHeight, true);
     }
 
-    styleValueField (channelLabel, juce::Colour (0xff000000), juce::Colour (0xff9f9f9f));
+    styleValueField (channelLabel, Palette::black, Palette::valueFieldBorder);
     channelLabel.setMouseCursor (juce::MouseCursor::PointingHandCursor);
     channelLabel.setBounds (channelLabelBounds());
     addAndMakeVisible (channelLabel);
 
-    statusLabel.fontName = "Arial";
     statusLabel.fontHeight = 13.0f;
-    statusLabel.textColour = juce::Colour (0xffffffff);
+    statusLabel.textColour = Palette::white;
     statusLabel.justification = juce::Justification::left;
     statusLabel.backgroundMode = 1;
-    statusLabel.backgroundColour = juce::Colour (barColour);
+    statusLabel.backgroundColour = Palette::panelAmber;
     statusLabel.setOpaque (true);
     statusLabel.setBounds (statusBounds());
     addAndMakeVisible (statusLabel);
@@ -110,5 +110,5 @@ QevBut* AppBar::getCommandButton (int id) const noexcept
 
 void AppBar::paint (juce::Graphics& g)
 {
-    g.fillAll (juce::Colour (barColour));
+    g.fillAll (Palette::panelAmber);
 }

@@ -28,7 +28,6 @@ class AppBar : public juce::Component,
 public:
     static constexpr int height = 23;
     static constexpr int initialWidth = 1024;
-    static constexpr juce::uint32 barColour = 0xffdca202;
     static constexpr int numCommandButtons = 7;
 
     /** The ids of the command buttons that no other class handles. */

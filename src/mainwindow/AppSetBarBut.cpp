@@ -1,6 +1,8 @@
 // The application bar's library button: its release and its three bars.
 #include "mainwindow/AppSetBarBut.h"
 
+#include "widgets/Palette.h"
+
 AppSetBarBut::AppSetBarBut()
 {
     setSize (size, size);
@@ -15,7 +17,7 @@ void AppSetBarBut::mouseUp (const juce::MouseEvent&)
 
 void AppSetBarBut::paint (juce::Graphics& g)
 {
-    g.setColour (juce::Colour (0xff000000));
+    g.setColour (Palette::black);
 
     for (const int y : { 8, 14, 20 })
         g.fillRect (8, y, 20, 3);

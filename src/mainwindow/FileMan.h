@@ -2,6 +2,7 @@
 #pragma once
 
 #include "mainwindow/LoadProblem.h"
+#include "model/Bank_Program.h"
 #include "model/DSI_Program.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -121,7 +122,7 @@ public:
     static constexpr juce::int64 maxBankFileSize = 16 << 20;
 
     /** A bank holds no more programs than this, however many dumps a file has. */
-    static constexpr int maxBankDumps = 128;
+    static constexpr int maxBankDumps = Bank_Program::numSlots;
 
     /** A file shorter than this holds no program. */
     static constexpr int minSysexFileSize = 10;

@@ -3,13 +3,13 @@
 
 #include "core/engine/MidiCntrState.h"
 #include "resources/EmbeddedImages.h"
+#include "widgets/Fonts.h"
+#include "widgets/Palette.h"
 
 #include <cmath>
 
 namespace
 {
-const juce::Colour valueTextColour (0xfff7d8d2);
-
 constexpr int valueBoxWidth = 200;
 constexpr int valueBoxHeight = 18;
 constexpr int valueBoxEnd = 4;              // the box's closing right edge, in source columns
@@ -208,8 +208,8 @@ void GlbCont::paintValueBox (juce::Graphics& g, int value) const
     g.drawImage (valueBox, w - valueBoxEnd, 0, valueBoxEnd, valueBoxHeight,
                  valueBoxWidth - valueBoxEnd, 0, valueBoxEnd, valueBoxHeight);
 
-    g.setColour (valueTextColour);
-    g.setFont (juce::Font ("Arial", 12.0f, juce::Font::plain));
+    g.setColour (Palette::globalValueText);
+    g.setFont (Fonts::sans (12.0f));
     g.drawText (globalValueText (textKind, value), 0, 0, w, valueBoxHeight, juce::Justification::centred, true);
 }
 
@@ -232,11 +232,11 @@ void GlbCont::paintKnob (juce::Graphics& g, int value) const
     g.drawImage (knobShadow, x, 0, knobFrameSize, knobFrameSize, 0, 0, knobFrameSize, knobFrameSize);
     g.drawImage (knobStrip, x, 0, knobFrameSize, knobFrameSize, knobFrameStep * frame, 0, knobFrameSize, knobFrameSize);
 
-    g.setColour (juce::Colours::white);
-    g.setFont (juce::Font ("Arial", 11.0f, juce::Font::plain));
+    g.setColour (Palette::white);
+    g.setFont (Fonts::sans (11.0f));
     g.drawText (globalValueText (textKind, value), 0, 9, w, h, juce::Justification::centred, true);
 
-    g.setFont (juce::Font ("Arial", 12.0f, juce::Font::plain));
+    g.setFont (Fonts::sans (12.0f));
     g.drawText (kGlobalSettingsTable[row].caption, 0, 26, w, h, juce::Justification::centred, true);
 }
 
@@ -245,8 +245,8 @@ void GlbCont::drawCaption (juce::Graphics& g, int offset) const
     if (row < 0)
         return;
 
-    g.setColour (juce::Colours::white);
-    g.setFont (juce::Font ("Arial", 12.0f, juce::Font::plain));
+    g.setColour (Palette::white);
+    g.setFont (Fonts::sans (12.0f));
     g.drawText (kGlobalSettingsTable[row].caption, getX() - offset, getY() + 1, 200, 18,
                 juce::Justification::left, true);
 }

@@ -2,6 +2,8 @@
 #include "mainwindow/Global_Container.h"
 
 #include "resources/EmbeddedImages.h"
+#include "widgets/Fonts.h"
+#include "widgets/Palette.h"
 
 namespace
 {
@@ -76,13 +78,13 @@ void Global_Container::resized()
     juce::Graphics g (panelImage);
 
     const auto frame = getLocalBounds().toFloat();
-    g.setColour (juce::Colour (0xdd000000));
+    g.setColour (Palette::globalFrameFill);
     g.fillRoundedRectangle (frame, 10.0f);
-    g.setColour (juce::Colour (0xdd457089));
+    g.setColour (Palette::setupFrameOutline);
     g.drawRoundedRectangle (frame, 10.0f, 3.0f);
 
-    g.setColour (juce::Colours::white);
-    g.setFont (juce::Font ("Arial", 16.0f, juce::Font::bold));
+    g.setColour (Palette::white);
+    g.setFont (Fonts::sans (16.0f, juce::Font::bold));
     // The title starts right of the close box.
     g.drawText ("Global Settings:", titleX, 4, 200, 30, juce::Justification::left, true);
 

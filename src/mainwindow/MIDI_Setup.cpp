@@ -6,13 +6,11 @@
 #include "core/engine/MidiCntrState.h"
 #include "mainwindow/SettingsEntries.h"
 #include "mainwindow/ValueFieldStyle.h"
+#include "widgets/Fonts.h"
+#include "widgets/Palette.h"
 
 namespace
 {
-const juce::Colour frameFill (0xdd15222a);
-const juce::Colour frameOutline (0xdd457089);
-const juce::Colour captionColour (0xfff3f3f3);
-
 constexpr int inputBoxY = 80;
 constexpr int outputBoxY = 130;
 constexpr int portBoxX = 60;
@@ -34,7 +32,7 @@ std::unique_ptr<Check_But> makeSwitch (const char* text, float textHeight, bool 
     auto box = std::make_unique<Check_But>();
     box->label = text;
     box->labelFontHeight = textHeight;
-    box->labelColour = juce::Colour (0xffffffff);
+    box->labelColour = Palette::white;
     box->ticked = on;
     return box;
 }
@@ -77,7 +75,7 @@ MIDI_Setup::MIDI_Setup (MidiCntrState& s)
 
     sysexLabel = std::make_unique<QevLabel>();
     sysexLabel->text = sysexLabelText (state.synthLink().ports().getSysexSizeChoice());
-    styleValueField (*sysexLabel, juce::Colour (0xff000000), juce::Colour (0xff9f9f9f));
+    styleValueField (*sysexLabel, Palette::black, Palette::valueFieldBorder);
     sysexLabel->setBounds (190, 172, 100, 16);
     sysexLabel->addChangeListener (this);
     addAndMakeVisible (*sysexLabel);
@@ -94,9 +92,8 @@ MIDI_Setup::MIDI_Setup (MidiCntrState& s)
 
     statusLabel = std::make_unique<QevLabel>();
     statusLabel->text = "------";
-    statusLabel->fontName = "Arial";
     statusLabel->fontHeight = 13.0f;
-    statusLabel->textColour = juce::Colour (0xffffffff);
+    statusLabel->textColour = Palette::white;
     statusLabel->justification = juce::Justification::centred;
     statusLabel->setBounds (40, 30, 400, 14);
     addAndMakeVisible (*statusLabel);
@@ -119,10 +116,10 @@ MIDI_Setup::MIDI_Setup (MidiCntrState& s)
     }
 
     instructions = std::make_unique<juce::Label> (juce::String(), instructionsText);
-    instructions->setFont (juce::Font ("Arial", 14.0f, juce::Font::plain));
+    instructions->setFont (Fonts::sans (14.0f));
     instructions->setJustificationType (juce::Justification::centredLeft);
     instructions->setEditable (false, false, false);
-    instructions->setColour (juce::Label::textColourId, juce::Colour (0xffdddddd));
+    instructions->setColour (juce::Label::textColourId, Palette::setupInstructions);
     instructions->setBounds (40, 310, 750, 160);
     addAndMakeVisible (*instructions);
 
@@ -409,31 +406,31 @@ void MIDI_Setup::qevbutChanged (QevBut* button)
 //==============================================================================
 void MIDI_Setup::paint (juce::Graphics& g)
 {
-    g.fillAll (juce::Colour (0x88000000));
+    g.fillAll (Palette::setupCover);
 
     if (instructions->isVisible())
     {
         const auto r = instructions->getBounds().toFloat().withTrimmedRight (1.0f);
-        g.setColour (frameFill);
+        g.setColour (Palette::setupFrameFill);
         g.fillRoundedRectangle (r, 10.0f);
-        g.setColour (frameOutline);
+        g.setColour (Palette::setupFrameOutline);
         g.drawRoundedRectangle (r, 10.0f, 3.0f);
     }
 
     const juce::Rectangle<float> mainFrame (40.0f, 20.0f, 749.0f, 250.0f);
-    g.setColour (frameFill);
+    g.setColour (Palette::setupFrameFill);
     g.fillRoundedRectangle (mainFrame, 10.0f);
-    g.setColour (frameOutline);
+    g.setColour (Palette::setupFrameOutline);
     g.drawRoundedRectangle (mainFrame, 10.0f, 3.0f);
 
-    g.setColour (captionColour);
-    g.setFont (juce::Font ("Arial", 14.0f, juce::Font::plain));
+    g.setColour (Palette::setupCaption);
+    g.setFont (Fonts::sans (14.0f));
     g.drawSingleLineText ("MIDI In Port", 60, 74);
     g.drawSingleLineText ("MIDI Out Port", 60, 124);
     g.drawSingleLineText ("SysEx Buffer Size:", 60, 184);
 
-    g.setColour (juce::Colour (0xff888888));
-    g.setFont (juce::Font ("Arial", 12.0f, juce::Font::plain));
+    g.setColour (Palette::setupHint);
+    g.setFont (Fonts::sans (12.0f));
     g.drawSingleLineText ("Change only if receiving causes an error (Receiving SysEx).", 60, 204);
 
     for (auto* box : { clockBox.get(), thruHostBox.get(), thruInBox.get() })
@@ -447,19 +444,19 @@ void MIDI_Setup::paint (juce::Graphics& g)
 void MIDI_Setup::paintPortBox (juce::Graphics& g, int y, const juce::StringArray& names, int choice, bool open) const
 {
     const juce::Rectangle<int> box (portBoxX, y, portBoxWidth, portBoxHeight);
-    g.setColour (juce::Colour (0xff282626));
+    g.setColour (Palette::setupPortBox);
     g.fillRect (box);
-    g.setColour (juce::Colour (0xfffbffff));
+    g.setColour (Palette::setupPortBoxOutline);
     g.drawRect (box, 1);
 
-    g.setColour (juce::Colour (0xffffffff));
-    g.setFont (juce::Font ("Arial", 14.0f, juce::Font::plain));
+    g.setColour (Palette::white);
+    g.setFont (Fonts::sans (14.0f));
     g.drawSingleLineText (juce::isPositiveAndBelow (choice, names.size()) ? names[choice] : juce::String(),
                           portBoxX + 4, y + 16);
 
     const juce::Rectangle<float> indicator (330.0f, (float) y + 8.0f, 10.0f, 8.0f);
-    g.setColour (juce::Colour (open ? 0xffff0000 : 0xff432d24));
+    g.setColour (open ? Palette::portOpenLamp : Palette::portClosedLamp);
     g.fillRect (indicator);
-    g.setColour (juce::Colour (open ? 0xff432d24 : 0xff000000));
+    g.setColour (open ? Palette::portClosedLamp : Palette::black);
     g.drawRoundedRectangle (indicator, 2.0f, 1.0f);
 }

@@ -47,8 +47,8 @@ namespace MidiSetupCommand
     GLOBALS opens the global settings panel (Global_Container) in place of the instructions
     and closes it again; its close box closes it 100 ms later, through the panel's timer.
 
-    Message thread only. The panel has no scale: its geometry is that of a 1191 x 700 editor
-    and fits the smallest editor too.
+    Message thread only. The panel has no scale: its geometry is that of an editor of
+    EditorSize's unscaled size and fits the smallest editor too.
 */
 class MIDI_Setup : public juce::Component,
                    public juce::Timer,

@@ -4,14 +4,14 @@
 #include "core/engine/MidiDelay.h"
 #include "mainwindow/SettingsEntries.h"
 #include "mainwindow/ValueFieldStyle.h"
+#include "widgets/Fonts.h"
+#include "widgets/Palette.h"
 
 namespace
 {
-const juce::Colour captionColour (0xfff3f3f3);
-
 void styleValueLabel (QevLabel& label)
 {
-    styleValueField (label, juce::Colour (0xff282828), juce::Colour (0xff575757));
+    styleValueField (label, Palette::syncFieldBackground, Palette::syncFieldBorder);
 }
 } // namespace
 
@@ -51,10 +51,10 @@ MIDI_Sync::MIDI_Sync (MidiCntrState& s)
 
     delayLabel = std::make_unique<juce::Label> (juce::String(), "Delay:");
     delayLabel->setBounds (26, 48, 150, 24);
-    delayLabel->setFont (juce::Font ("Arial", 12.0f, juce::Font::plain));
+    delayLabel->setFont (Fonts::sans (12.0f));
     delayLabel->setJustificationType (juce::Justification::centredLeft);
     delayLabel->setEditable (false, false, false);
-    delayLabel->setColour (juce::Label::textColourId, captionColour);
+    delayLabel->setColour (juce::Label::textColourId, Palette::setupCaption);
     addAndMakeVisible (*delayLabel);
 
     slider = std::make_unique<RateSlider>();
@@ -203,8 +203,8 @@ void MIDI_Sync::changeListenerCallback (juce::ChangeBroadcaster* source)
 
 void MIDI_Sync::paint (juce::Graphics& g)
 {
-    g.setColour (captionColour);
-    g.setFont (juce::Font ("Arial", 12.0f, juce::Font::plain));
+    g.setColour (Palette::setupCaption);
+    g.setFont (Fonts::sans (12.0f));
     g.drawSingleLineText ("Latency settings:", 20, 14);
     g.drawSingleLineText ("S.Rate: ", 30, 41);
 

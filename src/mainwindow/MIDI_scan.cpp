@@ -2,6 +2,8 @@
 #include "mainwindow/MIDI_scan.h"
 
 #include "core/engine/MidiCntrState.h"
+#include "widgets/Fonts.h"
+#include "widgets/Palette.h"
 
 namespace
 {
@@ -31,7 +33,7 @@ MIDI_scan::MIDI_scan (MidiCntrState& s)
     state.synthLink().setScanActive (true);
 
     linkButton = std::make_unique<juce::HyperlinkButton> ("Host settings", getHelpPageUrl());
-    linkButton->setColour (juce::HyperlinkButton::textColourId, juce::Colour (0xcc8ed3ff));
+    linkButton->setColour (juce::HyperlinkButton::textColourId, Palette::noticeLink);
     linkButton->setBounds (350, 10, 150, 24);
     addChildComponent (*linkButton);
 
@@ -124,28 +126,28 @@ void MIDI_scan::paint (juce::Graphics& g)
         return;
 
     const auto frame = juce::Rectangle<float> (1.0f, 1.0f, (float) getWidth() - 2.0f, (float) getHeight() - 2.0f);
-    g.setColour (juce::Colour (0xee15222a));
+    g.setColour (Palette::noticeFill);
     g.fillRoundedRectangle (frame, 10.0f);
-    g.setColour (juce::Colour (0xddffffff));
+    g.setColour (Palette::noticeOutline);
     g.drawRoundedRectangle (frame, 10.0f, 3.0f);
 
-    g.setColour (juce::Colour (0xffffffff));
+    g.setColour (Palette::white);
 
     if (notConnected)
     {
-        g.setFont (juce::Font ("Arial", 17.0f, juce::Font::bold));
+        g.setFont (Fonts::sans (17.0f, juce::Font::bold));
         g.drawSingleLineText ("NOT CONNECTED!", 10, 30);
 
-        g.setFont (juce::Font ("Arial", 15.0f, juce::Font::plain));
+        g.setFont (Fonts::sans (15.0f));
         g.drawSingleLineText ("- Check USB/MIDI cables.", 30, 55);
         g.drawSingleLineText ("- Check Mopho global setting: SYSEX send/receive should be set to ON.", 30, 75);
         return;
     }
 
-    g.setFont (juce::Font ("Arial", 17.0f, juce::Font::bold));
+    g.setFont (Fonts::sans (17.0f, juce::Font::bold));
     g.drawSingleLineText ("WARNING!", 10, 30);
 
-    g.setFont (juce::Font ("Arial", 14.0f, juce::Font::plain));
+    g.setFont (Fonts::sans (14.0f));
     g.drawSingleLineText ("Mopho global settings should be set MANUALLY as follows:", 100, 30);
 
     for (int j = 0; j < hints.size(); ++j)

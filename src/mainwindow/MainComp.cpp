@@ -103,7 +103,7 @@ void MainComp::buildComponents()
 
     appBar = std::make_unique<AppBar> (state);
     addAndMakeVisible (*appBar);
-    appBar->setBounds (0, 0, unscaledWidth, AppBar::height);
+    appBar->setBounds (0, 0, EditorSize::unscaledWidth, AppBar::height);
     appBar->addCommandListener (this);
     appBar->addPartsListener (this);
     appBar->showChannel();
@@ -119,7 +119,7 @@ void MainComp::buildComponents()
     seqPanel->getProgramButton().addChangeListener (this);
 
     refreshAllControls();
-    setSize (unscaledWidth, unscaledHeight);
+    setSize (EditorSize::unscaledWidth, EditorSize::unscaledHeight);
 
     // The first opening of the editor for this instance shows the About panel for a moment.
     const bool aboutShownBefore = processor.isAboutShown();
@@ -135,7 +135,7 @@ void MainComp::buildComponents()
 void MainComp::layoutComponents()
 {
     const int width = getWidth();
-    const float s = (float) width / (float) unscaledWidth;
+    const float s = (float) width / (float) EditorSize::unscaledWidth;
     processor.setEditorScale (s);
 
     appBar->setBarWidth (width);

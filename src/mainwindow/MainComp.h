@@ -35,7 +35,7 @@ class SeqPanel;
     It owns every panel of the editor window: the application bar, the parameter editor
     panel, the section page, the sequencer editor, the bank browser and the keyboard drawer,
     and the panels that exist only while open (write dialog, MIDI setup, connection check).
-    It lays them out for its width (everything scales by width / 1191), and it is the one
+    It lays them out for its width (everything scales by width / EditorSize::unscaledWidth), and it is the one
     place where the user's commands and the children's reports arrive and are dispatched:
 
     - qevbutClicked: the application bar's commands (and the view buttons passed on);
@@ -58,9 +58,6 @@ class MainComp : public juce::Component,
                  public winToolListener
 {
 public:
-    static constexpr int unscaledWidth = EditorSize::unscaledWidth;
-    static constexpr int unscaledHeight = EditorSize::unscaledHeight;
-
     /** The views of the editor (also the ids of the PROGRAM and SEQUENCER buttons). */
     enum ViewCode
     {

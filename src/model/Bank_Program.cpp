@@ -6,8 +6,6 @@
 
 #include <cstring>
 
-static_assert (Bank_Program::bankSize == FactoryBanks::bankSize, "a factory bank is one whole bank");
-
 namespace
 {
     constexpr size_t imageSize = (size_t) ProgramImage::size;

@@ -1,17 +1,19 @@
 // The three factory banks compiled into the plug-in (banks A, B and C of the synth).
 #pragma once
 
+#include "model/Bank_Program.h"
+
 #include <juce_core/juce_core.h>
 
 /** The three factory banks compiled into the plug-in (banks A, B and C of the synth).
 
-    The block is a 13-byte start marker, the 128 program images of each bank one after the
-    other, and a 13-byte end marker. It is made by tools/factorygen.
+    The block is a 13-byte start marker, the Bank_Program::numSlots program images of each
+    bank one after the other, and a 13-byte end marker. It is made by tools/factorygen.
 */
 namespace FactoryBanks
 {
     constexpr int numBanks = 3;
-    constexpr int bankSize = 128 * 256;
+    constexpr int bankSize = Bank_Program::bankSize;
     constexpr int markerSize = 13;
     constexpr int blockSize = markerSize + numBanks * bankSize + markerSize;   // 98330
 

@@ -2,13 +2,11 @@
 #include "panels/AboutPanel.h"
 
 #include "resources/EmbeddedImages.h"
+#include "widgets/Fonts.h"
+#include "widgets/Palette.h"
 
 namespace
 {
-    constexpr juce::uint32 coverColour = 0x55000000;        // darkens the editor below
-    constexpr juce::uint32 noticeColour = 0xfffbfbfb;
-    constexpr juce::uint32 dedicationColour = 0xff222558;
-
     // The synth picture is drawn from its top 92 rows.
     constexpr int synthPictureHeight = 92;
 
@@ -131,23 +129,23 @@ void AboutPanel::paint (juce::Graphics& g)
 {
     const int x = pictureX, y = pictureY;
 
-    g.fillAll (juce::Colour (coverColour));
+    g.fillAll (Palette::dimCover);
 
-    g.setColour (juce::Colour (0xff000000));
+    g.setColour (Palette::black);
     g.drawImage (background, x, y, pictureWidth, pictureHeight, 0, 0, background.getWidth(), background.getHeight());
 
-    g.setFont (juce::Font ("Arial", 15.0f, juce::Font::plain));
+    g.setFont (Fonts::sans (15.0f));
     g.drawText (versionLine(), x + 36, y + 130, 200, 30, juce::Justification::centredLeft, true);
 
-    g.setColour (juce::Colour (noticeColour));
-    g.setFont (juce::Font ("Arial", 15.0f, juce::Font::bold));
+    g.setColour (Palette::aboutNotice);
+    g.setFont (Fonts::sans (15.0f, juce::Font::bold));
     g.drawText (notice, x + 28, y + 228, 412, 30, juce::Justification::centred, true);
 
-    g.setColour (juce::Colour (0xff000000));
+    g.setColour (Palette::black);
     g.drawImage (mark, x + 34, y + 300, 389, 162, 0, 0, mark.getWidth(), mark.getHeight());
     g.drawImage (synthPicture, x + 272, y + 10, 160, synthPictureHeight, 0, 0, 160, synthPictureHeight);
 
-    g.setColour (juce::Colour (dedicationColour));
-    g.setFont (juce::Font ("Arial", 20.5f, juce::Font::bold | juce::Font::italic));
+    g.setColour (Palette::aboutDedication);
+    g.setFont (Fonts::sans (20.5f, juce::Font::bold | juce::Font::italic));
     drawLeaningText (g, dedication, { x + 36, y + 100, 240, 30 });
 }

@@ -4,6 +4,7 @@
 #include "core/adapter/VelkorAudioProcessor.h"
 #include "model/ParDes.h"
 #include "widgets/Envel.h"
+#include "widgets/Palette.h"
 #include "widgets/QevCont.h"
 
 #include <cmath>
@@ -225,7 +226,7 @@ void createEditorControls (juce::Component& page, VelkorAudioProcessor& processo
     {
         auto* control = controls.add (new QevCont (&processor));
         control->fillBackground = true;
-        control->backgroundColour = editorSectionColour;
+        control->backgroundColour = Palette::controlSection;
         control->setOpaque (true);
         page.addChildComponent (control);
     }

@@ -45,7 +45,7 @@ namespace SectionPopupCode
 }
 
 /** One control of the editor: the arguments of QevCont::setup and the section it belongs to.
-    Geometry is unscaled, for an editor 1191 pixels wide; the control's top edge lies 16
+    Geometry is unscaled, for an editor EditorSize::unscaledWidth pixels wide; the control's top edge lies 16
     pixels above y.
 */
 struct EditorControlSpec
@@ -109,9 +109,6 @@ int editorEnvelopeStageOf (int paramIndex) noexcept;
 //==============================================================================
 // Applying the table. An editor page holds numEditorControls controls in parameter order
 // and three envelope editors; these do for any such page what the table says.
-
-/** The grey inside every section frame, on the editor and on its enlarged pages. */
-inline const juce::Colour editorSectionColour { 0xff3c4146 };
 
 /** Builds a page's numEditorControls controls (hidden children of the page, in parameter
     order, opaque over the section grey) and its three envelope editors at the table's

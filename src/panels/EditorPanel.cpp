@@ -1,19 +1,16 @@
 // The editor panel: building, laying out and painting it, and passing its edits on.
 #include "panels/EditorPanel.h"
 
+#include "core/adapter/EditorSize.h"
 #include "core/adapter/VelkorAudioProcessor.h"
 #include "resources/EmbeddedImages.h"
+#include "widgets/Fonts.h"
+#include "widgets/Palette.h"
 
 #include <cmath>
 
 namespace
 {
-    // Colours of the panel.
-    const juce::Colour panelColour (0xffdca202);
-    const juce::Colour frameColour (0xff151515);
-    const juce::Colour titleColour (0xffffffff);
-    const juce::Colour taglineColour (0xff0d0d0d);
-
     // Unscaled geometry of the children and the artwork.
     const juce::Rectangle<int> sequencerButtonAtStart (910, 20, 96, 24);
     const juce::Rectangle<int> sequencerButtonBounds (932, 20, 96, 24);
@@ -37,11 +34,6 @@ namespace
     constexpr float woodWidth = 28.0f;
     constexpr float woodHeight = 700.0f;
     constexpr float woodMinimumScale = 0.5f;
-
-    juce::Font arialBold (float height)
-    {
-        return juce::Font ("Arial", height, juce::Font::bold);
-    }
 }
 
 EditorPanel::EditorPanel (VelkorAudioProcessor& p)
@@ -72,7 +64,7 @@ EditorPanel::EditorPanel (VelkorAudioProcessor& p)
     for (auto& envelope : envelopes)
         envelope->addChangeListener (this);
 
-    setSize (unscaledWidth, unscaledHeight);
+    setSize (EditorSize::unscaledWidth, EditorSize::unscaledHeight);
 }
 
 EditorPanel::~EditorPanel()
@@ -242,7 +234,7 @@ void EditorPanel::envelopeChanged (Envel& envelope)
 //==============================================================================
 void EditorPanel::paint (juce::Graphics& g)
 {
-    g.fillAll (panelColour);
+    g.fillAll (Palette::panelAmber);
     paintSections (g);
     paintArtwork (g);
 }
@@ -255,18 +247,18 @@ void EditorPanel::paintSections (juce::Graphics& g)
         return juce::Rectangle<float> ((float) f.x * s, (float) f.y * s, (float) f.width * s, (float) f.height * s);
     };
 
-    g.setColour (editorSectionColour);
+    g.setColour (Palette::controlSection);
 
     for (const auto& frame : kEditorSections)
         g.fillRoundedRectangle (frameOf (frame), frameCorner * s);
 
-    g.setColour (frameColour);
+    g.setColour (Palette::panelFrame);
 
     for (const auto& frame : kEditorSections)
         g.drawRoundedRectangle (frameOf (frame), frameCorner * s, s);
 
-    g.setFont (arialBold (titleHeight * s));
-    g.setColour (titleColour);
+    g.setFont (Fonts::sans (titleHeight * s, juce::Font::bold));
+    g.setColour (Palette::white);
 
     for (const auto& frame : kEditorSections)
         if (*frame.title != 0)
@@ -286,8 +278,8 @@ void EditorPanel::paintArtwork (juce::Graphics& g)
                  0, 0, wordmarkBounds.getWidth(), wordmarkBounds.getHeight());
 
     const auto t = taglineBounds.toFloat();
-    g.setFont (arialBold (taglineHeight * s));
-    g.setColour (taglineColour);
+    g.setFont (Fonts::sans (taglineHeight * s, juce::Font::bold));
+    g.setColour (Palette::panelTagline);
     g.drawText (tagline, scaled (t.getX()), scaled (t.getY()), scaled (t.getWidth()), scaled (t.getHeight()),
                 juce::Justification::centred, false);
 

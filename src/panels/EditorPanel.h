@@ -15,7 +15,7 @@
 
 class VelkorAudioProcessor;
 
-/** The main view of the sound editor, 1191 x 700 unscaled: one control per synth parameter
+/** The main view of the sound editor, of EditorSize's unscaled size: one control per synth parameter
     (laid out by kEditorControlTable), grouped in ten framed sections, with the three
     envelope editors, the program display and the SEQUENCER button.
 
@@ -39,9 +39,6 @@ class EditorPanel : public juce::Component,
                     public juce::ChangeBroadcaster
 {
 public:
-    static constexpr int unscaledWidth = 1191;
-    static constexpr int unscaledHeight = 700;
-
     /** The id of the SEQUENCER button, the code of the sequencer view. */
     static constexpr int sequencerButtonId = 98;
 
@@ -52,7 +49,7 @@ public:
     /** Sets up every control from the table; the constructor calls it once. */
     void placeControls();
 
-    /** Places every child for the scale (the owner's width / 1191). The panel's own bounds
+    /** Places every child for the scale (the owner's width / EditorSize::unscaledWidth). The panel's own bounds
         are the owner's to set.
     */
     void setScale (float newScale);

@@ -1,16 +1,14 @@
 // The section page: building it, laying out a section, showing values and closing it.
 #include "panels/FlashPanel.h"
 
+#include "core/adapter/EditorSize.h"
 #include "core/adapter/VelkorAudioProcessor.h"
 #include "panels/EditorPanel.h"
+#include "widgets/Fonts.h"
+#include "widgets/Palette.h"
 
 namespace
 {
-    // Colours of the page.
-    const juce::Colour coverColour (0x77000000);
-    const juce::Colour outlineColour (0xffaaaaaa);
-    const juce::Colour titleColour (0xffffffff);
-
     // Unscaled geometry of the page, before pageScale.
     constexpr int frameGrowth = 5;              // a page frame is the editor's, grown by this
     constexpr int controlShiftX = 4;            // a control sits this far right of its place in the frame...
@@ -66,7 +64,7 @@ FlashPanel::FlashPanel (VelkorAudioProcessor& p)
 
     collectShownControls();
 
-    setSize (minimumWidth, minimumHeight);
+    setSize (EditorSize::unscaledWidth, EditorSize::unscaledHeight);
     setRepaintEnabled (false);
 }
 
@@ -176,7 +174,7 @@ void FlashPanel::layoutPage (int width)
 
 void FlashPanel::coverOwner()
 {
-    int width = minimumWidth, height = minimumHeight;
+    int width = EditorSize::unscaledWidth, height = EditorSize::unscaledHeight;
 
     if (auto* owner = getParentComponent())
     {
@@ -192,7 +190,7 @@ int FlashPanel::areaWidth() const noexcept
     if (auto* owner = getParentComponent())
         return owner->getWidth();
 
-    return minimumWidth;
+    return EditorSize::unscaledWidth;
 }
 
 void FlashPanel::parentSizeChanged()
@@ -318,16 +316,16 @@ void FlashPanel::paint (juce::Graphics& g)
     const auto s = pageScale;
     const auto page = getPageArea();
 
-    g.fillAll (coverColour);
+    g.fillAll (Palette::flashCover);
 
-    g.setColour (editorSectionColour);
+    g.setColour (Palette::controlSection);
     g.fillRoundedRectangle (page, frameCorner * s);
 
-    g.setColour (outlineColour);
+    g.setColour (Palette::flashOutline);
     g.drawRoundedRectangle (page, frameCorner * s, s);
 
-    g.setFont (juce::Font ("Arial", titleHeight * s, juce::Font::bold));
-    g.setColour (titleColour);
+    g.setFont (Fonts::sans (titleHeight * s, juce::Font::bold));
+    g.setColour (Palette::white);
     g.drawSingleLineText (getPageTitle (shownSection),
                           (int) (titleInset * s + (float) pageX), (int) (titleBaseline * s + (float) pageY));
 }

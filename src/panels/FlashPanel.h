@@ -48,10 +48,6 @@ public:
     /** The page's top edge in the cover's pixels. */
     static constexpr int pageTop = 100;
 
-    /** The cover's least size: the editor's unscaled size. It grows to cover a larger owner. */
-    static constexpr int minimumWidth = 1191;
-    static constexpr int minimumHeight = 700;
-
     explicit FlashPanel (VelkorAudioProcessor& processor);
     ~FlashPanel() override;
 
@@ -81,8 +77,8 @@ public:
     */
     bool showSection (int section, int areaWidth);
 
-    /** Sizes the cover to its owner's size, but never below 1191 x 700, at the owner's
-        top-left corner.
+    /** Sizes the cover to its owner's size, but never below the editor's unscaled size
+        (EditorSize), at the owner's top-left corner.
     */
     void coverOwner();
 

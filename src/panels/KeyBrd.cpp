@@ -1,8 +1,10 @@
 // The keyboard drawer along the bottom of the editor.
 #include "panels/KeyBrd.h"
 
+#include "core/adapter/EditorSize.h"
 #include "core/engine/MidiCntrState.h"
 #include "resources/EmbeddedImages.h"
+#include "widgets/Palette.h"
 
 namespace
 {
@@ -57,8 +59,8 @@ KeyBrd::KeyBrd (MidiCntrState* stateToUse)
     addAndMakeVisible (octaveStrip);
 
     player.setBounds (400, 4, 200, 12);
-    player.backgroundColour = juce::Colour (0x000a0a0a);       // clear: the handle shows through
-    player.textColour = juce::Colour (0xffffffff);
+    player.backgroundColour = Palette::transparent;       // clear: the handle shows through
+    player.textColour = Palette::white;
     player.textHeight = 10.0f;
     player.setWantsKeyboardFocus (true);
     player.setMouseCursor (juce::MouseCursor::UpDownResizeCursor);
@@ -83,7 +85,7 @@ void KeyBrd::setScale (float s)
         releaseAllNotes();
 
     scale = s;
-    setBounds (0, scaled ((float) closedTop, s), scaled ((float) unscaledWidth, s), scaled ((float) unscaledHeight, s));
+    setBounds (0, scaled ((float) closedTop, s), scaled ((float) EditorSize::unscaledWidth, s), scaled ((float) unscaledHeight, s));
 
     const float c = s * octaveStripScale;
     octaveStrip.scale = c;
@@ -247,10 +249,10 @@ void KeyBrd::paint (juce::Graphics& g)
 {
     const float s = scale;
 
-    g.fillAll (juce::Colour (0xff965805));
-    g.setColour (juce::Colour (0xff000000));
+    g.fillAll (Palette::keyboardDrawer);
+    g.setColour (Palette::black);
 
-    g.drawImage (handleImage, 0, 0, scaled ((float) unscaledWidth, s), scaled ((float) handleHeight, s),
+    g.drawImage (handleImage, 0, 0, scaled ((float) EditorSize::unscaledWidth, s), scaled ((float) handleHeight, s),
                  0, 0, handleImage.getWidth(), handleImage.getHeight());
 
     for (const float x : { 89.0f, 139.0f })

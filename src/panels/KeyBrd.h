@@ -12,9 +12,9 @@
 
 class MidiCntrState;
 
-/** The keyboard drawer: a strip 1191 x 172 (unscaled) along the bottom of the editor with the
-    on-screen keys, the pitch and modulation wheels, the velocity bar, the octave strip and the
-    computer-keyboard strip.
+/** The keyboard drawer: a strip as wide as the unscaled editor and unscaledHeight tall along
+    the bottom of the editor with the on-screen keys, the pitch and modulation wheels, the
+    velocity bar, the octave strip and the computer-keyboard strip.
 
     Closed, only its 20-pixel handle shows at the bottom of the editor. The handle, and the
     computer-keyboard strip on it, pull the drawer up; on release it snaps open or closed, or
@@ -30,7 +30,6 @@ class KeyBrd : public juce::Component,
                public juce::ChangeBroadcaster
 {
 public:
-    static constexpr int unscaledWidth = 1191;
     static constexpr int unscaledHeight = 172;
     static constexpr int closedTop = 680;
     static constexpr int openTop = 528;

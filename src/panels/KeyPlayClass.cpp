@@ -2,6 +2,7 @@
 #include "panels/KeyPlayClass.h"
 
 #include "core/engine/MidiCntrState.h"
+#include "widgets/Fonts.h"
 
 #include <algorithm>
 
@@ -285,6 +286,6 @@ void KeyPlayClass::paint (juce::Graphics& g)
     g.fillAll (backgroundColour);
 
     g.setColour (textColour);
-    g.setFont (juce::Font ("Arial", textHeight, juce::Font::plain));
+    g.setFont (Fonts::sans (textHeight));
     g.drawText (text, 0, 0, 400, getHeight(), juce::Justification::centredLeft, true);
 }

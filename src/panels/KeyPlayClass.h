@@ -3,6 +3,7 @@
 
 #include "panels/KeyPlayListener.h"
 #include "widgets/ListenerArray.h"
+#include "widgets/Palette.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -72,8 +73,8 @@ public:
     static juce::String noteName (int note);
 
     float textHeight = 12.0f;
-    juce::Colour backgroundColour { 0xff000000 };
-    juce::Colour textColour { 0xffffffff };
+    juce::Colour backgroundColour { Palette::black };
+    juce::Colour textColour { Palette::white };
 
     bool keyPressed (const juce::KeyPress& key) override;
     bool keyStateChanged (bool isKeyDown) override;

@@ -2,6 +2,7 @@
 #include "panels/PianoKey.h"
 
 #include "core/engine/MidiCntrState.h"
+#include "widgets/Palette.h"
 #include "widgets/QevResor.h"
 
 namespace
@@ -106,7 +107,7 @@ void PianoKey::paint (juce::Graphics& g)
 {
     const bool down = looksDown();
 
-    g.setColour (juce::Colour (0xff000000));
+    g.setColour (Palette::black);
 
     if (type == whiteKey)
     {

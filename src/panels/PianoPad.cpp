@@ -2,6 +2,7 @@
 #include "panels/PianoPad.h"
 
 #include "core/engine/MidiCntrState.h"
+#include "widgets/Palette.h"
 
 namespace
 {
@@ -136,5 +137,5 @@ void PianoPad::refreshLitKeys()
 
 void PianoPad::paint (juce::Graphics& g)
 {
-    g.fillAll (juce::Colour (0xff111111));
+    g.fillAll (Palette::pianoPadBackground);
 }

@@ -3,6 +3,8 @@
 
 #include "core/adapter/VelkorAudioProcessor.h"
 #include "resources/EmbeddedImages.h"
+#include "widgets/Fonts.h"
+#include "widgets/Palette.h"
 
 #include <cmath>
 
@@ -19,24 +21,8 @@ namespace
     constexpr float reservedHeight = 30.0f;     // height not used by the value range
     constexpr float bottomMargin = 5.0f;
 
-    const juce::Colour gridColour (0xff404040);
-    const juce::Colour cellEdge (0xff0d0d0d);
-    const juce::Colour buttonInner (0xff565656);
-    const juce::Colour buttonShade (0xff4e4e4e);
-    const juce::Colour litText (0xff00ffff);
-    const juce::Colour unlitText (0xff007777);
-    const juce::Colour barFill (0x252287a0);
-    const juce::Colour boxInner (0xff4797ee);
-    const juce::Colour boxShade (0xff0000ff);
-    const juce::Colour boxFill (0xff133254);
-
     const char* const noteNames[] = { "C", "C+", "C#", "C#+", "D", "D+", "D#", "D#+", "E", "E+", "F", "F+",
                                       "F#", "F#+", "G", "G+", "G#", "G#+", "A", "A+", "A#", "A#+", "B", "B+" };
-
-    juce::Font arial (float height)
-    {
-        return juce::Font ("Arial", height, juce::Font::plain);
-    }
 
     /** The largest value the processor takes for the track's steps: rest exists on the
         first track only.
@@ -358,7 +344,7 @@ void SeqClass::paint (juce::Graphics& g)
 
     // Grid: a line every 24 levels, or every three v units on the large track, with a line
     // down the middle of each step there.
-    g.setColour (gridColour);
+    g.setColour (Palette::sequencerGrid);
 
     if (w - 6.0f * u > 3.0f * u)
     {
@@ -402,17 +388,17 @@ void SeqClass::paintStepButton (juce::Graphics& g, int step, int cellWidth, int 
     g.setOrigin (step * stepWidth + 1, (int) (2.0f * unitY));
     g.reduceClipRegion (0, 0, cellWidth, cellHeight);
 
-    g.setColour (cellEdge);
+    g.setColour (Palette::sequencerCellEdge);
     g.drawRect (0, 0, w, h);
-    g.setColour (buttonInner);
+    g.setColour (Palette::sequencerButtonInner);
     g.drawRect (1, 1, w - 2, h - 2);
-    g.setColour (buttonShade);
+    g.setColour (Palette::sequencerButtonShade);
     g.fillRect (2, h - 1, w - 3, 1);
     g.fillRect (w - 2, 2, 1, h - 3);
 
     const int value = shownValues[(size_t) step];
-    g.setFont (arial (11.0f * unitX));
-    g.setColour (value >= resetValue ? litText : unlitText);
+    g.setFont (Fonts::sans (11.0f * unitX));
+    g.setColour (value >= resetValue ? Palette::sequencerLitText : Palette::sequencerUnlitText);
     g.drawText (value == restValue ? "OFF" : "RST", 0, 0, w, h, juce::Justification::centred, false);
 }
 
@@ -431,9 +417,9 @@ void SeqClass::paintLevel (juce::Graphics& g, int step, int cellWidth, int cellH
 
     if (cellWidth > 0 && barHeight > 0)
     {
-        g.setColour (barFill);
+        g.setColour (Palette::sequencerBarFill);
         g.fillRect (x, barTop, cellWidth, barHeight);
-        g.setColour (juce::Colours::black);
+        g.setColour (Palette::black);
         g.drawRect (x, barTop, cellWidth, barHeight);
     }
 
@@ -443,7 +429,7 @@ void SeqClass::paintLevel (juce::Graphics& g, int step, int cellWidth, int cellH
     // Too small for a legible number: a plain block marks the value.
     if (u < 0.2f)
     {
-        g.setColour (boxInner);
+        g.setColour (Palette::sequencerBoxInner);
         g.fillRect (x, top, cellWidth, cellHeight);
         return;
     }
@@ -452,17 +438,17 @@ void SeqClass::paintLevel (juce::Graphics& g, int step, int cellWidth, int cellH
     g.setOrigin (x, top);
     const int bw = cellWidth, bh = cellHeight;
 
-    g.setColour (cellEdge);
+    g.setColour (Palette::sequencerCellEdge);
     g.drawRect (0, 0, bw, bh);
-    g.setColour (boxInner);
+    g.setColour (Palette::sequencerBoxInner);
     g.drawRect (1, 1, bw - 2, bh - 2);
-    g.setColour (boxShade);
+    g.setColour (Palette::sequencerBoxShade);
     g.fillRect (2, bh - 2, bw - 3, 1);
     g.fillRect (bw - 2, 2, 1, bh - 3);
-    g.setColour (boxFill);
+    g.setColour (Palette::sequencerBoxFill);
     g.fillRect (2, 2, bw - 4, bh - 4);
 
-    g.setColour (juce::Colours::white);
-    g.setFont (arial (11.0f * u));
+    g.setColour (Palette::white);
+    g.setFont (Fonts::sans (11.0f * u));
     g.drawText (valueText (value), 0, 0, bw, bh, juce::Justification::centred, false);
 }

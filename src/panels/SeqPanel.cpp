@@ -5,6 +5,8 @@
 #include "model/ParDes.h"
 #include "panels/EditorControlTable.h"
 #include "resources/EmbeddedImages.h"
+#include "widgets/Fonts.h"
+#include "widgets/Palette.h"
 #include "widgets/PopupHelpers.h"
 
 namespace
@@ -45,11 +47,6 @@ namespace
     const juce::Point<int> expandedDestination (91, 46);
     constexpr int hiddenDestinationX = -1500;
 
-    const juce::Colour controlBackground (0xff3c4146);
-    const juce::Colour panelColour (0xffdca202);
-    const juce::Colour frameEdge (0xff151515);
-    const juce::Colour emptySlotColour (0xff2e3236);
-
     juce::Rectangle<float> normalTrackRect (int track)
     {
         return { 149.0f, (float) (2 + 165 * track), 522.0f, 155.0f };
@@ -78,11 +75,6 @@ namespace
         button.setup (bounds.getX(), bounds.getY(), bounds.getWidth(), bounds.getHeight(), true);
         button.setFontHeight (textHeight);
         button.setVisible (visible);
-    }
-
-    juce::Font arial (float height, int style)
-    {
-        return juce::Font ("Arial", height, style);
     }
 }
 
@@ -127,7 +119,7 @@ SeqPanel::SeqPanel (VelkorAudioProcessor* processorToEdit)
         control->setup (row.parameter, row.label, row.x, row.y, row.width, row.height,
                         spec->minimum, spec->maximum, spec->kind, spec->valueTextKind, 0);
         control->fillBackground = true;
-        control->backgroundColour = controlBackground;
+        control->backgroundColour = Palette::controlSection;
         control->setOpaque (true);
         addAndMakeVisible (control);
     }
@@ -490,7 +482,7 @@ void SeqPanel::qevbutChanged (QevBut* button)
 void SeqPanel::paint (juce::Graphics& g)
 {
     const float s = scale;
-    g.fillAll (panelColour);
+    g.fillAll (Palette::panelAmber);
 
     if (expanded)
         paintExpanded (g);
@@ -518,18 +510,18 @@ void SeqPanel::paintNormal (juce::Graphics& g) const
         { 34.0f * s, 496.0f * s, 660.0f * s, 158.0f * s },
     };
 
-    g.setColour (controlBackground);
+    g.setColour (Palette::controlSection);
 
     for (const auto& box : boxes)
         g.fillRoundedRectangle (box, 2.0f * s);
 
-    g.setColour (frameEdge);
+    g.setColour (Palette::panelFrame);
 
     for (const auto& box : boxes)
         g.drawRoundedRectangle (box, 2.0f * s, 1.0f * s);
 
-    g.setFont (arial (14.0f * s, juce::Font::bold));
-    g.setColour (juce::Colours::white);
+    g.setFont (Fonts::sans (14.0f * s, juce::Font::bold));
+    g.setColour (Palette::white);
 
     for (int t = 0; t < numTracks; ++t)
         g.drawSingleLineText ("SEQUENCER  " + juce::String (t + 1), (int) (47.0f * s), (int) ((float) (18 + 165 * t) * s));
@@ -542,29 +534,29 @@ void SeqPanel::paintExpanded (juce::Graphics& g) const
     const juce::Rectangle<float> header (78.0f * s, 2.0f, width, 84.0f * s);
     const juce::Rectangle<float> body (78.0f * s, 95.0f * s, width, 532.0f * s);
 
-    g.setColour (controlBackground);
+    g.setColour (Palette::controlSection);
     g.fillRoundedRectangle (header, 10.0f * s);
     g.fillRoundedRectangle (body, 10.0f * s);
 
-    g.setColour (juce::Colours::black);
+    g.setColour (Palette::black);
     g.drawRoundedRectangle (header, 10.0f * s, 2.0f * s);
     g.drawRoundedRectangle (body, 10.0f * s, 2.0f * s);
 
-    g.setColour (juce::Colours::white);
-    g.setFont (arial (14.0f * s, juce::Font::bold));
+    g.setColour (Palette::white);
+    g.setFont (Fonts::sans (14.0f * s, juce::Font::bold));
     g.drawSingleLineText ("SEQUENCER  " + juce::String (expandedTrack + 1), (int) (91.0f * s), (int) (18.0f * s));
 
-    g.setFont (arial (11.0f * s, juce::Font::plain));
+    g.setFont (Fonts::sans (11.0f * s));
 
     for (int i = 0; i < numTracks; ++i)
     {
-        g.setColour (juce::Colours::white);
+        g.setColour (Palette::white);
         g.drawSingleLineText ("SEQUENCER " + juce::String (i + 1), (int) ((float) (250 + 143 * i) * s), (int) (16.0f * s));
 
         // The large track has left its preview slot empty.
         if (i == expandedTrack)
         {
-            g.setColour (emptySlotColour);
+            g.setColour (Palette::sequencerEmptySlot);
             g.fillRect (juce::Rectangle<float> ((float) (220 + 143 * i) * s, 20.0f * s, 136.0f * s, 58.0f * s));
         }
     }

@@ -39,7 +39,7 @@ namespace SeqPanelCode
 
     Values reach the panel only from the owner's event handling (updateControl,
     showStepValue, refreshFromEditBuffer); what the user changes goes to the processor.
-    Geometry is given unscaled, for an editor 1191 pixels wide, and multiplied by the scale.
+    Geometry is given unscaled, for an editor EditorSize::unscaledWidth pixels wide, and multiplied by the scale.
     Message thread only.
 */
 class SeqPanel : public juce::Component,
@@ -55,7 +55,7 @@ public:
     static constexpr int unscaledWidth = 1148;
     static constexpr int unscaledHeight = 684;
 
-    /** The miniature editor panel is the full panel drawn at 456 of its 1191 pixels. */
+    /** The miniature editor panel is the full panel drawn at 456 of its EditorSize::unscaledWidth pixels. */
     static constexpr float miniatureEditorScale = 0.38287154f;
 
     /** Draw Mode menu items. */

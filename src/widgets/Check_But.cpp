@@ -2,6 +2,7 @@
 #include "widgets/Check_But.h"
 
 #include "resources/EmbeddedImages.h"
+#include "widgets/Fonts.h"
 
 Check_But::Check_But()
     : onImage (EmbeddedImages::get ("CheckButOn")),
@@ -36,6 +37,6 @@ void Check_But::paint (juce::Graphics& g)
 void Check_But::drawLabel (juce::Graphics& g)
 {
     g.setColour (labelColour);
-    g.setFont (juce::Font ("Arial", labelFontHeight, juce::Font::plain));
+    g.setFont (Fonts::sans (labelFontHeight));
     g.drawText (label, getX() + 30, getY(), 300, 15, juce::Justification::centredLeft, true);
 }

@@ -1,6 +1,8 @@
 // An image check box whose caption its owner draws beside it.
 #pragma once
 
+#include "widgets/Palette.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 /** An image check box whose caption its owner draws (drawLabel), beside the box.
@@ -25,7 +27,7 @@ public:
     bool isPressed() const noexcept   { return pressed; }
 
     bool ticked = false;
-    juce::Colour labelColour { 0xff000000 };
+    juce::Colour labelColour { Palette::black };
     float labelFontHeight = 14.0f;
     juce::String label;
 

@@ -2,6 +2,8 @@
 #include "widgets/Envel.h"
 
 #include "resources/EmbeddedImages.h"
+#include "widgets/Fonts.h"
+#include "widgets/Palette.h"
 
 #include <cmath>
 
@@ -187,20 +189,20 @@ void Envel::paint (juce::Graphics& g)
     const auto s = scale;
     const auto scaled = [s] (float v) { return (int) (v * s); };
 
-    g.fillAll (juce::Colour (0xff3c4146));
+    g.fillAll (Palette::controlSection);
 
     g.drawImage (backgroundImage, scaled (4), scaled (5), scaled (218), scaled (73), 0, 0, 218, 73);
 
-    g.setColour (juce::Colour (0xff5f4405));
+    g.setColour (Palette::envelopeFill);
     g.fillPath (outline);
-    g.setColour (juce::Colour (0xffc9910e));
+    g.setColour (Palette::envelopeLine);
     g.strokePath (outline, juce::PathStrokeType (1.1f, juce::PathStrokeType::mitered,
                                                  juce::PathStrokeType::butt));
 
     if (dragging)
     {
-        g.setFont (juce::Font ("Arial", 11.0f, juce::Font::plain));
-        g.setColour (juce::Colours::white);
+        g.setFont (Fonts::sans (11.0f));
+        g.setColour (Palette::white);
         g.drawText (valueText, lastDrag.x + 5, juce::jmax (lastDrag.y, 15), scaled (200), scaled (20),
                     juce::Justification::centredLeft, false);
     }

@@ -3,6 +3,8 @@
 
 #include "resources/EmbeddedImages.h"
 #include "model/ProgramLocation.h"
+#include "widgets/Fonts.h"
+#include "widgets/Palette.h"
 #include "widgets/TextFit.h"
 
 LCD_Comp::LCD_Comp()
@@ -52,18 +54,18 @@ void LCD_Comp::paint (juce::Graphics& g)
     const auto width = scaled ((float) unscaledWidth);
     const auto height = scaled ((float) unscaledHeight);
 
-    g.fillAll (juce::Colours::white);
+    g.fillAll (Palette::white);
     g.drawImage (backgroundImage, 0, 0, width, height, 0, 0, 164, 43);
 
     // Each text fits its own box whole, inside the rim: a name of 16 wide letters too.
-    const juce::Font small ("Arial", 13.0f * s, juce::Font::plain);
-    g.setColour (juce::Colour (0xff202020));
+    const auto small = Fonts::sans (13.0f * s);
+    g.setColour (Palette::lcdSmallText);
     TextFit::drawLine (g, location, { scaled (10), scaled (5), scaled (50), scaled (14) }, small, juce::Justification::centredLeft);
     TextFit::drawLine (g, categoryText, { scaled (62), scaled (5), scaled (108), scaled (13) }, small, juce::Justification::centredLeft);
 
-    g.setColour (juce::Colour (0xff101010));
+    g.setColour (Palette::lcdNameText);
     TextFit::drawLine (g, name.trimEnd(), { scaled (10), scaled (22), scaled (160), scaled (12) },
-                       juce::Font ("Arial", 18.0f * s, juce::Font::bold), juce::Justification::centredLeft);
+                       Fonts::sans (18.0f * s, juce::Font::bold), juce::Justification::centredLeft);
 
     g.setOpacity (0x80 / 255.0f);
     g.drawImage (sheenImage, 0, 0, width, height, 0, 0, sheenImage.getWidth(), sheenImage.getHeight());

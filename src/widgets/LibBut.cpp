@@ -2,6 +2,8 @@
 #include "widgets/LibBut.h"
 
 #include "resources/EmbeddedImages.h"
+#include "widgets/Fonts.h"
+#include "widgets/Palette.h"
 
 LibBut::LibBut (const juce::String& captionText, int buttonId)
     : caption (captionText),
@@ -41,8 +43,8 @@ void LibBut::paint (juce::Graphics& g)
 
     if (caption.isNotEmpty())
     {
-        g.setColour (juce::Colour (0xfff7f7f7));
-        g.setFont (juce::Font ("Arial", fontHeight, juce::Font::plain));
+        g.setColour (Palette::libraryButtonText);
+        g.setFont (Fonts::sans (fontHeight));
         g.drawText (caption, getLocalBounds(), juce::Justification::centred, true);
     }
 }

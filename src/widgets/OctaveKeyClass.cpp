@@ -3,6 +3,7 @@
 
 #include "core/engine/MidiCntrState.h"
 #include "resources/EmbeddedImages.h"
+#include "widgets/Palette.h"
 
 namespace
 {
@@ -62,10 +63,10 @@ void OctaveKeyClass::paint (juce::Graphics& g)
     const float s = scale;
     const int h = (int) (18.0f * s);
 
-    g.setColour (juce::Colours::black);
+    g.setColour (Palette::black);
     g.drawImage (stripImage, 0, 0, (int) (269.0f * s), h, 0, 0, stripWidth, stripHeight);
 
-    g.setColour (juce::Colour (0x66000000));
+    g.setColour (Palette::octaveBandShade);
 
     const int bandEnd = juce::jmax (0, (int) ((float) stripPosition (baseNote + span) * s));
     g.fillRect (bandEnd, 0, juce::roundToInt (270.0f * s), h);

@@ -3,6 +3,7 @@
 
 #include "model/ProgramImage.h"
 #include "widgets/FocusReturn.h"
+#include "widgets/Palette.h"
 
 namespace PopupHelpers
 {
@@ -12,11 +13,11 @@ juce::LookAndFeel& makePopupMenuLookAndFeel()
     {
         PopupLook()
         {
-            setColour (juce::PopupMenu::backgroundColourId, juce::Colour (0xff000000));
-            setColour (juce::PopupMenu::textColourId, juce::Colour (0xffffffff));
-            setColour (juce::PopupMenu::headerTextColourId, juce::Colour (0xffffffff));
-            setColour (juce::PopupMenu::highlightedBackgroundColourId, juce::Colour (0xff808080));
-            setColour (juce::PopupMenu::highlightedTextColourId, juce::Colour (0xffffffff));
+            setColour (juce::PopupMenu::backgroundColourId, Palette::black);
+            setColour (juce::PopupMenu::textColourId, Palette::white);
+            setColour (juce::PopupMenu::headerTextColourId, Palette::white);
+            setColour (juce::PopupMenu::highlightedBackgroundColourId, Palette::menuHighlight);
+            setColour (juce::PopupMenu::highlightedTextColourId, Palette::white);
         }
     };
 

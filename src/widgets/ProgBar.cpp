@@ -2,6 +2,8 @@
 #include "widgets/ProgBar.h"
 
 #include "model/ProgramLocation.h"
+#include "widgets/Fonts.h"
+#include "widgets/Palette.h"
 
 ProgBar::ProgBar (int ownerWidth, int ownerHeight)
     : x0 ((ownerWidth - 400) / 2),
@@ -9,23 +11,23 @@ ProgBar::ProgBar (int ownerWidth, int ownerHeight)
 {
     setBounds (0, 0, ownerWidth, ownerHeight);
 
-    bar.setColour (juce::TextButton::buttonColourId, juce::Colour (0xff767681));
-    bar.setColour (juce::TextButton::buttonOnColourId, juce::Colour (0xff9b9ba6));
+    bar.setColour (juce::TextButton::buttonColourId, Palette::progressTrack);
+    bar.setColour (juce::TextButton::buttonOnColourId, Palette::progressTrackOn);
     bar.setBounds (x0, y0, 384, 24);
     addAndMakeVisible (bar);
 
     fill.setConnectedEdges (juce::Button::ConnectedOnRight);
-    fill.setColour (juce::TextButton::buttonColourId, juce::Colour (0xff37a6c8));
-    fill.setColour (juce::TextButton::buttonOnColourId, juce::Colour (0xff113f48));
+    fill.setColour (juce::TextButton::buttonColourId, Palette::progressFill);
+    fill.setColour (juce::TextButton::buttonOnColourId, Palette::progressFillOn);
     fill.setBounds (x0, y0, 0, 24);
     addAndMakeVisible (fill);
 
-    label.setFont (juce::Font ("Arial", 18.0f, juce::Font::bold));
+    label.setFont (Fonts::sans (18.0f, juce::Font::bold));
     label.setJustificationType (juce::Justification::centred);
     label.setEditable (false, false, false);
-    label.setColour (juce::Label::textColourId, juce::Colour (0xfffcf5f5));
-    label.setColour (juce::TextEditor::textColourId, juce::Colour (0xff000000));
-    label.setColour (juce::TextEditor::backgroundColourId, juce::Colour (0x00000000));
+    label.setColour (juce::Label::textColourId, Palette::progressText);
+    label.setColour (juce::TextEditor::textColourId, Palette::black);
+    label.setColour (juce::TextEditor::backgroundColourId, Palette::transparent);
     label.setBounds (x0, y0 + 40, 88, 24);
     addAndMakeVisible (label);
 
@@ -45,10 +47,10 @@ void ProgBar::showStep (int bank, int program)
 
 void ProgBar::paint (juce::Graphics& g)
 {
-    g.fillAll (juce::Colour (0x55000000));
+    g.fillAll (Palette::dimCover);
 
     const auto barFrame = juce::Rectangle<int> (x0, y0, 384, 24).toFloat();
-    g.setColour (juce::Colour (0xff050606));
+    g.setColour (Palette::progressFrame);
     g.fillRoundedRectangle (barFrame, 10.0f);
     g.fillRoundedRectangle (label.getBounds().toFloat(), 5.0f);
     g.fillRoundedRectangle (barFrame, 10.0f);

@@ -1,6 +1,9 @@
 // The push button: its looks by style, clicks and listeners.
 #include "widgets/QevBut.h"
 
+#include "widgets/Fonts.h"
+#include "widgets/Palette.h"
+
 QevBut::QevBut (const juce::String& captionText, int buttonId, int buttonStyle)
     : caption (captionText), id (buttonId), style (buttonStyle)
 {
@@ -26,14 +29,14 @@ void QevBut::setup (int x, int y, int width, int height, bool applyBounds)
         // The child is taller than the button, so the button clips its rounded ends away.
         if (style == QevButStyle::dialogButton)
         {
-            childButton->setColour (juce::TextButton::buttonColourId, juce::Colour (0xff5a6163));
-            childButton->setColour (juce::TextButton::buttonOnColourId, juce::Colour (0xff000000));
+            childButton->setColour (juce::TextButton::buttonColourId, Palette::dialogButtonFace);
+            childButton->setColour (juce::TextButton::buttonOnColourId, Palette::black);
             childButton->setBounds (0, -5, width, height + 3);
         }
         else
         {
-            childButton->setColour (juce::TextButton::buttonColourId, juce::Colour (0xffc87003));
-            childButton->setColour (juce::TextButton::buttonOnColourId, juce::Colour (0xff8b4916));
+            childButton->setColour (juce::TextButton::buttonColourId, Palette::actionButtonFace);
+            childButton->setColour (juce::TextButton::buttonOnColourId, Palette::actionButtonPressedFace);
             childButton->setBounds (0, -3, width, height + 6);
         }
     }
@@ -41,23 +44,23 @@ void QevBut::setup (int x, int y, int width, int height, bool applyBounds)
     switch (style)
     {
         case QevButStyle::flat:
-            textColour = juce::Colour (0xffffffff);
+            textColour = Palette::white;
             fontHeight = 13.0f;
-            frameTopLeft = juce::Colour (0xff000000);
-            frameBottomRight = juce::Colour (0xff000000);
-            faceColour = juce::Colour (0xff202d31);
-            pressedFaceColour = juce::Colour (0xff040405);
-            pressedTextColour = juce::Colour (0xffffffff);
+            frameTopLeft = Palette::black;
+            frameBottomRight = Palette::black;
+            faceColour = Palette::flatButtonFace;
+            pressedFaceColour = Palette::flatButtonPressedFace;
+            pressedTextColour = Palette::white;
             break;
 
         case QevButStyle::barButton:
         case QevButStyle::bankButton:
-            textColour = juce::Colour (0xff000000);
+            textColour = Palette::black;
             fontHeight = 12.0f;
             break;
 
         case QevButStyle::dialogButton:
-            textColour = juce::Colour (0xffffffff);
+            textColour = Palette::white;
             fontHeight = 13.0f;
             break;
 
@@ -143,7 +146,7 @@ void QevBut::paint (juce::Graphics& g)
         return;
 
     const auto w = (float) getWidth(), h = (float) getHeight();
-    g.setFont (juce::Font ("Arial", fontHeight, juce::Font::plain));
+    g.setFont (Fonts::sans (fontHeight));
 
     if (! pressed)
     {
@@ -178,13 +181,13 @@ void QevBut::paintOverChildren (juce::Graphics& g)
     if (style < QevButStyle::barButton)
         return;
 
-    g.setFont (juce::Font ("Arial", fontHeight, juce::Font::plain));
+    g.setFont (Fonts::sans (fontHeight));
     g.setColour (textColour);
     g.drawText (caption, 0, 0, getWidth(), getHeight(), juce::Justification::centred, false);
 
     if (style == QevButStyle::barButton)
     {
-        g.setColour (juce::Colour (0xff000000));
+        g.setColour (Palette::black);
         g.drawLine (0.0f, (float) getHeight(), (float) getWidth(), (float) getHeight());
     }
 }

@@ -4,6 +4,8 @@
 #include "core/adapter/VelkorAudioProcessor.h"
 #include "model/ParDes.h"
 #include "resources/EmbeddedImages.h"
+#include "widgets/Fonts.h"
+#include "widgets/Palette.h"
 #include "widgets/PopupHelpers.h"
 #include "widgets/TextFit.h"
 
@@ -11,17 +13,10 @@
 
 namespace
 {
-    juce::Font arial (float height)
-    {
-        return juce::Font ("Arial", height, juce::Font::plain);
-    }
-
     int scaled (float value, float s) noexcept
     {
         return (int) (value * s);
     }
-
-    const juce::Colour lampGlow (0x33814141);
 }
 
 QevCont::QevCont (VelkorAudioProcessor* processorToEdit)
@@ -307,7 +302,7 @@ void QevCont::paint (juce::Graphics& g)
     if (fillBackground)
         g.fillAll (backgroundColour);
 
-    g.setColour (juce::Colours::black);
+    g.setColour (Palette::black);
 
     switch (kind)
     {
@@ -333,12 +328,12 @@ void QevCont::paintList (juce::Graphics& g, float s)
     const auto valueLeft = scaled (4, s);
     const auto valueArea = juce::Rectangle<int>::leftTopRightBottom (valueLeft, 0, scaled ((float) (w - listEndCapWidth - 2), s), scaled (20, s));
 
-    g.setColour (juce::Colour (0xffb6fffd));
-    TextFit::drawLineCentredOn (g, valueText, valueArea, (float) valueLeft + (float) scaled ((float) w, s) * 0.5f, arial (12.0f * s));
+    g.setColour (Palette::listValueText);
+    TextFit::drawLineCentredOn (g, valueText, valueArea, (float) valueLeft + (float) scaled ((float) w, s) * 0.5f, Fonts::sans (12.0f * s));
 
-    g.setColour (juce::Colour (0xffffffff));
+    g.setColour (Palette::white);
     TextFit::drawLine (g, label, { 0, scaled (10, s), scaled ((float) w, s), scaled ((float) h, s) },
-                       arial (12.0f * s), juce::Justification::centred);
+                       Fonts::sans (12.0f * s), juce::Justification::centred);
 }
 
 void QevCont::paintSwitch (juce::Graphics& g, float s)
@@ -351,7 +346,7 @@ void QevCont::paintSwitch (juce::Graphics& g, float s)
     if (shownValue == 1)
     {
         g.drawImage (switchStrip, 0, 0, scaled (lampWidth, s), scaled (lampHeight, s), switchWidth - 1, 0, switchWidth, switchHeight);
-        g.setColour (lampGlow);
+        g.setColour (Palette::switchLampGlow);
         g.fillEllipse (0.0f, 0.0f, lampWidth * s, lampHeight * s);
     }
     else if (shownValue == 0)
@@ -359,9 +354,9 @@ void QevCont::paintSwitch (juce::Graphics& g, float s)
         g.drawImage (switchStrip, 0, 0, scaled (lampWidth, s), scaled (lampHeight, s), 0, 0, switchWidth, switchHeight);
     }
 
-    g.setColour (juce::Colour (0xffffffff));
+    g.setColour (Palette::white);
     TextFit::drawLine (g, label, juce::Rectangle<int>::leftTopRightBottom (scaled (36, s), 0, scaled ((float) width, s), scaled ((float) height, s)),
-                       arial (12.0f * s), juce::Justification::left);
+                       Fonts::sans (12.0f * s), juce::Justification::left);
 }
 
 void QevCont::paintKnob (juce::Graphics& g, float s)
@@ -372,11 +367,11 @@ void QevCont::paintKnob (juce::Graphics& g, float s)
     g.drawImage (knobShadow, kx, 0, size, size, 0, 0, knobFrameSize, knobFrameSize);
     g.drawImage (knobStrip, kx, 0, size, size, knobFramePitch * knobFrame, 0, knobFrameSize, knobFrameSize);
 
-    g.setColour (juce::Colour (0xffffffff));
+    g.setColour (Palette::white);
     TextFit::drawLine (g, valueText, { 0, scaled (9, s), scaled ((float) width, s), scaled ((float) height, s) },
-                       arial (11.0f * s), juce::Justification::centred);
+                       Fonts::sans (11.0f * s), juce::Justification::centred);
     TextFit::drawLine (g, label, { 0, scaled (21, s), scaled ((float) width, s), scaled ((float) height, s) },
-                       arial (12.0f * s), juce::Justification::centred);
+                       Fonts::sans (12.0f * s), juce::Justification::centred);
 }
 
 void QevCont::paintCentredSwitch (juce::Graphics& g, float s)
@@ -386,7 +381,7 @@ void QevCont::paintCentredSwitch (juce::Graphics& g, float s)
     if (shownValue == 1)
     {
         g.drawImage (switchStrip, scaled ((float) c, s), 0, scaled (37, s), scaled (20, s), 36, 0, 37, 20);
-        g.setColour (lampGlow);
+        g.setColour (Palette::switchLampGlow);
         g.fillEllipse ((float) c * s, 0.0f, 36.0f * s, 20.0f * s);
     }
     else if (shownValue == 0)
@@ -394,7 +389,7 @@ void QevCont::paintCentredSwitch (juce::Graphics& g, float s)
         g.drawImage (switchStrip, scaled ((float) c, s), 0, scaled (37, s), scaled (20, s), 0, 0, 37, 20);
     }
 
-    g.setColour (juce::Colour (0xffffffff));
+    g.setColour (Palette::white);
     TextFit::drawLine (g, label, { 0, scaled (10, s), scaled ((float) width, s), scaled ((float) height, s) },
-                       arial (12.0f * s), juce::Justification::centred);
+                       Fonts::sans (12.0f * s), juce::Justification::centred);
 }

@@ -3,6 +3,8 @@
 
 #include "model/ProgramLocation.h"
 #include "resources/EmbeddedImages.h"
+#include "widgets/Fonts.h"
+#include "widgets/Palette.h"
 #include "widgets/TextFit.h"
 
 QevGrid::QevGrid (const SynthBanks& synthBanks)
@@ -237,7 +239,7 @@ void QevGrid::paint (juce::Graphics& g)
 {
     paintBackground (g);
 
-    g.setFont (juce::Font ("Arial", (float) fontHeight, juce::Font::plain));
+    g.setFont (Fonts::sans ((float) fontHeight));
 
     const auto rowWidth = columnWidths[0] + columnWidths[1] + columnWidths[2] + 4;
     const auto visibleRows = juce::jmin (getCapacity(), getRowCount() - topRow);
@@ -266,14 +268,14 @@ void QevGrid::paintRow (juce::Graphics& g, int row, int y, int rowWidth)
     const auto name = programs.getProgramName (slot);
     const auto category = ProgramImage::getCategoryName (programs.getProgramCategory (slot));
 
-    g.setColour (juce::Colour (0xff555555));
+    g.setColour (Palette::gridRowLine);
     g.drawRect (0, y, rowWidth, 1, 1);
 
     const auto selected = row == selectedRow;
 
     if (selected)
     {
-        g.setFont (juce::Font ("Arial", (float) fontHeight, juce::Font::bold));
+        g.setFont (Fonts::sans ((float) fontHeight, juce::Font::bold));
 
         if (selectedRowBackground.getARGB() != 0)
         {
@@ -299,7 +301,7 @@ void QevGrid::paintRow (juce::Graphics& g, int row, int y, int rowWidth)
     TextFit::drawLineOnBaseline (g, category, getTextArea (2, y), baseline, font, juce::Justification::left);
 
     if (selected)
-        g.setFont (juce::Font ("Arial", (float) fontHeight, juce::Font::plain));
+        g.setFont (Fonts::sans ((float) fontHeight));
 }
 
 juce::Rectangle<int> QevGrid::getTextArea (int column, int rowY) const
@@ -327,9 +329,9 @@ void QevGrid::paintScrollBar (juce::Graphics& g)
     if (getRowCount() <= capacity)
         return;
 
-    g.setColour (juce::Colour (0xff1f2224));
+    g.setColour (Palette::gridScrollThumb);
     g.fillRoundedRectangle (bar, 2.0f);
-    g.setColour (juce::Colour (0x55808040));
+    g.setColour (Palette::gridScrollThumbOutline);
     g.drawRoundedRectangle (bar, 2.0f, 1.0f);
 
     // The thumb's scale differs slightly from the one a thumb drag uses: it spans the whole

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "model/Bank_Program.h"
+#include "widgets/Palette.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -106,15 +107,15 @@ public:
     int thumbLength = 31;
 
     /** Row backgrounds; a colour whose ARGB value is 0 means no fill. */
-    juce::Colour rowBackground { 0x00000000 };
-    juce::Colour selectedRowBackground { 0x22038fbe };
+    juce::Colour rowBackground { Palette::transparent };
+    juce::Colour selectedRowBackground { Palette::gridSelectedRow };
 
-    juce::Colour locationColour { 0xff00bbbb };
-    juce::Colour nameColour { 0xff80ffff };
-    juce::Colour categoryColour { 0xffcccccc };
-    juce::Colour selectedLocationColour { 0xff00cccc };
-    juce::Colour selectedNameColour { 0xff80ffff };
-    juce::Colour selectedCategoryColour { 0xffbbbbbb };
+    juce::Colour locationColour { Palette::gridLocation };
+    juce::Colour nameColour { Palette::gridName };
+    juce::Colour categoryColour { Palette::gridCategory };
+    juce::Colour selectedLocationColour { Palette::gridSelectedLocation };
+    juce::Colour selectedNameColour { Palette::gridName };
+    juce::Colour selectedCategoryColour { Palette::gridSelectedCategory };
 
     //==============================================================================
     void mouseDown (const juce::MouseEvent&) override;

@@ -1,6 +1,8 @@
 // The text label: its press and its painting.
 #include "widgets/QevLabel.h"
 
+#include "widgets/Fonts.h"
+
 void QevLabel::mouseDown (const juce::MouseEvent& e)
 {
     if (e.x > 0 && e.x < getWidth() && e.y > 0 && e.y < getHeight())
@@ -21,7 +23,7 @@ void QevLabel::paint (juce::Graphics& g)
         g.drawRect (getLocalBounds(), 1);
     }
 
-    g.setFont (juce::Font (fontName, fontHeight, fontStyle));
+    g.setFont (Fonts::sans (fontHeight, fontStyle));
     g.setColour (textColour);
     g.drawText (text, getLocalBounds(), juce::Justification (justification), false);
 }

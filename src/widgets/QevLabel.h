@@ -1,6 +1,8 @@
 // A one-line text label with an optional filled background and border.
 #pragma once
 
+#include "widgets/Palette.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 /** A one-line text label with an optional filled background and border.
@@ -20,13 +22,12 @@ public:
 
     int backgroundMode = 0;                  // 0 none, 1 filled, 2 filled with a 1-pixel border
     float fontHeight = 12.0f;
-    juce::Colour textColour { 0xff000000 };
-    juce::String fontName;
+    juce::Colour textColour { Palette::black };
     juce::String text;
     int justification = juce::Justification::left;
     int fontStyle = juce::Font::plain;
-    juce::Colour backgroundColour { 0xff000000 };
-    juce::Colour borderColour { 0xff000000 };
+    juce::Colour backgroundColour { Palette::black };
+    juce::Colour borderColour { Palette::black };
 
 private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QevLabel)

@@ -1,6 +1,9 @@
 // The category button: its face, hover and release.
 #include "widgets/QvBut.h"
 
+#include "widgets/Fonts.h"
+#include "widgets/Palette.h"
+
 QvBut::QvBut (const juce::String& name, int buttonIndex)
     : caption (name), index (buttonIndex)
 {
@@ -44,7 +47,7 @@ void QvBut::paint (juce::Graphics& g)
 
     // The face is the picture's upper half, stretched to the button's height: a middle strip
     // stretched across the width, and two-pixel ends.
-    g.setColour (juce::Colour (0xff000000));
+    g.setColour (Palette::black);
     const int sourceHeight = faceImage.isValid() ? faceImage.getHeight() / 2 : 0;
     const int yf = (int) ((float) (h - faceHeight) * 0.5f);
 
@@ -65,17 +68,17 @@ void QvBut::paint (juce::Graphics& g)
 
     if (hover)
     {
-        g.setColour (juce::Colour (0x11000000));
+        g.setColour (Palette::hoverShade);
         g.fillRect (getLocalBounds());
     }
 
     if (pressed)
     {
-        g.setColour (juce::Colour (0x22000000));
+        g.setColour (Palette::pressedShade);
         g.fillRect (getLocalBounds());
     }
 
-    g.setFont (juce::Font ("Arial", fontHeight, juce::Font::plain));
+    g.setFont (Fonts::sans (fontHeight));
     g.setColour (pressed ? pressedTextColour : textColour);
     g.drawText (caption, getLocalBounds(), juce::Justification::centred, false);
 }

@@ -1,6 +1,8 @@
 // The category push button of the program library.
 #pragma once
 
+#include "widgets/Palette.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 /** The category push button of the program library: a grey face picture, a hover and a
@@ -27,8 +29,8 @@ public:
 
     juce::String caption;
     int index;
-    juce::Colour textColour { 0xff000000 };
-    juce::Colour pressedTextColour { 0xffffffff };
+    juce::Colour textColour { Palette::black };
+    juce::Colour pressedTextColour { Palette::white };
     int faceHeight = 18;                 // the height for which the face is centred
     float fontHeight = 12.0f;
     juce::Image faceImage;               // the owner loads CategoryButtonFace into it

@@ -2,6 +2,8 @@
 #include "widgets/RateSlider.h"
 
 #include "resources/EmbeddedImages.h"
+#include "widgets/Fonts.h"
+#include "widgets/Palette.h"
 
 #include <cmath>
 
@@ -72,7 +74,7 @@ void RateSlider::mouseUp (const juce::MouseEvent&)
 
 void RateSlider::paint (juce::Graphics& g)
 {
-    g.fillAll (juce::Colour (0xffffffff));
+    g.fillAll (Palette::white);
     g.drawImage (backgroundImage, 0, 0, 200, 18, 0, 0, 200, 18);
 
     if (minusHeld)
@@ -83,10 +85,10 @@ void RateSlider::paint (juce::Graphics& g)
 
     // The bar shows up to the value; the rest of the track is covered in black.
     const int px = (int) (value * pixelsPerMillisecond);
-    g.setColour (juce::Colour (0xff000000));
+    g.setColour (Palette::black);
     g.fillRect (trackStart + px, 1, trackLength - px, 16);
 
-    g.setColour (juce::Colour (0xfffff2ff));
-    g.setFont (juce::Font ("Arial", 13.0f, juce::Font::plain));
+    g.setColour (Palette::rateText);
+    g.setFont (Fonts::sans (13.0f));
     g.drawText (juce::String ((int) value) + " ms", 28, 0, 140, 18, juce::Justification::centred, true);
 }

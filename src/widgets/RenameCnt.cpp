@@ -2,6 +2,7 @@
 #include "widgets/RenameCnt.h"
 
 #include "model/ProgramImage.h"
+#include "widgets/Palette.h"
 #include "widgets/TextFit.h"
 
 RenameCnt::RenameCnt (const juce::String& programName)
@@ -17,7 +18,7 @@ RenameCnt::RenameCnt (const juce::String& programName)
     textField.setScrollbarsShown (false);
     textField.setCaretVisible (true);
     textField.setPopupMenuEnabled (true);
-    textField.setColour (juce::TextEditor::highlightColourId, juce::Colour (0x40ffffff));
+    textField.setColour (juce::TextEditor::highlightColourId, Palette::renameSelection);
     textField.setFont (fieldFont);
     textField.setSelectAllWhenFocused (true);
     textField.setInputRestrictions (ProgramImage::nameLength);
@@ -41,5 +42,5 @@ void RenameCnt::fitTextToField()
 
 void RenameCnt::paint (juce::Graphics& g)
 {
-    g.fillAll (juce::Colour (0xff221414));
+    g.fillAll (Palette::renameBackground);
 }

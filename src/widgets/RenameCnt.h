@@ -1,6 +1,7 @@
 // The write dialog's rename box, filled by the dialog.
 #pragma once
 
+#include "widgets/Fonts.h"
 #include "widgets/QevBut.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -34,7 +35,7 @@ public:
 private:
     void fitTextToField();
 
-    const juce::Font fieldFont { "Arial", 14.0f, juce::Font::plain };
+    const juce::Font fieldFont = Fonts::sans (14.0f);
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (RenameCnt)
 };

@@ -1,6 +1,8 @@
 // The simple label's painting.
 #include "widgets/SimpleLabel.h"
 
+#include "widgets/Fonts.h"
+
 void SimpleLabel::paint (juce::Graphics& g)
 {
     g.fillAll (backgroundColour);
@@ -9,6 +11,6 @@ void SimpleLabel::paint (juce::Graphics& g)
         return;
 
     g.setColour (textColour);
-    g.setFont (juce::Font ("Arial", fontHeight, fontStyle));
+    g.setFont (Fonts::sans (fontHeight, fontStyle));
     g.drawText (text, 0, 0, getWidth(), 20, juce::Justification (justification), true);
 }

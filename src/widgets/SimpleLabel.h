@@ -1,6 +1,8 @@
 // A filled rectangle with one line of text.
 #pragma once
 
+#include "widgets/Palette.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 /** A filled rectangle with one line of text in its top 20 pixels. The creator sets every
@@ -14,8 +16,8 @@ public:
     void paint (juce::Graphics&) override;
     void resized() override {}
 
-    juce::Colour backgroundColour { 0xff373535 };
-    juce::Colour textColour { 0xffffffff };
+    juce::Colour backgroundColour { Palette::libraryBackground };
+    juce::Colour textColour { Palette::white };
     float fontHeight = 12.0f;
     int fontStyle = juce::Font::plain;
     int justification = juce::Justification::centred;

@@ -2,6 +2,7 @@
 #include "widgets/SwitchLED.h"
 
 #include "resources/EmbeddedImages.h"
+#include "widgets/Fonts.h"
 
 SwitchLED::SwitchLED()
     : ledImage (EmbeddedImages::get ("LedStrip"))
@@ -24,6 +25,6 @@ void SwitchLED::paint (juce::Graphics& g)
     g.drawImage (ledImage, 0, 5, 14, 9, on ? 15 : 0, 0, 14, 9);
 
     g.setColour (textColour);
-    g.setFont (juce::Font ("Arial", fontHeight, juce::Font::plain));
+    g.setFont (Fonts::sans (fontHeight));
     g.drawText (caption, 20, 0, 140, 18, juce::Justification::centredLeft, true);
 }

@@ -1,6 +1,8 @@
 // An LED toggle with a caption beside it.
 #pragma once
 
+#include "widgets/Palette.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 /** An LED toggle with a caption beside it.
@@ -19,7 +21,7 @@ public:
 
     juce::String caption;
     bool on = false;
-    juce::Colour textColour { 0xffffffff };
+    juce::Colour textColour { Palette::white };
     float fontHeight = 12.0f;
 
     void mouseDown (const juce::MouseEvent&) override;

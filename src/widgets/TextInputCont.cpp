@@ -2,6 +2,8 @@
 #include "widgets/TextInputCont.h"
 
 #include "model/ProgramImage.h"
+#include "widgets/Fonts.h"
+#include "widgets/Palette.h"
 #include "widgets/PopupHelpers.h"
 
 TextInputCont::TextInputCont()
@@ -12,19 +14,19 @@ TextInputCont::TextInputCont()
     textEditor.setScrollbarsShown (true);
     textEditor.setCaretVisible (true);
     textEditor.setPopupMenuEnabled (true);
-    textEditor.setFont (juce::Font (16.0f, juce::Font::plain));
+    textEditor.setFont (Fonts::sans (16.0f));
     addAndMakeVisible (textEditor);
 
     addAndMakeVisible (firstButton);
     addChildComponent (lastButton);
     addChildComponent (middleButton);
 
-    title.setFont (juce::Font (24.0f, juce::Font::plain));
+    title.setFont (Fonts::sans (24.0f));
     title.setJustificationType (juce::Justification::centred);
     title.setEditable (false, false, false);
-    title.setColour (juce::Label::textColourId, juce::Colour (0xffffffff));
-    title.setColour (juce::TextEditor::textColourId, juce::Colour (0xffffffff));
-    title.setColour (juce::TextEditor::backgroundColourId, juce::Colour (0x00000000));
+    title.setColour (juce::Label::textColourId, Palette::white);
+    title.setColour (juce::TextEditor::textColourId, Palette::white);
+    title.setColour (juce::TextEditor::backgroundColourId, Palette::transparent);
     addAndMakeVisible (title);
 
     firstButton.addListener (this);
@@ -109,15 +111,15 @@ void TextInputCont::resized()
 
 void TextInputCont::paint (juce::Graphics& g)
 {
-    g.fillAll (juce::Colour (0xff191919));
+    g.fillAll (Palette::textFieldBackground);
 
     if (categoryShown)
     {
         const auto box = getCategoryBox();
-        g.setColour (juce::Colour (0xff272527));
+        g.setColour (Palette::categoryBox);
         g.fillRect (box);
-        g.setColour (juce::Colour (0xfff2f0f0));
-        g.setFont (juce::Font ("Arial", categoryFontHeight, juce::Font::plain));
+        g.setColour (Palette::categoryBoxText);
+        g.setFont (Fonts::sans (categoryFontHeight));
         g.drawText (categoryText, box, juce::Justification::centred, true);
     }
 }

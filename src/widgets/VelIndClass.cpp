@@ -3,14 +3,8 @@
 
 #include "core/engine/MidiCntrState.h"
 #include "resources/EmbeddedImages.h"
-
-namespace
-{
-    juce::Font arial (float height)
-    {
-        return juce::Font ("Arial", height, juce::Font::plain);
-    }
-}
+#include "widgets/Fonts.h"
+#include "widgets/Palette.h"
 
 VelIndClass::VelIndClass (MidiCntrState* stateToWrite)
     : state (stateToWrite), boxImage (EmbeddedImages::get ("VelocityValueBox"))
@@ -54,24 +48,24 @@ void VelIndClass::paint (juce::Graphics& g)
 {
     const float s = scale;
 
-    g.setColour (juce::Colour (0xff000000));
+    g.setColour (Palette::black);
     g.drawImage (boxImage, (int) (26.0f * s), (int) (16.0f * s), (int) (27.0f * s), (int) (13.0f * s), 0, 0, 27, 13);
 
-    g.setColour (juce::Colour (0x66374c53));
+    g.setColour (Palette::velocityTrack);
     g.fillRoundedRectangle (0.0f, 16.0f * s, 15.0f * s, 103.0f * s, 3.0f * s);
 
-    g.setColour (juce::Colour (0xff101010));
+    g.setColour (Palette::velocityUnlit);
     g.fillRoundedRectangle (0.0f, 16.0f * s, 15.0f * s, (float) (127 - shownValue) * 103.0f * s / 127.0f, 3.0f * s);
 
-    g.setColour (juce::Colour (0xff4d5051));
+    g.setColour (Palette::velocityOutline);
     g.drawRoundedRectangle (0.0f, 16.0f * s, 15.0f * s, 103.0f * s, 3.0f * s, 1.6f * s);
 
-    g.setFont (arial (11.0f * s));
-    g.setColour (juce::Colour (0xff76bdd2));
+    g.setFont (Fonts::sans (11.0f * s));
+    g.setColour (Palette::velocityText);
     g.drawText (juce::String (shownValue), (int) (26.0f * s), (int) (16.0f * s), (int) (25.0f * s), (int) (13.0f * s),
                 juce::Justification::centred, true);
 
-    g.setFont (arial (10.0f * s));
-    g.setColour (juce::Colour (0xffffffff));
+    g.setFont (Fonts::sans (10.0f * s));
+    g.setColour (Palette::white);
     g.drawText ("Note Velocity", 0, 0, (int) (80.0f * s), (int) (13.0f * s), juce::Justification::centredLeft, true);
 }

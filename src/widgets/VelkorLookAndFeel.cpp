@@ -1,5 +1,7 @@
-// The look-and-feel that serves "Arial" from the embedded Liberation Sans.
+// The look-and-feel that serves the plug-in's face from the embedded Liberation Sans.
 #include "widgets/VelkorLookAndFeel.h"
+
+#include "widgets/Fonts.h"
 
 #include <VelkorFonts.h>
 
@@ -10,7 +12,7 @@ VelkorLookAndFeel::VelkorLookAndFeel()
                                                      (size_t) VelkorFonts::LiberationSansBold_ttfSize)),
       previousDefault (&juce::LookAndFeel::getDefaultLookAndFeel())
 {
-    setDefaultSansSerifTypefaceName ("Arial");
+    setDefaultSansSerifTypefaceName (Fonts::faceName);
     juce::LookAndFeel::setDefaultLookAndFeel (this);
     juce::Typeface::clearTypefaceCache();   // forget faces resolved before we took over
 }
@@ -27,7 +29,7 @@ juce::Typeface::Ptr VelkorLookAndFeel::getTypefaceForFont (const juce::Font& fon
 {
     const auto name = font.getTypefaceName();
 
-    if (name == "Arial" || name == juce::Font::getDefaultSansSerifFontName())
+    if (name == Fonts::faceName || name == juce::Font::getDefaultSansSerifFontName())
         return font.isBold() ? bold : regular;
 
     return LookAndFeel_V4::getTypefaceForFont (font);

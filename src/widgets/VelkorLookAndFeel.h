@@ -1,9 +1,9 @@
-// The plug-in's look-and-feel, with "Arial" served from the embedded face.
+// The plug-in's look-and-feel, with the plug-in's face served from the embedded font.
 #pragma once
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-/** The plug-in's look-and-feel: JUCE's own look, with every "Arial" text (and the default
+/** The plug-in's look-and-feel: JUCE's own look, with every text in Fonts::faceName (and the default
     sans-serif face, which JUCE's widgets use) drawn in the embedded Liberation Sans, a face
     with Arial's metrics, so the editor looks the same whatever fonts the machine has.
 

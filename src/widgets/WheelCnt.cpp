@@ -3,6 +3,7 @@
 
 #include "core/engine/MidiCntrState.h"
 #include "resources/EmbeddedImages.h"
+#include "widgets/Palette.h"
 
 WheelCnt::WheelCnt (MidiCntrState* stateToUse, int initialValue, bool isPitchWheel)
     : state (stateToUse), isPitch (isPitchWheel), stripImage (EmbeddedImages::get ("WheelFilmStrip"))
@@ -80,6 +81,6 @@ void WheelCnt::mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDe
 
 void WheelCnt::paint (juce::Graphics& g)
 {
-    g.setColour (juce::Colour (0xff000000));
+    g.setColour (Palette::black);
     g.drawImage (stripImage, 0, 0, (int) (31.0f * scale), (int) (112.0f * scale), framePitch * frame, 0, 55, 200);
 }

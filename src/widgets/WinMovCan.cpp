@@ -2,6 +2,7 @@
 #include "widgets/WinMovCan.h"
 
 #include "resources/EmbeddedImages.h"
+#include "widgets/Palette.h"
 
 WinMovCan::WinMovCan()
     : buttons (EmbeddedImages::get ("WindowButtons")),
@@ -44,7 +45,7 @@ void WinMovCan::mouseUp (const juce::MouseEvent&)
 void WinMovCan::paint (juce::Graphics& g)
 {
     // Opaque black, so that the pictures are drawn with their own alpha only.
-    g.setColour (juce::Colour (0xff000000));
+    g.setColour (Palette::black);
     g.drawImage (buttons, 0, buttonTop, buttonWidth, buttonHeight, 0, 0, buttonWidth, buttonHeight);
 
     if (hovering)

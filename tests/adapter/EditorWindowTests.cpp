@@ -1,6 +1,7 @@
 // The editor window as a host opens, resizes and closes it, headless.
 #include "engine/StateTestSupport.h"
 
+#include "core/adapter/EditorSize.h"
 #include "core/engine/StateEvent.h"
 #include "core/adapter/VelkorAudioProcessor.h"
 #include "core/adapter/VelkorAudioProcessorEditor.h"
@@ -56,7 +57,7 @@ TEST_F (EditorWindow, OpensWithItsRootComponentAndAsksForTheGlobals)
         << "the built editor stores its size";
     EXPECT_TRUE (processor->isAboutShown());
     EXPECT_FALSE (state.synthLink().isSynthOnline());
-    EXPECT_FLOAT_EQ (processor->getEditorScale(), (float) window.editor->getWidth() / 1191.0f);
+    EXPECT_FLOAT_EQ (processor->getEditorScale(), (float) window.editor->getWidth() / (float) EditorSize::unscaledWidth);
 }
 
 TEST_F (EditorWindow, SizeStaysWithinItsLimitsAndCarriesToTheNextWindow)

@@ -176,7 +176,7 @@ TEST_F (BankCompTest, CategoryButtonsListTheirCategoryAcrossAllThreeBanksAndLoad
     juce::StringArray notAssigned;
 
     for (int bank = 0; bank < 3; ++bank)
-        for (int s = 0; s < 128; ++s)
+        for (int s = 0; s < Bank_Program::numSlots; ++s)
             if (slot (bank, s)[(size_t) ProgramImage::categoryIndex] == 0)
                 notAssigned.add (ProgramLocation::text (bank, s));
 

@@ -197,7 +197,7 @@ TEST_F (LibraryPage, SynthBankGoesIntoAnEmptyLibraryWithoutAQuestion)
     std::vector<Record> expected;
     std::set<Record> seen;
 
-    for (int slot = 0; slot < 128; ++slot)
+    for (int slot = 0; slot < Bank_Program::numSlots; ++slot)
     {
         Record r {};
         state().bankStore().synthBank (0).copyProgram (slot, r.data(), r.size());
@@ -216,7 +216,7 @@ TEST_F (LibraryPage, SynthBankGoesIntoAnEmptyLibraryWithoutAQuestion)
 
 TEST_F (LibraryPage, PresetBankImportTakesItsSlotsLessDuplicates)
 {
-    for (int slot = 0; slot < 128; ++slot)
+    for (int slot = 0; slot < Bank_Program::numSlots; ++slot)
     {
         const auto r = makeRecord ("Slot", slot % 26, slot % 3);
         state().bankStore().pluginBank().setProgram (slot, r.data(), r.size());

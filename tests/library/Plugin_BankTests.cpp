@@ -131,7 +131,7 @@ namespace
         {
             std::vector<Image> slots;
 
-            for (int slot = 0; slot < 128; ++slot)
+            for (int slot = 0; slot < Bank_Program::numSlots; ++slot)
                 slots.push_back (originalSlot (slot));
 
             return slots;
@@ -415,7 +415,7 @@ TEST_F (PresetPageTest, PresetFilesLoadBackAsTheyWereSaved)
     choose (bankFile);
     const auto saved = allSlots();
 
-    for (int slot = 0; slot < 128; ++slot)
+    for (int slot = 0; slot < Bank_Program::numSlots; ++slot)
         setSlot (slot, program (500 + slot, "Other"));
 
     setEditBuffer (program (999, "Stale"));
@@ -549,7 +549,7 @@ TEST_F (PresetPageTest, AProgramBankFileFillsAsManySlotsAsItHasDumps)
         EXPECT_EQ (dialogs->lastRequest().type, 3);
         choose (file);
 
-        for (int slot = 0; slot < 128; ++slot)
+        for (int slot = 0; slot < Bank_Program::numSlots; ++slot)
             ASSERT_EQ (slotImage (slot), slot < c.replaced ? program (700 + slot, "Dump " + juce::String (slot)) : originalSlot (slot)) << slot;
 
         EXPECT_EQ (editBuffer(), c.currentSlot < c.replaced ? slotImage (c.currentSlot) : unsaved);
@@ -577,7 +577,7 @@ TEST_F (PresetPageTest, ASynthBankReplacesTheWholePluginBank)
         SCOPED_TRACE (bank);
         auto& synthBank = state->bankStore().synthBank (bank);
 
-        for (int slot = 0; slot < 128; ++slot)
+        for (int slot = 0; slot < Bank_Program::numSlots; ++slot)
         {
             const auto image = program (2000 + bank * 128 + slot, "Synth");
             synthBank.setProgram (slot, image.data(), image.size());
@@ -589,7 +589,7 @@ TEST_F (PresetPageTest, ASynthBankReplacesTheWholePluginBank)
         page->applyLoadMenu (100 + bank);
         EXPECT_FALSE (dialogs->hasOpenDialog());
 
-        for (int slot = 0; slot < 128; ++slot)
+        for (int slot = 0; slot < Bank_Program::numSlots; ++slot)
             ASSERT_EQ (slotImage (slot), ProgramFiles::toImage (synthBank.getProgram (slot))) << slot;
 
         EXPECT_EQ (editBuffer(), slotImage (bank * 20));
@@ -769,7 +769,7 @@ TEST_F (PresetPageTest, RenameWritesTheNameAndTheCategoryIntoTheSlot)
         expected[ProgramImage::categoryIndex] = (juce::uint8) c.category;
         EXPECT_EQ (slotImage (4), expected);
 
-        for (int slot = 0; slot < 128; ++slot)
+        for (int slot = 0; slot < Bank_Program::numSlots; ++slot)
         {
             if (slot != 4)
             {

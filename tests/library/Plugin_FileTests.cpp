@@ -179,7 +179,7 @@ TEST_F (PresetListTest, CopyingProgramsReplacesOnlyTheFirstSlots)
 {
     Bank_Program source ("Source");
 
-    for (int slot = 0; slot < 128; ++slot)
+    for (int slot = 0; slot < Bank_Program::numSlots; ++slot)
     {
         const auto image = program (1000 + slot, "Copy " + juce::String (slot));
         source.setProgram (slot, image.data(), image.size());
@@ -196,7 +196,7 @@ TEST_F (PresetListTest, CopyingProgramsReplacesOnlyTheFirstSlots)
         fillPluginBank();
         list->copyProgramsFrom (source, c.n);
 
-        for (int slot = 0; slot < 128; ++slot)
+        for (int slot = 0; slot < Bank_Program::numSlots; ++slot)
             ASSERT_EQ (slotImage (slot), slot < c.replaced ? ProgramFiles::toImage (source.getProgram (slot)) : before[(size_t) slot]) << slot;
     }
 

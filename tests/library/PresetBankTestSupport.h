@@ -70,7 +70,7 @@ namespace PresetBankTest
 
         void fillPluginBank()
         {
-            for (int slot = 0; slot < 128; ++slot)
+            for (int slot = 0; slot < Bank_Program::numSlots; ++slot)
                 setSlot (slot, originalSlot (slot));
         }
 
@@ -86,7 +86,7 @@ namespace PresetBankTest
         {
             std::vector<Image> slots;
 
-            for (int slot = 0; slot < 128; ++slot)
+            for (int slot = 0; slot < Bank_Program::numSlots; ++slot)
                 slots.push_back (slotImage (slot));
 
             return slots;

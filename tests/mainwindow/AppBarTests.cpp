@@ -2,8 +2,10 @@
 // the channel and status texts, and who hears what.
 #include "mainwindow/AppBar.h"
 
+#include "core/adapter/EditorSize.h"
 #include "core/engine/MidiCntrState.h"
 #include "engine/StateTestSupport.h"
+#include "widgets/Palette.h"
 #include "widgets/WidgetTestSupport.h"
 
 #include <utility>
@@ -38,9 +40,9 @@ namespace
             state = startState();
             state->settingsStore().setMidiChannel (10);
             bar = std::make_unique<AppBar> (*state);
-            editor.setSize (1191, 700);
+            editor.setSize (EditorSize::unscaledWidth, EditorSize::unscaledHeight);
             editor.addAndMakeVisible (*bar);
-            bar->setBounds (0, 0, 1191, AppBar::height);
+            bar->setBounds (0, 0, EditorSize::unscaledWidth, AppBar::height);
         }
 
         void TearDown() override
@@ -69,7 +71,7 @@ TEST_F (AppBarTest, PartsKeepTheirPlacesWhileTheBarFollowsTheEditorsWidth)
         { "WRITE", 969, { 394, 2, 50, 18 } },
     };
 
-    for (const int width : { 1191, 1012 })
+    for (const int width : { EditorSize::unscaledWidth, EditorSize::smallWidth })
     {
         SCOPED_TRACE (width);
         bar->setBarWidth (width);
@@ -94,8 +96,8 @@ TEST_F (AppBarTest, PartsKeepTheirPlacesWhileTheBarFollowsTheEditorsWidth)
         // Amber to the bar's right end, and nothing of it below.
         const auto shot = snapshot (*bar);
         EXPECT_EQ (shot.getWidth(), width);
-        EXPECT_EQ (shot.getPixelAt (width - 1, 11), juce::Colour (AppBar::barColour));
-        EXPECT_EQ (shot.getPixelAt (width - 1, 22), juce::Colour (AppBar::barColour));
+        EXPECT_EQ (shot.getPixelAt (width - 1, 11), Palette::panelAmber);
+        EXPECT_EQ (shot.getPixelAt (width - 1, 22), Palette::panelAmber);
     }
 
     EXPECT_EQ (bar->getCommandButton (97), nullptr);
@@ -170,7 +172,7 @@ TEST_F (AppBarTest, LooksLikeTheEditorsTopBar)
     writeArtifact (shot, "AppBar.png");
     writeArtifact (bar->createComponentSnapshot ({ 0, 0, 600, 23 }, true, 3.0f), "AppBar-left-x3.png");
 
-    const juce::Colour amber (AppBar::barColour), black (0xff000000), white (0xffffffff);
+    const juce::Colour amber = Palette::panelAmber, black = Palette::black, white = Palette::white;
 
     // The library button's three black bars at x 4..23, y 4, 10 and 16, amber between them.
     for (const int y : { 4, 10, 16 })

@@ -173,12 +173,12 @@ TEST_F (BankCommandsTest, PresetsReplaceOnlyTheBankTheyName)
     {
         SCOPED_TRACE (c.result);
 
-        for (int s = 0; s < 128; ++s)
+        for (int s = 0; s < Bank_Program::numSlots; ++s)
             setSlot (1, s, testProgram (1, s));
 
         commands->applyPresetsMenu (c.result, 1);
 
-        for (int s = 0; s < 128; ++s)
+        for (int s = 0; s < Bank_Program::numSlots; ++s)
             ASSERT_EQ (slot (1, s), c.expected != nullptr ? toImage (c.expected->getProgram (s)) : testProgram (1, s)) << s;
 
         EXPECT_EQ (slot (0, 0), testProgram (0, 0));
@@ -199,7 +199,7 @@ TEST_F (BankCommandsTest, BankFileHoldsTheBankAsProgramDumpsInSlotOrder)
 
     Bytes expected;
 
-    for (int p = 0; p < 128; ++p)
+    for (int p = 0; p < Bank_Program::numSlots; ++p)
     {
         const auto dump = programDump (1, p, testProgram (1, p));
         expected.insert (expected.end(), dump.begin(), dump.end());
@@ -237,7 +237,7 @@ TEST_F (BankCommandsTest, BankFilesFillSlotsFromTheFirstAndNeverMoreThanABank)
     {
         SCOPED_TRACE (c.name);
 
-        for (int s = 0; s < 128; ++s)
+        for (int s = 0; s < Bank_Program::numSlots; ++s)
             setSlot (2, s, testProgram (2, s));
 
         writeBytes (file ("in.syx"), c.content);
@@ -248,7 +248,7 @@ TEST_F (BankCommandsTest, BankFilesFillSlotsFromTheFirstAndNeverMoreThanABank)
         dialogs->answer (file ("in.syx"));
         EXPECT_EQ (reported, c.loaded);
 
-        for (int s = 0; s < 128; ++s)
+        for (int s = 0; s < Bank_Program::numSlots; ++s)
             ASSERT_EQ (slot (2, s), s < c.filled ? namedImage (c.seed + s, "File " + juce::String (s)) : testProgram (2, s)) << s;
 
         EXPECT_EQ (slot (1, 0), testProgram (1, 0));
@@ -267,7 +267,7 @@ TEST_F (BankCommandsTest, FileMenuActsOnlyOnItsOwnItems)
     EXPECT_EQ (dialogs->lastRequest().type, FileMan::loadProgramBankDialog);
     dialogs->cancel();
 
-    for (int s = 0; s < 128; ++s)
+    for (int s = 0; s < Bank_Program::numSlots; ++s)
         ASSERT_EQ (slot (2, s), testProgram (2, s));
 }
 

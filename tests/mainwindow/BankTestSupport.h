@@ -4,6 +4,7 @@
 #pragma once
 
 #include "adapter/ProcessorTestSupport.h"
+#include "core/adapter/EditorSize.h"
 #include "mainwindow/ProgramFileTestSupport.h"
 #include "widgets/WidgetTestSupport.h"
 
@@ -77,7 +78,7 @@ namespace BankTests
     /** The editor's place in the tests: a dark, opaque component of the editor's size. */
     struct EditorStandIn : public juce::Component
     {
-        EditorStandIn()                         { setOpaque (true); setSize (1191, 700); }
+        EditorStandIn()                         { setOpaque (true); setSize (EditorSize::unscaledWidth, EditorSize::unscaledHeight); }
         void paint (juce::Graphics& g) override { g.fillAll (juce::Colour (0xff303030)); }
     };
 
@@ -94,7 +95,7 @@ namespace BankTests
             state = &processor->getMidiCntrState();
 
             for (int bank = 0; bank < 3; ++bank)
-                for (int slot = 0; slot < 128; ++slot)
+                for (int slot = 0; slot < Bank_Program::numSlots; ++slot)
                     setSlot (bank, slot, testProgram (bank, slot));
 
             clearOutput();

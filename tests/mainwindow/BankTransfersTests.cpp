@@ -135,7 +135,7 @@ TEST_F (BankTransfersTest, ReceiveFillsTheBanksFromTheSynthProgramByProgram)
         SCOPED_TRACE ((int) c.kind);
 
         for (int bank = 0; bank < 3; ++bank)
-            for (int s = 0; s < 128; ++s)
+            for (int s = 0; s < Bank_Program::numSlots; ++s)
                 setSlot (bank, s, testProgram (bank, s));
 
         setEditBuffer (testProgram (0, 0));
@@ -155,7 +155,7 @@ TEST_F (BankTransfersTest, ReceiveFillsTheBanksFromTheSynthProgramByProgram)
 
         for (int bank : c.banks)
         {
-            for (int p = 0; p < 128; ++p)
+            for (int p = 0; p < Bank_Program::numSlots; ++p)
             {
                 expectedRequests.emplace_back (bank, p);
                 expectedEvents.push_back (makeStateEvent (StateEventKind::bankTransferProgress, 0, bank, p));
@@ -171,7 +171,7 @@ TEST_F (BankTransfersTest, ReceiveFillsTheBanksFromTheSynthProgramByProgram)
         {
             const bool received = std::find (c.banks.begin(), c.banks.end(), bank) != c.banks.end();
 
-            for (int s = 0; s < 128; ++s)
+            for (int s = 0; s < Bank_Program::numSlots; ++s)
                 ASSERT_EQ (slot (bank, s), received ? synthProgram (bank, s) : testProgram (bank, s)) << bank << " " << s;
         }
 
@@ -256,7 +256,7 @@ TEST_F (BankTransfersTest, CancelStopsTheRequestsAndALateAnswerLandsOnlyInItsSlo
     ASSERT_EQ (step(), 1);
     EXPECT_EQ (step(), 0) << "nothing more is asked for";
 
-    for (int s = 0; s < 128; ++s)
+    for (int s = 0; s < Bank_Program::numSlots; ++s)
         ASSERT_EQ (slot (2, s), s <= 5 ? synthProgram (2, s) : testProgram (2, s)) << s;
 
     EXPECT_EQ (editBuffer(), testProgram (0, 0));
@@ -325,7 +325,7 @@ TEST_F (BankTransfersTest, TransmitSendsOneProgramDumpPerTickAndEndsAfterTheLast
 
         for (int bank : c.banks)
         {
-            for (int p = 0; p < 128; ++p)
+            for (int p = 0; p < Bank_Program::numSlots; ++p)
             {
                 const auto dump = ProgramFiles::programDump (bank, p, testProgram (bank, p));
                 expectedDumps.emplace_back (dump.begin(), dump.end());
@@ -342,7 +342,7 @@ TEST_F (BankTransfersTest, TransmitSendsOneProgramDumpPerTickAndEndsAfterTheLast
         answerAll();
 
         for (int bank : c.banks)
-            for (int p = 0; p < 128; ++p)
+            for (int p = 0; p < Bank_Program::numSlots; ++p)
                 ASSERT_EQ (synth.getProgram (bank, p), testProgram (bank, p)) << bank << " " << p;
 
         EXPECT_EQ (deliverEvents(), expectedEvents);

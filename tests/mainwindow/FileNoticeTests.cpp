@@ -1,6 +1,7 @@
 // The editor tells the user of a problem with the plug-in's own files once, in a message box.
 #include "adapter/ProcessorTestSupport.h"
 
+#include "core/adapter/EditorSize.h"
 #include "mainwindow/MainComp.h"
 #include "mainwindow/ScriptedFileDialogs.h"
 
@@ -14,7 +15,7 @@ protected:
     std::unique_ptr<MainComp> openEditor()
     {
         auto main = std::make_unique<MainComp> (*processor);
-        main->setSize (1191, 700);
+        main->setSize (EditorSize::unscaledWidth, EditorSize::unscaledHeight);
         drain();
         return main;
     }

@@ -1,6 +1,7 @@
 // The editor's root component: its layout at any width, the views, the event consumer and the dispatch of commands.
 #include "adapter/ProcessorTestSupport.h"
 
+#include "core/adapter/EditorSize.h"
 #include "core/adapter/VelkorAudioProcessorEditor.h"
 #include "library/BankComp.h"
 #include "mainwindow/AppBar.h"
@@ -19,6 +20,7 @@
 #include "panels/SeqClass.h"
 #include "panels/SeqPanel.h"
 #include "widgets/LCD_Comp.h"
+#include "widgets/Palette.h"
 #include "widgets/QevBut.h"
 #include "widgets/QevCont.h"
 #include "widgets/QevLabel.h"
@@ -37,7 +39,7 @@ protected:
         processor = makeProcessor();
         processor->setAboutShown (true);    // as after the first opening
         main = std::make_unique<MainComp> (*processor);
-        main->setSize (1191, 700);
+        main->setSize (EditorSize::unscaledWidth, EditorSize::unscaledHeight);
         drain();
         state().synthLink().ports().waitForQueuedBlocks();
         backend->clearSentBlocks();
@@ -83,7 +85,7 @@ TEST_F (MainCompTest, LaysItselfOutForAnyWidth)
 
         EXPECT_FLOAT_EQ (processor->getEditorScale(), c.scale);
         EXPECT_EQ (main->getKeyboardDrawer()->getY(), c.drawerTop);
-        EXPECT_EQ (main->getKeyboardDrawer()->getWidth(), (int) (1191.0f * c.scale));
+        EXPECT_EQ (main->getKeyboardDrawer()->getWidth(), (int) ((float) EditorSize::unscaledWidth * c.scale));
         EXPECT_EQ (main->getAppBar()->getBounds(), juce::Rectangle<int> (0, 0, c.width, 23));
         EXPECT_EQ (main->getEditorPanel()->getBounds(), juce::Rectangle<int> (0, 23, c.width, c.drawerTop - 23));
         EXPECT_FLOAT_EQ (main->getEditorPanel()->getScale(), c.panelScale);
@@ -332,7 +334,7 @@ TEST_F (MainCompTest, SnapshotOfTheWholeEditor)
     WidgetTest::writeArtifact (image, "main-editor.png");
 
     // The application bar's orange, the editor panel below it and the drawer's handle.
-    EXPECT_LE (WidgetTest::channelDistance (image.getPixelAt (600, 20), juce::Colour (0xffdca202)), 10);
+    EXPECT_LE (WidgetTest::channelDistance (image.getPixelAt (600, 20), Palette::panelAmber), 10);
     EXPECT_FALSE (WidgetTest::inkBounds (image, { 0, 30, 1191, 100 }, image.getPixelAt (2, 40)).isEmpty());
 }
 

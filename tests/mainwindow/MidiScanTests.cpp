@@ -2,6 +2,7 @@
 // synth's global settings, the notice when nothing answers, closing by a click, and pictures.
 #include "mainwindow/SettingsPanelTestSupport.h"
 
+#include "core/adapter/EditorSize.h"
 #include "mainwindow/MIDI_scan.h"
 #include "support/TestSynthesizer.h"
 #include "support/TestSynthesizerLink.h"
@@ -23,7 +24,7 @@ namespace
 
         void openScan()
         {
-            owner.setSize (1191, 700);
+            owner.setSize (EditorSize::unscaledWidth, EditorSize::unscaledHeight);
             scan = std::make_unique<MIDI_scan> (*state);
             owner.addAndMakeVisible (*scan);
             scan->addChangeListener (&changes);

@@ -2,6 +2,7 @@
 // closes, the ports and settings files, the switches, OK, GLOBALS and a picture.
 #include "mainwindow/SettingsPanelTestSupport.h"
 
+#include "core/adapter/EditorSize.h"
 #include "core/adapter/VelkorAudioProcessor.h"
 #include "mainwindow/MIDI_Setup.h"
 #include "mainwindow/SettingsEntries.h"
@@ -26,7 +27,7 @@ namespace
         void openPanel()
         {
             panel = std::make_unique<MIDI_Setup> (*state);
-            panel->setBounds (0, 23, 1191, 700);
+            panel->setBounds (0, 23, EditorSize::unscaledWidth, EditorSize::unscaledHeight);
             panel->menuPresenter = menus.presenter();
             panel->addChangeListener (&changes);
         }

@@ -376,7 +376,7 @@ TEST_F (ProgramCommandsTest, SendPutsTheChosenProgramIntoTheSynth)
 
     // No stored program of the synth was touched.
     for (int bank = 0; bank < 3; ++bank)
-        for (int slot = 0; slot < 128; ++slot)
+        for (int slot = 0; slot < Bank_Program::numSlots; ++slot)
             ASSERT_EQ (synth.getProgram (bank, slot), TestSynthesizer::makeTestProgram (bank, slot));
 
     commands->applySendMenu (0);

@@ -2,6 +2,8 @@
 // and the picture that does not scale.
 #include "panels/AboutPanel.h"
 
+#include "core/adapter/EditorSize.h"
+#include "widgets/Fonts.h"
 #include "widgets/WidgetTestSupport.h"
 
 #include <memory>
@@ -45,7 +47,7 @@ namespace
             MessagePump::dispatchPending();
         }
 
-        AboutPanel& open (int autoCloseMs, int width = 1191, int height = 700)
+        AboutPanel& open (int autoCloseMs, int width = EditorSize::unscaledWidth, int height = EditorSize::unscaledHeight)
         {
             editor.setSize (width, height);
             panel = std::make_unique<AboutPanel> (autoCloseMs);
@@ -195,10 +197,10 @@ TEST_F (AboutPanelTest, TextsFitTheirBoxesWithoutEllipsis)
 
     struct Case { juce::String text; juce::Font font; int boxWidth; };
     const Case cases[] = {
-        { AboutPanel::versionLine(), juce::Font ("Arial", 15.0f, juce::Font::plain),                       200 },
-        { notice,                    juce::Font ("Arial", 15.0f, juce::Font::bold),                        412 },
+        { AboutPanel::versionLine(), Fonts::sans (15.0f),                                        200 },
+        { notice,                    Fonts::sans (15.0f, juce::Font::bold),                     412 },
         // The leaning line reaches about a tenth of its height further right at its top.
-        { AboutPanel::dedication,    juce::Font ("Arial", 20.5f, juce::Font::bold | juce::Font::italic),   240 - 3 },
+        { AboutPanel::dedication,    Fonts::sans (20.5f, juce::Font::bold | juce::Font::italic), 240 - 3 },
     };
 
     for (const auto& c : cases)

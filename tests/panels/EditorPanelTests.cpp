@@ -1,10 +1,12 @@
 // The editor panel with a real processor whose output is an in-process port: layout at the
 // editor's widths, popup requests, envelope edits on the wire, deferred repaints and a picture.
 #include "adapter/ProcessorTestSupport.h"
+#include "core/adapter/EditorSize.h"
 #include "widgets/WidgetTestSupport.h"
 
 #include "core/adapter/VelkorAudioProcessor.h"
 #include "panels/EditorPanel.h"
+#include "widgets/Palette.h"
 
 #include <limits>
 #include <map>
@@ -19,7 +21,7 @@ namespace
     const auto controlClick = juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier
                                                   | juce::ModifierKeys::ctrlModifier);
 
-    const juce::Colour amber (0xffdca202);
+    const juce::Colour amber = Palette::panelAmber;
     const juce::Colour sectionGrey (0xff3c4146);
 
     class EditorPanelTest : public ProcessorWithOutputTest
@@ -128,7 +130,7 @@ TEST_F (EditorPanelTest, ScalePlacesEveryChildForTheEditorsWidth)
 {
     using R = juce::Rectangle<int>;
 
-    // Each unscaled coordinate times width / 1191, truncated.
+    // Each unscaled coordinate times width / EditorSize::unscaledWidth, truncated.
     struct Case { int width; R osc1Freq, lfo4Amount, pushItNote, track2Dest, envelope3, button, display; };
 
     const Case cases[] = {
@@ -143,7 +145,7 @@ TEST_F (EditorPanelTest, ScalePlacesEveryChildForTheEditorsWidth)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.width);
-        const float s = (float) c.width / 1191.0f;
+        const float s = (float) c.width / (float) EditorSize::unscaledWidth;
         panel->setScale (s);
 
         EXPECT_EQ (panel->getBounds(), R (0, 0, 1191, 700));   // the owner's to set
@@ -501,7 +503,7 @@ TEST_F (EditorPanelTest, PictureOfThePanel)
     for (const auto& c : { Case { 1191, "editor-panel-1191.png" }, Case { 1012, "editor-panel-1012.png" },
                            Case { 452, "editor-panel-452.png" } })
     {
-        const float s = (float) c.width / 1191.0f;
+        const float s = (float) c.width / (float) EditorSize::unscaledWidth;
         panel->setScale (s);
         panel->setSize (c.width, (int) (680.0f * s) - 23);
         writeArtifact (snapshot (*panel), c.file);

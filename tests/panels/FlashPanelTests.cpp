@@ -2,11 +2,13 @@
 // port: each section's layout, clicks beside the page, values on opening and from events,
 // edits on the wire, the cover over a larger editor and pictures of a few pages.
 #include "adapter/ProcessorTestSupport.h"
+#include "core/adapter/EditorSize.h"
 #include "widgets/WidgetTestSupport.h"
 
 #include "core/adapter/VelkorAudioProcessor.h"
 #include "panels/EditorPanel.h"
 #include "panels/FlashPanel.h"
+#include "widgets/Palette.h"
 
 #include <algorithm>
 #include <functional>
@@ -23,7 +25,7 @@ namespace
     const auto rightButton = juce::ModifierKeys (juce::ModifierKeys::rightButtonModifier);
     const auto middleButton = juce::ModifierKeys (juce::ModifierKeys::middleButtonModifier);
 
-    const juce::Colour amber (0xffdca202);
+    const juce::Colour amber = Palette::panelAmber;
     const juce::Colour sectionGrey (0xff3c4146);
     const juce::Colour outlineGrey (0xffaaaaaa);
 
@@ -41,7 +43,7 @@ namespace
 
             editor = std::make_unique<EditorPanel> (*processor);
             page = std::make_unique<FlashPanel> (*processor);
-            owner.setSize (1191, 700);
+            owner.setSize (EditorSize::unscaledWidth, EditorSize::unscaledHeight);
             owner.setVisible (true);
             owner.addAndMakeVisible (*editor);
             owner.addChildComponent (*page);
@@ -81,7 +83,7 @@ namespace
         void resizeOwner (int width, int height)
         {
             owner.setSize (width, height);
-            editor->setScale ((float) width / 1191.0f);
+            editor->setScale ((float) width / (float) EditorSize::unscaledWidth);
             editor->setBounds (0, 0, width, height);
         }
 
@@ -583,7 +585,7 @@ TEST_F (FlashPanelTest, TheCoverFollowsTheOwnersSize)
     }
 
     // A window resized while the page is open keeps it covered and centred.
-    resizeOwner (1191, 700);
+    resizeOwner (EditorSize::unscaledWidth, EditorSize::unscaledHeight);
     ASSERT_TRUE (page->openSection (0, *editor));
     resizeOwner (1400, 900);
     EXPECT_EQ (page->getBounds(), Rect (0, 0, 1400, 900));

@@ -2,6 +2,7 @@
 // from outside, and that every way of leaving a key leaves no note on at the MIDI output.
 #include "KeyboardTestSupport.h"
 
+#include "core/adapter/EditorSize.h"
 #include "panels/KeyBrd.h"
 #include "resources/EmbeddedImages.h"
 
@@ -21,7 +22,7 @@ namespace
             state->settingsStore().setBaseOctave (2);
 
             drawer = std::make_unique<KeyBrd> (state.get());
-            parent.setSize (1191, 700);
+            parent.setSize (EditorSize::unscaledWidth, EditorSize::unscaledHeight);
             parent.addAndMakeVisible (*drawer);
             drawer->addChangeListener (&changes);
             drawer->getPlayer().setKeyDownFunction (keys.function());

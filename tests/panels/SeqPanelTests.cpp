@@ -2,8 +2,10 @@
 // showing values from the editor's event handling, the miniature editor slot and its looks.
 #include "SeqTestSupport.h"
 
+#include "core/adapter/EditorSize.h"
 #include "model/ParDes.h"
 #include "panels/SeqPanel.h"
+#include "widgets/Palette.h"
 
 using namespace SeqTest;
 
@@ -11,9 +13,9 @@ namespace
 {
     using Rect = juce::Rectangle<int>;
 
-    constexpr float smallWindowScale = 1012.0f / 1191.0f;
+    constexpr float smallWindowScale = (float) EditorSize::smallWidth / (float) EditorSize::unscaledWidth;
 
-    const juce::Colour panelYellow (0xffdca202);
+    const juce::Colour panelYellow = Palette::panelAmber;
     const juce::Colour boxColour (0xff3c4146);
 
     class SeqPanelTest : public SequencerTest
@@ -53,7 +55,7 @@ namespace
         */
         void arrange (juce::Component& owner, juce::Component& miniature, int ownerHeight)
         {
-            owner.setSize (1191, ownerHeight);
+            owner.setSize (EditorSize::unscaledWidth, ownerHeight);
             owner.addAndMakeVisible (*panel);
             owner.addChildComponent (miniature);
             panel->setBounds (0, 23, 1191, 657);

@@ -275,7 +275,6 @@ TEST_F (QevLabelTest, BackgroundModes)
         label.backgroundMode = c.mode;
         label.backgroundColour = background;
         label.borderColour = border;
-        label.fontName = "Arial";
         label.fontHeight = 12.0f;
         label.textColour = juce::Colour (0xffffffff);
         label.justification = juce::Justification::centred;

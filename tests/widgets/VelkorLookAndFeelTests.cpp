@@ -1,5 +1,7 @@
-// The look-and-feel: "Arial" resolves to the embedded face, bold included.
+// The look-and-feel: the plug-in's face resolves to the embedded font, bold included.
 #include "widgets/VelkorLookAndFeel.h"
+
+#include "widgets/Fonts.h"
 
 #include <gtest/gtest.h>
 
@@ -7,8 +9,8 @@ TEST (VelkorLookAndFeel, ArialIsServedFromTheEmbeddedLiberationSans)
 {
     juce::SharedResourcePointer<VelkorLookAndFeel> lookAndFeel;
 
-    const juce::Font regular ("Arial", 20.0f, juce::Font::plain);
-    const juce::Font bold ("Arial", 20.0f, juce::Font::bold);
+    const auto regular = Fonts::sans (20.0f);
+    const auto bold = Fonts::sans (20.0f, juce::Font::bold);
     const juce::Font defaultSans (juce::Font::getDefaultSansSerifFontName(), 20.0f, juce::Font::plain);
 
     EXPECT_EQ (regular.getTypefacePtr()->getName(), "Liberation Sans");

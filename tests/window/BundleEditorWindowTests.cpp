@@ -1,6 +1,7 @@
 // Each built bundle's editor, opened by a host in a real window, pictured from the X server.
 #include <gtest/gtest.h>
 
+#include "core/adapter/EditorSize.h"
 #include "host/BundleLoader.h"
 #include "support/MessagePump.h"
 #include "widgets/WidgetTestSupport.h"
@@ -41,7 +42,7 @@ TEST_P (BundleEditorWindow, OpensTheFullEditorInAHostsWindow)
 
     std::unique_ptr<juce::AudioProcessorEditor> editor (plugin->createEditorIfNeeded());
     ASSERT_NE (editor, nullptr);
-    EXPECT_EQ (editor->getWidth(), 1191) << "the screen is wide enough for the full size";
+    EXPECT_EQ (editor->getWidth(), EditorSize::unscaledWidth) << "the screen is wide enough for the full size";
     EXPECT_EQ (editor->getHeight(), 700);
 
     editor->setTopLeftPosition (10, 10);
@@ -61,7 +62,7 @@ TEST_P (BundleEditorWindow, OpensTheFullEditorInAHostsWindow)
         MessagePump::dispatchPending();
 
         const auto w = editor->getWidth(), h = editor->getHeight();
-        EXPECT_NEAR ((double) w * 700.0 / 1191.0, (double) h, 1.0) << w << " x " << h;
+        EXPECT_NEAR ((double) w / EditorSize::aspectRatio, (double) h, 1.0) << w << " x " << h;
         EXPECT_GE (w, 452);
         EXPECT_LE (w, 1429);
 
@@ -78,9 +79,9 @@ TEST_P (BundleEditorWindow, OpensTheFullEditorInAHostsWindow)
         }
     }
 
-    editor->setSize (1191, 700);
+    editor->setSize (EditorSize::unscaledWidth, EditorSize::unscaledHeight);
     MessagePump::dispatchPending();
-    ASSERT_EQ (editor->getWidth(), 1191);
+    ASSERT_EQ (editor->getWidth(), EditorSize::unscaledWidth);
     ASSERT_EQ (editor->getHeight(), 700);
 
     // The plug-in paints from its own repaint timer, through the host's run loop: until the

@@ -224,7 +224,7 @@ public:
 private:
     class HostParameter;
 
-    static constexpr int numHostPrograms = 128;
+    static constexpr int numHostPrograms = Bank_Program::numSlots;    // the plug-in bank's
     static constexpr int gestureTimerMs = 200;
 
     void chooseInitialEditorSize();

@@ -33,7 +33,7 @@ public:
 
 private:
     VelkorAudioProcessor& processor;
-    // Declared before every child, so that "Arial" resolves to the embedded face for all of them.
+    // Declared before every child, so that the plug-in's face resolves to the embedded font for all of them.
     juce::SharedResourcePointer<VelkorLookAndFeel> lookAndFeel;
     juce::TooltipWindow tooltipWindow { nullptr, 700 };
     juce::ComponentBoundsConstrainer constrainer;
