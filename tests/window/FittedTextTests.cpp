@@ -188,6 +188,7 @@ TEST_F (FittedTexts, GlidingLowShowsItsLongValuesWholeBesideTheArrows)
     std::unique_ptr<VelkorAudioProcessorEditor> editor (dynamic_cast<VelkorAudioProcessorEditor*> (processor->createEditorIfNeeded()));
     ASSERT_NE (editor, nullptr);
     MessagePump::dispatchPending();
+    state->eventHub().dispatchPendingEvents();     // the picture shows what the events left, not when the timer came
     auto* panel = editor->getMainComp()->getEditorPanel();
 
     for (const auto& [parameter, text] : { std::pair<int, const char*> { 13, "Fixed Rate Auto" }, { 94, "Last Note Hit RT" } })
