@@ -24,6 +24,7 @@
 #include "widgets/QevBut.h"
 #include "widgets/QevCont.h"
 #include "widgets/QevLabel.h"
+#include "widgets/VelkorLookAndFeel.h"
 #include "widgets/WidgetTestSupport.h"
 
 #include <thread>
@@ -60,6 +61,8 @@ protected:
         MessagePump::dispatchPending();
     }
 
+    // The editor's face, as the editor window sets it, before anything is drawn.
+    juce::SharedResourcePointer<VelkorLookAndFeel> lookAndFeel;
     std::unique_ptr<VelkorAudioProcessor> processor;
     std::unique_ptr<MainComp> main;
 };
