@@ -110,6 +110,28 @@ TEST_F (Sending, WithNoOutputNothingIsSentAndTheRepeatStateStays)
     EXPECT_EQ (sent(), (std::vector<Bytes> { { 0xb0, 0x26, 0x41 } }));
 }
 
+TEST_F (Sending, AnotherOutputHearsTheWholeNrpnFirst)
+{
+    // The synth on another output has its NRPN registers wherever it left them: a data entry
+    // alone would change whatever parameter it last selected.
+    backend->setOutputDevices ({ device ("Synth Out", "out-1"), device ("Other Synth", "out-2") });
+    const std::vector<Bytes> whole { { 0xb0, 0x63, 0x00 }, { 0xb0, 0x62, 0x14 }, { 0xb0, 0x06, 0x00 }, { 0xb0, 0x26, 0x41 } };
+
+    for (const auto& next : { device ("Other Synth", "out-2"), device ("Synth Out", "out-1") })
+    {
+        sendParameter (20, 64);
+        sent();
+
+        ASSERT_TRUE (state->synthLink().choosePortDevice (false, next));
+        backend->clearSentBlocks();
+
+        sendParameter (20, 65);
+        EXPECT_EQ (sent(), whole) << next.name;
+        sendParameter (20, 64);     // back where the next round starts
+        sent();
+    }
+}
+
 TEST_F (Sending, ChannelsAreClampedOrRefused)
 {
     state->settingsStore().setMidiChannel (0);

@@ -42,7 +42,20 @@ void SynthLink::closeInput()
 //==============================================================================
 bool SynthLink::openDevice (bool isInput, int index)
 {
-    return portsPtr->openDevice (isInput, index, &ownReceiver);
+    if (! portsPtr->openDevice (isInput, index, &ownReceiver))
+        return false;
+
+    if (! isInput)
+    {
+        const auto identifier = portsPtr->getEntryInfo (false, index).identifier;
+
+        if (identifier != lastOutputIdentifier)
+            forgetSentNrpn();
+
+        lastOutputIdentifier = identifier;
+    }
+
+    return true;
 }
 
 void SynthLink::reopenSavedPort (bool isInput)

@@ -68,7 +68,10 @@ public:
     MIDI_PORTS_Control& ports() noexcept                { jassert (portsPtr != nullptr); return *portsPtr; }
     const MIDI_PORTS_Control& ports() const noexcept    { jassert (portsPtr != nullptr); return *portsPtr; }
 
-    /** Opens entry index of the port list; an input reports to the receiver. */
+    /** Opens entry index of the port list; an input reports to the receiver. An output other
+        than the one opened last may be another synth, which knows nothing of the NRPN
+        selection our sends left: the next parameter send names its number again.
+    */
     bool openDevice (bool isInput, int index);
 
     /** The user's pick in the MIDI setup: choice 1.. opens device choice - 1 of a fresh
@@ -190,6 +193,9 @@ private:
     SynthReceiver ownReceiver;
 
     std::unique_ptr<MIDI_PORTS_Control> portsPtr;
+
+    // The device identifier of the output opened last (message thread).
+    juce::String lastOutputIdentifier;
 
     // What the synth's NRPN registers hold after our last parameter send; nrpnLock guards
     // them together with the queueing of every message that may change those registers. A
