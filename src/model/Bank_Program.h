@@ -1,4 +1,4 @@
-// A bank of 128 program images plus the edit buffer, guarded by its own short lock.
+// A bank of program images plus the edit buffer, guarded by its own short lock.
 #pragma once
 
 #include "model/DsiPacking.h"
@@ -8,16 +8,16 @@
 #include <atomic>
 #include <vector>
 
-/** A bank of 128 program images plus one more image, the edit buffer.
+/** A bank of numSlots program images plus one more image, the edit buffer.
 
-    Slot s (0..127) lies at bytes 256 * s to 256 * s + 255 of the bank data, which holds
-    32768 bytes once the bank has been filled. Both the bank data and the edit buffer are
-    empty after construction; every read treats bytes beyond their end as 0, so an image
-    read from a short or empty bank comes back zero-filled.
+    Slot s lies at ProgramImage::size * s in the bank data, which holds bankSize bytes once
+    the bank has been filled. Both the bank data and the edit buffer are empty after
+    construction; every read treats bytes beyond their end as 0, so an image read from a
+    short or empty bank comes back zero-filled.
 
     A slot write on a bank whose data is shorter than the slot first grows the data with
-    zeros to hold the whole slot; a slot outside 0..127 is ignored. Nothing is ever read or
-    written outside the bank data.
+    zeros to hold the whole slot; a slot outside 0..numSlots - 1 is ignored. Nothing is ever
+    read or written outside the bank data.
 
     The plug-in's own bank is written from the MIDI input thread, the audio thread and the
     message thread at once, so every operation may be called from any thread.
@@ -29,8 +29,11 @@ public:
     static constexpr int bankSize = numSlots * ProgramImage::size;                      // 32768
     static constexpr int sysexBankSize = numSlots * DsiPacking::programDumpSize;        // 38400
 
-    /** Where bank n (0..2) starts in the bank data file: after its 14-byte marker. */
-    static constexpr int dataFileBankOffset (int n) noexcept   { return 14 + bankSize * n; }
+    /** The bank data file starts with a marker of this many bytes. */
+    static constexpr int dataFileMarkerSize = 14;
+
+    /** Where bank n (0..2) starts in the bank data file: after the marker. */
+    static constexpr int dataFileBankOffset (int n) noexcept   { return dataFileMarkerSize + bankSize * n; }
 
     /** An empty bank with that name. */
     explicit Bank_Program (const juce::String& bankName);
@@ -38,14 +41,14 @@ public:
     const juce::String& getName() const noexcept    { return name; }
 
     //==============================================================================
-    /** The edit buffer and all 128 slots become the default program ("Untitled"). */
+    /** The edit buffer and every slot become the default program ("Untitled"). */
     void initialiseToDefault();
 
-    /** Fills slots from concatenated 300-byte program dumps, dump k into slot k whatever
-        bank and program its header names. 38400 bytes and more replace all 128 slots (the
-        bytes after the 128th dump are ignored); from 300 bytes on, the first size / 300
-        slots are replaced and the others kept; anything shorter changes nothing. The edit
-        buffer is not touched.
+    /** Fills slots from concatenated program dumps (DsiPacking::programDumpSize each), dump k
+        into slot k whatever bank and program its header names. sysexBankSize bytes and more
+        replace every slot (what follows the last slot's dump is ignored); a shorter file
+        replaces as many slots as it holds whole dumps and keeps the others; less than one
+        dump changes nothing. The edit buffer is not touched.
     */
     void loadSysexBank (const juce::Array<juce::uint8>& fileBytes);
     void loadSysexBank (const void* fileBytes, size_t size);
@@ -55,7 +58,7 @@ public:
     */
     void loadFactoryBank (int n);
 
-    /** The bank becomes bank n (0..2) of a bank data file's contents, the 32768 bytes at
+    /** The bank becomes bank n (0..2) of a bank data file's contents, the bankSize bytes at
         dataFileBankOffset (n). When the data ends before that bank does, the bank becomes
         factory bank n instead. Any other n does nothing; the edit buffer is not touched.
     */
@@ -63,7 +66,8 @@ public:
     void loadBankFromData (int n, const void* data, size_t size);
 
     //==============================================================================
-    /** The edit buffer becomes the first 256 bytes given, zero where fewer are given.
+    /** The edit buffer becomes the first ProgramImage::size bytes given, zero where fewer are
+        given.
         Returns the edit buffer's new revision (see getEditBufferRevision).
     */
     juce::uint32 setEditBuffer (const juce::Array<juce::uint8>& image);
@@ -76,66 +80,70 @@ public:
     */
     juce::uint32 getEditBufferRevision() const noexcept   { return editBufferRevision.load(); }
 
-    /** The 256 edit buffer bytes (zeros while it has never been set). */
+    /** The edit buffer's ProgramImage::size bytes (zeros while it has never been set). */
     juce::Array<juce::uint8> getEditBuffer() const;
 
-    /** Copies min (size, 256) edit buffer bytes to dest. Does not allocate. */
+    /** Copies at most one image's bytes of the edit buffer to dest. Does not allocate. */
     void copyEditBuffer (juce::uint8* dest, size_t size) const noexcept;
 
-    /** 0 until the edit buffer is first set, then 256. */
+    /** 0 until the edit buffer is first set, then ProgramImage::size. */
     int getEditBufferSize() const noexcept;
 
-    /** Edit buffer byte 0..255; any other position reads as 0. Does not allocate. */
+    /** One edit buffer byte; a position outside the image reads as 0. Does not allocate. */
     juce::uint8 getEditBufferByte (int position) const noexcept;
 
-    /** Sets edit buffer byte 0..255 (an edit buffer never set grows to 256 zero bytes
-        first); any other position is ignored. Does not allocate.
+    /** Sets one edit buffer byte (an edit buffer never set becomes a zero image first); a
+        position outside the image is ignored. Does not allocate.
     */
     void setEditBufferByte (int position, juce::uint8 value) noexcept;
 
-    /** The 16-character name in edit buffer bytes 184..199 (zero bytes add nothing). */
+    /** The name in the edit buffer (ProgramImage::nameIndex, nameLength; zero bytes add
+        nothing).
+    */
     juce::String getEditBufferName() const;
 
-    /** Copies the edit buffer into the slot and returns a 256-byte copy of it. For a slot
-        outside 0..127 only the copy is returned.
+    /** Copies the edit buffer into the slot and returns a copy of it. For a slot outside the
+        bank only the copy is returned.
     */
     juce::MemoryBlock storeEditBuffer (int slot);
 
     //==============================================================================
-    /** The name in bytes 184..199 of the slot; empty for a slot outside 0..127. */
+    /** The name in the slot's image; empty for a slot outside the bank. */
     juce::String getProgramName (int slot) const;
 
-    /** Writes the name into the slot, cut or padded to 16 characters; a character outside
-        code points 20..159 is stored as a space.
+    /** Writes the name into the slot, cut or padded to ProgramImage::nameLength characters;
+        a character outside code points 20..159 is stored as a space.
     */
     void setProgramName (int slot, const juce::String& newName);
 
-    /** Byte 117 of the slot; 0 for a slot outside 0..127 or beyond the bank data. */
+    /** The slot's category byte (ProgramImage::categoryIndex); 0 for a slot outside the bank
+        or beyond the bank data.
+    */
     int getProgramCategory (int slot) const noexcept;
 
-    /** Writes the low eight bits of the category into byte 117 of the slot (no range
-        check: the sound category menus pass 0..25).
+    /** Writes the low eight bits of the category into the slot's category byte (no range
+        check: the sound category menus pass 0..ProgramImage::numSoundCategories - 1).
     */
     void setProgramCategory (int slot, int category);
 
-    /** Copies the image into the slot: at most the slot's 256 bytes; a shorter image writes
+    /** Copies the image into the slot: at most one image's bytes; a shorter image writes
         only its own bytes and leaves the rest of the slot as it was.
     */
     void setProgram (int slot, const juce::Array<juce::uint8>& image);
     void setProgram (int slot, const void* image, size_t size);
     void setProgramFromBlock (int slot, const juce::MemoryBlock& image);
 
-    /** The 256 bytes of the slot, zero-filled where the bank data ends; empty for a slot
-        outside 0..127.
+    /** The slot's image, zero-filled where the bank data ends; empty for a slot outside the
+        bank.
     */
     juce::Array<juce::uint8> getProgram (int slot) const;
 
-    /** Copies min (size, 256) bytes of the slot to dest, zeros where the bank data ends or
-        for a slot outside 0..127. Does not allocate.
+    /** Copies at most one image's bytes of the slot to dest, zeros where the bank data ends
+        or for a slot outside the bank. Does not allocate.
     */
     void copyProgram (int slot, juce::uint8* dest, size_t size) const noexcept;
 
-    /** A copy of the whole bank data (32768 bytes once filled). */
+    /** A copy of the whole bank data (bankSize bytes once filled). */
     juce::MemoryBlock getBankData() const;
 
     int getBankDataSize() const noexcept;
@@ -156,8 +164,8 @@ private:
     */
     mutable juce::SpinLock lock;
 
-    /** Slot data; its capacity for all 128 slots is reserved at construction, so writes
-        never reallocate it.
+    /** Slot data; its capacity for every slot is reserved at construction, so writes never
+        reallocate it.
     */
     std::vector<juce::uint8> bankData;
 

@@ -1,15 +1,15 @@
-// One program of the synth: its name and its 256-byte image, starting as the default program.
+// One program of the synth: its name and its image, starting as the default program.
 #pragma once
 
 #include "model/DsiPacking.h"
 #include "model/ProgramImage.h"
 
-/** The 298-byte edit buffer dump of the program that every new DSI_Program starts from
+/** The edit buffer dump of the program that every new DSI_Program starts from
     (named "Initial Program ").
 */
 extern const juce::uint8 defaultProgramDump[DsiPacking::editBufferDumpSize];
 
-/** One synth program: its name and its 256-byte image.
+/** One synth program: its name and its image (ProgramImage::size bytes).
 
     None of the operations checks the SysEx header of a dump: the caller is expected to have
     received or read one. Each object is used by one thread at a time.
@@ -17,36 +17,36 @@ extern const juce::uint8 defaultProgramDump[DsiPacking::editBufferDumpSize];
 class DSI_Program
 {
 public:
-    /** The default program, renamed "Untitled" (padded with spaces to 16 characters). */
+    /** The default program, renamed "Untitled" (padded with spaces to the name's length). */
     DSI_Program();
 
-    /** Takes a program by its size alone: 300 bytes as a program dump (packed data from
-        byte 6), 298 bytes as an edit buffer dump (packed data from byte 4), 256 bytes as a
-        raw image. The name is then read back from the new image. Any other size returns
-        false and changes nothing.
+    /** Takes a program by its size alone: a program dump, an edit buffer dump (each unpacked
+        from its DsiPacking data offset) or a raw image. The name is then read back from the
+        new image. Any other size returns false and changes nothing.
     */
     bool loadFromSysex (const void* bytes, int size);
 
-    /** Replaces the image by the 256 bytes unpacked from exactly 293 packed bytes; any
+    /** Replaces the image by the one unpacked from exactly DsiPacking::packedSize bytes; any
         other length is ignored. The name is left alone.
     */
     void unpackData (const juce::uint8* packed, size_t size);
     void unpackData (const juce::Array<juce::uint8>& packed);
 
-    /** The image becomes the first min(size, 256) bytes given (so a shorter input leaves a
-        shorter image). The name is left alone.
+    /** The image becomes at most one image's worth of the bytes given (so a shorter input
+        leaves a shorter image). The name is left alone.
     */
     void setRawData (const juce::uint8* bytes, size_t size);
     void setRawData (const juce::Array<juce::uint8>& raw);
 
-    /** Replaces the image when exactly 256 bytes are given; any other size is ignored.
+    /** Replaces the image when exactly one image's bytes are given; any other size is ignored.
         The name is left alone.
     */
     void setData (const void* bytes, size_t size);
     void setData (const juce::MemoryBlock& block);
 
-    /** Fits the text to 16 characters, keeps it as the name and writes it into the image's
-        name bytes (characters outside code points 20..159 are stored as spaces).
+    /** Fits the text to ProgramImage::nameLength characters, keeps it as the name and writes
+        it into the image's name bytes (characters outside code points 20..159 are stored as
+        spaces).
     */
     void setName (const juce::String& newName);
 

@@ -12,13 +12,16 @@ static_assert (std::atomic<BankTransferState>::is_always_lock_free);
 
 namespace
 {
-constexpr const char* bankDataStartMarker = "*Mopho  Data >";   // 14 bytes
-constexpr const char* bankDataEndMarker = "< Mopho  Data";      // 13 bytes
-constexpr size_t bankDataStartMarkerSize = 14;
+constexpr const char* bankDataStartMarker = "*Mopho  Data >";
+constexpr const char* bankDataEndMarker = "< Mopho  Data";
+constexpr size_t bankDataStartMarkerSize = (size_t) Bank_Program::dataFileMarkerSize;
 constexpr size_t bankDataEndMarkerSize = 13;
+static_assert (std::char_traits<char>::length (bankDataStartMarker) == bankDataStartMarkerSize);
+static_assert (std::char_traits<char>::length (bankDataEndMarker) == bankDataEndMarkerSize);
 
 // The bank data file: the start marker, banks A, B and C, the end marker.
-constexpr juce::int64 bankDataFileSize = (juce::int64) bankDataStartMarkerSize + 3 * Bank_Program::bankSize
+constexpr juce::int64 bankDataFileSize = (juce::int64) bankDataStartMarkerSize
+                                         + BankStore::numSynthBanks * (juce::int64) Bank_Program::bankSize
                                          + (juce::int64) bankDataEndMarkerSize;    // 98331
 
 // Whether the bytes are a whole bank data file: its exact size and both its markers. Anything

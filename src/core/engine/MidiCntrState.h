@@ -108,7 +108,7 @@ public:
     // mean for the synth. Audio thread (and the message thread for parameters); nothing
     // here allocates.
 
-    /** A host parameter from 184 on took a new value (in its own range): selects the
+    /** A host parameter from HostParameterIndex::program on took a new value (in its own range): selects the
         program or the bank, or sends the controller, aftertouch, pitch wheel or channel
         pressure it stands for.
     */

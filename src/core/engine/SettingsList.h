@@ -38,10 +38,10 @@ public:
     static constexpr int clockItem = 44;
     static constexpr int thruSynthToHostItem = 47;
 
-    /** The value that item 10 holds once the first start has set the latency defaults. */
+    /** The value that firstStartItem holds once the first start has set the latency defaults. */
     static constexpr int firstStartDone = 333;
 
-    /** The 50 default items. */
+    /** The numLoadedItems default items. */
     static juce::StringArray getDefaults();
 
     /** The file text of a list: "^|", the item, "|^" for each item, nothing between. */

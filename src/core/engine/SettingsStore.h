@@ -83,7 +83,7 @@ public:
     */
     void saveSettingsFile();
 
-    /** Every item becomes one of the 50 defaults. */
+    /** Every item becomes its default (SettingsList::getDefaults). */
     void setDefaultSettings();
 
     /** Asks for the settings file to be written (any thread: the MIDI input thread does when

@@ -31,7 +31,7 @@ class SynthLink;
 class SynthReceiver : public juce::MidiInputCallback
 {
 public:
-    /** The longest SysEx message the assembly keeps; a program dump has 300 bytes. */
+    /** The longest SysEx message the assembly keeps, well above DsiPacking::programDumpSize. */
     static constexpr int maxSysexSize = 4096;
 
     /** Everything it reaches outlives it. Touches nothing outside. */
@@ -63,8 +63,8 @@ private:
     void handleSysex (const juce::uint8* data, int size);
     void handleGlobalDump (const juce::uint8* data, int size);
 
-    /** A 300-byte program dump (F0 01 27 02 ... F7) or a 298-byte edit buffer dump
-        (F0 01 27 03 ... F7), told apart by size; one without its header loads nothing. A program
+    /** A program dump or an edit buffer dump (DsiPacking::programDumpSize,
+        editBufferDumpSize), told apart by size; one without its header loads nothing. A program
         dump is stored into its bank and slot: during a bank receive it asks for the next
         program (or ends the transfer); otherwise it also becomes the edit buffer. A dump for
         a bank or slot the synth does not have is ignored.
