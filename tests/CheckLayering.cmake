@@ -1,10 +1,21 @@
-# Fails when a source of a lower layer includes a header of a layer above it: the model sees
-# only itself, the engine the model, and neither sees JUCE's user-interface modules.
-#     cmake -DSOURCE_DIR=<repository>/src -P CheckLayering.cmake
+# Fails when a source of a lower layer includes a header of a layer above it. The layers, from
+# the bottom: model, core/engine, core/adapter, widgets, panels, library, mainwindow. The model
+# sees only itself and the engine the model, and neither sees JUCE's user-interface modules;
+# the adapter sees nothing of the user interface; each user-interface folder sees the ones below
+# it.
+#     cmake -DSOURCE_DIR=<folder holding the layers' folders> -P CheckLayering.cmake
 # Each rule: the folder, then the starts of include paths its sources must not use.
 set(rules
     "model|\"core/|\"widgets/|\"panels/|\"mainwindow/|\"library/|\"resources/|<juce_gui_|<juce_graphics|<juce_audio_processors|<juce_audio_devices|<juce_events"
-    "core/engine|\"core/adapter/|\"widgets/|\"panels/|\"mainwindow/|\"library/|\"resources/|<juce_gui_|<juce_graphics|<juce_audio_processors|<juce_data_structures")
+    "core/engine|\"core/adapter/|\"widgets/|\"panels/|\"mainwindow/|\"library/|\"resources/|<juce_gui_|<juce_graphics|<juce_audio_processors|<juce_data_structures"
+    "core/adapter|\"widgets/|\"panels/|\"mainwindow/|\"library/|\"resources/"
+    "widgets|\"panels/|\"library/|\"mainwindow/"
+    "panels|\"library/|\"mainwindow/"
+    "library|\"mainwindow/")
+
+if(NOT IS_DIRECTORY "${SOURCE_DIR}")
+    message(FATAL_ERROR "no folder to check: SOURCE_DIR is '${SOURCE_DIR}'")
+endif()
 
 set(failures "")
 foreach(rule ${rules})

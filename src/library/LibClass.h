@@ -2,9 +2,9 @@
 #pragma once
 
 #include "library/CatContainer.h"
+#include "library/FileMan.h"
 #include "library/LibraryFile.h"
 #include "library/QevFile.h"
-#include "mainwindow/FileMan.h"
 #include "widgets/FocusReturn.h"
 #include "widgets/LibBut.h"
 #include "widgets/SimpleLabel.h"

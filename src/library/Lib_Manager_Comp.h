@@ -1,7 +1,7 @@
 // The content of the library window: title strip, tabs, keyboard strip, status line and pages.
 #pragma once
 
-#include "mainwindow/FileMan.h"
+#include "library/FileMan.h"
 #include "panels/KeyPlayClass.h"
 #include "panels/KeyPlayListener.h"
 #include "widgets/LibBut.h"

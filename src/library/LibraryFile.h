@@ -1,7 +1,7 @@
 // The program library's file: its format, and one instance's reading, merging and writing of it.
 #pragma once
 
-#include "mainwindow/LoadProblem.h"
+#include "library/LoadProblem.h"
 
 #include <juce_core/juce_core.h>
 

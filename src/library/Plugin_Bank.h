@@ -2,11 +2,11 @@
 #pragma once
 
 #include "core/engine/BankStore.h"
+#include "library/FileMan.h"
 #include "library/PlugFileListener.h"
 #include "library/Plugin_File.h"
 #include "library/TextSetCurCont.h"
 #include "library/textSetCurListener.h"
-#include "mainwindow/FileMan.h"
 #include "widgets/FocusReturn.h"
 #include "widgets/LibBut.h"
 #include "widgets/LibButListener.h"

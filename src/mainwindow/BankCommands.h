@@ -1,8 +1,8 @@
 // BankCommands: what the bank browser's buttons and right presses ask for (slot, presets, bank file and bank MIDI menus) and the bank transfers.
 #pragma once
 
+#include "library/FileMan.h"
 #include "mainwindow/BankTransfers.h"
-#include "mainwindow/FileMan.h"
 #include "model/ProgramLocation.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>

@@ -6,7 +6,7 @@
 #include "core/adapter/EditorSize.h"
 #include "core/engine/MidiCntrStateListener.h"
 #include "core/engine/StateEvent.h"
-#include "mainwindow/FileMan.h"
+#include "library/FileMan.h"
 #include "mainwindow/ProgramCommands.h"
 #include "mainwindow/AppBar.h"
 #include "mainwindow/DeferredDelete.h"

@@ -1,7 +1,7 @@
 // ProgramCommands: the application bar's single-program commands and the program clipboard.
 #pragma once
 
-#include "mainwindow/FileMan.h"
+#include "library/FileMan.h"
 #include "model/ProgramImage.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>

@@ -2,10 +2,10 @@
 #include "engine/StateTestSupport.h"
 
 #include "core/adapter/EditorSize.h"
-#include "core/engine/StateEvent.h"
 #include "core/adapter/VelkorAudioProcessor.h"
-#include "core/adapter/VelkorAudioProcessorEditor.h"
+#include "core/engine/StateEvent.h"
 #include "mainwindow/MainComp.h"
+#include "mainwindow/VelkorAudioProcessorEditor.h"
 #include "widgets/WidgetTestSupport.h"
 
 #include <thread>

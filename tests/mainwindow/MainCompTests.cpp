@@ -2,7 +2,6 @@
 #include "adapter/ProcessorTestSupport.h"
 
 #include "core/adapter/EditorSize.h"
-#include "core/adapter/VelkorAudioProcessorEditor.h"
 #include "library/BankComp.h"
 #include "mainwindow/AppBar.h"
 #include "mainwindow/BankCommands.h"
@@ -10,6 +9,7 @@
 #include "mainwindow/MIDI_Setup.h"
 #include "mainwindow/MIDI_scan.h"
 #include "mainwindow/MainComp.h"
+#include "mainwindow/VelkorAudioProcessorEditor.h"
 #include "library/Lib_Manager_Comp.h"
 #include "library/Lib_Manager_Win.h"
 #include "panels/AboutPanel.h"

@@ -1,7 +1,7 @@
 // A stand-in for the file dialogs that a test answers in place of a person.
 #pragma once
 
-#include "mainwindow/FileMan.h"
+#include "library/FileMan.h"
 
 #include <gtest/gtest.h>
 

@@ -4,11 +4,11 @@
 #include "mainwindow/ScriptedFileDialogs.h"
 
 #include "core/adapter/VelkorAudioProcessor.h"
-#include "core/adapter/VelkorAudioProcessorEditor.h"
-#include "library/LibClass.h"
 #include "library/Lib_Manager_Win.h"
+#include "library/LibClass.h"
 #include "library/Plugin_Bank.h"
 #include "mainwindow/MainComp.h"
+#include "mainwindow/VelkorAudioProcessorEditor.h"
 #include "panels/EditorPanel.h"
 #include "panels/KeyBrd.h"
 #include "widgets/QevCont.h"

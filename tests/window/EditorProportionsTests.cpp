@@ -4,8 +4,8 @@
 
 #include "core/adapter/EditorSize.h"
 #include "core/adapter/VelkorAudioProcessor.h"
-#include "core/adapter/VelkorAudioProcessorEditor.h"
 #include "mainwindow/MainComp.h"
+#include "mainwindow/VelkorAudioProcessorEditor.h"
 #include "panels/EditorControlTable.h"
 #include "panels/EditorPanel.h"
 #include "panels/KeyBrd.h"

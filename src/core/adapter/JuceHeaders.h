@@ -1,4 +1,4 @@
-// Precompiled header of the adapter and user-interface library.
+// Precompiled header of the adapter library; the user-interface library reuses it.
 #pragma once
 
 #include <juce_audio_processors/juce_audio_processors.h>

@@ -1,10 +1,10 @@
 // The processor: construction and shut-down, programs, state, host parameters and their gestures.
 #include "core/adapter/VelkorAudioProcessor.h"
 
+#include "core/adapter/EditorFactory.h"
 #include "core/adapter/EditorSize.h"
 #include "core/adapter/MessageThreadHandover.h"
 #include "core/adapter/PluginState.h"
-#include "core/adapter/VelkorAudioProcessorEditor.h"
 #include "core/engine/MidiDelay.h"
 
 namespace
@@ -145,7 +145,7 @@ juce::AudioProcessorEditor* VelkorAudioProcessor::createEditor()
     if (editorWidth <= 0 || editorHeight <= 0)
         chooseInitialEditorSize();
 
-    return new VelkorAudioProcessorEditor (*this);
+    return createVelkorEditor (*this);
 }
 
 bool VelkorAudioProcessor::hasEditor() const                 { return true; }

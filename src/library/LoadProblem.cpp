@@ -1,5 +1,5 @@
 // The reasons a load fails, their texts, and the checks that several loaders share.
-#include "mainwindow/LoadProblem.h"
+#include "library/LoadProblem.h"
 
 #include <cstring>
 

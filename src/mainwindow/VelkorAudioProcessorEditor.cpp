@@ -1,9 +1,16 @@
-// The editor window: builds MainComp, keeps its size within limits and remembers it.
-#include "core/adapter/VelkorAudioProcessorEditor.h"
+// The editor window: builds MainComp, keeps its size within limits and remembers it; and the
+// adapter's maker of it.
+#include "mainwindow/VelkorAudioProcessorEditor.h"
 
+#include "core/adapter/EditorFactory.h"
 #include "core/adapter/EditorSize.h"
 #include "core/adapter/VelkorAudioProcessor.h"
 #include "mainwindow/MainComp.h"
+
+juce::AudioProcessorEditor* createVelkorEditor (VelkorAudioProcessor& processor)
+{
+    return new VelkorAudioProcessorEditor (processor);
+}
 
 VelkorAudioProcessorEditor::VelkorAudioProcessorEditor (VelkorAudioProcessor& p)
     : juce::AudioProcessorEditor (p), processor (p)

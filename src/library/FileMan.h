@@ -1,7 +1,7 @@
 // FileMan: the editor's file dialogs and the readers of single-program and bank SysEx files.
 #pragma once
 
-#include "mainwindow/LoadProblem.h"
+#include "library/LoadProblem.h"
 #include "model/Bank_Program.h"
 #include "model/DSI_Program.h"
 

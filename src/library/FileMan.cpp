@@ -1,5 +1,5 @@
 // FileMan: the editor's file dialogs and the readers of single-program and bank SysEx files.
-#include "mainwindow/FileMan.h"
+#include "library/FileMan.h"
 
 #include "core/engine/FileReading.h"
 #include "core/engine/writeBlockToFile.h"

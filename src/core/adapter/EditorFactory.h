@@ -1,0 +1,12 @@
+// The maker of the editor window: declared for the processor, defined by the user interface.
+#pragma once
+
+namespace juce { class AudioProcessorEditor; }
+class VelkorAudioProcessor;
+
+/** A new editor window for the processor, which the host owns. The window is part of the user
+    interface, a layer above the adapter: the adapter calls this declaration and includes
+    nothing of the interface; the user-interface library defines it, and every program that
+    links the adapter links that library too. Message thread, under the message manager's lock.
+*/
+juce::AudioProcessorEditor* createVelkorEditor (VelkorAudioProcessor&);

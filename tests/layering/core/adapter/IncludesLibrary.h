@@ -1,0 +1,4 @@
+// Layering check fixture: an adapter header that includes a library page.
+#pragma once
+
+#include "library/FileMan.h"

@@ -1,0 +1,4 @@
+// Layering check fixture: an adapter source that includes the main window.
+#include "core/adapter/LooksDown.h"
+
+#include "mainwindow/MainComp.h"

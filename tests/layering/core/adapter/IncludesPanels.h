@@ -1,0 +1,4 @@
+// Layering check fixture: an adapter header that includes a panel.
+#pragma once
+
+#include "panels/EditorPanel.h"

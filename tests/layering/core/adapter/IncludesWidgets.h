@@ -1,0 +1,4 @@
+// Layering check fixture: an adapter header that includes a widget.
+#pragma once
+
+#include "widgets/VelkorLookAndFeel.h"

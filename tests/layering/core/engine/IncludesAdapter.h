@@ -1,0 +1,4 @@
+// Layering check fixture: an engine header that includes the adapter.
+#pragma once
+
+#include "core/adapter/VelkorAudioProcessor.h"

@@ -1,0 +1,4 @@
+// Layering check fixture: a library page that includes the main window.
+#pragma once
+
+#include "mainwindow/MainComp.h"

@@ -1,0 +1,5 @@
+// Layering check fixture: a library page that includes panels and widgets.
+#pragma once
+
+#include "panels/KeyBrd.h"
+#include "widgets/LibBut.h"

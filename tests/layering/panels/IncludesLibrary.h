@@ -1,0 +1,4 @@
+// Layering check fixture: a panel that includes a library page.
+#pragma once
+
+#include "library/BankComp.h"
