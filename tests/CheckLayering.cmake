@@ -17,6 +17,9 @@ if(NOT IS_DIRECTORY "${SOURCE_DIR}")
     message(FATAL_ERROR "no folder to check: SOURCE_DIR is '${SOURCE_DIR}'")
 endif()
 
+# Widgets are drawn from what their owners hand them: nothing of the core.
+list(APPEND rules "widgets|\"core/")
+
 set(failures "")
 foreach(rule ${rules})
     string(REPLACE "|" ";" parts "${rule}")
@@ -33,6 +36,26 @@ foreach(rule ${rules})
                 endif()
             endforeach()
         endforeach()
+    endforeach()
+endforeach()
+
+# The user interface talks to the plug-in through EditorController: only the editor and the
+# main component include the processor itself.
+set(processor_header "\"core/adapter/VelkorAudioProcessor.h\"")
+set(processor_users "(^|/)mainwindow/MainComp[^/]*$|(^|/)VelkorAudioProcessorEditor\\.(h|cpp)$")
+foreach(layer widgets panels library mainwindow)
+    file(GLOB_RECURSE sources "${SOURCE_DIR}/${layer}/*.h" "${SOURCE_DIR}/${layer}/*.cpp")
+    foreach(source ${sources})
+        file(RELATIVE_PATH name "${SOURCE_DIR}" "${source}")
+        if(NOT name MATCHES "${processor_users}")
+            file(STRINGS "${source}" includes REGEX "^[ \t]*#[ \t]*include")
+            foreach(line ${includes})
+                string(FIND "${line}" "${processor_header}" found)
+                if(NOT found EQUAL -1)
+                    list(APPEND failures "${name}: ${line}")
+                endif()
+            endforeach()
+        endif()
     endforeach()
 endforeach()
 

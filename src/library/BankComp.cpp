@@ -1,7 +1,7 @@
 // The bank browser: its buttons, grid, switch and category buttons, their layout and what a press on them does.
 #include "library/BankComp.h"
 
-#include "core/adapter/VelkorAudioProcessor.h"
+#include "core/adapter/EditorController.h"
 #include "core/engine/MidiCntrState.h"
 #include "library/BankGrid.h"
 #include "model/ProgramImage.h"
@@ -16,8 +16,8 @@ namespace
     constexpr int buttonHeight = 18;
 }
 
-BankComp::BankComp (VelkorAudioProcessor* p)
-    : processor (p), state (p->getMidiCntrState())
+BankComp::BankComp (EditorController* p)
+    : controller (p), state (p->getMidiCntrState())
 {
     const auto makeButton = [this] (const juce::String& text, int id)
     {
@@ -110,7 +110,7 @@ void BankComp::layout (int width, int drawerTop, float scale)
 
 void BankComp::showCurrentBank()
 {
-    loadedDataSwitch->on = processor->isUsingLoadedData();
+    loadedDataSwitch->on = controller->isUsingLoadedData();
     loadedDataSwitch->repaint();
 
     BankGrid::showProgram (*grid, state.bankStore().getCurrentLocation());
@@ -182,7 +182,7 @@ void BankComp::listAction()
     switch (grid->getChangeCode())
     {
         case QevGrid::rowSelected:
-            if (! processor->isUsingLoadedData())
+            if (! controller->isUsingLoadedData())
             {
                 state.synthLink().selectProgram (bank, program, true, true);
             }

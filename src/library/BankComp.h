@@ -11,7 +11,7 @@
 #include <array>
 #include <memory>
 
-class VelkorAudioProcessor;
+class EditorController;
 class MidiCntrState;
 
 /** What the bank browser leaves in getCommandCode() before it sends a change message; its
@@ -52,7 +52,7 @@ public:
     static constexpr int numCategoryButtons = 28;       // 26 categories and two empty places
     static constexpr int numVisibleCategoryButtons = 26;
 
-    explicit BankComp (VelkorAudioProcessor* processor);
+    explicit BankComp (EditorController* controller);
     ~BankComp() override;
 
     //==============================================================================
@@ -116,7 +116,7 @@ public:
 private:
     void sendCommand (BankCommand command);
 
-    VelkorAudioProcessor* const processor;
+    EditorController* const controller;
     MidiCntrState& state;
 
     std::array<std::unique_ptr<QevBut>, numBanks> bankButtons;

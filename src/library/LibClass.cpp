@@ -1,7 +1,9 @@
 // The LIBRARY page: buttons, imports and their merge questions, rename, delete, add and apply.
 #include "library/LibClass.h"
 
-#include "core/adapter/VelkorAudioProcessor.h"
+#include "core/adapter/EditorController.h"
+#include "core/adapter/PluginState.h"
+#include "core/engine/MidiCntrState.h"
 #include "widgets/Fonts.h"
 #include "widgets/Palette.h"
 #include "widgets/PopupHelpers.h"
@@ -28,10 +30,10 @@ namespace
 }
 
 //==============================================================================
-LibClass::LibClass (VelkorAudioProcessor& processorToUse, std::shared_ptr<FileDialogs> dialogs)
-    : processor (processorToUse),
-      files (processorToUse.getMidiCntrState().settingsStore().getFolder(), std::move (dialogs)),
-      libraryFile (LibraryFile::defaultFile (processorToUse.getMidiCntrState().settingsStore().getFolder()))
+LibClass::LibClass (EditorController& controllerToUse, std::shared_ptr<FileDialogs> dialogs)
+    : controller (controllerToUse),
+      files (controllerToUse.getMidiCntrState().settingsStore().getFolder(), std::move (dialogs)),
+      libraryFile (LibraryFile::defaultFile (controllerToUse.getMidiCntrState().settingsStore().getFolder()))
 {
     list.backgroundColour = Palette::libraryBackground;
     list.addListener (this);
@@ -244,18 +246,18 @@ void LibClass::applySelectedProgram()
         return;
 
     juce::MemoryBlock preset;
-    VelkorAudioProcessor::appendStringBytes (VelkorAudioProcessor::getSinglePresetHeader(), preset);
+    preset.append (SinglePresetState::header, (size_t) SinglePresetState::headerSize);
     const auto record = list.getRecord (list.getSelectedRecord());
     preset.append (record.getData(), record.getSize());
 
-    processor.setCurrentProgramStateInformation (preset.getData(), (int) preset.getSize());
+    controller.loadPresetState (preset.getData(), (int) preset.getSize());
     updateButtons();
 }
 
 std::array<juce::uint8, ProgramImage::size> LibClass::editBufferImage() const
 {
     std::array<juce::uint8, ProgramImage::size> image {};
-    processor.getMidiCntrState().bankStore().pluginBank().copyEditBuffer (image.data(), image.size());
+    controller.getMidiCntrState().bankStore().pluginBank().copyEditBuffer (image.data(), image.size());
     return image;
 }
 
@@ -376,7 +378,7 @@ void LibClass::buttonClicked (LibBut* button, int id)
 void LibClass::askAddCurrent()
 {
     const auto image = editBufferImage();
-    const auto name = processor.getMidiCntrState().bankStore().pluginBank().getEditBufferName().trimEnd();
+    const auto name = controller.getMidiCntrState().bankStore().pluginBank().getEditBufferName().trimEnd();
     const int category = image[ProgramImage::categoryIndex];
 
     if (list.findRecord (image.data(), image.size()) >= 0)
@@ -436,7 +438,7 @@ juce::PopupMenu LibClass::buildLoadMenu() const
     menu.addItem (bankFileItem, "From Program Bank File");
     menu.addSeparator();
 
-    const auto& state = processor.getMidiCntrState();
+    const auto& state = controller.getMidiCntrState();
 
     for (int b = 0; b < BankStore::numSynthBanks; ++b)
         if (state.bankStore().isSynthBank (b))
@@ -459,7 +461,7 @@ void LibClass::showLoadMenu()
 
 void LibClass::applyLoadMenuResult (int result)
 {
-    auto& state = processor.getMidiCntrState();
+    auto& state = controller.getMidiCntrState();
     const juce::Component::SafePointer<LibClass> safe (this);
 
     switch (result)

@@ -15,13 +15,13 @@
 #include <memory>
 #include <vector>
 
-class VelkorAudioProcessor;
+class EditorController;
 
 /** The LIBRARY page: the user's program library (QevFile) beside the category buttons, with
     LOAD, SAVE, CLEAR ALL, ADD CURRENT, DELETE, RENAME and DONE.
 
     A click on a row makes that program the plug-in's current program at once (through the
-    processor's single-preset state, so the preset bank's current slot and the edit buffer
+    plug-in's single-preset state, so the preset bank's current slot and the edit buffer
     both take it). Imports gather pending records first; when the library already holds
     programs the user decides whether they are appended or replace the library, and may save
     the library first. Questions and name entry use one TextInputCont overlay that covers the
@@ -98,10 +98,10 @@ public:
     static constexpr const char* fileDamagedTitle = "Library File Damaged";     // some programs read
     static constexpr const char* notSavedTitle = "Library Not Saved";
 
-    /** The page for the processor; its file dialogs open in the settings folder, through the
+    /** The page for the plug-in; its file dialogs open in the settings folder, through the
         given dialogs or, without them, FileDialogs::makeDefault().
     */
-    explicit LibClass (VelkorAudioProcessor& processor, std::shared_ptr<FileDialogs> dialogs = {});
+    explicit LibClass (EditorController& controller, std::shared_ptr<FileDialogs> dialogs = {});
 
     /** Saves the library to the default library file (saveDefaultLibrary). */
     ~LibClass() override;
@@ -243,7 +243,7 @@ private:
     /** The edit buffer's 256 bytes, zero where it is shorter. */
     std::array<juce::uint8, ProgramImage::size> editBufferImage() const;
 
-    VelkorAudioProcessor& processor;
+    EditorController& controller;
     FileMan files;
 
     QevFile list;

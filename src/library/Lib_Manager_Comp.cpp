@@ -1,7 +1,8 @@
 // The library window's content: tabs, pages made on first use, dragging, title and status line.
 #include "library/Lib_Manager_Comp.h"
 
-#include "core/adapter/VelkorAudioProcessor.h"
+#include "core/adapter/EditorController.h"
+#include "core/engine/MidiCntrState.h"
 #include "library/LibClass.h"
 #include "library/Lib_Manager_Win.h"
 #include "widgets/Fonts.h"
@@ -25,8 +26,8 @@ namespace
     };
 }
 
-Lib_Manager_Comp::Lib_Manager_Comp (VelkorAudioProcessor& processorToUse, LibraryWindowParts partsToUse)
-    : processor (processorToUse),
+Lib_Manager_Comp::Lib_Manager_Comp (EditorController& controllerToUse, LibraryWindowParts partsToUse)
+    : controller (controllerToUse),
       parts (std::move (partsToUse))
 {
     for (const auto& spec : tabSpecs)
@@ -56,7 +57,7 @@ Lib_Manager_Comp::Lib_Manager_Comp (VelkorAudioProcessor& processorToUse, Librar
     // The window always opens on the preset bank page.
     showPresetBank();
 
-    keyPlayer = std::make_unique<KeyPlayClass> (&processor.getMidiCntrState(), KeyPlayClass::libraryMode);
+    keyPlayer = std::make_unique<KeyPlayClass> (&controller.getMidiCntrState(), KeyPlayClass::libraryMode);
     addAndMakeVisible (*keyPlayer);
     keyPlayer->addListener (this);
     keyPlayer->setMouseCursor (dragCursor);
@@ -151,7 +152,7 @@ void Lib_Manager_Comp::showLibrary()
 
     if (libraryPage == nullptr)
     {
-        libraryPage = std::make_unique<LibClass> (processor, parts.fileDialogs);
+        libraryPage = std::make_unique<LibClass> (controller, parts.fileDialogs);
         addAndMakeVisible (*libraryPage);
         listenToDone (libraryPage->getDoneButton());
         libraryPage->readDefaultLibrary();

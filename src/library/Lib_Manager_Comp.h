@@ -9,7 +9,7 @@
 #include <functional>
 #include <memory>
 
-class VelkorAudioProcessor;
+class EditorController;
 class LibClass;
 class Lib_Manager_Win;
 
@@ -84,7 +84,7 @@ public:
     */
     static constexpr auto dragCursor = juce::MouseCursor::UpDownLeftRightResizeCursor;
 
-    Lib_Manager_Comp (VelkorAudioProcessor& processor, LibraryWindowParts parts);
+    Lib_Manager_Comp (EditorController& controller, LibraryWindowParts parts);
     ~Lib_Manager_Comp() override;
 
     /** Switches to the PRESET BANK page, making it at its first showing. */
@@ -140,7 +140,7 @@ private:
     void moveWindowBy (int x, int y);
     void listenToDone (LibBut* done);
 
-    VelkorAudioProcessor& processor;
+    EditorController& controller;
     LibraryWindowParts parts;
 
     std::unique_ptr<juce::Label> statusLine;

@@ -1,8 +1,8 @@
 // The preset bank page: buttons, list reports, rename, SET CURRENT, and the preset file menus.
 #include "library/Plugin_Bank.h"
 
+#include "core/adapter/EditorController.h"
 #include "core/adapter/PluginState.h"
-#include "core/adapter/VelkorAudioProcessor.h"
 #include "core/engine/MidiCntrState.h"
 #include "model/Bank_Program.h"
 #include "model/DSI_Program.h"
@@ -46,8 +46,8 @@ namespace
 }
 
 //==============================================================================
-Plugin_Bank::Plugin_Bank (VelkorAudioProcessor& p, std::shared_ptr<FileDialogs> dialogs)
-    : processor (p),
+Plugin_Bank::Plugin_Bank (EditorController& p, std::shared_ptr<FileDialogs> dialogs)
+    : controller (p),
       state (p.getMidiCntrState()),
       fileMan (p.getMidiCntrState().settingsStore().getFolder(), std::move (dialogs)),
       list (p)
@@ -156,12 +156,12 @@ void Plugin_Bank::park (juce::Component& overlay)
 
 void Plugin_Bank::tellHost()
 {
-    processor.updateHostDisplay (juce::AudioProcessor::ChangeDetails().withProgramChanged (true));
+    controller.tellHostProgramChanged();
 }
 
 void Plugin_Bank::makeSlotCurrent (int slot)
 {
-    processor.setCurrentProgram (slot);
+    controller.selectProgram (slot);
     tellHost();
 }
 
@@ -317,7 +317,7 @@ void Plugin_Bank::openDestinationChooser()
 {
     if (destinationChooser == nullptr)
     {
-        destinationChooser = std::make_unique<TextSetCurCont> (processor);
+        destinationChooser = std::make_unique<TextSetCurCont> (controller);
         addChildComponent (*destinationChooser);
         destinationChooser->addListener (this);
     }
@@ -470,7 +470,7 @@ bool Plugin_Bank::loadPresetFile (const juce::File& file)
         return false;
 
     const auto data = fileMan.fileData;
-    processor.setCurrentProgramStateInformation (data.getData(), (int) data.getSize());
+    controller.loadPresetState (data.getData(), (int) data.getSize());
     tellHost();
     list.repaint();
     return true;
@@ -482,7 +482,7 @@ bool Plugin_Bank::loadPresetBankFile (const juce::File& file)
         return false;
 
     const auto data = fileMan.fileData;
-    processor.setStateInformation (data.getData(), (int) data.getSize());
+    controller.loadPresetBankState (data.getData(), (int) data.getSize());
     afterBankChange (0, Bank_Program::numSlots);
     return true;
 }
@@ -555,14 +555,14 @@ juce::PopupMenu Plugin_Bank::buildSaveMenu()
 juce::MemoryBlock Plugin_Bank::makePresetFileData()
 {
     juce::MemoryBlock block;
-    processor.getCurrentProgramStateInformation (block);
+    controller.getPresetState (block);
     return firstBytes (block, SinglePresetState::size);
 }
 
 juce::MemoryBlock Plugin_Bank::makePresetBankFileData()
 {
     juce::MemoryBlock block;
-    processor.getStateInformation (block);
+    controller.getPresetBankState (block);
     return firstBytes (block, PluginBankState::size);
 }
 

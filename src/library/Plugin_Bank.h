@@ -19,12 +19,12 @@
 #include <memory>
 
 class MidiCntrState;
-class VelkorAudioProcessor;
+class EditorController;
 
 /** The PRESET BANK page: works on the plug-in bank, the 128 programs the host sees as the
     plug-in's programs and keeps with its project.
 
-    A click on a row of the list makes that slot the processor's current program. RENAME
+    A click on a row of the list makes that slot the plug-in's current program. RENAME
     renames the selected slot and sets its sound category; SET CURRENT stores the edit
     buffer under a new name into a slot chosen in the destination chooser and makes that
     slot current. LOAD fills the bank or the current slot from preset files, from a SysEx
@@ -32,7 +32,7 @@ class VelkorAudioProcessor;
     whole bank as preset files. DONE (or a double click on the list) asks the window to
     close: the window hooks onDone, or listens to getDoneButton() itself.
 
-    Preset files are the processor's state blocks byte for byte: a single preset file is a
+    Preset files are the plug-in's state blocks byte for byte: a single preset file is a
     SinglePresetState (285 bytes), a preset bank file a PluginBankState (33050 bytes), with
     nothing before or after. Files of any other size or with another header are refused,
     change nothing and are told to the user (which file and why), as every load that takes
@@ -98,7 +98,7 @@ public:
     /** A page of 500x600 whose file dialogs are `dialogs` (FileDialogs::makeDefault() when
         none are given).
     */
-    explicit Plugin_Bank (VelkorAudioProcessor& processor, std::shared_ptr<FileDialogs> dialogs = {});
+    explicit Plugin_Bank (EditorController& controller, std::shared_ptr<FileDialogs> dialogs = {});
     ~Plugin_Bank() override;
 
     /** Called when DONE is pressed or the list double-clicked, after DONE's other
@@ -167,8 +167,8 @@ public:
     static std::optional<LoadProblem> checkPresetFileData (const juce::MemoryBlock& data);
     static std::optional<LoadProblem> checkPresetBankFileData (const juce::MemoryBlock& data);
 
-    /** What the save items write: the processor's state blocks cut to their documented
-        size; empty if the processor gave less.
+    /** What the save items write: the plug-in's state blocks cut to their documented
+        size; empty if the plug-in gave less.
     */
     juce::MemoryBlock makePresetFileData();
     juce::MemoryBlock makePresetBankFileData();
@@ -219,7 +219,7 @@ private:
     void unpark (juce::Component& overlay);
     void park (juce::Component& overlay);
 
-    VelkorAudioProcessor& processor;
+    EditorController& controller;
     MidiCntrState& state;
     FileMan fileMan;
 

@@ -1,13 +1,14 @@
 // The preset list: rows of plug-in bank slots, press reports and copying programs in.
 #include "library/Plugin_File.h"
 
-#include "core/adapter/VelkorAudioProcessor.h"
+#include "core/adapter/EditorController.h"
+#include "core/engine/MidiCntrState.h"
 #include "model/Bank_Program.h"
 
 #include <array>
 
-Plugin_File::Plugin_File (VelkorAudioProcessor& processor)
-    : bank (processor.getMidiCntrState().bankStore().pluginBank())
+Plugin_File::Plugin_File (EditorController& controller)
+    : bank (controller.getMidiCntrState().bankStore().pluginBank())
 {
     juce::Array<int> slots;
 

@@ -7,7 +7,7 @@
 #include "library/ScrollingProgramList.h"
 
 class Bank_Program;
-class VelkorAudioProcessor;
+class EditorController;
 
 /** The list on the preset bank page: one row per slot of the plug-in bank (the host's
     programs), each with its number, its 16-character name and its sound category.
@@ -31,7 +31,7 @@ public:
     */
     static constexpr int columnWidths[] = { 50, 180 };
 
-    explicit Plugin_File (VelkorAudioProcessor& processor);
+    explicit Plugin_File (EditorController& controller);
     ~Plugin_File() override;
 
     /** Adds a listener; one already in the list is not added again. */

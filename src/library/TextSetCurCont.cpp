@@ -1,15 +1,16 @@
 // The destination-slot chooser: name field, slot box with its menu, OK and CANCEL.
 #include "library/TextSetCurCont.h"
 
-#include "core/adapter/VelkorAudioProcessor.h"
+#include "core/adapter/EditorController.h"
+#include "core/engine/MidiCntrState.h"
 #include "model/Bank_Program.h"
 #include "widgets/Fonts.h"
 #include "widgets/Palette.h"
 #include "widgets/PopupHelpers.h"
 #include "widgets/TextFit.h"
 
-TextSetCurCont::TextSetCurCont (VelkorAudioProcessor& processor)
-    : bank (processor.getMidiCntrState().bankStore().pluginBank())
+TextSetCurCont::TextSetCurCont (EditorController& controller)
+    : bank (controller.getMidiCntrState().bankStore().pluginBank())
 {
     addAndMakeVisible (okButton);
     addAndMakeVisible (cancelButton);

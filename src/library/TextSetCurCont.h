@@ -10,7 +10,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 class Bank_Program;
-class VelkorAudioProcessor;
+class EditorController;
 
 /** The destination chooser of the preset bank page: a name field ("Preset name:"), a box
     that shows the slot to replace ("Replace:") and opens a menu of all the slots of the
@@ -43,7 +43,7 @@ public:
     static constexpr int slotBoxHeight = 30;
 
     /** 600x400 at the current position, with slot 0 chosen. */
-    explicit TextSetCurCont (VelkorAudioProcessor& processor);
+    explicit TextSetCurCont (EditorController& controller);
     ~TextSetCurCont() override;
 
     /** Adds a listener; one already in the list is not added again. */

@@ -1,7 +1,7 @@
 // BankCommands: the bank browser's menus, bank files and the start of bank transfers.
 #include "mainwindow/BankCommands.h"
 
-#include "core/adapter/VelkorAudioProcessor.h"
+#include "core/adapter/EditorController.h"
 #include "core/engine/MidiCntrState.h"
 #include "library/BankComp.h"
 #include "mainwindow/ProgramCommands.h"
@@ -20,9 +20,9 @@ namespace
     }
 }
 
-BankCommands::BankCommands (VelkorAudioProcessor& p, FileMan& files, ProgramCommands& commands,
+BankCommands::BankCommands (EditorController& p, FileMan& files, ProgramCommands& commands,
                             BankComp& bankBrowser, juce::Component& overlayOwner)
-    : processor (p), state (p.getMidiCntrState()), fileMan (files), programCommands (commands),
+    : controller (p), state (p.getMidiCntrState()), fileMan (files), programCommands (commands),
       browser (bankBrowser), transfers (p, overlayOwner)
 {
 }
@@ -78,7 +78,7 @@ void BankCommands::bankCommand (BankCommand command)
         case BankCommand::useLoadedData:
             // The switch has already flipped; following it keeps both in step even when two
             // toggles arrive as one change message.
-            processor.setUsingLoadedData (browser.getLoadedDataSwitch().on);
+            controller.setUsingLoadedData (browser.getLoadedDataSwitch().on);
             break;
 
         case BankCommand::fileMenu:

@@ -9,7 +9,7 @@
 
 #include <functional>
 
-class VelkorAudioProcessor;
+class EditorController;
 enum class BankCommand;
 class MidiCntrState;
 class ProgramCommands;
@@ -63,7 +63,7 @@ public:
         transmitAllBanksItem = 300
     };
 
-    BankCommands (VelkorAudioProcessor& processor, FileMan& fileMan, ProgramCommands& programCommands,
+    BankCommands (EditorController& controller, FileMan& fileMan, ProgramCommands& programCommands,
                   BankComp& browser, juce::Component& overlayOwner);
     ~BankCommands();
 
@@ -114,7 +114,7 @@ private:
     void refreshBrowserList();
     bool isBank (int bank) const noexcept;
 
-    VelkorAudioProcessor& processor;
+    EditorController& controller;
     MidiCntrState& state;
     FileMan& fileMan;
     ProgramCommands& programCommands;

@@ -1,7 +1,7 @@
 // Bank transfers: starting them, the transmit ticks, progress, the end, CANCEL and the grace after it.
 #include "mainwindow/BankTransfers.h"
 
-#include "core/adapter/VelkorAudioProcessor.h"
+#include "core/adapter/EditorController.h"
 #include "core/engine/MidiCntrState.h"
 #include "model/DsiPacking.h"
 
@@ -12,8 +12,8 @@ namespace
     constexpr int numSynthBanks = BankStore::numSynthBanks;
 }
 
-BankTransfers::BankTransfers (VelkorAudioProcessor& processor, juce::Component& overlayOwner)
-    : state (processor.getMidiCntrState()), owner (overlayOwner)
+BankTransfers::BankTransfers (EditorController& controller, juce::Component& overlayOwner)
+    : state (controller.getMidiCntrState()), owner (overlayOwner)
 {
     transmitTimer.onTick = [this] { transmitTimerCallback(); };
     graceTimer.onTick = [this] { graceTimerCallback(); };

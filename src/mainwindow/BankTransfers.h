@@ -10,7 +10,7 @@
 #include <functional>
 #include <memory>
 
-class VelkorAudioProcessor;
+class EditorController;
 class MidiCntrState;
 
 /** Receives banks from the synth and transmits banks to it, one program after the other,
@@ -39,7 +39,7 @@ public:
     static constexpr int transmitIntervalMs = 150;
     static constexpr int cancelGraceMs = 1000;
 
-    BankTransfers (VelkorAudioProcessor& processor, juce::Component& overlayOwner);
+    BankTransfers (EditorController& controller, juce::Component& overlayOwner);
     ~BankTransfers() override;
 
     /** Starts a transfer of that kind: one bank (0..2) or all banks from A (bank ignored).

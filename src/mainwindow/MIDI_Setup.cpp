@@ -2,7 +2,6 @@
 #include "mainwindow/MIDI_Setup.h"
 
 #include "core/adapter/EditorSize.h"
-#include "core/adapter/VelkorAudioProcessor.h"
 #include "core/engine/MidiCntrState.h"
 #include "mainwindow/SettingsEntries.h"
 #include "mainwindow/ValueFieldStyle.h"
@@ -68,10 +67,9 @@ juce::String MIDI_Setup::sysexLabelText (int choice)
     return choice != 0 ? "256" : "SySex Size";
 }
 
-MIDI_Setup::MIDI_Setup (MidiCntrState& s)
+MIDI_Setup::MIDI_Setup (MidiCntrState& s, bool instrument)
     : state (s)
 {
-    const bool instrument = VelkorAudioProcessor::isInstrumentBuild();
 
     sysexLabel = std::make_unique<QevLabel>();
     sysexLabel->text = sysexLabelText (state.synthLink().ports().getSysexSizeChoice());

@@ -69,9 +69,10 @@ public:
     static juce::String sysexLabelText (int choice);
 
     /** Builds the panel for the state: device lists, switches and latency as they stand.
-        Asks the synth for its global parameters. The owner places it (0, 23, W, H).
+        Asks the synth for its global parameters. The owner places it (0, 23, W, H). The
+        instrument build shows its thru and latency settings as well.
     */
-    explicit MIDI_Setup (MidiCntrState& state);
+    MIDI_Setup (MidiCntrState& state, bool instrument);
     ~MIDI_Setup() override;
 
     /** The last command and its value (MidiSetupCommand), read on the change message. */

@@ -4,6 +4,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "core/adapter/EditorSize.h"
+#include "core/adapter/VelkorAudioProcessor.h"
 #include "core/engine/MidiCntrStateListener.h"
 #include "core/engine/StateEvent.h"
 #include "library/FileMan.h"
@@ -15,7 +16,6 @@
 #include "widgets/qevbutListener.h"
 #include "widgets/winToolListener.h"
 
-class VelkorAudioProcessor;
 class MidiCntrState;
 class AboutPanel;
 class BankCommands;

@@ -103,7 +103,7 @@ void MainComp::showMidiSetup (bool show)
         return;
 
     // The panel asks the synth for its global parameters itself.
-    midiSetupPanel = std::make_unique<MIDI_Setup> (state);
+    midiSetupPanel = std::make_unique<MIDI_Setup> (state, VelkorAudioProcessor::isInstrumentBuild());
     addAndMakeVisible (*midiSetupPanel);
     midiSetupPanel->setBounds (0, AppBar::height, getWidth(), getHeight());
     midiSetupPanel->setAlwaysOnTop (true);

@@ -2,7 +2,7 @@
 #include "mainwindow/ProgramCommands.h"
 
 #include "core/engine/MidiCntrState.h"
-#include "core/adapter/VelkorAudioProcessor.h"
+#include "core/adapter/EditorController.h"
 #include "model/DsiPacking.h"
 #include "widgets/PopupHelpers.h"
 
@@ -18,7 +18,7 @@ namespace
     }
 }
 
-ProgramCommands::ProgramCommands (VelkorAudioProcessor& p, FileMan& files)
+ProgramCommands::ProgramCommands (EditorController& p, FileMan& files)
     : state (p.getMidiCntrState()), fileMan (files)
 {
 }

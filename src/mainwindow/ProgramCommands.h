@@ -10,7 +10,7 @@
 #include <functional>
 #include <memory>
 
-class VelkorAudioProcessor;
+class EditorController;
 class MidiCntrState;
 
 /** The commands of the application bar that act on one program: the FILE menu (load and
@@ -61,7 +61,7 @@ public:
         sendPresetSlotItem = 2
     };
 
-    ProgramCommands (VelkorAudioProcessor& processor, FileMan& fileMan);
+    ProgramCommands (EditorController& controller, FileMan& fileMan);
     ~ProgramCommands();
 
     /** Called for the FILE menu's "About"; the owner shows or hides its About panel. */

@@ -1,15 +1,15 @@
 // WriteCommands: the write dialog's life and the write of a program into a synth slot.
 #include "mainwindow/WriteCommands.h"
 
-#include "core/adapter/VelkorAudioProcessor.h"
+#include "core/adapter/EditorController.h"
 #include "core/engine/MidiCntrState.h"
 #include "model/DsiPacking.h"
 #include "model/ProgramImage.h"
 
 #include <array>
 
-WriteCommands::WriteCommands (VelkorAudioProcessor& processorToUse, juce::Component& dialogOwner)
-    : processor (processorToUse), state (processorToUse.getMidiCntrState()), owner (dialogOwner)
+WriteCommands::WriteCommands (EditorController& controllerToUse, juce::Component& dialogOwner)
+    : controller (controllerToUse), state (controllerToUse.getMidiCntrState()), owner (dialogOwner)
 {
 }
 
@@ -31,7 +31,7 @@ void WriteCommands::open (int width, int height)
     dialog->setAlwaysOnTop (true);
     dialog->getWriteButton().addChangeListener (this);
     dialog->getCancelButton().addChangeListener (this);
-    dialog->layout (width, height, processor.getEditorScale());
+    dialog->layout (width, height, controller.getEditorScale());
     dialog->showCurrentProgram();
     dialog->setVisible (true);
 }
@@ -51,7 +51,7 @@ void WriteCommands::close()
 void WriteCommands::layout (int width, int height)
 {
     if (dialog != nullptr)
-        dialog->layout (width, height, processor.getEditorScale());
+        dialog->layout (width, height, controller.getEditorScale());
 }
 
 bool WriteCommands::writeProgram()

@@ -10,7 +10,7 @@
 #include <functional>
 #include <memory>
 
-class VelkorAudioProcessor;
+class EditorController;
 class MidiCntrState;
 
 /** Owns the write dialog (WriteSnd) while it is open, shows it over its owner and acts on its
@@ -28,7 +28,7 @@ class MidiCntrState;
 class WriteCommands : private qevbutChangeListener
 {
 public:
-    WriteCommands (VelkorAudioProcessor& processor, juce::Component& dialogOwner);
+    WriteCommands (EditorController& controller, juce::Component& dialogOwner);
     ~WriteCommands() override;
 
     /** Builds the dialog for the edit buffer and the current location, adds it to the owner
@@ -57,7 +57,7 @@ public:
 private:
     void qevbutChanged (QevBut* button) override;
 
-    VelkorAudioProcessor& processor;
+    EditorController& controller;
     MidiCntrState& state;
     juce::Component& owner;
     std::unique_ptr<WriteSnd> dialog;

@@ -1,7 +1,8 @@
 // The editor's control table, its sections and envelopes, and the code that applies them.
 #include "panels/EditorControlTable.h"
 
-#include "core/adapter/VelkorAudioProcessor.h"
+#include "core/adapter/EditorController.h"
+#include "core/engine/MidiCntrState.h"
 #include "model/ParDes.h"
 #include "widgets/Envel.h"
 #include "widgets/Palette.h"
@@ -219,12 +220,12 @@ int editorEnvelopeStageOf (int paramIndex) noexcept
 }
 
 //==============================================================================
-void createEditorControls (juce::Component& page, VelkorAudioProcessor& processor,
+void createEditorControls (juce::Component& page, EditorController& controller,
                            juce::OwnedArray<QevCont>& controls, std::array<std::unique_ptr<Envel>, 3>& envelopes)
 {
     for (int i = 0; i < numEditorControls; ++i)
     {
-        auto* control = controls.add (new QevCont (&processor));
+        auto* control = controls.add (new QevCont (&controller));
         control->fillBackground = true;
         control->backgroundColour = Palette::controlSection;
         control->setOpaque (true);
@@ -277,7 +278,7 @@ void showEditorValue (QevCont& control, int value, Envel* envelopeOfControl)
         envelopeOfControl->setValue ((Envel::Stage) stage, (float) shown);
 }
 
-void sendEnvelopeEdits (VelkorAudioProcessor& processor, const Envel& envelope, int envelopeNumber,
+void sendEnvelopeEdits (EditorController& controller, const Envel& envelope, int envelopeNumber,
                         const juce::OwnedArray<QevCont>& controls)
 {
     if (! juce::isPositiveAndBelow (envelopeNumber, (int) kEditorEnvelopes.size()))
@@ -298,7 +299,7 @@ void sendEnvelopeEdits (VelkorAudioProcessor& processor, const Envel& envelope, 
         const int value = clampToControl (*control, truncated);
 
         if (value != control->getShownValue())
-            processor.setParameterFromEditor (index, value, false, true);
+            controller.setParameterValue (index, value);
     }
 }
 

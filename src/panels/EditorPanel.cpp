@@ -2,7 +2,8 @@
 #include "panels/EditorPanel.h"
 
 #include "core/adapter/EditorSize.h"
-#include "core/adapter/VelkorAudioProcessor.h"
+#include "core/adapter/EditorController.h"
+#include "core/engine/MidiCntrState.h"
 #include "resources/EmbeddedImages.h"
 #include "widgets/Fonts.h"
 #include "widgets/Palette.h"
@@ -36,8 +37,8 @@ namespace
     constexpr float woodMinimumScale = 0.5f;
 }
 
-EditorPanel::EditorPanel (VelkorAudioProcessor& p)
-    : processor (p)
+EditorPanel::EditorPanel (EditorController& p)
+    : controller (p)
 {
     setOpaque (true);
 
@@ -46,7 +47,7 @@ EditorPanel::EditorPanel (VelkorAudioProcessor& p)
     woodSideLeft = EmbeddedImages::get ("WoodSideLeft");
     woodSideRight = EmbeddedImages::get ("WoodSideRight");
 
-    createEditorControls (*this, processor, controls, envelopes);
+    createEditorControls (*this, controller, controls, envelopes);
     placeControls();
 
     sequencerButton = std::make_unique<QevBut> ("SEQUENCER", sequencerButtonId, QevButStyle::flat);
@@ -223,7 +224,7 @@ void EditorPanel::envelopeChanged (Envel& envelope)
             break;
 
         case Envel::valuesChanged:
-            sendEnvelopeEdits (processor, envelope, number, controls);
+            sendEnvelopeEdits (controller, envelope, number, controls);
             break;
 
         default:

@@ -2,7 +2,8 @@
 #include "panels/FlashPanel.h"
 
 #include "core/adapter/EditorSize.h"
-#include "core/adapter/VelkorAudioProcessor.h"
+#include "core/adapter/EditorController.h"
+#include "core/engine/MidiCntrState.h"
 #include "panels/EditorPanel.h"
 #include "widgets/Fonts.h"
 #include "widgets/Palette.h"
@@ -38,13 +39,13 @@ namespace
     }
 }
 
-FlashPanel::FlashPanel (VelkorAudioProcessor& p)
-    : processor (p)
+FlashPanel::FlashPanel (EditorController& p)
+    : controller (p)
 {
     // The cover is translucent: the editor shows dimmed beneath it.
     setOpaque (false);
 
-    createEditorControls (*this, processor, controls, envelopes);
+    createEditorControls (*this, controller, controls, envelopes);
     placeControls();
 
     for (auto& envelope : envelopes)
@@ -306,7 +307,7 @@ void FlashPanel::changeListenerCallback (juce::ChangeBroadcaster* source)
 
         // A popup click on a page envelope asks for nothing: its page is open.
         if (source == &envelope && envelope.getChangeCode() == Envel::valuesChanged)
-            sendEnvelopeEdits (processor, envelope, (int) n, controls);
+            sendEnvelopeEdits (controller, envelope, (int) n, controls);
     }
 }
 

@@ -3,6 +3,7 @@
 
 #include "core/adapter/EditorSize.h"
 #include "core/engine/MidiCntrState.h"
+#include "panels/KeyboardLinks.h"
 #include "resources/EmbeddedImages.h"
 #include "widgets/Palette.h"
 
@@ -26,11 +27,11 @@ KeyBrd::KeyBrd (MidiCntrState* stateToUse)
     : state (stateToUse),
       handleImage (EmbeddedImages::get ("KeyboardHandleBar")),
       wheelWellImage (EmbeddedImages::get ("WheelWell")),
-      velocityBar (stateToUse),
+      velocityBar (KeyboardLinks::fixedVelocity (*stateToUse)),
       pad (stateToUse),
-      pitchWheel (stateToUse, WheelCnt::centre, true),
-      modWheel (stateToUse, 0, false),
-      octaveStrip (stateToUse),
+      pitchWheel (KeyboardLinks::wheelSender (*stateToUse), WheelCnt::centre, true),
+      modWheel (KeyboardLinks::wheelSender (*stateToUse), 0, false),
+      octaveStrip (KeyboardLinks::baseOctave (*stateToUse)),
       player (stateToUse, KeyPlayClass::drawerMode)
 {
     jassert (state != nullptr);

@@ -1,7 +1,8 @@
 // One track of the step sequencer: hit tests, mouse editing and painting.
 #include "panels/SeqClass.h"
 
-#include "core/adapter/VelkorAudioProcessor.h"
+#include "core/adapter/EditorController.h"
+#include "core/engine/MidiCntrState.h"
 #include "resources/EmbeddedImages.h"
 #include "widgets/Fonts.h"
 #include "widgets/Palette.h"
@@ -24,23 +25,23 @@ namespace
     const char* const noteNames[] = { "C", "C+", "C#", "C#+", "D", "D+", "D#", "D#+", "E", "E+", "F", "F+",
                                       "F#", "F#+", "G", "G+", "G#", "G#+", "A", "A+", "A#", "A#+", "B", "B+" };
 
-    /** The largest value the processor takes for the track's steps: rest exists on the
+    /** The largest value the plug-in takes for the track's steps: rest exists on the
         first track only.
     */
-    int highestStepValue (const VelkorAudioProcessor* processor, int track)
+    int highestStepValue (const EditorController* controller, int track)
     {
-        if (processor == nullptr)
+        if (controller == nullptr)
             return SeqClass::restValue;
 
-        const int scale = processor->getParameterScale (SeqClass::firstStepParameter + SeqClass::numSteps * track);
+        const int scale = controller->getParameterScale (SeqClass::firstStepParameter + SeqClass::numSteps * track);
         return juce::jlimit (SeqClass::resetValue, SeqClass::restValue, scale);
     }
 }
 
-SeqClass::SeqClass (VelkorAudioProcessor* processorToEdit, int trackNumber)
-    : processor (processorToEdit),
+SeqClass::SeqClass (EditorController* controllerToUse, int trackNumber)
+    : controller (controllerToUse),
       track (trackNumber),
-      highestValue (highestStepValue (processorToEdit, trackNumber)),
+      highestValue (highestStepValue (controllerToUse, trackNumber)),
       background (EmbeddedImages::get ("SequencerBackground"))
 {
     setMouseCursor (juce::MouseCursor::CrosshairCursor);
@@ -217,8 +218,18 @@ void SeqClass::sendStep (int step, int value, bool endGestureNow)
     if (value != sent)
         sent = quantize ? quantized (value) : value;
 
-    if (processor != nullptr)
-        processor->setParameterFromEditor (firstStepParameter + numSteps * track + step, sent, endGestureNow, true);
+    if (controller == nullptr)
+        return;
+
+    const int index = firstStepParameter + numSteps * track + step;
+
+    if (endGestureNow)
+        controller->beginParameterGesture (index);
+
+    controller->setParameterValue (index, sent);
+
+    if (endGestureNow)
+        controller->endParameterGesture (index);
 }
 
 void SeqClass::cycleStep (int step)

@@ -1,7 +1,8 @@
 // The sequencer page: construction, the two views, showing values, the Draw Mode menu, paint.
 #include "panels/SeqPanel.h"
 
-#include "core/adapter/VelkorAudioProcessor.h"
+#include "core/adapter/EditorController.h"
+#include "core/engine/MidiCntrState.h"
 #include "model/ParDes.h"
 #include "panels/EditorControlTable.h"
 #include "resources/EmbeddedImages.h"
@@ -78,8 +79,8 @@ namespace
     }
 }
 
-SeqPanel::SeqPanel (VelkorAudioProcessor* processorToEdit)
-    : processor (processorToEdit),
+SeqPanel::SeqPanel (EditorController* controllerToUse)
+    : controller (controllerToUse),
       woodLeft (EmbeddedImages::get ("WoodSideLeft")),
       woodRight (EmbeddedImages::get ("WoodSideRight"))
 {
@@ -115,7 +116,7 @@ SeqPanel::SeqPanel (VelkorAudioProcessor* processorToEdit)
         const auto* spec = findEditorControlSpec (row.parameter);
         jassert (spec != nullptr);
 
-        auto* control = controls.add (new QevCont (processor));
+        auto* control = controls.add (new QevCont (controller));
         control->setup (row.parameter, row.label, row.x, row.y, row.width, row.height,
                         spec->minimum, spec->maximum, spec->kind, spec->valueTextKind, 0);
         control->fillBackground = true;
@@ -126,7 +127,7 @@ SeqPanel::SeqPanel (VelkorAudioProcessor* processorToEdit)
 
     for (int t = 0; t < numTracks; ++t)
     {
-        auto* track = tracks.add (new SeqClass (processor, t));
+        auto* track = tracks.add (new SeqClass (controller, t));
         track->setUnscaledBounds (normalTrackRect (t));
         track->addListener (this);
         addAndMakeVisible (track);
@@ -353,11 +354,11 @@ void SeqPanel::showParameterValue (int parameterIndex, int value)
 
 void SeqPanel::refreshFromEditBuffer()
 {
-    if (processor == nullptr || ! processor->getMidiCntrState().bankStore().hasBanks())
+    if (controller == nullptr || ! controller->getMidiCntrState().bankStore().hasBanks())
         return;
 
     // One copy, taken under the bank's lock; bytes beyond it read as 0.
-    const auto buffer = processor->getMidiCntrState().bankStore().pluginBank().getEditBuffer();
+    const auto buffer = controller->getMidiCntrState().bankStore().pluginBank().getEditBuffer();
     auto byteAt = [&buffer] (int index) { return (int) buffer[index]; };
 
     for (auto* control : controls)

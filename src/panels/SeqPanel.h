@@ -10,7 +10,7 @@
 #include <array>
 #include <memory>
 
-class VelkorAudioProcessor;
+class EditorController;
 
 /** The codes that SeqPanel leaves for its owner before it sends a change message. */
 namespace SeqPanelCode
@@ -38,7 +38,7 @@ namespace SeqPanelCode
     which listens to it itself.
 
     Values reach the panel only from the owner's event handling (updateControl,
-    showStepValue, refreshFromEditBuffer); what the user changes goes to the processor.
+    showStepValue, refreshFromEditBuffer); what the user changes goes to the controller.
     Geometry is given unscaled, for an editor EditorSize::unscaledWidth pixels wide, and multiplied by the scale.
     Message thread only.
 */
@@ -66,7 +66,7 @@ public:
         quantizeItem = 3
     };
 
-    explicit SeqPanel (VelkorAudioProcessor* processor);
+    explicit SeqPanel (EditorController* controller);
     ~SeqPanel() override;
 
     //==============================================================================
@@ -177,7 +177,7 @@ private:
     void paintNormal (juce::Graphics&) const;
     void paintExpanded (juce::Graphics&) const;
 
-    VelkorAudioProcessor* const processor;
+    EditorController* const controller;
 
     int changeCode = SeqPanelCode::none;
     int changeValue = 0;

@@ -1,7 +1,6 @@
 // The octave strip: the miniature keyboard, its marked range and dragging it.
 #include "widgets/OctaveKeyClass.h"
 
-#include "core/engine/MidiCntrState.h"
 #include "resources/EmbeddedImages.h"
 #include "widgets/Palette.h"
 
@@ -16,10 +15,10 @@ namespace
     constexpr int highestOctave = 6;
 }
 
-OctaveKeyClass::OctaveKeyClass (MidiCntrState* stateToWrite)
-    : state (stateToWrite), stripImage (EmbeddedImages::get ("OctaveStrip"))
+OctaveKeyClass::OctaveKeyClass (OctaveChosen whenChosen)
+    : octaveChosen (std::move (whenChosen)), stripImage (EmbeddedImages::get ("OctaveStrip"))
 {
-    jassert (state != nullptr);
+    jassert (octaveChosen != nullptr);
     setSize (stripWidth, stripHeight);
     setOpaque (true);
     setMouseCursor (juce::MouseCursor::LeftRightResizeCursor);
@@ -55,7 +54,7 @@ void OctaveKeyClass::chooseOctaveAt (int x)
 
     baseNote = 12 * octave;
     repaint();
-    state->settingsStore().setBaseOctave (octave);
+    octaveChosen (octave);
 }
 
 void OctaveKeyClass::paint (juce::Graphics& g)

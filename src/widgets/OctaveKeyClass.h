@@ -3,13 +3,13 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-class MidiCntrState;
+#include <functional>
 
 /** The octave strip over the on-screen keys: a miniature of the whole keyboard on which
     everything outside the band of notes that the keys play is darkened.
 
     Pressing or dragging on it picks the band's lowest octave, one octave left of the mouse,
-    and writes it to the controller state's base octave. The keyboard drawer sets the scale
+    and hands that octave (0..6) to the owner. The keyboard drawer sets the scale
     with the bounds, and the base note when it builds the strip. Message thread only.
 */
 class OctaveKeyClass : public juce::Component,
@@ -22,7 +22,10 @@ public:
     /** Strip units of one octave of the picture. */
     static constexpr int octaveWidth = 25;
 
-    explicit OctaveKeyClass (MidiCntrState* state);
+    /** Receives each octave the user picks. */
+    using OctaveChosen = std::function<void (int octave)>;
+
+    explicit OctaveKeyClass (OctaveChosen octaveChosen);
     ~OctaveKeyClass() override;
 
     /** The x position, in strip units, of note n's key in the picture (notes below 0 count
@@ -45,7 +48,7 @@ public:
 private:
     void chooseOctaveAt (int x);
 
-    MidiCntrState* const state;
+    const OctaveChosen octaveChosen;
     const juce::Image stripImage;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (OctaveKeyClass)

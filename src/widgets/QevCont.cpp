@@ -1,7 +1,6 @@
 // The parameter control: drags, wheel, switch toggles, value lists and painting.
 #include "widgets/QevCont.h"
 
-#include "core/adapter/VelkorAudioProcessor.h"
 #include "model/ParDes.h"
 #include "resources/EmbeddedImages.h"
 #include "widgets/Fonts.h"
@@ -19,8 +18,8 @@ namespace
     }
 }
 
-QevCont::QevCont (VelkorAudioProcessor* processorToEdit)
-    : processor (processorToEdit)
+QevCont::QevCont (ParameterSink* sinkForEdits)
+    : sink (sinkForEdits)
 {
 }
 
@@ -150,15 +149,25 @@ int QevCont::knobFrameFor (int value) const noexcept
     return (int) std::nearbyint (juce::jlimit (0.0, 60.0, position));
 }
 
-void QevCont::edit (int value, bool endGestureNow)
+void QevCont::edit (int value)
 {
-    if (processor != nullptr)
-        processor->setParameterFromEditor (paramIndex, clampToRange (value), endGestureNow, true);
+    if (sink != nullptr)
+        sink->setParameterValue (paramIndex, clampToRange (value));
+}
+
+void QevCont::editInOwnGesture (int value)
+{
+    if (sink == nullptr)
+        return;
+
+    sink->beginParameterGesture (paramIndex);
+    sink->setParameterValue (paramIndex, clampToRange (value));
+    sink->endParameterGesture (paramIndex);
 }
 
 void QevCont::toggle()
 {
-    edit (shownValue == 0 ? 1 : 0, false);
+    edit (shownValue == 0 ? 1 : 0);
 }
 
 bool QevCont::isPopupClick (const juce::ModifierKeys& mods) noexcept
@@ -185,7 +194,7 @@ juce::PopupMenu QevCont::buildValueMenu() const
 void QevCont::applyValueMenuResult (int menuResult)
 {
     if (menuResult > 0)
-        edit (menuResult - 1, true);
+        editInOwnGesture (menuResult - 1);
 }
 
 void QevCont::showValueMenu()
@@ -238,6 +247,7 @@ void QevCont::mouseDown (const juce::MouseEvent& e)
 
         case QevContKind::knob:
             dragging = true;
+            dragGestureOpen = false;
             dragStartValue = shownValue;
             break;
 
@@ -265,12 +275,27 @@ void QevCont::mouseDrag (const juce::MouseEvent& e)
     const int pixelsPerStep = maximum < 15 ? 15 : 1;
     const int value = clampToRange ((e.x - pressX) / pixelsPerStep - (e.y - pressY) / pixelsPerStep + dragStartValue);
 
-    if (value != shownValue)
-        edit (value, false);
+    if (value == shownValue)
+        return;
+
+    if (! dragGestureOpen && sink != nullptr)
+    {
+        dragGestureOpen = true;
+        sink->beginParameterGesture (paramIndex);
+    }
+
+    edit (value);
 }
 
 void QevCont::mouseUp (const juce::MouseEvent& e)
 {
+    // A drag ends with the release, whatever keys are held by then.
+    if (dragGestureOpen)
+    {
+        dragGestureOpen = false;
+        sink->endParameterGesture (paramIndex);
+    }
+
     if (isPopupClick (e.mods))
         return;
 
@@ -291,7 +316,7 @@ void QevCont::mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDet
     const int value = clampToRange (shownValue + (wheel.deltaY > 0.0f ? 1 : -1));
 
     if (value != shownValue)
-        edit (value, false);
+        edit (value);
 }
 
 //==============================================================================

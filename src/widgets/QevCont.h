@@ -1,11 +1,10 @@
 // The parameter control: a knob, switch or value list for one synth parameter.
 #pragma once
 
+#include "model/ParameterSink.h"
 #include "widgets/QevContListener.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
-
-class VelkorAudioProcessor;
 
 /** The looks of a QevCont. */
 namespace QevContKind
@@ -21,9 +20,11 @@ namespace QevContKind
 
 /** The control for one synth parameter: a knob, a switch or a list of values.
 
-    What the user does becomes an edit through the processor (edit buffer, host, NRPN to the
-    synth, parameter-changed event); the control never changes what it shows by itself. Its
-    owner answers the event with setValue(), giving the value's text.
+    What the user does becomes an edit sent to the parameter sink (which stores it, tells the
+    host and the synth, and posts the parameter-changed event); the control never changes what
+    it shows by itself. Its owner answers the event with setValue(), giving the value's text.
+    A knob's drag is one gesture, from its first change to the release; a chosen list item is
+    a gesture of its own; a toggle or a wheel step is a value on its own.
 
     A popup click (right button, or any button with the control key) is reported to the
     listeners with the parameter index and the section, and does nothing else.
@@ -52,7 +53,8 @@ public:
     static constexpr int switchWidth = 37;
     static constexpr int switchHeight = 20;
 
-    explicit QevCont (VelkorAudioProcessor* processor);
+    /** A control whose edits go to the sink; without one (nullptr) it only shows values. */
+    explicit QevCont (ParameterSink* sink);
     ~QevCont() override;
 
     /** Called once by the owner. The control's bounds begin 16 pixels above y, so that the
@@ -153,10 +155,11 @@ private:
     /** Film-strip frame of a value already in the range. */
     int knobFrameFor (int value) const noexcept;
 
-    /** Hands a new value to the processor, which stores it, tells the host, sends it to the
-        synth and posts the event that brings it back here.
-    */
-    void edit (int value, bool endGestureNow);
+    /** Hands a new value, limited to the range, to the sink. */
+    void edit (int value);
+
+    /** A value in a gesture of its own. */
+    void editInOwnGesture (int value);
 
     void toggle();
     void showValueMenu();
@@ -166,7 +169,7 @@ private:
     void paintKnob (juce::Graphics&, float s);
     void paintCentredSwitch (juce::Graphics&, float s);
 
-    VelkorAudioProcessor* const processor;
+    ParameterSink* const sink;
     juce::Array<QevContListener*> listeners;
     juce::CriticalSection listenerLock;
 
@@ -187,6 +190,7 @@ private:
     int extra = 0;
     juce::String valueText;
     bool dragging = false;
+    bool dragGestureOpen = false;     // a change of this drag has begun a gesture
     bool listArmed = false;
     int knobFrame = 0;
     int pressX = 0, pressY = 0;

@@ -1,15 +1,14 @@
 // The velocity box: its bar, value and dragging.
 #include "widgets/VelIndClass.h"
 
-#include "core/engine/MidiCntrState.h"
 #include "resources/EmbeddedImages.h"
 #include "widgets/Fonts.h"
 #include "widgets/Palette.h"
 
-VelIndClass::VelIndClass (MidiCntrState* stateToWrite)
-    : state (stateToWrite), boxImage (EmbeddedImages::get ("VelocityValueBox"))
+VelIndClass::VelIndClass (Velocity kept)
+    : velocity (std::move (kept)), boxImage (EmbeddedImages::get ("VelocityValueBox"))
 {
-    jassert (state != nullptr);
+    jassert (velocity.read != nullptr && velocity.write != nullptr);
     setSize (70, 118);
 }
 
@@ -17,7 +16,7 @@ VelIndClass::~VelIndClass() = default;
 
 void VelIndClass::takeValueFromState()
 {
-    show (juce::jlimit (0, 127, state->settingsStore().getFixedVelocity()));
+    show (juce::jlimit (0, 127, velocity.read()));
 }
 
 void VelIndClass::show (int value)
@@ -26,7 +25,7 @@ void VelIndClass::show (int value)
         return;
 
     shownValue = value;
-    state->settingsStore().setFixedVelocity (value);
+    velocity.write (value);
 
     const auto bar = juce::Rectangle<int> (0, (int) (16.0f * scale), (int) (60.0f * scale), (int) (102.0f * scale));
     repaint (bar.getIntersection (getLocalBounds()));

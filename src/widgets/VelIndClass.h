@@ -3,22 +3,29 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-class MidiCntrState;
+#include <functional>
 
 /** The velocity box of the on-screen keyboard: a level bar, the value in a box beside it and
     the caption "Note Velocity" above.
 
-    Dragging on the bar sets the controller state's fixed velocity, with which the on-screen
-    keys play: the higher the mouse, the louder. Message thread only.
+    Dragging on the bar sets the fixed velocity with which the on-screen keys play, which the
+    owner keeps: the higher the mouse, the louder. Message thread only.
 */
 class VelIndClass : public juce::Component
 {
 public:
-    explicit VelIndClass (MidiCntrState* state);
+    /** Where the fixed velocity is kept: read, and written with each value the box shows. */
+    struct Velocity
+    {
+        std::function<int()> read;
+        std::function<void (int)> write;
+    };
+
+    explicit VelIndClass (Velocity velocity);
     ~VelIndClass() override;
 
-    /** Shows the controller state's fixed velocity, limited to 0..127, and writes the limited
-        value back. The owner calls it right after construction.
+    /** Shows the kept velocity, limited to 0..127, and writes the limited value back. The
+        owner calls it right after construction.
     */
     void takeValueFromState();
 
@@ -36,7 +43,7 @@ public:
 private:
     void show (int value);
 
-    MidiCntrState* const state;
+    const Velocity velocity;
     bool armed = false;
     int shownValue = -1;
     const juce::Image boxImage;

@@ -1,14 +1,13 @@
 // The pitch and modulation wheels: dragging, sending and painting.
 #include "widgets/WheelCnt.h"
 
-#include "core/engine/MidiCntrState.h"
 #include "resources/EmbeddedImages.h"
 #include "widgets/Palette.h"
 
-WheelCnt::WheelCnt (MidiCntrState* stateToUse, int initialValue, bool isPitchWheel)
-    : state (stateToUse), isPitch (isPitchWheel), stripImage (EmbeddedImages::get ("WheelFilmStrip"))
+WheelCnt::WheelCnt (Sender senderToUse, int initialValue, bool isPitchWheel)
+    : sender (std::move (senderToUse)), isPitch (isPitchWheel), stripImage (EmbeddedImages::get ("WheelFilmStrip"))
 {
-    jassert (state != nullptr);
+    jassert (sender != nullptr);
 
     const int start = juce::jlimit (0, 127, initialValue);
     value = (float) start;
@@ -30,22 +29,7 @@ void WheelCnt::setValue (int newValue, bool notify)
     frame = frameFor (newValue);
 
     if (notify)
-    {
-        const int channel = state->settingsStore().getMidiChannel();
-
-        if (isPitch)
-        {
-            // The top of the wheel is 127 * 128 = 16256, a little short of the full bend.
-            const int bend = newValue * 128;
-            state->eventHub().queueHostChange (HostParameterIndex::pitchBend, bend);
-            state->synthLink().sendPitchWheel (channel, bend);
-        }
-        else
-        {
-            state->eventHub().queueHostChange (HostParameterIndex::modWheel, newValue);
-            state->synthLink().sendController (channel, 1, newValue);
-        }
-    }
+        sender (isPitch, newValue);
 
     repaint();
 }

@@ -3,15 +3,15 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-class MidiCntrState;
+#include <functional>
 
 /** The pitch wheel or the modulation wheel beside the on-screen keys, drawn from a film strip
     of a ribbed wheel.
 
-    Moving a wheel sends pitch bend or controller 1 to the synth at once and queues the change
-    for the host (PITCHBEND, MOD WHEEL); the pitch wheel springs back to its centre on release.
-    When the synth reports its own wheels, the main window moves these with notify false, so
-    nothing goes back. Message thread only.
+    Moving a wheel hands its new value to the owner's sender at once (which sends pitch bend
+    or controller 1 to the synth and tells the host); the pitch wheel springs back to its
+    centre on release. When the synth reports its own wheels, the main window moves these with
+    notify false, so nothing goes back. Message thread only.
 */
 class WheelCnt : public juce::Component,
                  public juce::ChangeBroadcaster
@@ -19,12 +19,15 @@ class WheelCnt : public juce::Component,
 public:
     static constexpr int centre = 64;
 
+    /** Receives a moved wheel's new value (0..127), and whether it is the pitch wheel. */
+    using Sender = std::function<void (bool isPitch, int value)>;
+
     /** Starts at initialValue (limited to 0..127); sends nothing. */
-    WheelCnt (MidiCntrState* state, int initialValue, bool isPitch);
+    WheelCnt (Sender sender, int initialValue, bool isPitch);
     ~WheelCnt() override;
 
-    /** Moves the wheel to value (limited to 0..127). A new value is sent to the synth and
-        queued for the host when notify is set; the same value changes nothing.
+    /** Moves the wheel to value (limited to 0..127). A new value goes to the sender when
+        notify is set; the same value changes nothing.
     */
     void setValue (int value, bool notify);
 
@@ -49,7 +52,7 @@ private:
 
     static int frameFor (int value) noexcept    { return value * (numFrames - 1) / 127; }
 
-    MidiCntrState* const state;
+    const Sender sender;
     float value = 0.0f;
     int frame = 0;
     const float minimum = 0.0f, maximum = 127.0f;

@@ -26,7 +26,7 @@ namespace
 
         void openPanel()
         {
-            panel = std::make_unique<MIDI_Setup> (*state);
+            panel = std::make_unique<MIDI_Setup> (*state, instrument());
             panel->setBounds (0, 23, EditorSize::unscaledWidth, EditorSize::unscaledHeight);
             panel->menuPresenter = menus.presenter();
             panel->addChangeListener (&changes);

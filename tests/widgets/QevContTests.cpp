@@ -8,6 +8,7 @@
 #include "resources/EmbeddedImages.h"
 #include "widgets/QevCont.h"
 
+#include <functional>
 #include <vector>
 
 using namespace WidgetTest;
@@ -596,4 +597,68 @@ TEST_F (QevContTest, AListShowsItsValueInTheBoxAndItsLabelBelow)
     EXPECT_FALSE (labelInk.isEmpty());
     EXPECT_NEAR (labelInk.getCentreX(), 50, 3);
     EXPECT_NEAR (labelInk.getCentreY(), 30, 3);
+}
+
+//==============================================================================
+namespace
+{
+    /** Writes down what a control sends, in order. */
+    struct RecordingSink : public ParameterSink
+    {
+        void beginParameterGesture (int index) override       { calls.push_back ("begin " + std::to_string (index)); }
+        void setParameterValue (int index, int value) override { calls.push_back ("set " + std::to_string (index) + " " + std::to_string (value)); }
+        void endParameterGesture (int index) override         { calls.push_back ("end " + std::to_string (index)); }
+        int getParameterScale (int) const noexcept override    { return 164; }
+
+        std::vector<std::string> calls;
+    };
+}
+
+TEST (QevContSink, EachKindOfEditReachesTheSinkInItsGesture)
+{
+    using Calls = std::vector<std::string>;
+    struct Case
+    {
+        const char* what;
+        int kind;
+        std::function<void (QevCont&)> act;
+        Calls expected;
+    };
+
+    const auto press = [] (QevCont& c, int x, int y) { c.mouseDown (mouseAt (c, (float) x, (float) y)); };
+    const auto drag = [] (QevCont& c, int x, int y) { c.mouseDrag (mouseAt (c, (float) x, (float) y)); };
+    const auto release = [] (QevCont& c, int x, int y) { c.mouseUp (mouseAt (c, (float) x, (float) y)); };
+
+    const Case cases[] = {
+        { "a drag, one gesture from its first change to the release", QevContKind::knob,
+          [&] (QevCont& c) { press (c, 30, 20); drag (c, 30, 20); drag (c, 30, 18); drag (c, 30, 17); release (c, 30, 17); },
+          { "begin 20", "set 20 12", "set 20 13", "end 20" } },
+        { "a press and release without a change", QevContKind::knob,
+          [&] (QevCont& c) { press (c, 30, 20); drag (c, 30, 20); release (c, 30, 20); },
+          {} },
+        { "a drag released with the control key held", QevContKind::knob,
+          [&] (QevCont& c) { press (c, 30, 20); drag (c, 30, 19);
+                             c.mouseUp (mouseAt (c, 30.0f, 19.0f, juce::ModifierKeys (juce::ModifierKeys::ctrlModifier))); },
+          { "begin 20", "set 20 11", "end 20" } },
+        { "a wheel step, a value on its own", QevContKind::knob,
+          [] (QevCont& c) { c.mouseWheelMove (mouseAt (c, 30.0f, 20.0f), wheelDelta (-0.2f)); },
+          { "set 20 9" } },
+        { "a switch toggled on its lamp", QevContKind::toggleSwitch,
+          [&] (QevCont& c) { press (c, 5, 5); release (c, 5, 5); },
+          { "set 20 1" } },
+        { "a chosen list item, a gesture of its own", QevContKind::list,
+          [] (QevCont& c) { c.applyValueMenuResult (3); },
+          { "begin 20", "set 20 2", "end 20" } },
+    };
+
+    for (const auto& c : cases)
+    {
+        RecordingSink sink;
+        QevCont control (&sink);
+        control.setup (20, "Label", 0, 16, 65, 40, 0, 164, c.kind, 0, 0);
+        control.setValue (c.kind == QevContKind::knob ? 10 : 0, "");
+
+        c.act (control);
+        EXPECT_EQ (sink.calls, c.expected) << c.what;
+    }
 }

@@ -423,15 +423,35 @@ void VelkorAudioProcessor::setParameterFromEditor (int index, int value, bool en
 
     cntrState.eventHub().postEvent (StateEventKind::parameterChanged, 0, index, value);
 
-    if (! endGestureNow)
-    {
+    if (endGestureNow)
+        endParameterGesture (index);
+    else
         endGestureLater (index);
-    }
-    else if (gestureOpen[(size_t) index])
+}
+
+void VelkorAudioProcessor::beginParameterGesture (int index)
+{
+    if (HostParameters::isSynthParameter (index))
+        beginGestureIfNeeded (index);
+}
+
+void VelkorAudioProcessor::setParameterValue (int index, int value)
+{
+    setParameterFromEditor (index, value, false, true);
+}
+
+void VelkorAudioProcessor::endParameterGesture (int index)
+{
+    if (HostParameters::isSynthParameter (index) && gestureOpen[(size_t) index])
     {
         gestureOpen[(size_t) index] = false;
         hostParameter (index).endChangeGesture();
     }
+}
+
+void VelkorAudioProcessor::tellHostProgramChanged()
+{
+    updateHostDisplay (juce::AudioProcessor::ChangeDetails().withProgramChanged (true));
 }
 
 void VelkorAudioProcessor::changeListenerCallback (juce::ChangeBroadcaster*)

@@ -3,6 +3,7 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include "core/adapter/EditorController.h"
 #include "core/adapter/HostParameters.h"
 #include "core/engine/MidiClockGenerator.h"
 #include "core/engine/MidiCntrState.h"
@@ -29,10 +30,14 @@
 
     The instrument and the controller builds share all of it but block processing and the
     entry point (VelkorAudioProcessorVariant.cpp, compiled once per build).
+
+    The editor's pages see it as an EditorController; only the editor and its main component
+    use the processor itself.
 */
 class VelkorAudioProcessor : public juce::AudioProcessor,
                              public juce::ChangeListener,
-                             public juce::Timer
+                             public juce::Timer,
+                             public EditorController
 {
 public:
     /** A processor whose controller state uses the user's settings folder, the system's MIDI
@@ -157,7 +162,14 @@ public:
     int toStoredValue (int index, float normalisedValue) const noexcept   { return parameters.toStoredValue (index, normalisedValue); }
 
     /** The largest value of the parameter: its normalised value is value / scale. */
-    int getParameterScale (int index) const noexcept                      { return parameters.getScale (index); }
+    int getParameterScale (int index) const noexcept override             { return parameters.getScale (index); }
+
+    //==============================================================================
+    // The editor's parameter sink: values go through setParameterFromEditor, sent to the
+    // synth; a gesture begun here is the host's change gesture of the parameter.
+    void beginParameterGesture (int index) override;
+    void setParameterValue (int index, int value) override;
+    void endParameterGesture (int index) override;
 
     const HostParameters& getHostParameters() const noexcept              { return parameters; }
 
@@ -204,22 +216,34 @@ public:
     // What the editor keeps across its windows. Message thread.
 
     /** The editor's scale (its width over its unscaled width), as its last layout left it. */
-    float getEditorScale() const noexcept               { return editorScale; }
-    void setEditorScale (float scale) noexcept          { editorScale = scale; }
+    float getEditorScale() const noexcept override      { return editorScale; }
+    void setEditorScale (float scale) noexcept override { editorScale = scale; }
 
     /** Whether an editor of this instance has shown the About panel, which it shows on its
         first opening only.
     */
-    bool isAboutShown() const noexcept                  { return aboutShown; }
-    void setAboutShown (bool shown) noexcept            { aboutShown = shown; }
+    bool isAboutShown() const noexcept override         { return aboutShown; }
+    void setAboutShown (bool shown) noexcept override   { aboutShown = shown; }
 
     /** The bank browser's "Use Loaded Data" switch: a click on a program loads the stored
         bytes into the edit buffer without a program change.
     */
-    bool isUsingLoadedData() const noexcept             { return useLoadedData; }
-    void setUsingLoadedData (bool use) noexcept         { useLoadedData = use; }
+    bool isUsingLoadedData() const noexcept override    { return useLoadedData; }
+    void setUsingLoadedData (bool use) noexcept override { useLoadedData = use; }
 
-    MidiCntrState& getMidiCntrState() noexcept      { return cntrState; }
+    MidiCntrState& getMidiCntrState() noexcept override { return cntrState; }
+
+    bool isInstrument() const noexcept override         { return isInstrumentBuild(); }
+
+    //==============================================================================
+    // The preset states as the editor's pages use them: the calls above, and the host told
+    // of a program change (updateHostDisplay) where a caller in the editor must tell it.
+    void selectProgram (int slot) override                                    { setCurrentProgram (slot); }
+    void tellHostProgramChanged() override;
+    void getPresetState (juce::MemoryBlock& destData) override                { getCurrentProgramStateInformation (destData); }
+    void getPresetBankState (juce::MemoryBlock& destData) override            { getStateInformation (destData); }
+    void loadPresetState (const void* data, int sizeInBytes) override         { setCurrentProgramStateInformation (data, sizeInBytes); }
+    void loadPresetBankState (const void* data, int sizeInBytes) override     { setStateInformation (data, sizeInBytes); }
 
 private:
     class HostParameter;

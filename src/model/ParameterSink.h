@@ -1,0 +1,32 @@
+// Where the editor's controls send their edits of synth parameters.
+#pragma once
+
+/** Where a control sends the edits of its synth parameter, and where it reads
+    the parameter's range. The plug-in's implementation stores each value in the edit buffer,
+    tells the host and sends the value to the synth; the control shows the value when its
+    owner hands it back.
+
+    A gesture groups the values of one movement of the user's (a drag) for the host. Values
+    set outside an explicit gesture make one of their own that closes a short pause after the
+    last of them; endParameterGesture closes a gesture at once, and a gesture that has already
+    closed by itself makes it do nothing. An index outside the synth's parameters is ignored.
+
+    Message thread only.
+*/
+class ParameterSink
+{
+public:
+    virtual ~ParameterSink() = default;
+
+    /** The user begins to move the parameter. */
+    virtual void beginParameterGesture (int index) = 0;
+
+    /** A new value, in the parameter's own range (0..getParameterScale). */
+    virtual void setParameterValue (int index, int value) = 0;
+
+    /** The user has let go of the parameter. */
+    virtual void endParameterGesture (int index) = 0;
+
+    /** The largest value of the parameter. */
+    virtual int getParameterScale (int index) const noexcept = 0;
+};
