@@ -2,7 +2,6 @@
 #include "panels/EditorControlTable.h"
 
 #include "core/adapter/EditorController.h"
-#include "core/engine/MidiCntrState.h"
 #include "model/ParDes.h"
 #include "widgets/Envel.h"
 #include "widgets/Palette.h"

@@ -3,7 +3,6 @@
 
 #include "core/adapter/EditorSize.h"
 #include "core/adapter/EditorController.h"
-#include "core/engine/MidiCntrState.h"
 #include "panels/EditorPanel.h"
 #include "widgets/Fonts.h"
 #include "widgets/Palette.h"

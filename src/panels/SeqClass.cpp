@@ -2,7 +2,6 @@
 #include "panels/SeqClass.h"
 
 #include "core/adapter/EditorController.h"
-#include "core/engine/MidiCntrState.h"
 #include "resources/EmbeddedImages.h"
 #include "widgets/Fonts.h"
 #include "widgets/Palette.h"
