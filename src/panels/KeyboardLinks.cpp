@@ -2,6 +2,7 @@
 #include "panels/KeyboardLinks.h"
 
 #include "core/engine/MidiCntrState.h"
+#include "core/engine/MidiControllers.h"
 
 namespace KeyboardLinks
 {
@@ -21,7 +22,7 @@ namespace KeyboardLinks
             else
             {
                 state.eventHub().queueHostChange (HostParameterIndex::modWheel, value);
-                state.synthLink().sendController (channel, 1, value);
+                state.synthLink().sendController (channel, MidiControllers::modWheel, value);
             }
         };
     }
