@@ -1,7 +1,5 @@
 // The check box and the millisecond slider: the MIDI setup shows them (clock and thru
 // switches, latency) in the instrument build alone.
-#if ! VELKOR_CONTROLLER_BUILD
-
 #include "resources/EmbeddedImages.h"
 #include "widgets/Check_But.h"
 #include "widgets/RateSlider.h"
@@ -258,5 +256,3 @@ TEST_F (SmallWidgetsTest, RateSliderCoversTheTrackBeyondTheValueAndShowsIt)
         slider.mouseUp (mouseAt (slider, (float) x, 9));
     }
 }
-
-#endif

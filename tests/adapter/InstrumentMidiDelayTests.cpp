@@ -1,8 +1,6 @@
 // The MIDI delay that the instrument applies to what it sends, by mode and sample rate.
 #include "adapter/ProcessorTestSupport.h"
 
-#if ! VELKOR_CONTROLLER_BUILD
-
 #include "core/engine/MidiDelay.h"
 
 #include <cmath>
@@ -77,5 +75,3 @@ TEST_F (ProcessorMidiDelay, HostAutomationIsDelayedEditorEditsAreNot)
     EXPECT_LE (blocks[1].startTimeMs, after);
     EXPECT_EQ (blocks[1].samplesPerSecond, 1000.0);
 }
-
-#endif
