@@ -13,31 +13,32 @@ namespace
 {
     struct DialogSpec
     {
-        int type;
+        FileDialogMode mode;
+        FileKind kind;
         const char* title;
         const char* patterns[2];
     };
 
     const DialogSpec dialogSpecs[] =
     {
-        { FileMan::loadProgramDialog,           "Load Single Mopho Program",    { "*.m_p", "*.syx" } },
-        { FileMan::loadMainSettingsDialog,      "Load Mopho Main Settings",     { "*.m_m", "*.syx" } },
-        { FileMan::loadProgramBankDialog,       "Load Mopho Program Bank",      { "*.m_b", "*.syx" } },
-        { FileMan::loadLibraryDialog,           "Load Program Library",         { "*.m_l", nullptr } },
-        { FileMan::loadSequenceTemplatesDialog, "Load Sequence Templates",      { "*.m_s", nullptr } },
-        { FileMan::loadDataDialog,              "Load Mopho Data",              { "*.mph", nullptr } },
-        { FileMan::loadSysexDialog,             "Load Sysex File",              { "*.syx", nullptr } },
-        { FileMan::loadPresetBankDialog,        "Load FX Preset Bank",          { "*.fxb", nullptr } },
-        { FileMan::loadPresetDialog,            "Load FX Preset",               { "*.fxp", nullptr } },
+        { FileDialogMode::open, FileKind::program,           "Load Single Mopho Program",    { "*.m_p", "*.syx" } },
+        { FileDialogMode::open, FileKind::mainSettings,      "Load Mopho Main Settings",     { "*.m_m", "*.syx" } },
+        { FileDialogMode::open, FileKind::programBank,       "Load Mopho Program Bank",      { "*.m_b", "*.syx" } },
+        { FileDialogMode::open, FileKind::library,           "Load Program Library",         { "*.m_l", nullptr } },
+        { FileDialogMode::open, FileKind::sequenceTemplates, "Load Sequence Templates",      { "*.m_s", nullptr } },
+        { FileDialogMode::open, FileKind::data,              "Load Mopho Data",              { "*.mph", nullptr } },
+        { FileDialogMode::open, FileKind::sysex,             "Load Sysex File",              { "*.syx", nullptr } },
+        { FileDialogMode::open, FileKind::presetBank,        "Load FX Preset Bank",          { "*.fxb", nullptr } },
+        { FileDialogMode::open, FileKind::preset,            "Load FX Preset",               { "*.fxp", nullptr } },
 
-        { FileMan::saveProgramDialog,           "Save Mopho Program",           { "*.m_p", "*.syx" } },
-        { FileMan::saveMainSettingsDialog,      "Save Mopho Main Settings",     { "*.m_m", "*.syx" } },
-        { FileMan::saveProgramBankDialog,       "Save Mopho Program Bank",      { "*.m_b", "*.syx" } },
-        { FileMan::saveLibraryDialog,           "Save Mopho Program Library",   { "*.m_l", nullptr } },
-        { FileMan::saveSequenceTemplatesDialog, "Save Sequence Templates",      { "*.m_s", nullptr } },
-        { FileMan::saveDataDialog,              "Save Mopho Data",              { "*.mph", nullptr } },
-        { FileMan::savePresetBankDialog,        "Save FX Preset Bank",          { "*.fxb", nullptr } },
-        { FileMan::savePresetDialog,            "Save FX Preset",               { "*.fxp", nullptr } },
+        { FileDialogMode::save, FileKind::program,           "Save Mopho Program",           { "*.m_p", "*.syx" } },
+        { FileDialogMode::save, FileKind::mainSettings,      "Save Mopho Main Settings",     { "*.m_m", "*.syx" } },
+        { FileDialogMode::save, FileKind::programBank,       "Save Mopho Program Bank",      { "*.m_b", "*.syx" } },
+        { FileDialogMode::save, FileKind::library,           "Save Mopho Program Library",   { "*.m_l", nullptr } },
+        { FileDialogMode::save, FileKind::sequenceTemplates, "Save Sequence Templates",      { "*.m_s", nullptr } },
+        { FileDialogMode::save, FileKind::data,              "Save Mopho Data",              { "*.mph", nullptr } },
+        { FileDialogMode::save, FileKind::presetBank,        "Save FX Preset Bank",          { "*.fxb", nullptr } },
+        { FileDialogMode::save, FileKind::preset,            "Save FX Preset",               { "*.fxp", nullptr } },
     };
 
     //==============================================================================
@@ -52,11 +53,12 @@ namespace
             chooser = std::make_unique<juce::FileChooser> (request.title, request.initialFile, request.filter,
                                                            true, false, nullptr);
 
-            const int flags = request.save ? juce::FileBrowserComponent::saveMode
-                                                 | juce::FileBrowserComponent::canSelectFiles
-                                                 | juce::FileBrowserComponent::warnAboutOverwriting
-                                           : juce::FileBrowserComponent::openMode
-                                                 | juce::FileBrowserComponent::canSelectFiles;
+            const bool save = request.mode == FileDialogMode::save;
+            const int flags = save ? juce::FileBrowserComponent::saveMode
+                                         | juce::FileBrowserComponent::canSelectFiles
+                                         | juce::FileBrowserComponent::warnAboutOverwriting
+                                   : juce::FileBrowserComponent::openMode
+                                         | juce::FileBrowserComponent::canSelectFiles;
 
             // The keys go back where they went before the dialog, before the answer is acted on.
             chooser->launchAsync (flags, [onChosen = std::move (onChosen), focus = FocusReturn()] (const juce::FileChooser& fc)
@@ -133,11 +135,11 @@ FileMan::FileMan (juce::File folder, std::shared_ptr<FileDialogs> dialogsToUse)
 
 FileMan::~FileMan() = default;
 
-bool FileMan::getDialogSpec (int type, juce::String& titleOut, juce::StringArray& patternsOut)
+bool FileMan::getDialogSpec (FileDialogMode mode, FileKind kind, juce::String& titleOut, juce::StringArray& patternsOut)
 {
     for (const auto& spec : dialogSpecs)
     {
-        if (spec.type != type)
+        if (spec.mode != mode || spec.kind != kind)
             continue;
 
         titleOut = spec.title;
@@ -186,9 +188,9 @@ juce::String FileMan::legalFileName (const juce::String& name)
 }
 
 //==============================================================================
-void FileMan::browse (int mode, int type, const juce::String& defaultName, std::function<void (bool)> onDone)
+void FileMan::browse (FileDialogMode mode, FileKind kind, const juce::String& defaultName, std::function<void (bool)> onDone)
 {
-    if (busy || (mode != openMode && mode != saveMode))
+    if (busy)
     {
         if (onDone != nullptr)
             onDone (false);
@@ -200,17 +202,17 @@ void FileMan::browse (int mode, int type, const juce::String& defaultName, std::
     juce::String newTitle;
     juce::StringArray newPatterns;
 
-    if (getDialogSpec (type, newTitle, newPatterns))
+    if (getDialogSpec (mode, kind, newTitle, newPatterns))
     {
         title = newTitle;
         patterns = newPatterns;
     }
 
-    const bool save = (mode == saveMode);
+    const bool save = (mode == FileDialogMode::save);
 
     FileDialogs::Request request;
-    request.save = save;
-    request.type = type;
+    request.mode = mode;
+    request.kind = kind;
     request.title = title;
     request.filter = patterns.joinIntoString (";");
     request.initialFile = save ? startFolder.getChildFile (legalFileName (defaultName)) : startFolder;
@@ -272,10 +274,10 @@ void FileMan::finish (std::function<void (bool)>& onDone, bool confirmed)
         callback (confirmed);
 }
 
-void FileMan::saveToFile (int type, const juce::String& defaultName, juce::MemoryBlock content,
+void FileMan::saveToFile (FileKind kind, const juce::String& defaultName, juce::MemoryBlock content,
                           std::function<void (bool)> onDone)
 {
-    browse (saveMode, type, defaultName, [this, content = std::move (content), onDone = std::move (onDone)] (bool confirmed)
+    browse (FileDialogMode::save, kind, defaultName, [this, content = std::move (content), onDone = std::move (onDone)] (bool confirmed)
     {
         bool saved = false;
 
@@ -345,7 +347,7 @@ void FileMan::loadSingleProgram (std::function<void (bool)> onDone)
     message.reset();
 
     // browse() calls back only while this FileMan exists.
-    browse (openMode, loadProgramDialog, {}, [this, onDone = std::move (onDone)] (bool confirmed)
+    browse (FileDialogMode::open, FileKind::program, {}, [this, onDone = std::move (onDone)] (bool confirmed)
     {
         const bool loaded = confirmed && readSingleProgram (juce::File (chosenPath));
 
@@ -386,7 +388,7 @@ bool FileMan::readSingleProgram (const juce::File& file)
 
 void FileMan::loadProgramBank (std::function<void (bool)> onDone)
 {
-    browse (openMode, loadProgramBankDialog, {}, [this, onDone = std::move (onDone)] (bool confirmed)
+    browse (FileDialogMode::open, FileKind::programBank, {}, [this, onDone = std::move (onDone)] (bool confirmed)
     {
         const bool loaded = confirmed && readProgramBank (juce::File (chosenPath));
 

@@ -10,6 +10,29 @@
 #include <functional>
 #include <memory>
 
+/** Whether a file dialog opens a file or saves one. */
+enum class FileDialogMode
+{
+    open,
+    save
+};
+
+/** The kinds of file the editor's dialogs offer. Each has a title and file patterns to open
+    it and, all but a plain SysEx file, to save it (FileMan::getDialogSpec).
+*/
+enum class FileKind
+{
+    program,
+    mainSettings,
+    programBank,
+    library,
+    sequenceTemplates,
+    data,
+    sysex,
+    presetBank,
+    preset
+};
+
 /** What a FileMan asks the user: a file to open or to save, whether to replace an existing
     file, and the news that a file could not be written.
 
@@ -23,8 +46,8 @@ public:
     /** One file dialog. */
     struct Request
     {
-        bool save = false;
-        int type = 0;                   // the FileMan::FileDialogType
+        FileDialogMode mode = FileDialogMode::open;
+        FileKind kind = FileKind::program;
         juce::String title;
         juce::String filter;            // the patterns joined with ";"
         juce::File initialFile;         // the folder to open in; for a save, the default file in it
@@ -66,7 +89,7 @@ public:
 //==============================================================================
 /** The editor's file dialogs and its SysEx file readers.
 
-    browse() opens the dialog of one file kind (FileDialogType: its title and file patterns)
+    browse() opens the dialog of one file kind (its title and file patterns)
     in the start folder and keeps the confirmed path in chosenPath. A save completes a name
     without a proper extension with the kind's first extension; when that changes the path
     the user confirmed and the completed file exists, the user is asked before it is
@@ -85,36 +108,6 @@ public:
 class FileMan : public juce::Component
 {
 public:
-    /** The first argument of browse(). */
-    enum DialogMode
-    {
-        openMode = 98,
-        saveMode = 99
-    };
-
-    /** The kinds of file dialog; a save kind is its load kind plus 100. */
-    enum FileDialogType
-    {
-        loadProgramDialog = 1,
-        loadMainSettingsDialog = 2,
-        loadProgramBankDialog = 3,
-        loadLibraryDialog = 4,
-        loadSequenceTemplatesDialog = 5,
-        loadDataDialog = 6,
-        loadSysexDialog = 7,
-        loadPresetBankDialog = 10,
-        loadPresetDialog = 11,
-
-        saveProgramDialog = 101,
-        saveMainSettingsDialog = 102,
-        saveProgramBankDialog = 103,
-        saveLibraryDialog = 104,
-        saveSequenceTemplatesDialog = 105,
-        saveDataDialog = 106,
-        savePresetBankDialog = 110,
-        savePresetDialog = 111
-    };
-
     /** The largest single-program or preset file that is read. */
     static constexpr juce::int64 maxProgramFileSize = 1 << 20;
 
@@ -137,26 +130,29 @@ public:
     FileDialogs& getDialogs() const         { return *dialogs; }
 
     //==============================================================================
-    /** Asks for a file: mode openMode or saveMode, a FileDialogType, and for a save the
-        default file name (made legal here). onDone receives true when a file was confirmed;
-        chosenPath then holds it. A cancel leaves chosenPath as it was. Any other mode, or a
-        browse while a dialog is open, gives false at once without a dialog.
+    /** Asks for a file of a kind, to open or to save, with the default file name of a save
+        (made legal here). onDone receives true when a file was confirmed; chosenPath then
+        holds it. A cancel leaves chosenPath as it was. A browse while a dialog is open gives
+        false at once without a dialog.
     */
-    void browse (int mode, int type, const juce::String& defaultName, std::function<void (bool confirmed)> onDone);
+    void browse (FileDialogMode mode, FileKind kind, const juce::String& defaultName,
+                 std::function<void (bool confirmed)> onDone);
 
-    /** Asks for a file in the save dialog of that type (browse) and writes the content to
+    /** Asks for a file in the save dialog of that kind (browse) and writes the content to
         it, replacing an old file only once the new one is complete. A failed write is shown
         to the user and leaves any old file as it was. onDone receives true when the file
         was written.
     */
-    void saveToFile (int type, const juce::String& defaultName, juce::MemoryBlock content,
+    void saveToFile (FileKind kind, const juce::String& defaultName, juce::MemoryBlock content,
                      std::function<void (bool saved)> onDone = {});
 
     /** True while a dialog of this FileMan waits for the user. */
     bool isBusy() const noexcept            { return busy; }
 
-    /** The title and patterns of a dialog type; false for a type that has none. */
-    static bool getDialogSpec (int type, juce::String& titleOut, juce::StringArray& patternsOut);
+    /** The title and patterns of a dialog; false for one that has none (saving a plain SysEx
+        file).
+    */
+    static bool getDialogSpec (FileDialogMode mode, FileKind kind, juce::String& titleOut, juce::StringArray& patternsOut);
 
     /** The path with the first pattern's extension ("*.m_b" gives ".m_b") appended when its
         file name has an extension (the dot included) shorter than three characters; a

@@ -467,7 +467,7 @@ void LibClass::applyLoadMenuResult (int result)
     switch (result)
     {
         case libraryFileItem:
-            files.browse (FileMan::openMode, FileMan::loadLibraryDialog, {}, [safe] (bool confirmed)
+            files.browse (FileDialogMode::open, FileKind::library, {}, [safe] (bool confirmed)
             {
                 if (safe == nullptr)
                     return;
@@ -568,7 +568,7 @@ void LibClass::saveLibraryAs (std::function<void (bool)> onDone)
         return;
     }
 
-    files.saveToFile (FileMan::saveLibraryDialog, "Untitled", LibraryFile::makeFileBytes (list.getRecords()),
+    files.saveToFile (FileKind::library, "Untitled", LibraryFile::makeFileBytes (list.getRecords()),
                       std::move (onDone));
 }
 

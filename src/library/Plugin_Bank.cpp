@@ -402,8 +402,8 @@ void Plugin_Bank::applyLoadMenu (int result)
 {
     switch (result)
     {
-        case loadPresetItem:        browseAndLoad (FileMan::loadPresetDialog, &Plugin_Bank::loadPresetFile); break;
-        case loadPresetBankItem:    browseAndLoad (FileMan::loadPresetBankDialog, &Plugin_Bank::loadPresetBankFile); break;
+        case loadPresetItem:        browseAndLoad (FileKind::preset, &Plugin_Bank::loadPresetFile); break;
+        case loadPresetBankItem:    browseAndLoad (FileKind::presetBank, &Plugin_Bank::loadPresetBankFile); break;
         case loadProgramBankItem:   loadProgramBankFile(); break;
         case loadSynthBankItem:
         case loadSynthBankItem + 1:
@@ -415,11 +415,11 @@ void Plugin_Bank::applyLoadMenu (int result)
     updateButtons();
 }
 
-void Plugin_Bank::browseAndLoad (int dialogType, bool (Plugin_Bank::*load) (const juce::File&))
+void Plugin_Bank::browseAndLoad (FileKind kind, bool (Plugin_Bank::*load) (const juce::File&))
 {
     juce::Component::SafePointer<Plugin_Bank> safeThis (this);
 
-    fileMan.browse (FileMan::openMode, dialogType, {}, [safeThis, load] (bool confirmed)
+    fileMan.browse (FileDialogMode::open, kind, {}, [safeThis, load] (bool confirmed)
     {
         auto* page = safeThis.getComponent();
 
@@ -572,20 +572,20 @@ void Plugin_Bank::applySaveMenu (int result)
     if (result == savePresetItem)
     {
         const auto name = state.bankStore().pluginBank().getProgramName (state.bankStore().getCurrentPluginSlot()).trimEnd();
-        saveFile (FileMan::savePresetDialog, name, makePresetFileData());
+        saveFile (FileKind::preset, name, makePresetFileData());
     }
     else if (result == savePresetBankItem)
     {
-        saveFile (FileMan::savePresetBankDialog, defaultBankFileName, makePresetBankFileData());
+        saveFile (FileKind::presetBank, defaultBankFileName, makePresetBankFileData());
     }
 
     updateButtons();
 }
 
-void Plugin_Bank::saveFile (int dialogType, const juce::String& defaultName, juce::MemoryBlock content)
+void Plugin_Bank::saveFile (FileKind kind, const juce::String& defaultName, juce::MemoryBlock content)
 {
     if (content.isEmpty())
         return;
 
-    fileMan.saveToFile (dialogType, defaultName, std::move (content));
+    fileMan.saveToFile (kind, defaultName, std::move (content));
 }

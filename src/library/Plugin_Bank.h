@@ -204,12 +204,12 @@ public:
 
 private:
     void showMenu (juce::PopupMenu menu, LibBut& button, void (Plugin_Bank::*apply) (int));
-    void browseAndLoad (int dialogType, bool (Plugin_Bank::*load) (const juce::File&));
+    void browseAndLoad (FileKind kind, bool (Plugin_Bank::*load) (const juce::File&));
     bool readPresetFile (const juce::File& file, juce::int64 maxSize,
                          std::optional<LoadProblem> (*check) (const juce::MemoryBlock&));
     void loadProgramBankFile();
     void afterBankChange (int firstSlot, int numSlots);
-    void saveFile (int dialogType, const juce::String& defaultName, juce::MemoryBlock content);
+    void saveFile (FileKind kind, const juce::String& defaultName, juce::MemoryBlock content);
     void makeSlotCurrent (int slot);
     void tellHost();
     void pressDone();

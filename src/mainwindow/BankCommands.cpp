@@ -312,7 +312,7 @@ void BankCommands::saveBankFile (int bank, std::function<void (bool)> onDone)
 
     juce::WeakReference<BankCommands> self (this);
 
-    fileMan.saveToFile (FileMan::saveProgramBankDialog, state.bankStore().synthBank (bank).getName(), makeBankFile (bank),
+    fileMan.saveToFile (FileKind::programBank, state.bankStore().synthBank (bank).getName(), makeBankFile (bank),
                         [self, onDone = std::move (onDone)] (bool saved)
                         {
                             if (self != nullptr && onDone != nullptr)

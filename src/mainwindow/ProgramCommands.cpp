@@ -187,7 +187,7 @@ void ProgramCommands::saveProgram (const Image& program, const juce::String& pro
 {
     juce::WeakReference<ProgramCommands> self (this);
 
-    fileMan.saveToFile (FileMan::saveProgramDialog, programName, makeSingleProgramFile (program),
+    fileMan.saveToFile (FileKind::program, programName, makeSingleProgramFile (program),
                         [self, onDone = std::move (onDone)] (bool saved)
                         {
                             if (self != nullptr && onDone != nullptr)

@@ -248,7 +248,8 @@ TEST_F (LibraryPage, BankFileBringsItsDumpsIntoTheLibrary)
     writeFile (bankFile, file.getData(), file.getSize());
 
     page->applyLoadMenuResult (LibClass::bankFileItem);
-    EXPECT_EQ (dialogs->lastRequest().type, FileMan::loadProgramBankDialog);
+    EXPECT_EQ (dialogs->lastRequest().kind, FileKind::programBank);
+    EXPECT_EQ (dialogs->lastRequest().mode, FileDialogMode::open);
     dialogs->answer (bankFile);
 
     ASSERT_EQ (library().size(), 10u);
@@ -354,7 +355,8 @@ TEST_F (LibraryPage, MergeDecisionEveryAnswer)
         if (c.save != noSave)
         {
             ASSERT_TRUE (dialogs->hasOpenDialog());
-            EXPECT_EQ (dialogs->lastRequest().type, FileMan::saveLibraryDialog);
+            EXPECT_EQ (dialogs->lastRequest().kind, FileKind::library);
+            EXPECT_EQ (dialogs->lastRequest().mode, FileDialogMode::save);
             EXPECT_EQ (dialogs->lastRequest().initialFile.getFileName(), "Untitled");
 
             if (c.save == saved)

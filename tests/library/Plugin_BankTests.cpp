@@ -336,8 +336,8 @@ TEST_F (PresetPageTest, APresetFileIsTheHeaderAndTheCurrentProgram)
     page->applySaveMenu (Plugin_Bank::savePresetItem);
 
     const auto& request = dialogs->lastRequest();
-    EXPECT_TRUE (request.save);
-    EXPECT_EQ (request.type, 111);
+    EXPECT_EQ (request.mode, FileDialogMode::save);
+    EXPECT_EQ (request.kind, FileKind::preset);
     EXPECT_EQ (request.filter, "*.fxp");
     EXPECT_EQ (request.initialFile, folder().getChildFile ("Preset 7"));
 
@@ -355,8 +355,8 @@ TEST_F (PresetPageTest, APresetBankFileIsTheHeaderTheSlotsAndTheCurrentProgram)
     page->applySaveMenu (Plugin_Bank::savePresetBankItem);
 
     const auto& request = dialogs->lastRequest();
-    EXPECT_TRUE (request.save);
-    EXPECT_EQ (request.type, 110);
+    EXPECT_EQ (request.mode, FileDialogMode::save);
+    EXPECT_EQ (request.kind, FileKind::presetBank);
     EXPECT_EQ (request.filter, "*.fxb");
     EXPECT_EQ (request.initialFile, folder().getChildFile ("Mopho Kbd Preset Bank"));
 
@@ -422,8 +422,8 @@ TEST_F (PresetPageTest, PresetFilesLoadBackAsTheyWereSaved)
     state->eventHub().takeEvents();
 
     page->applyLoadMenu (Plugin_Bank::loadPresetBankItem);
-    EXPECT_EQ (dialogs->lastRequest().type, 10);
-    EXPECT_FALSE (dialogs->lastRequest().save);
+    EXPECT_EQ (dialogs->lastRequest().kind, FileKind::presetBank);
+    EXPECT_EQ (dialogs->lastRequest().mode, FileDialogMode::open);
     choose (bankFile);
 
     EXPECT_EQ (allSlots(), saved);
@@ -441,7 +441,7 @@ TEST_F (PresetPageTest, PresetFilesLoadBackAsTheyWereSaved)
 
     processor->setCurrentProgram (40);
     page->applyLoadMenu (Plugin_Bank::loadPresetItem);
-    EXPECT_EQ (dialogs->lastRequest().type, 11);
+    EXPECT_EQ (dialogs->lastRequest().kind, FileKind::preset);
     choose (presetPath);
 
     EXPECT_EQ (slotImage (40), lead);
@@ -546,7 +546,7 @@ TEST_F (PresetPageTest, AProgramBankFileFillsAsManySlotsAsItHasDumps)
         ProgramFiles::writeBytes (file, programBankFile (c.dumps));
 
         page->applyLoadMenu (Plugin_Bank::loadProgramBankItem);
-        EXPECT_EQ (dialogs->lastRequest().type, 3);
+        EXPECT_EQ (dialogs->lastRequest().kind, FileKind::programBank);
         choose (file);
 
         for (int slot = 0; slot < Bank_Program::numSlots; ++slot)

@@ -114,7 +114,8 @@ TEST_F (BankCommandsTest, SlotSaveAndLoadGoThroughSingleProgramFiles)
 {
     commands->applySlotMenu (BankCommands::saveSlotItem, { 2, 17 });
     ASSERT_TRUE (dialogs->hasOpenDialog());
-    EXPECT_EQ (dialogs->lastRequest().type, FileMan::saveProgramDialog);
+    EXPECT_EQ (dialogs->lastRequest().kind, FileKind::program);
+    EXPECT_EQ (dialogs->lastRequest().mode, FileDialogMode::save);
     EXPECT_EQ (dialogs->lastRequest().initialFile, file ("Prog C018"));
     dialogs->answer (file ("saved"));
 
@@ -128,7 +129,8 @@ TEST_F (BankCommandsTest, SlotSaveAndLoadGoThroughSingleProgramFiles)
 
     clearOutput();
     commands->applySlotMenu (BankCommands::loadSlotItem, { 1, 0 });
-    EXPECT_EQ (dialogs->lastRequest().type, FileMan::loadProgramDialog);
+    EXPECT_EQ (dialogs->lastRequest().kind, FileKind::program);
+    EXPECT_EQ (dialogs->lastRequest().mode, FileDialogMode::open);
     dialogs->answer (saved);
 
     EXPECT_EQ (slot (1, 0), testProgram (2, 17));
@@ -190,7 +192,8 @@ TEST_F (BankCommandsTest, BankFileHoldsTheBankAsProgramDumpsInSlotOrder)
 {
     commands->applyFileMenu (BankCommands::saveBankFileItem + 1);
     ASSERT_TRUE (dialogs->hasOpenDialog());
-    EXPECT_EQ (dialogs->lastRequest().type, FileMan::saveProgramBankDialog);
+    EXPECT_EQ (dialogs->lastRequest().kind, FileKind::programBank);
+    EXPECT_EQ (dialogs->lastRequest().mode, FileDialogMode::save);
     EXPECT_EQ (dialogs->lastRequest().initialFile, file ("Program Bank B"));
 
     // An older file of that name is replaced as a whole.
@@ -244,7 +247,7 @@ TEST_F (BankCommandsTest, BankFilesFillSlotsFromTheFirstAndNeverMoreThanABank)
 
         bool reported = ! c.loaded;
         commands->loadBankFile (2, [&reported] (bool loaded) { reported = loaded; });
-        ASSERT_EQ (dialogs->lastRequest().type, FileMan::loadProgramBankDialog);
+        ASSERT_EQ (dialogs->lastRequest().kind, FileKind::programBank);
         dialogs->answer (file ("in.syx"));
         EXPECT_EQ (reported, c.loaded);
 
@@ -264,7 +267,7 @@ TEST_F (BankCommandsTest, FileMenuActsOnlyOnItsOwnItems)
 
     commands->applyFileMenu (BankCommands::loadBankFileItem + 2);
     ASSERT_EQ (dialogs->requests.size(), 1u);
-    EXPECT_EQ (dialogs->lastRequest().type, FileMan::loadProgramBankDialog);
+    EXPECT_EQ (dialogs->lastRequest().kind, FileKind::programBank);
     dialogs->cancel();
 
     for (int s = 0; s < Bank_Program::numSlots; ++s)

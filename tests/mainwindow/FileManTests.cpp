@@ -12,12 +12,15 @@ protected:
     juce::File file (const char* name) const      { return temp.root.getChildFile (name); }
 
     /** Runs a browse and returns what its callback received (-1 while it was not called). */
-    int browse (int mode, int type, const juce::String& defaultName = {})
+    int browse (FileDialogMode mode, FileKind kind, const juce::String& defaultName = {})
     {
         result = -1;
-        files.browse (mode, type, defaultName, [this] (bool confirmed) { result = confirmed ? 1 : 0; });
+        files.browse (mode, kind, defaultName, [this] (bool confirmed) { result = confirmed ? 1 : 0; });
         return result;
     }
+
+    static constexpr auto open = FileDialogMode::open;
+    static constexpr auto save = FileDialogMode::save;
 
     TempFolder temp;
     std::shared_ptr<ScriptedFileDialogs> dialogs = std::make_shared<ScriptedFileDialogs>();
@@ -27,41 +30,41 @@ protected:
 
 TEST_F (FileManTest, EachDialogTypeHasItsTitleAndPatterns)
 {
-    struct Case { int type; bool save; const char* title; const char* filter; };
+    struct Case { FileDialogMode mode; FileKind kind; const char* title; const char* filter; };
 
     const Case cases[] =
     {
-        { 1,   false, "Load Single Mopho Program",  "*.m_p;*.syx" },
-        { 2,   false, "Load Mopho Main Settings",   "*.m_m;*.syx" },
-        { 3,   false, "Load Mopho Program Bank",    "*.m_b;*.syx" },
-        { 4,   false, "Load Program Library",       "*.m_l" },
-        { 5,   false, "Load Sequence Templates",    "*.m_s" },
-        { 6,   false, "Load Mopho Data",            "*.mph" },
-        { 7,   false, "Load Sysex File",            "*.syx" },
-        { 10,  false, "Load FX Preset Bank",        "*.fxb" },
-        { 11,  false, "Load FX Preset",             "*.fxp" },
-        { 101, true,  "Save Mopho Program",         "*.m_p;*.syx" },
-        { 102, true,  "Save Mopho Main Settings",   "*.m_m;*.syx" },
-        { 103, true,  "Save Mopho Program Bank",    "*.m_b;*.syx" },
-        { 104, true,  "Save Mopho Program Library", "*.m_l" },
-        { 105, true,  "Save Sequence Templates",    "*.m_s" },
-        { 106, true,  "Save Mopho Data",            "*.mph" },
-        { 110, true,  "Save FX Preset Bank",        "*.fxb" },
-        { 111, true,  "Save FX Preset",             "*.fxp" },
+        { open, FileKind::program,           "Load Single Mopho Program",  "*.m_p;*.syx" },
+        { open, FileKind::mainSettings,      "Load Mopho Main Settings",   "*.m_m;*.syx" },
+        { open, FileKind::programBank,       "Load Mopho Program Bank",    "*.m_b;*.syx" },
+        { open, FileKind::library,           "Load Program Library",       "*.m_l" },
+        { open, FileKind::sequenceTemplates, "Load Sequence Templates",    "*.m_s" },
+        { open, FileKind::data,              "Load Mopho Data",            "*.mph" },
+        { open, FileKind::sysex,             "Load Sysex File",            "*.syx" },
+        { open, FileKind::presetBank,        "Load FX Preset Bank",        "*.fxb" },
+        { open, FileKind::preset,            "Load FX Preset",             "*.fxp" },
+        { save, FileKind::program,           "Save Mopho Program",         "*.m_p;*.syx" },
+        { save, FileKind::mainSettings,      "Save Mopho Main Settings",   "*.m_m;*.syx" },
+        { save, FileKind::programBank,       "Save Mopho Program Bank",    "*.m_b;*.syx" },
+        { save, FileKind::library,           "Save Mopho Program Library", "*.m_l" },
+        { save, FileKind::sequenceTemplates, "Save Sequence Templates",    "*.m_s" },
+        { save, FileKind::data,              "Save Mopho Data",            "*.mph" },
+        { save, FileKind::presetBank,        "Save FX Preset Bank",        "*.fxb" },
+        { save, FileKind::preset,            "Save FX Preset",             "*.fxp" },
     };
 
     for (const auto& c : cases)
     {
-        SCOPED_TRACE (c.type);
-        browse (c.save ? FileMan::saveMode : FileMan::openMode, c.type, "Name");
+        SCOPED_TRACE (c.title);
+        browse (c.mode, c.kind, "Name");
 
         const auto& request = dialogs->lastRequest();
-        EXPECT_EQ (request.save, c.save);
-        EXPECT_EQ (request.type, c.type);
+        EXPECT_EQ (request.mode, c.mode);
+        EXPECT_EQ (request.kind, c.kind);
         EXPECT_EQ (request.title, c.title);
         EXPECT_EQ (request.filter, c.filter);
         EXPECT_EQ (files.title, c.title);
-        EXPECT_EQ (request.initialFile, c.save ? file ("Name") : folder());
+        EXPECT_EQ (request.initialFile, c.mode == save ? file ("Name") : folder());
 
         dialogs->cancel();
         EXPECT_EQ (result, 0);
@@ -70,36 +73,28 @@ TEST_F (FileManTest, EachDialogTypeHasItsTitleAndPatterns)
     EXPECT_EQ (dialogs->requests.size(), std::size (cases));
 }
 
-TEST_F (FileManTest, ATypeOutsideTheTableOpensWithoutPatternsAndTheLastTitle)
+TEST_F (FileManTest, ADialogWithoutTitleOpensWithoutPatternsAndTheLastTitle)
 {
-    browse (FileMan::openMode, FileMan::loadProgramBankDialog);
+    // A plain SysEx file is only ever opened.
+    browse (open, FileKind::programBank);
     dialogs->cancel();
 
-    for (int type : { 0, 8, 9, 107, 108, 109, 112, -1 })
-    {
-        SCOPED_TRACE (type);
-        browse (FileMan::openMode, type);
-        EXPECT_EQ (dialogs->lastRequest().title, "Load Mopho Program Bank");
-        EXPECT_EQ (dialogs->lastRequest().filter, "");
-        EXPECT_TRUE (files.patterns.isEmpty());
-        dialogs->cancel();
-    }
+    browse (save, FileKind::sysex, "Name");
+    EXPECT_EQ (dialogs->lastRequest().title, "Load Mopho Program Bank");
+    EXPECT_EQ (dialogs->lastRequest().filter, "");
+    EXPECT_TRUE (files.patterns.isEmpty());
+    dialogs->cancel();
 }
 
-TEST_F (FileManTest, OtherModesAndASecondDialogAreRefusedAtOnce)
+TEST_F (FileManTest, ASecondDialogIsRefusedAtOnce)
 {
-    for (int mode : { 0, 97, 100, -98 })
-    {
-        EXPECT_EQ (browse (mode, 1), 0) << mode;
-        EXPECT_TRUE (dialogs->requests.empty());
-    }
-
-    EXPECT_EQ (browse (FileMan::openMode, 1), -1);       // waits for the user
+    EXPECT_EQ (browse (open, FileKind::program), -1);           // waits for the user
     EXPECT_TRUE (files.isBusy());
-    EXPECT_EQ (browse (FileMan::openMode, 3), 0);        // refused while the first is open
+    EXPECT_EQ (browse (open, FileKind::programBank), 0);        // refused while the first is open
+    EXPECT_EQ (browse (save, FileKind::library, "x"), 0);
     EXPECT_EQ (dialogs->requests.size(), 1u);
 
-    files.browse (FileMan::openMode, 1, {}, nullptr);    // a caller without a callback is fine
+    files.browse (open, FileKind::program, {}, nullptr);        // a caller without a callback is fine
     dialogs->answer (file ("a.m_p"));
     EXPECT_FALSE (files.isBusy());
     EXPECT_EQ (files.chosenPath, file ("a.m_p").getFullPathName());
@@ -107,11 +102,11 @@ TEST_F (FileManTest, OtherModesAndASecondDialogAreRefusedAtOnce)
 
 TEST_F (FileManTest, ACancelKeepsTheLastConfirmedPath)
 {
-    browse (FileMan::openMode, 1);
+    browse (open, FileKind::program);
     dialogs->answer (file ("first.m_p"));
     EXPECT_EQ (result, 1);
 
-    browse (FileMan::saveMode, 101, "x");
+    browse (save, FileKind::program, "x");
     dialogs->cancel();
     EXPECT_EQ (result, 0);
     EXPECT_EQ (files.chosenPath, file ("first.m_p").getFullPathName());
@@ -119,26 +114,26 @@ TEST_F (FileManTest, ACancelKeepsTheLastConfirmedPath)
 
 TEST_F (FileManTest, SaveCompletesAShortExtensionWithTheFirstPattern)
 {
-    struct Case { int type; const char* typed; const char* saved; };
+    struct Case { FileKind kind; const char* typed; const char* saved; };
 
     const Case cases[] =
     {
-        { 103, "bank",          "bank.m_b" },
-        { 103, "bank.syx",      "bank.syx" },
-        { 103, "bank.x",        "bank.x.m_b" },
-        { 103, "bank.ab",       "bank.ab" },
-        { 103, "bank.",         "bank.m_b" },
-        { 101, "Lead 2",        "Lead 2.m_p" },
-        { 104, "my.lib",        "my.lib" },
-        { 104, "mine",          "mine.m_l" },
-        { 111, "p",             "p.fxp" },
-        { 106, "data",          "data.mph" },
+        { FileKind::programBank, "bank",          "bank.m_b" },
+        { FileKind::programBank, "bank.syx",      "bank.syx" },
+        { FileKind::programBank, "bank.x",        "bank.x.m_b" },
+        { FileKind::programBank, "bank.ab",       "bank.ab" },
+        { FileKind::programBank, "bank.",         "bank.m_b" },
+        { FileKind::program,     "Lead 2",        "Lead 2.m_p" },
+        { FileKind::library,     "my.lib",        "my.lib" },
+        { FileKind::library,     "mine",          "mine.m_l" },
+        { FileKind::preset,      "p",             "p.fxp" },
+        { FileKind::data,        "data",          "data.mph" },
     };
 
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.typed);
-        browse (FileMan::saveMode, c.type, "default");
+        browse (save, c.kind, "default");
         dialogs->answer (file (c.typed));
         EXPECT_EQ (result, 1);
         EXPECT_EQ (files.chosenPath, file (c.saved).getFullPathName());
@@ -149,7 +144,7 @@ TEST_F (FileManTest, SaveCompletesAShortExtensionWithTheFirstPattern)
 
 TEST_F (FileManTest, OpeningNeverChangesTheChosenName)
 {
-    browse (FileMan::openMode, 3);
+    browse (open, FileKind::programBank);
     dialogs->answer (file ("bank"));
     EXPECT_EQ (files.chosenPath, file ("bank").getFullPathName());
 }
@@ -158,7 +153,7 @@ TEST_F (FileManTest, ACompletedNameThatExistsIsReplacedOnlyWhenTheUserAgrees)
 {
     writeBytes (file ("bank.m_b"), text ("old"));
 
-    browse (FileMan::saveMode, 103, "bank");
+    browse (save, FileKind::programBank, "bank");
     dialogs->answer (file ("bank"));
     ASSERT_EQ (dialogs->replaceQuestions.size(), 1u);
     EXPECT_EQ (dialogs->replaceQuestions[0], file ("bank.m_b"));
@@ -170,14 +165,14 @@ TEST_F (FileManTest, ACompletedNameThatExistsIsReplacedOnlyWhenTheUserAgrees)
     EXPECT_EQ (files.chosenPath, "");
     EXPECT_FALSE (files.isBusy());
 
-    browse (FileMan::saveMode, 103, "bank");
+    browse (save, FileKind::programBank, "bank");
     dialogs->answer (file ("bank"));
     dialogs->answerReplace (true);
     EXPECT_EQ (result, 1);
     EXPECT_EQ (files.chosenPath, file ("bank.m_b").getFullPathName());
 
     // A name the user typed in full was already asked about by the dialog itself.
-    browse (FileMan::saveMode, 103, "bank");
+    browse (save, FileKind::programBank, "bank");
     dialogs->answer (file ("bank.m_b"));
     EXPECT_EQ (result, 1);
     EXPECT_EQ (dialogs->replaceQuestions.size(), 2u);
@@ -189,7 +184,7 @@ TEST_F (FileManTest, ADeletedFileManIgnoresLateAnswers)
     auto doomed = std::make_unique<FileMan> (folder(), dialogs);
     bool called = false;
 
-    doomed->browse (FileMan::openMode, 1, {}, [&] (bool) { called = true; });
+    doomed->browse (open, FileKind::program, {}, [&] (bool) { called = true; });
     doomed->loadSingleProgram ([&] (bool) { called = true; });     // refused: busy
     EXPECT_TRUE (called);
 
@@ -200,7 +195,7 @@ TEST_F (FileManTest, ADeletedFileManIgnoresLateAnswers)
 
     writeBytes (file ("late.m_b"), text ("x"));
     auto second = std::make_unique<FileMan> (folder(), dialogs);
-    second->browse (FileMan::saveMode, 103, "late", [&] (bool) { called = true; });
+    second->browse (save, FileKind::programBank, "late", [&] (bool) { called = true; });
     dialogs->answer (file ("late"));
     second.reset();
     dialogs->answerReplace (true);
@@ -242,7 +237,7 @@ TEST_F (FileManTest, DefaultFileNamesAreMadeLegal)
         EXPECT_EQ (FileMan::legalFileName (name), legal) << name;
 
     // The dialog starts in the start folder, never beside or above it.
-    browse (FileMan::saveMode, 101, "../../etc/passwd");
+    browse (save, FileKind::program, "../../etc/passwd");
     EXPECT_EQ (dialogs->lastRequest().initialFile.getParentDirectory(), folder());
 }
 

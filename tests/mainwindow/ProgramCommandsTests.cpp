@@ -126,7 +126,7 @@ TEST_F (ProgramCommandsTest, SavedProgramsLoadBackByteForByte)
 
         commands->applyFileMenu (ProgramCommands::saveProgramItem);
         ASSERT_TRUE (dialogs->hasOpenDialog());
-        EXPECT_TRUE (dialogs->lastRequest().save);
+        EXPECT_EQ (dialogs->lastRequest().mode, FileDialogMode::save);
         EXPECT_EQ (dialogs->lastRequest().title, "Save Mopho Program");
         EXPECT_EQ (dialogs->lastRequest().filter, "*.m_p;*.syx");
         dialogs->answer (file ("program " + juce::String (round)));

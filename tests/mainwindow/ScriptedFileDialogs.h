@@ -13,7 +13,7 @@
 
         auto dialogs = std::make_shared<ScriptedFileDialogs>();
         FileMan files (folder, dialogs);
-        files.browse (FileMan::saveMode, FileMan::saveProgramDialog, "Bass", done);
+        files.browse (FileDialogMode::save, FileKind::program, "Bass", done);
         dialogs->answer (folder.getChildFile ("Bass"));     // or dialogs->cancel()
 
     FileDialogs::ScopedOverride with one of these scripts the FileMans made inside the editor.
