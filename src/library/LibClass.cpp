@@ -333,7 +333,7 @@ void LibClass::buttonClicked (LibBut* button, int id)
 
         case clearAllId:
             if (list.getNumRecords() >= 1)
-                showMessage ("Save Current Library?", "CANCEL", "YES", "NO", clearDialog, saveFirstMode);
+                showMessage ("Save Current Library?", "CANCEL", "YES", "NO", Question::saveBeforeClearing);
 
             updateButtons();
             break;
@@ -349,14 +349,14 @@ void LibClass::buttonClicked (LibBut* button, int id)
                                                                 image.getSize()).trim();
 
                 showTextEntry ("Rename " + list.getRecordDisplayName (record).trimEnd() + ":", storedName,
-                               list.getRecordCategory (record), "CANCEL", "OK", renameDialog);
+                               list.getRecordCategory (record), "CANCEL", "OK", Question::renameProgram);
             }
             break;
 
         case deleteId:
             if (hasSelectedRecord())
                 showMessage ("Delete " + list.getRecordDisplayName (list.getSelectedRecord()).trimEnd() + " ?",
-                             "CANCEL", "OK", "", deleteDialog, plainMode);
+                             "CANCEL", "OK", "", Question::deleteProgram);
 
             updateButtons();
             break;
@@ -382,9 +382,9 @@ void LibClass::askAddCurrent()
     const int category = image[ProgramImage::categoryIndex];
 
     if (list.findRecord (image.data(), image.size()) >= 0)
-        showMessage (name + " Program already exists in the library.", "", "", "OK", existsDialog, plainMode);
+        showMessage (name + " Program already exists in the library.", "", "", "OK", Question::programExists);
     else
-        showTextEntry ("Program name:", name, category, "CANCEL", "OK", addDialog);
+        showTextEntry ("Program name:", name, category, "CANCEL", "OK", Question::addProgram);
 }
 
 void LibClass::addCurrentProgram()
@@ -549,7 +549,7 @@ void LibClass::askMergeDecision()
 
     if (list.getNumRecords() >= 1)
     {
-        showMessage ("Append Programs?", "CANCEL", "YES", "NO", mergeDialog, appendMode);
+        showMessage ("Append Programs?", "CANCEL", "YES", "NO", Question::appendPrograms);
         return;
     }
 
@@ -616,11 +616,12 @@ TextInputCont& LibClass::openDialog()
 }
 
 void LibClass::showTextEntry (const juce::String& title, const juce::String& text, int category,
-                              const juce::String& captionLast, const juce::String& captionFirst, int dialogId)
+                              const juce::String& captionLast, const juce::String& captionFirst, Question toAsk)
 {
     auto& d = openDialog();
+    question = toAsk;
     d.textEditor.setVisible (true);
-    d.showDialog (title.trimEnd(), text, captionLast, captionFirst, {}, category, dialogId, plainMode);
+    d.showDialog (title.trimEnd(), text, captionLast, captionFirst, {}, category);
     d.textEditor.selectAll();
 
     if (d.isShowing())
@@ -628,15 +629,18 @@ void LibClass::showTextEntry (const juce::String& title, const juce::String& tex
 }
 
 void LibClass::showMessage (const juce::String& title, const juce::String& captionLast, const juce::String& captionFirst,
-                            const juce::String& captionMiddle, int dialogId, int mode)
+                            const juce::String& captionMiddle, Question toAsk)
 {
     auto& d = openDialog();
+    question = toAsk;
     d.textEditor.setVisible (false);
-    d.showDialog (title.trimEnd(), {}, captionLast, captionFirst, captionMiddle, -1, dialogId, mode);
+    d.showDialog (title.trimEnd(), {}, captionLast, captionFirst, captionMiddle, -1);
 }
 
 void LibClass::hideDialog()
 {
+    question = Question::none;
+
     if (dialog == nullptr)
         return;
 
@@ -645,30 +649,22 @@ void LibClass::hideDialog()
     focusBeforeDialog.restore();
 }
 
-void LibClass::firstAnswer (int dialogId, int mode)
+void LibClass::firstAnswer()
 {
+    const auto answered = question;
     hideDialog();
 
-    switch (dialogId)
+    switch (answered)
     {
-        case mergeDialog:
-            if (mode == appendMode)
-            {
-                list.mergePending (true);
-                updateButtons();
-            }
-            else if (mode == saveFirstMode)
-            {
-                replaceLibraryAfterSave (false);
-            }
+        case Question::appendPrograms:
+            list.mergePending (true);
+            updateButtons();
             break;
 
-        case clearDialog:
-            if (mode == saveFirstMode)
-                replaceLibraryAfterSave (true);
-            break;
+        case Question::saveBeforeReplacing:     replaceLibraryAfterSave (false); break;
+        case Question::saveBeforeClearing:      replaceLibraryAfterSave (true); break;
 
-        case deleteDialog:
+        case Question::deleteProgram:
             if (hasSelectedRecord())
             {
                 list.removeRecord (list.getSelectedRecord());
@@ -676,33 +672,44 @@ void LibClass::firstAnswer (int dialogId, int mode)
             }
             break;
 
-        case renameDialog:  renameSelected(); break;
-        case addDialog:     addCurrentProgram(); break;
-        default:            break;
+        case Question::renameProgram:           renameSelected(); break;
+        case Question::addProgram:              addCurrentProgram(); break;
+        case Question::programExists:
+        case Question::none:                    break;
     }
 }
 
-void LibClass::middleAnswer (int dialogId, int mode)
+void LibClass::middleAnswer()
 {
+    const auto answered = question;
     hideDialog();
 
-    if (dialogId == mergeDialog && mode == appendMode)
+    switch (answered)
     {
-        showMessage ("Save the Current Library?", "CANCEL", "YES", "NO", mergeDialog, saveFirstMode);
-    }
-    else if (dialogId == mergeDialog && mode == saveFirstMode)
-    {
-        list.mergePending (false);
-        updateButtons();
-    }
-    else if (dialogId == clearDialog && mode == saveFirstMode)
-    {
-        list.clearLibrary();
-        updateButtons();
+        case Question::appendPrograms:
+            showMessage ("Save the Current Library?", "CANCEL", "YES", "NO", Question::saveBeforeReplacing);
+            break;
+
+        case Question::saveBeforeReplacing:
+            list.mergePending (false);
+            updateButtons();
+            break;
+
+        case Question::saveBeforeClearing:
+            list.clearLibrary();
+            updateButtons();
+            break;
+
+        case Question::none:
+        case Question::programExists:
+        case Question::deleteProgram:
+        case Question::renameProgram:
+        case Question::addProgram:
+            break;
     }
 }
 
-void LibClass::lastAnswer (int, int)
+void LibClass::lastAnswer()
 {
     hideDialog();
 }

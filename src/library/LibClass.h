@@ -61,22 +61,17 @@ public:
         doneId = 1201
     };
 
-    /** The dialogs the page opens: dialog id and mode of TextInputCont::showDialog. */
-    enum DialogId
+    /** The questions the page asks in its overlay. */
+    enum class Question
     {
-        existsDialog = 0,
-        mergeDialog = 256,          // mode appendMode: "Append Programs?", saveFirstMode: save first?
-        clearDialog = 768,
-        deleteDialog = 1024,
-        renameDialog = 1280,
-        addDialog = 1536
-    };
-
-    enum DialogMode
-    {
-        plainMode = 0,
-        appendMode = 5,
-        saveFirstMode = 6
+        none,                   // the overlay is hidden
+        programExists,          // ADD CURRENT: the library holds the program already (OK)
+        appendPrograms,         // an import: appended (YES), replacing the library (NO)?
+        saveBeforeReplacing,    // the import replaces the library: save it first (YES) or not (NO)?
+        saveBeforeClearing,     // CLEAR ALL: save the library first (YES) or not (NO)?
+        deleteProgram,
+        renameProgram,          // a name and category for the selected program
+        addProgram              // a name and category for the current program
     };
 
     /** The items of the LOAD menu. */
@@ -160,19 +155,22 @@ public:
     void saveLibraryAs (std::function<void (bool saved)> onDone = {});
 
     /** Opens the overlay for a text: title, text, category (negative: no category box),
-        the captions of the last and first buttons and the dialog id.
+        the captions of the last and first buttons and the question it answers.
     */
     void showTextEntry (const juce::String& title, const juce::String& text, int category,
-                        const juce::String& captionLast, const juce::String& captionFirst, int dialogId);
+                        const juce::String& captionLast, const juce::String& captionFirst, Question question);
 
     /** Opens the overlay for a message or question with up to three answers. */
     void showMessage (const juce::String& title, const juce::String& captionLast, const juce::String& captionFirst,
-                      const juce::String& captionMiddle, int dialogId, int mode);
+                      const juce::String& captionMiddle, Question question);
 
-    /** Hides the overlay and parks it off the page. */
+    /** Hides the overlay and parks it off the page; no question is open after. */
     void hideDialog();
 
     bool isDialogShown() const noexcept             { return dialog != nullptr && dialog->isVisible(); }
+
+    /** The question the overlay asks; Question::none while it is hidden. */
+    Question getQuestion() const noexcept           { return question; }
 
     //==============================================================================
     QevFile& getList() noexcept                     { return list; }
@@ -193,9 +191,9 @@ public:
     void paint (juce::Graphics&) override;
     void resized() override;
 
-    void firstAnswer (int dialogId, int mode) override;
-    void middleAnswer (int dialogId, int mode) override;
-    void lastAnswer (int dialogId, int mode) override;
+    void firstAnswer() override;
+    void middleAnswer() override;
+    void lastAnswer() override;
 
     void buttonClicked (LibBut* button, int id) override;
     void buttonEnter (LibBut* button, int id) override;
@@ -252,6 +250,7 @@ private:
     CatContainer categories;
     juce::Label statusLabel;
     std::unique_ptr<TextInputCont> dialog;
+    Question question = Question::none;
     FocusReturn focusBeforeDialog;
 
     LibraryFile libraryFile;

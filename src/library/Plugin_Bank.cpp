@@ -11,6 +11,7 @@
 #include "widgets/PopupHelpers.h"
 
 #include <array>
+#include <utility>
 
 namespace
 {
@@ -251,32 +252,36 @@ void Plugin_Bank::openRenameDialog()
     unpark (*renameDialog);
 
     // The name without its padding, so that what the user types goes after the last letter.
+    // The answer renames this slot, whatever is current by then.
+    renamingSlot = slot;
     renameDialog->showDialog ("Rename " + name.trimEnd() + ":", name.trimEnd(), "CANCEL", "OK", {},
-                              bank.getProgramCategory (slot), renameDialogId, slot);
+                              bank.getProgramCategory (slot));
 
     if (renameDialog->isShowing())
         renameDialog->textEditor.grabKeyboardFocus();
 }
 
-void Plugin_Bank::firstAnswer (int dialogId, int mode)
+void Plugin_Bank::firstAnswer()
 {
+    const int slot = std::exchange (renamingSlot, -1);
+
     if (renameDialog != nullptr)
         park (*renameDialog);
 
-    if (dialogId == renameDialogId)
-        renameProgram (mode);
+    renameProgram (slot);
 }
 
-void Plugin_Bank::middleAnswer (int, int)
+void Plugin_Bank::middleAnswer()
 {
+    renamingSlot = -1;
+
     if (renameDialog != nullptr)
         park (*renameDialog);
 }
 
-void Plugin_Bank::lastAnswer (int, int)
+void Plugin_Bank::lastAnswer()
 {
-    if (renameDialog != nullptr)
-        park (*renameDialog);
+    middleAnswer();
 }
 
 void Plugin_Bank::renameProgram (int slot)

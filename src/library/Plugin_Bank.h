@@ -89,7 +89,6 @@ public:
     };
 
     static constexpr int numSynthBanks = BankStore::numSynthBanks;
-    static constexpr int renameDialogId = 1203;
     static constexpr const char* defaultBankFileName = "Mopho Kbd Preset Bank";
 
     /** Where hidden overlays wait until they are used again. */
@@ -182,15 +181,18 @@ public:
 
     /** Null until first opened. */
     TextInputCont* getRenameDialog() const noexcept     { return renameDialog.get(); }
+
+    /** The slot that the open rename dialog renames; -1 while none is open. */
+    int getRenamingSlot() const noexcept                { return renamingSlot; }
     TextSetCurCont* getDestinationChooser() const noexcept  { return destinationChooser.get(); }
 
     //==============================================================================
     void paint (juce::Graphics&) override;
     void resized() override;
 
-    void firstAnswer (int dialogId, int mode) override;
-    void middleAnswer (int dialogId, int mode) override;
-    void lastAnswer (int dialogId, int mode) override;
+    void firstAnswer() override;
+    void middleAnswer() override;
+    void lastAnswer() override;
 
     void slotChosen (int slot) override;
     void slotCancelled() override;
@@ -227,6 +229,7 @@ private:
     juce::Label statusLine;
     juce::OwnedArray<LibBut> buttons;
     std::unique_ptr<TextInputCont> renameDialog;
+    int renamingSlot = -1;
     std::unique_ptr<TextSetCurCont> destinationChooser;
     FocusReturn focusBeforeOverlay;
 

@@ -46,13 +46,11 @@ void TextInputCont::addListener (textmsgListener* listener)
 
 void TextInputCont::showDialog (const juce::String& titleText, const juce::String& text,
                                 const juce::String& captionLast, const juce::String& captionFirst,
-                                const juce::String& captionMiddle, int newCategory, int newDialogId, int newMode)
+                                const juce::String& captionMiddle, int newCategory)
 {
     title.setText (titleText, juce::dontSendNotification);
     textEditor.setText (text, true);
 
-    dialogId = newDialogId;
-    mode = newMode;
     category = newCategory;
 
     categoryShown = newCategory >= 0;
@@ -165,7 +163,7 @@ bool TextInputCont::keyPressed (const juce::KeyPress&)
 
 void TextInputCont::buttonClicked (LibBut*, int id)
 {
-    void (textmsgListener::*answer) (int, int) = nullptr;
+    void (textmsgListener::*answer)() = nullptr;
 
     switch (id)
     {
@@ -175,12 +173,9 @@ void TextInputCont::buttonClicked (LibBut*, int id)
         default:             return;
     }
 
-    // The owner usually hides the overlay from its answer, but it may also ask again (which
-    // changes the dialog id and mode) or delete the overlay. So the answer is given with the
-    // values of the dialog that was answered, from copies, and the walk stops as soon as the
-    // overlay is gone.
-    const int answeredId = dialogId;
-    const int answeredMode = mode;
+    // The owner usually hides the overlay from its answer, but it may also ask again or
+    // delete the overlay. So the walk goes over a copy of the listeners and stops as soon as
+    // the overlay is gone.
     juce::Array<textmsgListener*> toCall;
 
     {
@@ -192,7 +187,7 @@ void TextInputCont::buttonClicked (LibBut*, int id)
 
     for (int i = toCall.size(); --i >= 0;)
     {
-        (toCall.getUnchecked (i)->*answer) (answeredId, answeredMode);
+        (toCall.getUnchecked (i)->*answer)();
 
         if (alive == nullptr)
             return;

@@ -12,8 +12,8 @@
 
     It covers its owner's page. The owner shows or hides the text editor, gives the overlay
     its bounds, makes it visible and calls showDialog(); the pressed answer goes to every
-    listener with the dialog id and mode of that call. The owner then reads textEditor and
-    category and hides the overlay itself: the overlay never hides itself.
+    listener, and the owner, which keeps what it asked, then reads textEditor and category
+    and hides the overlay itself: the overlay never hides itself.
 
     A click on the category box opens the category menu (asynchronously); a chosen category
     is kept in `category` and shown in the box, and no listener is told.
@@ -49,7 +49,7 @@ public:
     */
     void showDialog (const juce::String& title, const juce::String& text,
                      const juce::String& captionLast, const juce::String& captionFirst,
-                     const juce::String& captionMiddle, int category, int dialogId, int mode);
+                     const juce::String& captionMiddle, int category);
 
     /** Applies a result of the category menu: item id n (1..26) chooses category n - 1; a
         dismissed menu (0) changes nothing.
@@ -63,8 +63,6 @@ public:
 
     bool isCategoryShown() const noexcept                 { return categoryShown; }
     const juce::String& getCategoryText() const noexcept  { return categoryText; }
-    int getDialogId() const noexcept                      { return dialogId; }
-    int getMode() const noexcept                          { return mode; }
 
     /** The entered text; the owner shows or hides the editor and reads it when answered. */
     juce::TextEditor textEditor;
@@ -95,8 +93,6 @@ private:
     bool categoryShown = false;
     juce::String categoryText;
     const float categoryFontHeight = 15.0f;
-    int dialogId = 0;
-    int mode = 0;
 
     LibBut firstButton { "OK", firstButtonId };
     LibBut lastButton { "Cancel", lastButtonId };

@@ -1,8 +1,8 @@
 // The interface through which a TextInputCont reports the answer chosen.
 #pragma once
 
-/** Told which answer of a TextInputCont was pressed, with the dialog id and mode that the
-    owner gave when it asked. Buttons stand left to right: first, middle, last.
+/** Told which answer of a TextInputCont was pressed. Buttons stand left to right: first,
+    middle, last. The overlay's owner knows which question it asked.
 */
 class textmsgListener
 {
@@ -10,11 +10,11 @@ public:
     virtual ~textmsgListener() {}
 
     /** The first (left) button, id 1201, was pressed. */
-    virtual void firstAnswer (int dialogId, int mode) = 0;
+    virtual void firstAnswer() = 0;
 
     /** The middle button, id 1200, was pressed. */
-    virtual void middleAnswer (int dialogId, int mode) = 0;
+    virtual void middleAnswer() = 0;
 
     /** The last (right) button, id 1202, was pressed. */
-    virtual void lastAnswer (int dialogId, int mode) = 0;
+    virtual void lastAnswer() = 0;
 };

@@ -260,7 +260,7 @@ TEST_F (LibraryPage, ImportsThatFindNothingAskNothingAndKeepNothingPending)
 {
     fillLibrary ({ bass });
     page->applyLoadMenuResult (LibClass::synthBankItem + 1);
-    ASSERT_EQ (openQuestion(), "256/5 Append Programs? [YES] [NO] [CANCEL]");
+    ASSERT_EQ (openQuestion(), "append Append Programs? [YES] [NO] [CANCEL]");
     answer (TextInputCont::lastButtonId);
     ASSERT_GT (pending().size(), 0u);
 
@@ -336,7 +336,7 @@ TEST_F (LibraryPage, MergeDecisionEveryAnswer)
         const auto source = libraryFile ("import.m_l", { pad, bass, pad });
         loadLibraryFile (source);
         ASSERT_EQ (pending(), std::vector<Record> ({ pad, bass }));
-        ASSERT_EQ (openQuestion(), "256/5 Append Programs? [YES] [NO] [CANCEL]");
+        ASSERT_EQ (openQuestion(), "append Append Programs? [YES] [NO] [CANCEL]");
 
         for (size_t i = 0; i < c.answers.size(); ++i)
         {
@@ -344,7 +344,7 @@ TEST_F (LibraryPage, MergeDecisionEveryAnswer)
 
             if (i == 0 && c.answers[0] == no)
             {
-                EXPECT_EQ (openQuestion(), "256/6 Save the Current Library? [YES] [NO] [CANCEL]");
+                EXPECT_EQ (openQuestion(), "save-before-replacing Save the Current Library? [YES] [NO] [CANCEL]");
             }
         }
 
@@ -414,7 +414,7 @@ TEST_F (LibraryPage, ClearAllEveryAnswer)
         page->categorySelected (5);
 
         press (LibClass::clearAllId);
-        ASSERT_EQ (openQuestion(), "768/6 Save Current Library? [YES] [NO] [CANCEL]");
+        ASSERT_EQ (openQuestion(), "save-before-clearing Save Current Library? [YES] [NO] [CANCEL]");
         answer (c.answer);
 
         const auto target = temp.root.getChildFile ("cleared.m_l");
@@ -510,7 +510,7 @@ TEST_F (LibraryPage, AddCurrentOfAStoredProgramOnlySaysSo)
     setEditBuffer (lead);
 
     press (LibClass::addCurrentId);
-    EXPECT_EQ (openQuestion(), "0/0 Lead Program already exists in the library. [OK]");
+    EXPECT_EQ (openQuestion(), "exists Lead Program already exists in the library. [OK]");
     EXPECT_FALSE (page->getDialog()->textEditor.isVisible());
 
     answer (TextInputCont::middleButtonId);
@@ -525,7 +525,7 @@ TEST_F (LibraryPage, AddCurrentAsksForTheNameAndAddsTheProgram)
     setEditBuffer (current);
 
     press (LibClass::addCurrentId);
-    ASSERT_EQ (openQuestion(), "1536/0 Program name: [OK] [CANCEL]");
+    ASSERT_EQ (openQuestion(), "add Program name: [OK] [CANCEL]");
     auto& d = *page->getDialog();
     EXPECT_TRUE (d.textEditor.isVisible());
     EXPECT_EQ (d.textEditor.getText(), "Sweep");
@@ -577,7 +577,7 @@ TEST_F (LibraryPage, RenameWritesSixteenNameBytesAndTheCategory)
         clickRow (1);
 
         press (LibClass::renameId);
-        ASSERT_EQ (openQuestion(), "1280/0 Rename Lead: [OK] [CANCEL]") << "the name without its stored padding";
+        ASSERT_EQ (openQuestion(), "rename Rename Lead: [OK] [CANCEL]") << "the name without its stored padding";
         auto& d = *page->getDialog();
         EXPECT_EQ (d.textEditor.getText(), "Lead");
         EXPECT_EQ (d.category, 5);
@@ -612,7 +612,7 @@ TEST_F (LibraryPage, RenameFieldHoldsTheStoredName)
     press (LibClass::renameId);
     EXPECT_EQ (page->getDialog()->textEditor.getText(), juce::String ("O") + juce::String::charToString (0xc9) + "d  "
                                                            + juce::String::charToString (0x9f));
-    EXPECT_TRUE (openQuestion().startsWith ("1280/0 Rename OAd  A"));
+    EXPECT_TRUE (openQuestion().startsWith ("rename Rename OAd  A"));
 
     // An empty answer renames nothing.
     page->getDialog()->textEditor.setText ("");
@@ -626,7 +626,7 @@ TEST_F (LibraryPage, DeleteRemovesTheSelectedProgramOnlyWhenConfirmed)
     clickRow (1);
 
     press (LibClass::deleteId);
-    ASSERT_EQ (openQuestion(), "1024/0 Delete Lead ? [OK] [CANCEL]") << "the name without its stored padding";
+    ASSERT_EQ (openQuestion(), "delete Delete Lead ? [OK] [CANCEL]") << "the name without its stored padding";
     answer (TextInputCont::lastButtonId);
     EXPECT_EQ (library().size(), 3u);
 

@@ -36,6 +36,25 @@ namespace LibraryPageTest
         return {};
     }
 
+    inline const char* questionName (LibClass::Question question)
+    {
+        using Q = LibClass::Question;
+
+        switch (question)
+        {
+            case Q::none:                   return "none";
+            case Q::programExists:          return "exists";
+            case Q::appendPrograms:         return "append";
+            case Q::saveBeforeReplacing:    return "save-before-replacing";
+            case Q::saveBeforeClearing:     return "save-before-clearing";
+            case Q::deleteProgram:          return "delete";
+            case Q::renameProgram:          return "rename";
+            case Q::addProgram:             return "add";
+        }
+
+        return "?";
+    }
+
     class LibraryPageFixture : public ControllerStateTest
     {
     protected:
@@ -84,15 +103,15 @@ namespace LibraryPageTest
             page->getDialog()->buttonClicked (nullptr, buttonId);
         }
 
-        /** The open question: dialog id, mode, title and answers, or "none". */
+        /** The open question: what the page asks, its title and answers, or "none". */
         juce::String openQuestion() const
         {
             if (! page->isDialogShown())
-                return "none";
+                return page->getQuestion() == LibClass::Question::none ? "none" : "hidden but asked";
 
             const auto& d = *page->getDialog();
             juce::String text;
-            text << d.getDialogId() << "/" << d.getMode() << " " << titleOf (d);
+            text << questionName (page->getQuestion()) << " " << titleOf (d);
 
             // Left to right, as the overlay shows them.
             const auto answers = shownAnswers (d);

@@ -715,8 +715,7 @@ TEST_F (PresetPageTest, RenameAsksWithTheSlotsNameAndCategory)
     EXPECT_EQ (dialog->textEditor.getText(), "Brass Section");
     EXPECT_EQ (dialog->category, 12);
     EXPECT_TRUE (dialog->isCategoryShown());
-    EXPECT_EQ (dialog->getDialogId(), 1203);
-    EXPECT_EQ (dialog->getMode(), 4);
+    EXPECT_EQ (page->getRenamingSlot(), 4);
 
     auto* title = findChild<juce::Label> (*dialog);
     ASSERT_NE (title, nullptr);

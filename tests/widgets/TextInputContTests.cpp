@@ -11,19 +11,19 @@ using namespace WidgetTest;
 
 namespace
 {
-    // Writes every answer into a shared log as "<name>:<answer> <dialog id>/<mode>".
+    // Writes every answer into a shared log as "<name>:<answer>".
     struct AnswerLog : public textmsgListener
     {
         AnswerLog (juce::String logName, juce::StringArray& sharedLog)
             : name (std::move (logName)), log (sharedLog) {}
 
-        void firstAnswer (int id, int mode) override   { add ("first", id, mode); }
-        void middleAnswer (int id, int mode) override  { add ("middle", id, mode); }
-        void lastAnswer (int id, int mode) override    { add ("last", id, mode); }
+        void firstAnswer() override    { add ("first"); }
+        void middleAnswer() override   { add ("middle"); }
+        void lastAnswer() override     { add ("last"); }
 
-        void add (const char* what, int id, int mode)
+        void add (const char* what)
         {
-            log.add (name + ":" + what + " " + juce::String (id) + "/" + juce::String (mode));
+            log.add (name + ":" + what);
         }
 
         juce::String name;
@@ -35,9 +35,9 @@ namespace
     {
         explicit DeletingPage (std::unique_ptr<TextInputCont>& owned) : overlay (owned) {}
 
-        void firstAnswer (int, int) override   { close(); }
-        void middleAnswer (int, int) override  { close(); }
-        void lastAnswer (int, int) override    { close(); }
+        void firstAnswer() override    { close(); }
+        void middleAnswer() override   { close(); }
+        void lastAnswer() override     { close(); }
         void close()                           { ++calls; overlay.reset(); }
 
         std::unique_ptr<TextInputCont>& overlay;
@@ -49,13 +49,13 @@ namespace
     {
         explicit AskingAgainPage (TextInputCont& d) : overlay (d) {}
 
-        void firstAnswer (int, int) override
+        void firstAnswer() override
         {
-            overlay.showDialog ("Delete Lead ?", "", "CANCEL", "OK", "", -1, 1024, 0);
+            overlay.showDialog ("Delete Lead ?", "", "CANCEL", "OK", "", -1);
         }
 
-        void middleAnswer (int, int) override {}
-        void lastAnswer (int, int) override {}
+        void middleAnswer() override {}
+        void lastAnswer() override {}
 
         TextInputCont& overlay;
     };
@@ -66,15 +66,15 @@ namespace
     {
         explicit RenamingPage (TextInputCont& d) : overlay (d) { program.fill (0); }
 
-        void firstAnswer (int, int) override
+        void firstAnswer() override
         {
             ++answers;
             ProgramImage::writeName (program.data(), program.size(), overlay.textEditor.getText());
             program[ProgramImage::categoryIndex] = (juce::uint8) overlay.category;
         }
 
-        void middleAnswer (int, int) override {}
-        void lastAnswer (int, int) override {}
+        void middleAnswer() override {}
+        void lastAnswer() override {}
 
         TextInputCont& overlay;
         std::array<juce::uint8, ProgramImage::size> program;
@@ -166,7 +166,7 @@ TEST_F (TextInputContTest, LayoutFollowsTheWidthTheCategoryBoxAndTheMiddleButton
         SCOPED_TRACE (juce::String (c.width) + " " + juce::String (c.category) + " " + c.middle);
         TextInputCont overlay;
         overlay.setSize (c.width, 400);
-        overlay.showDialog ("Question", "", c.last, c.first, c.middle, c.category, 1, 0);
+        overlay.showDialog ("Question", "", c.last, c.first, c.middle, c.category);
 
         EXPECT_EQ (overlay.textEditor.getBounds(), juce::Rectangle<int> (c.editorX, 64, 280, 24));
         EXPECT_EQ (titleOf (overlay)->getBounds(), juce::Rectangle<int> (20, 24, c.width - 40, 30));
@@ -192,15 +192,15 @@ TEST_F (TextInputContTest, HiddenFirstButtonKeepsItsPlaceAndHiddenMiddleButtonIs
 {
     TextInputCont overlay;
     overlay.setSize (500, 400);
-    overlay.showDialog ("Three", "", "CANCEL", "YES", "NO", -1, 1, 0);
+    overlay.showDialog ("Three", "", "CANCEL", "YES", "NO", -1);
     EXPECT_EQ (buttonOf (overlay, 1200)->getBounds(), juce::Rectangle<int> (200, 116, 100, 34));
 
     // The message "already exists" shows only a middle button; then a two-button question.
-    overlay.showDialog ("Only middle", "", "", "", "OK", 3, 0, 0);
+    overlay.showDialog ("Only middle", "", "", "", "OK", 3);
     EXPECT_EQ (buttonOf (overlay, 1201)->getBounds(), juce::Rectangle<int> (80, 136, 100, 34));
     EXPECT_FALSE (buttonOf (overlay, 1201)->isVisible());
 
-    overlay.showDialog ("Two", "", "CANCEL", "OK", "", -1, 0, 0);
+    overlay.showDialog ("Two", "", "CANCEL", "OK", "", -1);
     EXPECT_EQ (buttonOf (overlay, 1200)->getBounds(), juce::Rectangle<int> (200, 136, 100, 34));
     EXPECT_EQ (buttonOf (overlay, 1201)->getBounds(), juce::Rectangle<int> (140, 116, 100, 34));
 }
@@ -224,13 +224,11 @@ TEST_F (TextInputContTest, ShowDialogFillsTitleTextCategoryAndCaptions)
         TextChangeCounter textChanges;
         overlay.textEditor.addListener (&textChanges);
 
-        overlay.showDialog ("Rename Lead:", "Lead            ", "CANCEL", "OK", "", c.category, 1280, 3);
+        overlay.showDialog ("Rename Lead:", "Lead            ", "CANCEL", "OK", "", c.category);
 
         EXPECT_EQ (titleOf (overlay)->getText(), "Rename Lead:");
         EXPECT_EQ (overlay.textEditor.getText(), "Lead            ");
         EXPECT_EQ (overlay.category, c.category);
-        EXPECT_EQ (overlay.getDialogId(), 1280);
-        EXPECT_EQ (overlay.getMode(), 3);
         EXPECT_EQ (overlay.isCategoryShown(), c.shown);
 
         if (c.shown)
@@ -250,8 +248,8 @@ TEST_F (TextInputContTest, ShowDialogFillsTitleTextCategoryAndCaptions)
 TEST_F (TextInputContTest, EmptyCaptionHidesAButtonAndKeepsItsCaption)
 {
     TextInputCont overlay;
-    overlay.showDialog ("Append Programs?", "", "CANCEL", "YES", "NO", -1, 256, 5);
-    overlay.showDialog ("Delete Lead ?", "", "", "", "", -1, 1024, 0);
+    overlay.showDialog ("Append Programs?", "", "CANCEL", "YES", "NO", -1);
+    overlay.showDialog ("Delete Lead ?", "", "", "", "", -1);
 
     for (const auto& [id, caption] : { std::pair<int, const char*> { 1201, "YES" }, { 1200, "NO" }, { 1202, "CANCEL" } })
     {
@@ -259,7 +257,7 @@ TEST_F (TextInputContTest, EmptyCaptionHidesAButtonAndKeepsItsCaption)
         EXPECT_EQ (buttonOf (overlay, id)->getCaption(), caption);
     }
 
-    overlay.showDialog ("Delete Lead ?", "", "CANCEL", "OK", "", -1, 1024, 0);
+    overlay.showDialog ("Delete Lead ?", "", "CANCEL", "OK", "", -1);
     EXPECT_EQ (buttonOf (overlay, 1201)->getCaption(), "OK");
     EXPECT_TRUE (buttonOf (overlay, 1201)->isVisible());
     EXPECT_TRUE (buttonOf (overlay, 1202)->isVisible());
@@ -275,24 +273,24 @@ TEST_F (TextInputContTest, EachAnswerReachesEachListenerOnceLastAddedFirst)
     overlay.addListener (&a);
     overlay.setVisible (true);
 
-    overlay.showDialog ("Save the Current Library?", "", "CANCEL", "YES", "NO", -1, 256, 6);
+    overlay.showDialog ("Save the Current Library?", "", "CANCEL", "YES", "NO", -1);
     press (overlay, 1201);
     press (overlay, 1200);
     press (overlay, 1202);
 
-    overlay.showDialog ("Program name:", "Lead", "CANCEL", "OK", "", 4, 1536, 0);
+    overlay.showDialog ("Program name:", "Lead", "CANCEL", "OK", "", 4);
     press (overlay, 1201);
 
     // Buttons that are not the overlay's give no answer.
     LibBut stranger ("DELETE", 1204);
     overlay.buttonClicked (&stranger, 1204);
 
-    EXPECT_EQ (log, juce::StringArray ({ "B:first 256/6", "A:first 256/6", "B:middle 256/6", "A:middle 256/6",
-                                         "B:last 256/6", "A:last 256/6", "B:first 1536/0", "A:first 1536/0" }));
+    EXPECT_EQ (log, juce::StringArray ({ "B:first", "A:first", "B:middle", "A:middle",
+                                         "B:last", "A:last", "B:first", "A:first" }));
     EXPECT_TRUE (overlay.isVisible());
 }
 
-TEST_F (TextInputContTest, AnswerCarriesTheAnsweredDialogEvenWhenAListenerAsksAgain)
+TEST_F (TextInputContTest, TheOtherListenersHearTheAnswerWhenOneAsksAgain)
 {
     juce::StringArray log;
     AnswerLog laterListener ("A", log);
@@ -301,11 +299,11 @@ TEST_F (TextInputContTest, AnswerCarriesTheAnsweredDialogEvenWhenAListenerAsksAg
     overlay.addListener (&laterListener);
     overlay.addListener (&page);
 
-    overlay.showDialog ("Append Programs?", "", "CANCEL", "YES", "NO", -1, 256, 5);
+    overlay.showDialog ("Append Programs?", "", "CANCEL", "YES", "NO", -1);
     press (overlay, 1201);
 
-    EXPECT_EQ (log, juce::StringArray ({ "A:first 256/5" }));
-    EXPECT_EQ (overlay.getDialogId(), 1024);
+    EXPECT_EQ (log, juce::StringArray ({ "A:first" }));
+    EXPECT_EQ (titleOf (overlay)->getText(), "Delete Lead ?");
     EXPECT_FALSE (buttonOf (overlay, 1200)->isVisible());
 }
 
@@ -333,7 +331,7 @@ TEST_F (TextInputContTest, OverlayDeletedFromItsOwnAnswerIsNotTouchedAgain)
                 overlay->addListener (&other);
             }
 
-            overlay->showDialog ("Append Programs?", "", "CANCEL", "YES", "NO", -1, 256, 5);
+            overlay->showDialog ("Append Programs?", "", "CANCEL", "YES", "NO", -1);
             auto* button = buttonOf (*overlay, id);
             button->mouseDown (mouseAt (*button, 50, 17));
 
@@ -360,7 +358,7 @@ TEST_F (TextInputContTest, ChosenCategoryReplacesTheGivenOneAndDismissingKeepsIt
         AnswerLog listener ("A", log);
         TextInputCont overlay;
         overlay.addListener (&listener);
-        overlay.showDialog ("Program name:", "Lead", "CANCEL", "OK", "", c.given, 1536, 0);
+        overlay.showDialog ("Program name:", "Lead", "CANCEL", "OK", "", c.given);
 
         overlay.chooseCategory (c.menuResult);
 
@@ -376,7 +374,7 @@ TEST_F (TextInputContTest, KeysGiveNoAnswer)
     AnswerLog listener ("A", log);
     TextInputCont overlay;
     overlay.addListener (&listener);
-    overlay.showDialog ("Program name:", "Lead", "CANCEL", "OK", "", 0, 1536, 0);
+    overlay.showDialog ("Program name:", "Lead", "CANCEL", "OK", "", 0);
 
     for (const auto& key : { juce::KeyPress (juce::KeyPress::returnKey), juce::KeyPress (juce::KeyPress::escapeKey) })
     {
@@ -405,7 +403,7 @@ TEST_F (TextInputContTest, TypedNamesReachTheProgramByTheNameRules)
         TextInputCont overlay;
         RenamingPage page (overlay);
         overlay.addListener (&page);
-        overlay.showDialog ("Program name:", "", "CANCEL", "OK", "", 0, 1536, 0);
+        overlay.showDialog ("Program name:", "", "CANCEL", "OK", "", 0);
 
         type (overlay.textEditor, typed);
         overlay.chooseCategory (9);
@@ -427,7 +425,7 @@ TEST_F (TextInputContTest, PaintsTheBackgroundAndTheCategoryBoxWithItsName)
     TextInputCont overlay;
     overlay.setSize (500, 400);
     overlay.textEditor.setVisible (false);
-    overlay.showDialog ("Program name:", "", "CANCEL", "OK", "", 0, 1536, 0);
+    overlay.showDialog ("Program name:", "", "CANCEL", "OK", "", 0);
     auto image = snapshot (overlay);
 
     EXPECT_EQ (image.getPixelAt (5, 5), background);
@@ -448,7 +446,7 @@ TEST_F (TextInputContTest, PaintsTheBackgroundAndTheCategoryBoxWithItsName)
     EXPECT_NEAR (title.getCentreX(), 250, 2);
 
     // Without the box its area is plain background (the editor is hidden).
-    overlay.showDialog ("Delete Lead ?", "", "CANCEL", "OK", "", -1, 1024, 0);
+    overlay.showDialog ("Delete Lead ?", "", "CANCEL", "OK", "", -1);
     image = snapshot (overlay);
     EXPECT_TRUE (inkBounds (image, { 110, 90, 280, 26 }, background, 0).isEmpty());
 }

@@ -252,14 +252,14 @@ TEST_F (ClosedMenu, AnsweredLibraryQuestionsGiveTheKeysBackToTheLibraryStrip)
     ASSERT_TRUE (page.isDialogShown());
     EXPECT_TRUE (page.getDialog()->textEditor.hasKeyboardFocus (false));
 
-    page.lastAnswer (LibClass::addDialog, LibClass::plainMode);     // CANCEL
+    page.lastAnswer();     // CANCEL
     EXPECT_FALSE (page.isDialogShown());
     EXPECT_TRUE (strip.hasKeyboardFocus (false)) << "the keys went back to the strip";
 
     // The same after an answer that adds the program.
     page.buttonClicked (page.getButton (LibClass::addCurrentId), LibClass::addCurrentId);
     page.getDialog()->textEditor.setText ("Kept");
-    page.firstAnswer (LibClass::addDialog, LibClass::plainMode);
+    page.firstAnswer();
     EXPECT_EQ (page.getList().getNumRecords(), 1);
     EXPECT_TRUE (strip.hasKeyboardFocus (false));
 }

@@ -105,11 +105,11 @@ TEST_F (LibraryPageOnScreen, TheHeadingSaysWhatTheListShowsAfterEveryMerge)
 
     // LOAD from bank C brings the ten Bright Lead programs (and the rest of the bank).
     const Case cases[] = {
-        { "appended", [] (LibClass& p) { p.firstAnswer (LibClass::mergeDialog, LibClass::appendMode); } },
+        { "appended", [] (LibClass& p) { p.firstAnswer(); } },
         { "replacing", [] (LibClass& p)
           {
-              p.middleAnswer (LibClass::mergeDialog, LibClass::appendMode);       // NO: not appended
-              p.middleAnswer (LibClass::mergeDialog, LibClass::saveFirstMode);    // NO: not saved first
+              p.middleAnswer();       // NO: not appended
+              p.middleAnswer();    // NO: not saved first
           } },
     };
 
@@ -140,7 +140,7 @@ TEST_F (LibraryPageOnScreen, TheHeadingSaysWhatTheListShowsAfterEveryMerge)
     // CLEAR ALL without saving first: an empty list of everything, under no heading.
     page->categorySelected (5);
     page->buttonClicked (page->getButton (LibClass::clearAllId), LibClass::clearAllId);
-    page->middleAnswer (LibClass::clearDialog, LibClass::saveFirstMode);
+    page->middleAnswer();
     EXPECT_EQ (page->getList().getNumRecords(), 0);
     expectHeadingMatchesList();
 }
@@ -156,13 +156,13 @@ TEST_F (LibraryPageOnScreen, QuestionsNameTheProgramWithoutItsPadding)
     ASSERT_TRUE (page->isDialogShown());
     EXPECT_EQ (LibraryPageTest::titleOf (*page->getDialog()), "Delete Ren ?");
     WidgetTest::writeArtifact (window->createComponentSnapshot (window->getLocalBounds()), "library-delete-question.png");
-    page->lastAnswer (LibClass::deleteDialog, LibClass::plainMode);
+    page->lastAnswer();
 
     page->buttonClicked (page->getButton (LibClass::renameId), LibClass::renameId);
     ASSERT_TRUE (page->isDialogShown());
     EXPECT_EQ (LibraryPageTest::titleOf (*page->getDialog()), "Rename Ren:");
     EXPECT_EQ (page->getDialog()->textEditor.getText(), "Ren");
-    page->lastAnswer (LibClass::renameDialog, LibClass::plainMode);
+    page->lastAnswer();
 
     // The stored bytes keep their padding.
     const auto record = list.getRecord (list.getSelectedRecord());

@@ -55,7 +55,7 @@ TEST (TextInputContMenu, OnlyAPressStrictlyInsideTheShownCategoryBoxOpensTheMenu
         SCOPED_TRACE (juce::String (c.category) + " at " + juce::String (c.x) + ", " + juce::String (c.y));
         TextInputCont overlay;
         overlay.setSize (500, 400);
-        overlay.showDialog ("Program name:", "Lead", "CANCEL", "OK", "", c.category, 1536, 0);
+        overlay.showDialog ("Program name:", "Lead", "CANCEL", "OK", "", c.category);
 
         pressAt (overlay, c.x, c.y);
         const bool opened = juce::PopupMenu::dismissAllActiveMenus();   // the menu window opens at once
@@ -71,7 +71,7 @@ TEST (TextInputContMenu, ItemChosenInTheMenuBecomesTheCategory)
     juce::SharedResourcePointer<VelkorLookAndFeel> lookAndFeel;
     TextInputCont overlay;
     overlay.setSize (500, 400);
-    overlay.showDialog ("Program name:", "Lead", "CANCEL", "OK", "", 30, 1536, 0);
+    overlay.showDialog ("Program name:", "Lead", "CANCEL", "OK", "", 30);
     showOnDesktop (overlay);
 
     pressAt (overlay, 250, 109);
@@ -93,7 +93,7 @@ TEST (TextInputContMenu, OverlayDeletedWhileItsMenuIsOpenHearsNothing)
     juce::SharedResourcePointer<VelkorLookAndFeel> lookAndFeel;
     auto overlay = std::make_unique<TextInputCont>();
     overlay->setSize (500, 400);
-    overlay->showDialog ("Program name:", "Lead", "CANCEL", "OK", "", 0, 1536, 0);
+    overlay->showDialog ("Program name:", "Lead", "CANCEL", "OK", "", 0);
     showOnDesktop (*overlay);
 
     pressAt (*overlay, 250, 109);

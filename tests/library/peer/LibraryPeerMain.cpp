@@ -59,7 +59,7 @@ namespace
                 processor->getMidiCntrState().bankStore().pluginBank().setEditBuffer (record.data(), record.size());
                 page->buttonClicked (page->getButton (LibClass::addCurrentId), LibClass::addCurrentId);
 
-                if (! page->isDialogShown() || page->getDialog()->getDialogId() != LibClass::addDialog)
+                if (! page->isDialogShown() || page->getQuestion() != LibClass::Question::addProgram)
                     return "error no name question";
 
                 page->getDialog()->buttonClicked (nullptr, TextInputCont::firstButtonId);
