@@ -109,5 +109,8 @@ void CatContainer::changeListenerCallback (juce::ChangeBroadcaster* source)
         return;
 
     // A listener may close the page that owns the buttons.
-    listeners.call (*this, [index] (CatListener& l) { l.categorySelected (index); });
+    if (index == listAllIndex)
+        listeners.call (*this, [] (CatListener& l) { l.listAllSelected(); });
+    else
+        listeners.call (*this, [index] (CatListener& l) { l.categorySelected (index); });
 }

@@ -12,8 +12,8 @@
     without a category, reads "-----") and "LIST ALL" at the bottom right, each with a small
     label under it for the page to fill with a count.
 
-    A click on a button reaches the listeners as its index: 0..25 a category, 26 "LIST ALL".
-    Message thread only.
+    A click on a category's button reaches the listeners with that category, a click on "LIST
+    ALL" as such. Message thread only.
 */
 class CatContainer : public juce::Component,
                      public juce::ChangeListener

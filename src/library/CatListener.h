@@ -7,6 +7,9 @@ class CatListener
 public:
     virtual ~CatListener() = default;
 
-    /** 0..25: a sound category; 26: "LIST ALL". */
-    virtual void categorySelected (int index) = 0;
+    /** A sound category's button (0..25) was clicked. */
+    virtual void categorySelected (int category) = 0;
+
+    /** "LIST ALL" was clicked. */
+    virtual void listAllSelected() = 0;
 };

@@ -745,25 +745,26 @@ void LibClass::pressDone()
         done->click();
 }
 
-void LibClass::categorySelected (int index)
+// The list's rebuild brings the heading along (showFilterHeading).
+void LibClass::categorySelected (int category)
 {
-    // The list's rebuild brings the heading along (showFilterHeading).
-    if (index == CatContainer::listAllIndex)
+    if (juce::isPositiveAndBelow (category, ProgramImage::numSoundCategories))
     {
-        list.setFilter (QevFile::showAll);
+        list.setFilterCategory (category);
+        list.setFilter (QevFile::FilterMode::oneCategory);
     }
-    else if (juce::isPositiveAndBelow (index, ProgramImage::numSoundCategories))
-    {
-        list.setFilterCategory (index);
-        list.setFilter (QevFile::showCategory);
-    }
+}
+
+void LibClass::listAllSelected()
+{
+    list.setFilter (QevFile::FilterMode::all);
 }
 
 void LibClass::showFilterHeading()
 {
     // What the list shows: the category it is filtered to, or nothing above every program
     // (as LIST ALL shows it), also after a merge or a CLEAR ALL that showed everything.
-    const auto heading = list.getFilterMode() == QevFile::showCategory
+    const auto heading = list.getFilterMode() == QevFile::FilterMode::oneCategory
                              ? ProgramImage::getCategoryName (list.getFilterCategory())
                              : juce::String();
 

@@ -203,7 +203,8 @@ public:
     void listRebuilt() override;
     void listDoubleClicked() override;
 
-    void categorySelected (int index) override;
+    void categorySelected (int category) override;
+    void listAllSelected() override;
 
 private:
     enum class Notice

@@ -61,7 +61,7 @@ void QevFile::removeRecord (int index)
 void QevFile::clearLibrary()
 {
     records.reset();
-    setFilter (showAll);
+    setFilter (FilterMode::all);
 }
 
 void QevFile::replaceRecords (const juce::MemoryBlock& newRecords, bool keepView)
@@ -73,7 +73,7 @@ void QevFile::replaceRecords (const juce::MemoryBlock& newRecords, bool keepView
 
     // A listener told of the refresh may close the page that owns the list.
     const juce::Component::SafePointer<QevFile> alive (this);
-    setFilter (keepView ? filterMode : showAll);
+    setFilter (keepView ? filterMode : FilterMode::all);
 
     if (alive == nullptr || ! keepView)
         return;
@@ -191,12 +191,12 @@ bool QevFile::mergePending (bool append)
         records.reset();
 
     records.append (pendingRecords.getData(), (size_t) numPending * recordSize);
-    setFilter (showAll);
+    setFilter (FilterMode::all);
     return true;
 }
 
 //==============================================================================
-void QevFile::setFilter (int mode)
+void QevFile::setFilter (FilterMode mode)
 {
     filterMode = mode;
 
@@ -205,7 +205,7 @@ void QevFile::setFilter (int mode)
     rows.ensureStorageAllocated (numRecords);
 
     for (int k = 0; k < numRecords; ++k)
-        if (mode != showCategory || (int) recordBytes (records, k)[ProgramImage::categoryIndex] == filterCategory)
+        if (mode == FilterMode::all || (int) recordBytes (records, k)[ProgramImage::categoryIndex] == filterCategory)
             rows.add (k);
 
     setRows (rows);

@@ -35,10 +35,11 @@ public:
     static constexpr int recordSize = ProgramImage::size;
     static constexpr int numCategoryCounters = 30;
 
-    enum FilterMode
+    /** What the shown list holds: every record, or those of the filter category. */
+    enum class FilterMode
     {
-        showAll = 0,
-        showCategory = 1
+        all,
+        oneCategory
     };
 
     QevFile();
@@ -136,15 +137,15 @@ public:
     //==============================================================================
     // The shown list
 
-    /** Rebuilds the shown list: every record (showAll, and any mode but showCategory) or
-        those whose category byte is the filter category. Clears the selection, scrolls to
-        the top, recounts the categories and tells the listeners (QevFileListener::listRebuilt).
+    /** Rebuilds the shown list: every record, or those whose category byte is the filter
+        category. Clears the selection, scrolls to the top, recounts the categories and tells
+        the listeners (QevFileListener::listRebuilt).
     */
-    void setFilter (int mode);
+    void setFilter (FilterMode mode);
 
-    int getFilterMode() const noexcept              { return filterMode; }
+    FilterMode getFilterMode() const noexcept       { return filterMode; }
 
-    /** The category that showCategory lists; 0 until the page sets another. */
+    /** The category that FilterMode::oneCategory lists; 0 until the page sets another. */
     void setFilterCategory (int category) noexcept  { filterCategory = category; }
     int getFilterCategory() const noexcept          { return filterCategory; }
 
@@ -182,7 +183,7 @@ private:
     juce::MemoryBlock records;
     juce::MemoryBlock pendingRecords;
 
-    int filterMode = showAll;
+    FilterMode filterMode = FilterMode::all;
     int filterCategory = 0;
     std::array<int, numCategoryCounters> categoryCounts {};
 

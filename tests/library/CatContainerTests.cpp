@@ -12,7 +12,8 @@ namespace
         CategoryRecorder (juce::String recorderName, juce::StringArray& sharedLog)
             : name (std::move (recorderName)), log (sharedLog) {}
 
-        void categorySelected (int index) override   { log.add (name + ":" + juce::String (index)); }
+        void categorySelected (int category) override   { log.add (name + ":" + juce::String (category)); }
+        void listAllSelected() override                 { log.add (name + ":all"); }
 
         juce::String name;
         juce::StringArray& log;
@@ -72,7 +73,7 @@ TEST_F (CatContainerTest, ButtonsStandInFourColumnsWithLabelsUnderThem)
     }
 }
 
-TEST_F (CatContainerTest, ClickingAButtonReportsItsIndexToEachListenerLastAddedFirst)
+TEST_F (CatContainerTest, ClickingAButtonReportsItsCategoryOrListAllToEachListenerLastAddedFirst)
 {
     juce::StringArray log;
     CategoryRecorder first ("first", log), second ("second", log);
@@ -83,7 +84,8 @@ TEST_F (CatContainerTest, ClickingAButtonReportsItsIndexToEachListenerLastAddedF
     for (int i = 0; i < CatContainer::numButtons; ++i)
     {
         click (i);
-        const juce::StringArray expected { "second:" + juce::String (i), "first:" + juce::String (i) };
+        const auto heard = i == CatContainer::listAllIndex ? juce::String ("all") : juce::String (i);
+        const juce::StringArray expected { "second:" + heard, "first:" + heard };
         EXPECT_EQ (log, expected) << i;
         log.clear();
     }
@@ -96,7 +98,7 @@ TEST_F (CatContainerTest, ClickingAButtonReportsItsIndexToEachListenerLastAddedF
 
     container.removeListener (&second);
     click (26);
-    EXPECT_EQ (log, juce::StringArray ({ "first:26" }));
+    EXPECT_EQ (log, juce::StringArray ({ "first:all" }));
 }
 
 TEST_F (CatContainerTest, AListenerMayTakeListenersOffTheListDuringAClick)
@@ -109,13 +111,15 @@ TEST_F (CatContainerTest, AListenerMayTakeListenersOffTheListDuringAClick)
     {
         Remover (CatContainer& c, juce::StringArray& l) : container (c), log (l) {}
 
-        void categorySelected (int index) override
+        void categorySelected (int category) override
         {
-            log.add ("remover:" + juce::String (index));
+            log.add ("remover:" + juce::String (category));
 
             for (auto* listener : toRemove)
                 container.removeListener (listener);
         }
+
+        void listAllSelected() override {}
 
         CatContainer& container;
         juce::StringArray& log;

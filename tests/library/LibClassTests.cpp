@@ -100,7 +100,7 @@ TEST_F (LibraryPage, ButtonsShowOnlyWhenTheyCanAct)
     page->categorySelected (7);
     EXPECT_EQ (visibleButtons(), always);
 
-    page->categorySelected (CatContainer::listAllIndex);
+    page->listAllSelected();
     clickRow (0);
     EXPECT_EQ (visibleButtons(), withSelection);
 
@@ -164,7 +164,7 @@ TEST_F (LibraryPage, CategoryTitleAndCountLabelsFollowTheLibrary)
     EXPECT_EQ (page->getList().getRowRecords(), juce::Array<int> ({ 2 }));
 
     // LIST ALL empties the title and shows everything, keeping the category for later.
-    page->categorySelected (CatContainer::listAllIndex);
+    page->listAllSelected();
     EXPECT_EQ (page->getCategoryTitle().text, "");
     EXPECT_EQ (page->getList().getRowCount(), 4);
     EXPECT_EQ (page->getList().getFilterCategory(), 24);
@@ -432,7 +432,7 @@ TEST_F (LibraryPage, ClearAllEveryAnswer)
 
         if (c.emptied)
         {
-            EXPECT_EQ (page->getList().getFilterMode(), (int) QevFile::showAll);
+            EXPECT_EQ (page->getList().getFilterMode(), QevFile::FilterMode::all);
             EXPECT_EQ (visibleButtons(), (juce::StringArray { "LOAD", "ADD CURRENT", "DONE" }));
         }
     }
@@ -573,7 +573,7 @@ TEST_F (LibraryPage, RenameWritesSixteenNameBytesAndTheCategory)
         SCOPED_TRACE (c.text);
         makePage();
         fillLibrary ({ bass, lead });
-        page->categorySelected (CatContainer::listAllIndex);
+        page->listAllSelected();
         clickRow (1);
 
         press (LibClass::renameId);
@@ -595,7 +595,7 @@ TEST_F (LibraryPage, RenameWritesSixteenNameBytesAndTheCategory)
         EXPECT_EQ (library(), std::vector<Record> ({ bass, expected }));
 
         // The list goes back to the category last chosen (0 here, never chosen).
-        EXPECT_EQ (page->getList().getFilterMode(), (int) QevFile::showCategory);
+        EXPECT_EQ (page->getList().getFilterMode(), QevFile::FilterMode::oneCategory);
         EXPECT_EQ (page->getList().getFilterCategory(), 0);
     }
 }
@@ -673,7 +673,7 @@ TEST_F (LibraryPage, Picture)
     for (int i = 0; i < 20; ++i)
         page->getList().addProgram ("Program " + juce::String (i + 1), makeRecord ("x", i % 26, i).data(), 256);
 
-    page->categorySelected (CatContainer::listAllIndex);
+    page->listAllSelected();
     clickRow (3);
     page->buttonEnter (page->getButton (LibClass::addCurrentId), LibClass::addCurrentId);
 

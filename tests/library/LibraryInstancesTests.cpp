@@ -71,7 +71,7 @@ namespace
         /** DELETE of a program, answered OK. */
         void remove (const Record& r)
         {
-            page->categorySelected (CatContainer::listAllIndex);
+            page->listAllSelected();
             select (r);
             page->buttonClicked (page->getButton (LibClass::deleteId), LibClass::deleteId);
             ASSERT_TRUE (page->isDialogShown());

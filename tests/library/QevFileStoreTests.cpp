@@ -132,7 +132,7 @@ TEST_F (LibraryStoreTest, MergeAppendsOrReplacesWithoutComparingWithTheLibrary)
 {
     fill ({ a, b });
     list.setFilterCategory (2);
-    list.setFilter (QevFile::showCategory);
+    list.setFilter (QevFile::FilterMode::oneCategory);
     recorder.take();
 
     // Without pending records a merge does nothing.
@@ -144,7 +144,7 @@ TEST_F (LibraryStoreTest, MergeAppendsOrReplacesWithoutComparingWithTheLibrary)
     ASSERT_TRUE (list.importRecords (blockOf ({ b, c }), 0));
     EXPECT_TRUE (list.mergePending (true));
     EXPECT_EQ (list.getRecords(), blockOf ({ a, b, b, c }));
-    EXPECT_EQ (list.getFilterMode(), QevFile::showAll);
+    EXPECT_EQ (list.getFilterMode(), QevFile::FilterMode::all);
     EXPECT_EQ (list.getRowCount(), 4);
     EXPECT_EQ (recorder.take(), juce::StringArray ({ "rebuilt" }));
 
@@ -179,7 +179,7 @@ TEST_F (LibraryStoreTest, CategoriesAreCountedByUnsignedByte)
     for (int category : { 128, 200, 255 })
     {
         list.setFilterCategory (category);
-        list.setFilter (QevFile::showCategory);
+        list.setFilter (QevFile::FilterMode::oneCategory);
         ASSERT_EQ (list.getRowCount(), 1) << category;
         EXPECT_EQ (list.getRecordCategory (list.getRecordOfRow (0)), category);
     }
@@ -190,24 +190,24 @@ TEST_F (LibraryStoreTest, FilterMapsRowsToRecordsInLibraryOrder)
     fill ({ makeRecord ("A", 3, 1), makeRecord ("B", 5, 2), makeRecord ("C", 3, 3), makeRecord ("D", 0, 4), makeRecord ("E", 3, 5) });
 
     list.setFilterCategory (3);
-    list.setFilter (QevFile::showCategory);
+    list.setFilter (QevFile::FilterMode::oneCategory);
     list.setSize (334, 34);
     list.selectRow (2);
     ASSERT_EQ (list.getTopRow(), 2);
 
-    struct Case { int mode, category; juce::Array<int> rows; };
+    using Mode = QevFile::FilterMode;
+    struct Case { Mode mode; int category; juce::Array<int> rows; };
     const Case cases[] = {
-        { QevFile::showCategory, 3, { 0, 2, 4 } },
-        { QevFile::showCategory, 5, { 1 } },
-        { QevFile::showCategory, 0, { 3 } },
-        { QevFile::showCategory, 7, {} },
-        { QevFile::showAll, 3, { 0, 1, 2, 3, 4 } },
-        { 9, 3, { 0, 1, 2, 3, 4 } },
+        { Mode::oneCategory, 3, { 0, 2, 4 } },
+        { Mode::oneCategory, 5, { 1 } },
+        { Mode::oneCategory, 0, { 3 } },
+        { Mode::oneCategory, 7, {} },
+        { Mode::all, 3, { 0, 1, 2, 3, 4 } },
     };
 
     for (const auto& t : cases)
     {
-        SCOPED_TRACE (juce::String (t.mode) + "/" + juce::String (t.category));
+        SCOPED_TRACE (juce::String (t.mode == Mode::all ? "all" : "one") + "/" + juce::String (t.category));
         recorder.take();
         list.setFilterCategory (t.category);
         list.setFilter (t.mode);
@@ -258,7 +258,7 @@ TEST_F (LibraryStoreTest, AddProgramSelectsOnlyWhatTheFilterShows)
 {
     fill ({ a, b, c });
     list.setFilterCategory (2);
-    list.setFilter (QevFile::showCategory);
+    list.setFilter (QevFile::FilterMode::oneCategory);
     recorder.take();
 
     struct Case { const char* what; Record image; bool appended; int selectedRecord; const char* report; };
@@ -273,7 +273,7 @@ TEST_F (LibraryStoreTest, AddProgramSelectsOnlyWhatTheFilterShows)
     {
         SCOPED_TRACE (t.what);
         EXPECT_EQ (list.addProgram (ProgramImage::readName (t.image.data(), t.image.size()), t.image.data(), t.image.size()), t.appended);
-        EXPECT_EQ (list.getFilterMode(), QevFile::showCategory);
+        EXPECT_EQ (list.getFilterMode(), QevFile::FilterMode::oneCategory);
         EXPECT_EQ (list.getSelectedRecord(), t.selectedRecord);
 
         juce::StringArray expected ({ "rebuilt" });
@@ -312,7 +312,7 @@ TEST_F (LibraryStoreTest, RemoveRenameAndClear)
 {
     fill ({ a, b, c });
     list.setFilterCategory (3);
-    list.setFilter (QevFile::showCategory);
+    list.setFilter (QevFile::FilterMode::oneCategory);
     recorder.take();
 
     // Removing refreshes the list in its mode.
@@ -337,7 +337,7 @@ TEST_F (LibraryStoreTest, RemoveRenameAndClear)
     list.clearLibrary();
     EXPECT_EQ (list.getNumRecords(), 0);
     EXPECT_EQ (list.getRowCount(), 0);
-    EXPECT_EQ (list.getFilterMode(), QevFile::showAll);
+    EXPECT_EQ (list.getFilterMode(), QevFile::FilterMode::all);
     EXPECT_EQ (list.getCategoryCount (24), 0);
     EXPECT_EQ (recorder.take(), juce::StringArray ({ "rebuilt" }));
 }

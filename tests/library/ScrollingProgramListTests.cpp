@@ -82,7 +82,7 @@ TEST_F (LibraryListTest, PressPicksTheRowUnderItAndReportsItsRecord)
     for (const auto& t : cases)
     {
         SCOPED_TRACE (t.what);
-        list.setFilter (QevFile::showCategory);
+        list.setFilter (QevFile::FilterMode::oneCategory);
         ASSERT_EQ (list.getRowCount(), 30);
         list.setSize (334, 10 * 34);
         list.setTopRow (t.topRow);
@@ -376,7 +376,7 @@ TEST_F (LibraryListTest, RefreshStartsScrollingAfresh)
     wheel (-0.1f, 100);
     ASSERT_EQ (list.getTopRow(), 25);
 
-    list.setFilter (QevFile::showAll);
+    list.setFilter (QevFile::FilterMode::all);
     EXPECT_EQ (list.getTopRow(), 0);
     EXPECT_EQ (list.getThumbY(), 0);
 

@@ -85,7 +85,7 @@ TEST (LibraryWindowOnScreen, OpensCentredInFrontAndShowsTheLibrary)
 
         if (request == 0)
         {
-            content.getLibraryPage()->categorySelected (CatContainer::listAllIndex);
+            content.getLibraryPage()->listAllSelected();
             WidgetTest::writeArtifact (window->createComponentSnapshot (window->getLocalBounds()), "library-window.png");
         }
 

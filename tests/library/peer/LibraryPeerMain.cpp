@@ -68,7 +68,7 @@ namespace
 
             if (command == "delete")
             {
-                page->categorySelected (CatContainer::listAllIndex);
+                page->listAllSelected();
 
                 for (int record = 0; record < list.getNumRecords(); ++record)
                 {
