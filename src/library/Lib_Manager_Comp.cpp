@@ -57,7 +57,7 @@ Lib_Manager_Comp::Lib_Manager_Comp (EditorController& controllerToUse, LibraryWi
     // The window always opens on the preset bank page.
     showPresetBank();
 
-    keyPlayer = std::make_unique<KeyPlayClass> (&controller.getMidiCntrState(), KeyPlayClass::libraryMode);
+    keyPlayer = std::make_unique<KeyPlayClass> (&controller.getMidiCntrState(), KeyPlayClass::Place::libraryWindow);
     addAndMakeVisible (*keyPlayer);
     keyPlayer->addListener (this);
     keyPlayer->setMouseCursor (dragCursor);

@@ -32,7 +32,7 @@ KeyBrd::KeyBrd (MidiCntrState* stateToUse)
       pitchWheel (KeyboardLinks::wheelSender (*stateToUse), WheelCnt::centre, true),
       modWheel (KeyboardLinks::wheelSender (*stateToUse), 0, false),
       octaveStrip (KeyboardLinks::baseOctave (*stateToUse)),
-      player (stateToUse, KeyPlayClass::drawerMode)
+      player (stateToUse, KeyPlayClass::Place::keyboardDrawer)
 {
     jassert (state != nullptr);
     setOpaque (true);

@@ -32,8 +32,8 @@ namespace
     }
 }
 
-KeyPlayClass::KeyPlayClass (MidiCntrState* stateToUse, int modeToUse)
-    : state (stateToUse), mode (modeToUse),
+KeyPlayClass::KeyPlayClass (MidiCntrState* stateToUse, Place placeToUse)
+    : state (stateToUse), place (placeToUse),
       isKeyDown ([] (int keyCode) { return juce::KeyPress::isKeyCurrentlyDown (keyCode); })
 {
     jassert (state != nullptr);
@@ -124,7 +124,7 @@ bool KeyPlayClass::keyPressed (const juce::KeyPress& key)
 
     if (keyCode >= '0' && keyCode <= '9')
     {
-        if (mode == drawerMode)
+        if (place == Place::keyboardDrawer)
             state->eventHub().postUiEvent (UiKey::digit, keyCode - '0');
 
         return true;

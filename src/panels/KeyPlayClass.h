@@ -29,10 +29,11 @@ class KeyPlayClass : public juce::Component,
                      private juce::Timer
 {
 public:
-    enum Mode
+    /** Where the strip stands, which decides what the digits do. */
+    enum class Place
     {
-        drawerMode = 100,       // on the keyboard drawer: the digits post events
-        libraryMode = 101       // in the library window: the digits do nothing
+        keyboardDrawer,         // the digits post events
+        libraryWindow           // the digits do nothing
     };
 
     static constexpr int numLetterKeys = 12;
@@ -41,7 +42,7 @@ public:
     /** Answers whether the key with this key code is down now. */
     using KeyDownFunction = std::function<bool (int keyCode)>;
 
-    KeyPlayClass (MidiCntrState* state, int mode);
+    KeyPlayClass (MidiCntrState* state, Place place);
 
     /** Silences every note still held. */
     ~KeyPlayClass() override;
@@ -63,7 +64,7 @@ public:
     bool isNoteHeld (int note) const noexcept;
     int getVelocity() const noexcept                { return velocity; }
     int getBaseNote() const noexcept                { return baseNote; }
-    int getMode() const noexcept                    { return mode; }
+    Place getPlace() const noexcept                 { return place; }
     const juce::String& getText() const noexcept    { return text; }
 
     /** The semitone a key code plays (0..11), or -1 for any other key. Either case. */
@@ -101,7 +102,7 @@ private:
     void callListeners (const juce::MouseEvent& e, Callback callback);
 
     MidiCntrState* const state;
-    const int mode;
+    const Place place;
 
     ListenerArray<KeyPlayListener> listeners;
 

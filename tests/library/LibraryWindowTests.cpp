@@ -127,7 +127,7 @@ TEST_F (LibraryWindow, OpensOnThePresetBankPageWithItsParts)
     EXPECT_EQ (content.getTab (0)->getId(), 1218);
     EXPECT_EQ (content.getTab (1)->getCaption(), "LIBRARY");
     EXPECT_EQ (content.getTab (1)->getId(), 1217);
-    EXPECT_EQ (content.getKeyPlayer()->getMode(), (int) KeyPlayClass::libraryMode);
+    EXPECT_EQ (content.getKeyPlayer()->getPlace(), KeyPlayClass::Place::libraryWindow);
     EXPECT_TRUE (content.getKeyPlayer()->getMouseCursor() == juce::MouseCursor (Lib_Manager_Comp::dragCursor));
 
     window->showWindow();

@@ -126,7 +126,7 @@ TEST_F (Drawer, TheChildrenStartFromTheState)
     EXPECT_EQ (other.getPitchWheel().getValue(), 64);
     EXPECT_EQ (other.getModWheel().getValue(), 0);
     EXPECT_TRUE (other.getPlayer().getWantsKeyboardFocus());
-    EXPECT_EQ (other.getPlayer().getMode(), (int) KeyPlayClass::drawerMode);
+    EXPECT_EQ (other.getPlayer().getPlace(), KeyPlayClass::Place::keyboardDrawer);
 }
 
 TEST_F (Drawer, ComesToTheFrontWhenLaidOut)

@@ -15,9 +15,9 @@ namespace
     class ComputerKeyboard : public KeyboardFixture
     {
     protected:
-        std::unique_ptr<KeyPlayClass> makeStrip (int mode = KeyPlayClass::drawerMode)
+        std::unique_ptr<KeyPlayClass> makeStrip (KeyPlayClass::Place place = KeyPlayClass::Place::keyboardDrawer)
         {
-            auto strip = std::make_unique<KeyPlayClass> (state.get(), mode);
+            auto strip = std::make_unique<KeyPlayClass> (state.get(), place);
             strip->setKeyDownFunction (keys.function());
             return strip;
         }
@@ -88,15 +88,15 @@ TEST_F (ComputerKeyboard, KeyMap)
     const auto shift = juce::ModifierKeys::shiftModifier;
     const auto ctrl = juce::ModifierKeys::ctrlModifier;
     const auto alt = juce::ModifierKeys::altModifier;
-    const int drawer = KeyPlayClass::drawerMode;
-    const int library = KeyPlayClass::libraryMode;
+    const auto drawer = KeyPlayClass::Place::keyboardDrawer;
+    const auto library = KeyPlayClass::Place::libraryWindow;
 
     struct Case
     {
         const char* what;
         int keyCode;
         int modifiers;
-        int mode;
+        KeyPlayClass::Place place;
         bool consumed;
         std::vector<Bytes> bytes;
         std::vector<StateEvent> events;
@@ -130,7 +130,7 @@ TEST_F (ComputerKeyboard, KeyMap)
 
     for (const auto& c : cases)
     {
-        auto strip = makeStrip (c.mode);
+        auto strip = makeStrip (c.place);
 
         EXPECT_EQ (strip->keyPressed (KeyPress (c.keyCode, juce::ModifierKeys (c.modifiers), 0)), c.consumed) << c.what;
         EXPECT_EQ (sent(), c.bytes) << c.what;
