@@ -38,9 +38,6 @@ KeyPlayClass::KeyPlayClass (MidiCntrState* stateToUse, Place placeToUse)
 {
     jassert (state != nullptr);
 
-    heldNotes.fill (-1);
-    heldChannels.fill (0);
-
     setWantsKeyboardFocus (true);
     setSize (10, 10);
 }
@@ -86,12 +83,13 @@ juce::String KeyPlayClass::noteName (int note)
 
 int KeyPlayClass::getHeldNote (int letterKey) const noexcept
 {
-    return juce::isPositiveAndBelow (letterKey, numLetterKeys) ? heldNotes[(size_t) letterKey] : -1;
+    return juce::isPositiveAndBelow (letterKey, numLetterKeys) ? heldNotes[(size_t) letterKey].getNote() : -1;
 }
 
 bool KeyPlayClass::isNoteHeld (int note) const noexcept
 {
-    return note >= 0 && std::find (heldNotes.begin(), heldNotes.end(), note) != heldNotes.end();
+    return note >= 0 && std::any_of (heldNotes.begin(), heldNotes.end(),
+                                     [note] (const HeldNote& held) { return held.getNote() == note; });
 }
 
 //==============================================================================
@@ -153,14 +151,16 @@ bool KeyPlayClass::keyStateChanged (bool)
 
     for (int k = 0; k < numLetterKeys; ++k)
     {
-        const int note = heldNotes[(size_t) k];
+        auto& held = heldNotes[(size_t) k];
 
-        if (note < 0 || isLetterKeyDown (k))
+        if (! held.isHeld() || isLetterKeyDown (k))
             continue;
 
-        heldNotes[(size_t) k] = -1;
-        state->synthLink().sendNoteOff (heldChannels[(size_t) k], note);
-        released = true;
+        if (const auto off = held.release())
+        {
+            state->synthLink().sendNoteOff (off->channel, off->number);
+            released = true;
+        }
     }
 
     return released;
@@ -179,33 +179,23 @@ bool KeyPlayClass::isLetterKeyDown (int semitone) const
 
 void KeyPlayClass::releaseHeldNotes()
 {
-    for (int k = 0; k < numLetterKeys; ++k)
-    {
-        const int note = heldNotes[(size_t) k];
-
-        if (note >= 0)
-        {
-            heldNotes[(size_t) k] = -1;
-            state->synthLink().sendNoteOff (heldChannels[(size_t) k], note);
-        }
-    }
+    for (auto& held : heldNotes)
+        if (const auto off = held.release())
+            state->synthLink().sendNoteOff (off->channel, off->number);
 }
 
 //==============================================================================
 void KeyPlayClass::playLetterKey (int semitone)
 {
-    const int note = baseNote + semitone;
-
     // A key that already sounds plays nothing more: that is the keyboard's auto-repeat.
-    if (note > 127 || heldNotes[(size_t) semitone] >= 0)
+    const auto on = heldNotes[(size_t) semitone].press (state->settingsStore().getMidiChannel(), baseNote + semitone);
+
+    if (! on.has_value())
         return;
 
-    const int channel = state->settingsStore().getMidiChannel();
-    heldNotes[(size_t) semitone] = note;
-    heldChannels[(size_t) semitone] = channel;
-    state->synthLink().sendNoteOn (channel, note, velocity);
+    state->synthLink().sendNoteOn (on->channel, on->number, velocity);
 
-    showText ("Play Chn: " + juce::String (channel) + " Key: " + noteName (note)
+    showText ("Play Chn: " + juce::String (on->channel) + " Key: " + noteName (on->number)
               + " Vel: " + juce::String (velocity));
 }
 
@@ -214,11 +204,9 @@ void KeyPlayClass::allNotesOff()
     const int channel = state->settingsStore().getMidiChannel();
 
     // A note held from before a change of MIDI channel goes off where it went on.
-    for (int k = 0; k < numLetterKeys; ++k)
-        if (heldNotes[(size_t) k] >= 0 && heldChannels[(size_t) k] != channel)
-            state->synthLink().sendNoteOff (heldChannels[(size_t) k], heldNotes[(size_t) k]);
-
-    heldNotes.fill (-1);
+    for (auto& held : heldNotes)
+        if (const auto off = held.release(); off.has_value() && off->channel != channel)
+            state->synthLink().sendNoteOff (off->channel, off->number);
 
     for (int note = 0; note < 128; ++note)
         state->synthLink().sendNoteOff (channel, note);

@@ -1,6 +1,7 @@
 // The strip that plays the synth from the computer keyboard.
 #pragma once
 
+#include "model/HeldNote.h"
 #include "panels/KeyPlayListener.h"
 #include "widgets/ListenerArray.h"
 #include "widgets/Palette.h"
@@ -112,9 +113,8 @@ private:
     int baseNote = 36;
     juce::String text;
 
-    // The note each letter key holds, with the channel it went out on; -1 when none.
-    std::array<int, numLetterKeys> heldNotes;
-    std::array<int, numLetterKeys> heldChannels;
+    // The note each letter key holds, with the channel it went out on.
+    std::array<HeldNote, numLetterKeys> heldNotes;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KeyPlayClass)
 };

@@ -14,7 +14,7 @@ namespace
     constexpr double whiteKeyDeadZone = 52.0;
 }
 
-PianoKey::PianoKey (MidiCntrState* stateToUse, int number, int keyType)
+PianoKey::PianoKey (MidiCntrState* stateToUse, int number, Type keyType)
     : state (stateToUse), images (QevResor::getShared()), keyNumber (number), type (keyType)
 {
     jassert (state != nullptr);
@@ -43,7 +43,7 @@ int PianoKey::velocityFor (float y) const
 
     double depth = 0.0;
 
-    if (type == whiteKey)
+    if (type == Type::white)
         depth = h < whiteKeyDeadZone + 1.0 ? 0.0 : h - whiteKeyDeadZone;
     else
         depth = h <= (double) blackKeyHeight ? h : 127.0;
@@ -54,7 +54,7 @@ int PianoKey::velocityFor (float y) const
 
 void PianoKey::press (float y)
 {
-    if (pressed)
+    if (isPressed())
         return;
 
     const int velocity = velocityFor (y);
@@ -62,27 +62,24 @@ void PianoKey::press (float y)
     if (velocity < 0)
         return;
 
-    const int note = state->settingsStore().getBaseOctave() * 12 + keyNumber;
+    const auto& settings = state->settingsStore();
+    const auto on = held.press (settings.getMidiChannel(), settings.getBaseOctave() * 12 + keyNumber);
 
-    if (! juce::isPositiveAndBelow (note, 128))
+    if (! on.has_value())
         return;
 
-    playingNote = note;
-    playingChannel = state->settingsStore().getMidiChannel();
-    state->synthLink().sendNoteOn (playingChannel, note, velocity);
-
-    pressed = true;
+    state->synthLink().sendNoteOn (on->channel, on->number, velocity);
     startTimer (pressLookDelayMs);
 }
 
 void PianoKey::release()
 {
-    if (! pressed)
+    const auto off = held.release();
+
+    if (! off.has_value())
         return;
 
-    state->synthLink().sendNoteOff (playingChannel, playingNote);
-    playingNote = -1;
-    pressed = false;
+    state->synthLink().sendNoteOff (off->channel, off->number);
     startTimer (releaseLookDelayMs);
 }
 
@@ -109,7 +106,7 @@ void PianoKey::paint (juce::Graphics& g)
 
     g.setColour (Palette::black);
 
-    if (type == whiteKey)
+    if (type == Type::white)
     {
         const auto& image = down ? images->whiteKeyDown : images->whiteKeyUp;
         g.drawImage (image, 0, 0, (int) (scale * (float) whiteKeyWidth), (int) (scale * (float) whiteKeyHeight),

@@ -1,6 +1,8 @@
 // One key of the on-screen keyboard.
 #pragma once
 
+#include "model/HeldNote.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <memory>
@@ -23,10 +25,10 @@ class PianoKey : public juce::Component,
                  private juce::Timer
 {
 public:
-    enum Type
+    enum class Type
     {
-        whiteKey = 0,
-        blackKey = 1
+        white,
+        black
     };
 
     /** Unscaled sizes of the keys. */
@@ -38,7 +40,7 @@ public:
     static constexpr int pressLookDelayMs = 20;
     static constexpr int releaseLookDelayMs = 30;
 
-    PianoKey (MidiCntrState* state, int keyNumber, int type);
+    PianoKey (MidiCntrState* state, int keyNumber, Type type);
     ~PianoKey() override;
 
     /** Plays the key. y is the click's height in pixels from the top of the keyboard; it
@@ -59,19 +61,19 @@ public:
     int velocityFor (float y) const;
 
     int getKeyNumber() const noexcept       { return keyNumber; }
-    int getType() const noexcept            { return type; }
-    bool isBlack() const noexcept           { return type == blackKey; }
-    bool isPressed() const noexcept         { return pressed; }
+    Type getType() const noexcept           { return type; }
+    bool isBlack() const noexcept           { return type == Type::black; }
+    bool isPressed() const noexcept         { return held.isHeld(); }
     bool isLit() const noexcept             { return lit; }
 
     /** Whether the key shows itself down: pressed here or lit from outside. */
-    bool looksDown() const noexcept         { return pressed || lit; }
+    bool looksDown() const noexcept         { return isPressed() || lit; }
 
     /** Whether the key last painted itself down. */
     bool isDrawnDown() const noexcept       { return drawnDown; }
 
     /** The note the current press plays, or -1. */
-    int getPlayingNote() const noexcept     { return playingNote; }
+    int getPlayingNote() const noexcept     { return held.getNote(); }
 
     float scale = 1.0f;
 
@@ -88,13 +90,11 @@ private:
     MidiCntrState* const state;
     const std::shared_ptr<const QevResor> images;
     const int keyNumber;
-    const int type;
+    const Type type;
 
-    bool pressed = false;
+    HeldNote held;                  // the note a press plays, with its channel
     bool lit = false;
     bool drawnDown = false;
-    int playingNote = -1;
-    int playingChannel = 0;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PianoKey)
 };

@@ -23,7 +23,7 @@ PianoPad::PianoPad (MidiCntrState* stateToUse)
 
     for (int i = 0; i < numKeys; ++i)
     {
-        const int type = isBlackSemitone (i % 12) ? PianoKey::blackKey : PianoKey::whiteKey;
+        const auto type = isBlackSemitone (i % 12) ? PianoKey::Type::black : PianoKey::Type::white;
         keys[(size_t) i] = std::make_unique<PianoKey> (state, i, type);
         keyList.add (keys[(size_t) i].get());
     }

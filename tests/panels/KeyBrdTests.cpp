@@ -418,30 +418,24 @@ TEST_F (Drawer, AKeyShowsItsLookThroughItsTimer)
 //==============================================================================
 // No note stays on.
 
-TEST_F (Drawer, AKeyReleasedAfterAnOctaveChangeSilencesTheNoteItPlayed)
+// The held-note rules are HeldNote's, with their cases in tests/model; here, that a key on
+// screen keeps the note it played.
+TEST_F (Drawer, AKeyReleasedAfterAnOctaveAndAChannelChangeSilencesItsNoteWhereItWentOn)
 {
     auto& strip = drawer->getOctaveStrip();
+    state->settingsStore().setMidiChannel (2);
 
     overlay().mouseDown (mouseAt (overlay(), 10.0f, 120.0f));          // C at octave 2: 24
     strip.mouseDown (mouseAt (strip, 100.0f, 5.0f));                   // octave 4
     ASSERT_EQ (state->settingsStore().getBaseOctave(), 4);
-
-    overlay().mouseUp (mouseAt (overlay(), 10.0f, 120.0f));
-    EXPECT_EQ (sent(), (std::vector<Bytes> { noteOn (24, 100), noteOff (24) }));
-
-    overlay().mouseDown (mouseAt (overlay(), 10.0f, 120.0f));
-    overlay().mouseUp (mouseAt (overlay(), 10.0f, 120.0f));
-    EXPECT_EQ (sent(), (std::vector<Bytes> { noteOn (48, 100), noteOff (48) }));
-}
-
-TEST_F (Drawer, AKeyReleasedAfterAChannelChangeSilencesItsNoteWhereItWentOn)
-{
-    state->settingsStore().setMidiChannel (2);
-    overlay().mouseDown (mouseAt (overlay(), 10.0f, 120.0f));
     state->settingsStore().setMidiChannel (9);
-    overlay().mouseUp (mouseAt (overlay(), 10.0f, 120.0f));
 
+    overlay().mouseUp (mouseAt (overlay(), 10.0f, 120.0f));
     EXPECT_EQ (sent(), (std::vector<Bytes> { noteOn (24, 100, 2), noteOff (24, 2) }));
+
+    overlay().mouseDown (mouseAt (overlay(), 10.0f, 120.0f));
+    overlay().mouseUp (mouseAt (overlay(), 10.0f, 120.0f));
+    EXPECT_EQ (sent(), (std::vector<Bytes> { noteOn (48, 100, 9), noteOff (48, 9) }));
 }
 
 TEST_F (Drawer, ClosingTheDrawerSilencesWhatItHolds)

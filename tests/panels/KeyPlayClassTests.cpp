@@ -164,36 +164,30 @@ TEST_F (ComputerKeyboard, AutoRepeatPlaysOneNoteAndTheReleaseSilencesIt)
     EXPECT_EQ (sent(), (std::vector<Bytes> { noteOn (36, 100) }));
 }
 
-TEST_F (ComputerKeyboard, AKeyReleasedAfterAnOctaveChangeSilencesTheNoteItPlayed)
+// The held-note rules are HeldNote's, with their cases in tests/model; here, that each letter
+// key keeps the note it played.
+TEST_F (ComputerKeyboard, EachKeyReleasedAfterAnOctaveAndAChannelChangeSilencesItsNoteWhereItWentOn)
 {
     auto strip = makeStrip();
+    state->settingsStore().setMidiChannel (3);
 
     pressKey (*strip, 'z');
     pressKey (*strip, 'o');
     releaseKey (*strip, 'o');
     EXPECT_EQ (strip->getBaseNote(), 24);
+    state->settingsStore().setMidiChannel (4);
+    pressKey (*strip, 'c');
+    pressKey (*strip, 'p');
 
     EXPECT_TRUE (releaseKey (*strip, 'z'));
-    EXPECT_EQ (sent(), (std::vector<Bytes> { noteOn (36, 100), noteOff (36) }));
+    EXPECT_TRUE (releaseKey (*strip, 'c'));
+    EXPECT_EQ (sent(), (std::vector<Bytes> { noteOn (36, 100, 3), noteOn (28, 100, 4),
+                                             noteOff (36, 3), noteOff (28, 4) }));
 
-    // The same key now plays in the new octave.
+    // The same key now plays in the new octave, on the new channel.
     pressKey (*strip, 'z');
-    pressKey (*strip, 'p');
-    pressKey (*strip, 'p');
     releaseKey (*strip, 'z');
-    EXPECT_EQ (sent(), (std::vector<Bytes> { noteOn (24, 100), noteOff (24) }));
-}
-
-TEST_F (ComputerKeyboard, AKeyReleasedAfterAChannelChangeSilencesItsNoteWhereItWentOn)
-{
-    auto strip = makeStrip();
-    state->settingsStore().setMidiChannel (3);
-
-    pressKey (*strip, 'c');
-    state->settingsStore().setMidiChannel (4);
-    releaseKey (*strip, 'c');
-
-    EXPECT_EQ (sent(), (std::vector<Bytes> { noteOn (40, 100, 3), noteOff (40, 3) }));
+    EXPECT_EQ (sent(), (std::vector<Bytes> { noteOn (36, 100, 4), noteOff (36, 4) }));
 }
 
 TEST_F (ComputerKeyboard, SpaceSilencesEveryNote)
