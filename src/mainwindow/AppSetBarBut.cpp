@@ -11,7 +11,7 @@ AppSetBarBut::AppSetBarBut()
 
 void AppSetBarBut::mouseUp (const juce::MouseEvent&)
 {
-    code = releasedCode;
+    released = true;
     sendChangeMessage();
 }
 

@@ -171,10 +171,10 @@ void MIDI_Setup::showGlobalValue (int row)
 }
 
 //==============================================================================
-int MIDI_Setup::portMenuAt (juce::Point<int> p) noexcept
+MidiSetupCommand MIDI_Setup::portMenuAt (juce::Point<int> p) noexcept
 {
     if (p.x < portBoxX + 1 || p.x > portBoxX + portBoxWidth - 1)
-        return 0;
+        return MidiSetupCommand::none;
 
     if (p.y >= inputBoxY + 1 && p.y <= inputBoxY + portBoxHeight - 1)
         return MidiSetupCommand::inputChosen;
@@ -182,13 +182,13 @@ int MIDI_Setup::portMenuAt (juce::Point<int> p) noexcept
     if (p.y >= outputBoxY + 1 && p.y <= outputBoxY + portBoxHeight - 1)
         return MidiSetupCommand::outputChosen;
 
-    return 0;
+    return MidiSetupCommand::none;
 }
 
-juce::PopupMenu MIDI_Setup::buildPortMenu (int code) const
+juce::PopupMenu MIDI_Setup::buildPortMenu (MidiSetupCommand port) const
 {
     juce::PopupMenu menu;
-    const auto& names = code == MidiSetupCommand::inputChosen ? inputNames : outputNames;
+    const auto& names = port == MidiSetupCommand::inputChosen ? inputNames : outputNames;
 
     if (names.size() >= 2)
         for (int i = 0; i < names.size(); ++i)
@@ -197,12 +197,12 @@ juce::PopupMenu MIDI_Setup::buildPortMenu (int code) const
     return menu;
 }
 
-void MIDI_Setup::applyPortMenuResult (int code, int result)
+void MIDI_Setup::applyPortMenuResult (MidiSetupCommand port, int result)
 {
-    if (code != MidiSetupCommand::inputChosen && code != MidiSetupCommand::outputChosen)
+    if (port != MidiSetupCommand::inputChosen && port != MidiSetupCommand::outputChosen)
         return;
 
-    const bool isInput = code == MidiSetupCommand::inputChosen;
+    const bool isInput = port == MidiSetupCommand::inputChosen;
 
     if (result < 1 || result > (isInput ? inputNames : outputNames).size())
         return;
@@ -232,19 +232,19 @@ void MIDI_Setup::choosePort (bool isInput, int choice)
     report (isInput ? MidiSetupCommand::inputChosen : MidiSetupCommand::outputChosen, choice);
 }
 
-void MIDI_Setup::showPortMenu (int code)
+void MIDI_Setup::showPortMenu (MidiSetupCommand port)
 {
-    auto menu = buildPortMenu (code);
+    auto menu = buildPortMenu (port);
 
     if (menu.getNumItems() == 0 || menuPresenter == nullptr)
         return;
 
     const juce::Component::SafePointer<MIDI_Setup> safeThis (this);
 
-    menuPresenter (std::move (menu), *this, nullptr, [safeThis, code] (int result)
+    menuPresenter (std::move (menu), *this, nullptr, [safeThis, port] (int result)
                    {
                        if (safeThis != nullptr)
-                           safeThis->applyPortMenuResult (code, result);
+                           safeThis->applyPortMenuResult (port, result);
                    });
 }
 
@@ -328,7 +328,7 @@ void MIDI_Setup::timerCallback()
 void MIDI_Setup::switchClicked (Check_But& box)
 {
     const bool on = box.ticked;
-    int code = MidiSetupCommand::none;
+    auto code = MidiSetupCommand::none;
     int item = -1;
 
     if (&box == clockBox.get())
@@ -365,7 +365,7 @@ void MIDI_Setup::askSynthAndSaveSettings()
     state.settingsStore().saveSettingsFile();
 }
 
-void MIDI_Setup::report (int code, int newValue)
+void MIDI_Setup::report (MidiSetupCommand code, int newValue)
 {
     command = code;
     value = newValue;
@@ -375,8 +375,8 @@ void MIDI_Setup::report (int code, int newValue)
 //==============================================================================
 void MIDI_Setup::mouseDown (const juce::MouseEvent& e)
 {
-    if (const int code = portMenuAt (e.getPosition()))
-        showPortMenu (code);
+    if (const auto port = portMenuAt (e.getPosition()); port != MidiSetupCommand::none)
+        showPortMenu (port);
 }
 
 void MIDI_Setup::changeListenerCallback (juce::ChangeBroadcaster* source)

@@ -15,19 +15,16 @@
 class MidiCntrState;
 
 /** What the MIDI setup panel last did, left in MIDI_Setup::getCommand() for its owner. */
-namespace MidiSetupCommand
+enum class MidiSetupCommand
 {
-    enum
-    {
-        none = 0,
-        thruHostToSynth = 202,      // "THRU: Host -> MIDI Out Port" switched; value 1 on, 0 off
-        ok = 203,                   // OK: the owner closes the panel now
-        clock = 206,                // "Clock ON/OFF" switched; value 1 on, 0 off
-        thruSynthToHost = 210,      // "THRU: MIDI In Port -> Host" switched; value 1 on, 0 off
-        inputChosen = 300,          // value: position in the input list, 0 "NONE"
-        outputChosen = 302          // value: position in the output list, 0 "NONE"
-    };
-}
+    none,
+    thruHostToSynth,        // "THRU: Host -> MIDI Out Port" switched; value 1 on, 0 off
+    ok,                     // OK: the owner closes the panel now
+    clock,                  // "Clock ON/OFF" switched; value 1 on, 0 off
+    thruSynthToHost,        // "THRU: MIDI In Port -> Host" switched; value 1 on, 0 off
+    inputChosen,            // value: position in the input list, 0 "NONE"
+    outputChosen            // value: position in the output list, 0 "NONE"
+};
 
 /** The MIDI setup panel. It covers the editor below the application bar and holds the
     MIDI input and output boxes with their menus ("NONE" and the devices available when the
@@ -40,7 +37,7 @@ namespace MidiSetupCommand
     (closing the one in use first, also for "NONE"), and every such change asks the synth for
     its global parameters and writes the settings file (a port choice or the SysEx size also
     the ports file). Then it leaves the MidiSetupCommand and its value for its owner and
-    sends its change message. OK does the same and leaves 203: the owner then closes the
+    sends its change message. OK does the same and leaves ok: the owner then closes the
     panel (hide it at once, delete it later), whatever else is open. Deleting the panel
     writes the ports file once more, so no way of closing loses a choice.
 
@@ -76,7 +73,7 @@ public:
     ~MIDI_Setup() override;
 
     /** The last command and its value (MidiSetupCommand), read on the change message. */
-    int getCommand() const noexcept                     { return command; }
+    MidiSetupCommand getCommand() const noexcept        { return command; }
     int getValue() const noexcept                       { return value; }
 
     //==============================================================================
@@ -96,18 +93,20 @@ public:
     //==============================================================================
     // The port boxes and their menus, built and applied apart.
 
-    /** 300 over the input box, 302 over the output box, 0 elsewhere. */
-    static int portMenuAt (juce::Point<int> position) noexcept;
-
-    /** Every entry of the list (300 inputs, 302 outputs) under id position + 1; an empty
-        menu when the list holds "NONE" alone.
+    /** The port box's menu under a position: inputChosen over the input box, outputChosen
+        over the output box, none elsewhere.
     */
-    juce::PopupMenu buildPortMenu (int code) const;
+    static MidiSetupCommand portMenuAt (juce::Point<int> position) noexcept;
+
+    /** Every entry of the list (inputChosen: the inputs, otherwise the outputs) under id
+        position + 1; an empty menu when the list holds "NONE" alone.
+    */
+    juce::PopupMenu buildPortMenu (MidiSetupCommand port) const;
 
     /** Id r > 0 chooses entry r - 1 of the list: the port is chosen and the command left
         for the owner. 0 (dismissed) or an id beyond the list changes nothing.
     */
-    void applyPortMenuResult (int code, int result);
+    void applyPortMenuResult (MidiSetupCommand port, int result);
 
     const juce::StringArray& getInputNames() const noexcept     { return inputNames; }
     const juce::StringArray& getOutputNames() const noexcept    { return outputNames; }
@@ -160,17 +159,17 @@ public:
     void qevbutChanged (QevBut*) override;
 
 private:
-    void showPortMenu (int code);
+    void showPortMenu (MidiSetupCommand port);
     void showSysexMenu();
     void switchClicked (Check_But& box);
     void choosePort (bool isInput, int choice);
     void askSynthAndSaveSettings();
-    void report (int code, int newValue);
+    void report (MidiSetupCommand code, int newValue);
     void paintPortBox (juce::Graphics&, int y, const juce::StringArray& names, int choice, bool open) const;
 
     MidiCntrState& state;
 
-    int command = MidiSetupCommand::none;
+    MidiSetupCommand command = MidiSetupCommand::none;
     int value = 0;
 
     // "NONE" and the names of the devices listed when the panel opened, and the devices.

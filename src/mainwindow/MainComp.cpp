@@ -112,7 +112,7 @@ void MainComp::buildComponents()
     writeCommands.onClosed = [this] { keyboardDrawer->setScale (processor.getEditorScale()); };
 
     state.synthLink().receiver().requestNrpnReceiveReset();
-    viewCode = editorView;
+    view = View::editor;
 
     editorPanel->getDisplay().addChangeListener (this);
     editorPanel->getSequencerButton().addChangeListener (this);
@@ -154,7 +154,7 @@ void MainComp::layoutComponents()
         editorPanel->setBounds (0, AppBar::height, width, (int) (editorStripHeight * s));
         bankBrowser->layout (width, drawerTop, s);
     }
-    else if (viewCode == editorView)
+    else if (view == View::editor)
     {
         seqPanel->setVisible (false);
         editorPanel->setBounds (0, AppBar::height, width, drawerTop - AppBar::height);
@@ -166,7 +166,7 @@ void MainComp::layoutComponents()
         editorPanel->setVisible (true);
     }
 
-    if (viewCode == sequencerView)
+    if (view == View::sequencer)
     {
         // The sequencer editor places the miniature editor panel itself, in its normal view.
         seqPanel->setBounds (0, AppBar::height, width, drawerTop - AppBar::height);
@@ -189,12 +189,12 @@ void MainComp::layoutComponents()
         aboutPanel->toFront (false);
 }
 
-void MainComp::switchView (int newViewCode)
+void MainComp::switchView (View newView)
 {
-    viewCode = newViewCode;
+    view = newView;
 
     // The editor panel stays on top of the sequencer editor only as its miniature.
-    editorPanel->setAlwaysOnTop (viewCode == sequencerView);
+    editorPanel->setAlwaysOnTop (view == View::sequencer);
     layoutComponents();
 }
 

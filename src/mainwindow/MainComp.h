@@ -58,11 +58,11 @@ class MainComp : public juce::Component,
                  public winToolListener
 {
 public:
-    /** The views of the editor (also the ids of the PROGRAM and SEQUENCER buttons). */
-    enum ViewCode
+    /** The views of the editor, chosen by the PROGRAM and SEQUENCER buttons. */
+    enum class View
     {
-        editorView = 97,
-        sequencerView = 98
+        editor,
+        sequencer
     };
 
     /** The application bar's command buttons. */
@@ -162,7 +162,7 @@ public:
     void applyCategoryChoice (int category);
 
     //==============================================================================
-    int getViewCode() const noexcept                    { return viewCode; }
+    View getView() const noexcept                       { return view; }
     bool isBankBrowserShown() const noexcept            { return bankBrowserShown; }
     bool isWriteDialogShown() const noexcept            { return writeCommands.isOpen(); }
     EditorPanel* getEditorPanel() const noexcept        { return editorPanel.get(); }
@@ -187,7 +187,7 @@ private:
     /** The synth's status on the application bar and on an open MIDI setup panel. */
     void showSynthStatus (bool online);
     void showParameterValue (int index, int value);
-    void switchView (int newViewCode);
+    void switchView (View newView);
     void openSectionPage (int section);
     void showTransferProgress (int bank, int program);
     void followHostProgram();
@@ -220,7 +220,7 @@ private:
     std::unique_ptr<BankCommands> bankCommands;
     WriteCommands writeCommands { processor, *this };
 
-    int viewCode = editorView;
+    View view = View::editor;
     bool bankBrowserShown = false;
     int numEventsHandled = 0;
 

@@ -59,7 +59,7 @@ void MainComp::showPanel (Panel panel, bool show, int autoCloseMs)
         case Panel::bankBrowser:
             keyboardDrawer->setScale (processor.getEditorScale());
 
-            if (viewCode != editorView)
+            if (view != View::editor)
             {
                 if (seqPanel->isExpanded())
                 {
@@ -68,7 +68,7 @@ void MainComp::showPanel (Panel panel, bool show, int autoCloseMs)
                     editorPanel->setVisible (true);
                 }
 
-                switchView (editorView);
+                switchView (View::editor);
             }
 
             bankBrowserShown = show;

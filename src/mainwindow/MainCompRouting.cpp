@@ -47,9 +47,12 @@ void MainComp::qevbutClicked (int id)
             showPanel (Panel::writeDialog, ! writeCommands.isOpen());
             break;
 
-        case editorView:
-        case sequencerView:
-            switchView (id);
+        case SeqPanel::programButtonId:
+            switchView (View::editor);
+            break;
+
+        case EditorPanel::sequencerButtonId:
+            switchView (View::sequencer);
             break;
 
         default:
@@ -122,10 +125,10 @@ void MainComp::changeListenerCallback (juce::ChangeBroadcaster* source)
 
     if (source == editorPanel.get())
     {
-        const int code = editorPanel->getChangeCode();
+        const int section = editorPanel->getRequestedSection();
 
-        if (SectionPopupCode::isSectionCode (code))
-            openSectionPage (SectionPopupCode::sectionOf (code));
+        if (juce::isPositiveAndBelow (section, (int) EditorSection::count))
+            openSectionPage (section);
 
         return;
     }

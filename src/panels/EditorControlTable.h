@@ -32,18 +32,6 @@ namespace EditorSection
     };
 }
 
-/** The change code with which the editor panel asks its owner for a section's page:
-    the first code plus the section number (100..109).
-*/
-namespace SectionPopupCode
-{
-    constexpr int first = 100;
-
-    constexpr int forSection (int section) noexcept     { return first + section; }
-    constexpr bool isSectionCode (int code) noexcept    { return code >= first && code < first + EditorSection::count; }
-    constexpr int sectionOf (int code) noexcept          { return code - first; }
-}
-
 /** One control of the editor: the arguments of QevCont::setup and the section it belongs to.
     Geometry is unscaled, for an editor EditorSize::unscaledWidth pixels wide; the control's top edge lies 16
     pixels above y.

@@ -188,7 +188,7 @@ void EditorPanel::requestSectionPage (int section)
     if (! juce::isPositiveAndBelow (section, (int) EditorSection::count))
         return;
 
-    changeCode = SectionPopupCode::forSection (section);
+    requestedSection = section;
     sendChangeMessage();
 }
 

@@ -24,8 +24,8 @@ class EditorController;
     goes straight to the controller and shows when its event comes back.
 
     A popup click (right button, or control held) on a section's free area, on one of its
-    controls or on an envelope asks the owner for that section's page: the panel sets its
-    change code to SectionPopupCode::forSection (section) and sends a change message. The
+    controls or on an envelope asks the owner for that section's page: the panel notes the
+    section (getRequestedSection) and sends a change message. The
     owner listens to the display and to the SEQUENCER button (id 98) itself.
 
     While a page covers it, the owner suspends the panel's repaints: values still arrive, the
@@ -79,10 +79,10 @@ public:
     bool isRepaintEnabled() const noexcept              { return repaintEnabled; }
 
     //==============================================================================
-    /** The SectionPopupCode of the last request for a page; read it when the change
-        message arrives.
+    /** The section (an EditorSection) whose page was last asked for, -1 before any request;
+        read it when the change message arrives.
     */
-    int getChangeCode() const noexcept                  { return changeCode; }
+    int getRequestedSection() const noexcept            { return requestedSection; }
 
     /** Control i shows parameter i, for i in 0..114. */
     QevCont* getControl (int paramIndex) const noexcept { return controls[paramIndex]; }
@@ -119,7 +119,7 @@ private:
     EditorController& controller;
     float scale = 1.0f;
     bool repaintEnabled = true;
-    int changeCode = 0;
+    int requestedSection = -1;
 
     juce::OwnedArray<QevCont> controls;
     std::array<std::unique_ptr<Envel>, 3> envelopes;

@@ -122,18 +122,13 @@ void SeqClass::applyBounds()
     repaint();
 }
 
-void SeqClass::setTrackMode (int newMode)
+void SeqClass::setTrackMode (TrackMode newMode)
 {
     if (trackMode == newMode)
         return;
 
     trackMode = newMode;
     repaint();
-}
-
-void SeqClass::setDrawMode (int newMode)
-{
-    drawMode = newMode == penDraw ? penDraw : slidersDraw;
 }
 
 void SeqClass::setQuantize (bool shouldQuantize)
@@ -261,7 +256,7 @@ void SeqClass::mouseDown (const juce::MouseEvent& e)
 {
     dragging = false;
 
-    if (trackMode == previewMode)
+    if (trackMode == TrackMode::preview)
     {
         requestOpen();
         return;
@@ -294,7 +289,7 @@ void SeqClass::mouseDrag (const juce::MouseEvent& e)
 
     int step = currentStep;
 
-    if (drawMode == penDraw)
+    if (drawMode == DrawMode::pen)
     {
         step = stepAt (e.position.x);
         currentStep = step;
@@ -358,14 +353,14 @@ void SeqClass::paint (juce::Graphics& g)
 
     if (w - 6.0f * u > 3.0f * u)
     {
-        const bool expanded = trackMode == expandedMode;
+        const bool expanded = trackMode == TrackMode::expanded;
         const int first = expanded ? 12 : 24, last = expanded ? 177 : 144, every = expanded ? 3 : 24;
 
         for (int r = first; r <= last; r += every)
             g.fillRect (juce::Rectangle<float> (3.0f * u, (float) (int) ((float) r * v + 4.0f * v), w - 9.0f * u, 1.0f));
     }
 
-    if (trackMode == expandedMode && w - 6.0f * u > 30.0f * u)
+    if (trackMode == TrackMode::expanded && w - 6.0f * u > 30.0f * u)
     {
         for (int i = 0; i < numSteps; ++i)
         {

@@ -40,17 +40,17 @@ public:
     static constexpr int resetValue = 126;
     static constexpr int restValue = 127;
 
-    enum TrackMode
+    enum class TrackMode
     {
-        normalMode = 0,     // one of four stacked tracks, editable
-        expandedMode = 1,   // the one large track, editable, with a finer grid
-        previewMode = 2     // a small track beside the large one: a click asks to open it
+        normal,             // one of four stacked tracks, editable
+        expanded,           // the one large track, editable, with a finer grid
+        preview             // a small track beside the large one: a click asks to open it
     };
 
-    enum DrawMode
+    enum class DrawMode
     {
-        slidersDraw = 0,    // a drag sets only the pressed step
-        penDraw = 1         // a drag sets whichever step is under the mouse
+        sliders,            // a drag sets only the pressed step
+        pen                 // a drag sets whichever step is under the mouse
     };
 
     SeqClass (EditorController* controller, int track);
@@ -86,11 +86,11 @@ public:
     void setScale (float newScale);
     float getScale() const noexcept                 { return scale; }
 
-    void setTrackMode (int newMode);
-    int getTrackMode() const noexcept               { return trackMode; }
+    void setTrackMode (TrackMode newMode);
+    TrackMode getTrackMode() const noexcept         { return trackMode; }
 
-    void setDrawMode (int newMode);
-    int getDrawMode() const noexcept                { return drawMode; }
+    void setDrawMode (DrawMode newMode)             { drawMode = newMode; }
+    DrawMode getDrawMode() const noexcept           { return drawMode; }
 
     /** While set, new values are made even (levels only) and the wheel steps by 2. */
     void setQuantize (bool shouldQuantize);
@@ -175,8 +175,8 @@ private:
 
     bool noteDisplay = false;
     bool quantize = false;
-    int drawMode = slidersDraw;
-    int trackMode = normalMode;
+    DrawMode drawMode = DrawMode::sliders;
+    TrackMode trackMode = TrackMode::normal;
     int currentStep = -1;
     bool dragging = false;
 

@@ -235,7 +235,7 @@ void SeqPanel::showNormalView()
     for (int t = 0; t < numTracks; ++t)
     {
         tracks[t]->setUnscaledBounds (normalTrackRect (t));
-        tracks[t]->setTrackMode (SeqClass::normalMode);
+        tracks[t]->setTrackMode (SeqClass::TrackMode::normal);
     }
 
     layoutNormal (scale);
@@ -260,12 +260,12 @@ void SeqPanel::showExpandedView (int track)
         if (t == track)
         {
             tracks[t]->setUnscaledBounds (expandedTrackRect);
-            tracks[t]->setTrackMode (SeqClass::expandedMode);
+            tracks[t]->setTrackMode (SeqClass::TrackMode::expanded);
         }
         else
         {
             tracks[t]->setUnscaledBounds (previewSlot (t));
-            tracks[t]->setTrackMode (SeqClass::previewMode);
+            tracks[t]->setTrackMode (SeqClass::TrackMode::preview);
         }
     }
 
@@ -400,8 +400,8 @@ juce::PopupMenu SeqPanel::buildDrawModeMenu() const
     const auto& first = *tracks.getFirst();
 
     juce::PopupMenu menu;
-    menu.addItem (slidersItem, "Sliders", true, first.getDrawMode() == SeqClass::slidersDraw);
-    menu.addItem (penItem, "Pen", true, first.getDrawMode() != SeqClass::slidersDraw);
+    menu.addItem (slidersItem, "Sliders", true, first.getDrawMode() == SeqClass::DrawMode::sliders);
+    menu.addItem (penItem, "Pen", true, first.getDrawMode() != SeqClass::DrawMode::sliders);
     menu.addSeparator();
     menu.addItem (quantizeItem, "Quantize", true, first.isQuantizing());
     return menu;
@@ -414,7 +414,7 @@ void SeqPanel::applyDrawModeMenuResult (int result)
         case slidersItem:
         case penItem:
             for (auto* track : tracks)
-                track->setDrawMode (result == penItem ? SeqClass::penDraw : SeqClass::slidersDraw);
+                track->setDrawMode (result == penItem ? SeqClass::DrawMode::pen : SeqClass::DrawMode::sliders);
             break;
 
         case quantizeItem:
@@ -445,7 +445,7 @@ void SeqPanel::showDrawModeMenu()
 }
 
 //==============================================================================
-void SeqPanel::reportChange (int code, int value)
+void SeqPanel::reportChange (SeqPanelCode code, int value)
 {
     changeCode = code;
     changeValue = value;

@@ -12,16 +12,13 @@
 
 class EditorController;
 
-/** The codes that SeqPanel leaves for its owner before it sends a change message. */
-namespace SeqPanelCode
+/** What SeqPanel leaves for its owner before it sends a change message. */
+enum class SeqPanelCode
 {
-    enum
-    {
-        none = 0,
-        backToNormalView = 500,     // "OK" closed the large track: the panel is in its normal view
-        expandTrack = 501           // the value names the track (0..3) the user wants large
-    };
-}
+    none,
+    backToNormalView,       // "OK" closed the large track: the panel is in its normal view
+    expandTrack             // the value names the track (0..3) the user wants large
+};
 
 /** The sequencer editor: the synth's four sequencer tracks (SeqClass) and the controls of
     the sequencer's settings (tempo, clock divide, trigger mode, on/off and the four track
@@ -32,9 +29,9 @@ namespace SeqPanelCode
     it over with setMiniatureEditor). In the expanded view one track fills the page and the
     other three are small previews along the top; clicking a preview asks for that track.
 
-    The panel reports to its owner with a change code and a change message: 501 with a track
-    when the user asks to open a track large (the owner then calls showExpandedView), 500
-    after "OK" has put the normal view back. The "PROGRAM" button (id 97) is for the owner,
+    The panel reports to its owner with a change code and a change message: expandTrack with
+    a track when the user asks to open a track large (the owner then calls showExpandedView),
+    backToNormalView after "OK" has put the normal view back. The "PROGRAM" button (id 97) is for the owner,
     which listens to it itself.
 
     Values reach the panel only from the owner's event handling (updateControl,
@@ -143,7 +140,7 @@ public:
     QevBut& getDrawModeButton() noexcept            { return *drawModeButton; }
 
     /** The code and value of the last change message (SeqPanelCode). */
-    int getChangeCode() const noexcept              { return changeCode; }
+    SeqPanelCode getChangeCode() const noexcept     { return changeCode; }
     int getChangeValue() const noexcept             { return changeValue; }
 
     //==============================================================================
@@ -172,14 +169,14 @@ private:
     void scaleControlsAndTracks (float newScale);
     void placeMiniatureEditor();
 
-    void reportChange (int code, int value);
+    void reportChange (SeqPanelCode code, int value);
 
     void paintNormal (juce::Graphics&) const;
     void paintExpanded (juce::Graphics&) const;
 
     EditorController* const controller;
 
-    int changeCode = SeqPanelCode::none;
+    SeqPanelCode changeCode = SeqPanelCode::none;
     int changeValue = 0;
     bool expanded = false;
     int expandedTrack = 0;

@@ -112,12 +112,12 @@ TEST_F (AppBarTest, LibraryButtonReportsTheReleaseWhereverItHappens)
 
     library.mouseDown (mouseAt (library, 10.0f, 10.0f));
     MessagePump::dispatchPending();
-    EXPECT_EQ (library.code, 0);
+    EXPECT_FALSE (library.released);
     EXPECT_EQ (changes.count, 0);
 
     library.mouseUp (mouseAt (library, 400.0f, 300.0f));   // let go far outside it
     MessagePump::dispatchPending();
-    EXPECT_EQ (library.code, AppSetBarBut::releasedCode);
+    EXPECT_TRUE (library.released);
     EXPECT_EQ (changes.count, 1);
 
     library.removeChangeListener (&changes);

@@ -107,11 +107,11 @@ TEST_F (MainCompTest, TheViewButtonsSwitchBetweenTheEditorAndTheSequencer)
 {
     auto& editor = *main->getEditorPanel();
     auto& sequencer = *main->getSeqPanel();
-    EXPECT_EQ (main->getViewCode(), MainComp::editorView);
+    EXPECT_EQ (main->getView(), MainComp::View::editor);
     EXPECT_FALSE (sequencer.isVisible());
 
     main->qevbutChanged (&editor.getSequencerButton());
-    EXPECT_EQ (main->getViewCode(), MainComp::sequencerView);
+    EXPECT_EQ (main->getView(), MainComp::View::sequencer);
     EXPECT_TRUE (sequencer.isVisible());
     EXPECT_EQ (sequencer.getBounds(), juce::Rectangle<int> (0, 23, 1191, 657));
     EXPECT_EQ (editor.getBounds(), juce::Rectangle<int> (700, 223, 456, 264)) << "the miniature editor panel";
@@ -119,7 +119,7 @@ TEST_F (MainCompTest, TheViewButtonsSwitchBetweenTheEditorAndTheSequencer)
     EXPECT_TRUE (editor.isVisible());
 
     main->qevbutChanged (&sequencer.getProgramButton());
-    EXPECT_EQ (main->getViewCode(), MainComp::editorView);
+    EXPECT_EQ (main->getView(), MainComp::View::editor);
     EXPECT_FALSE (sequencer.isVisible());
     EXPECT_EQ (editor.getBounds(), juce::Rectangle<int> (0, 23, 1191, 657));
 }
@@ -370,7 +370,7 @@ TEST_F (MainCompTest, TheBankBrowserOpensFromTheSequencerInTheEditorViewAndItsOk
     main->getSeqPanel()->showExpandedView (2);
 
     main->qevbutClicked (MainComp::bankButtonId);
-    EXPECT_EQ (main->getViewCode(), MainComp::editorView);
+    EXPECT_EQ (main->getView(), MainComp::View::editor);
     EXPECT_FALSE (main->getSeqPanel()->isExpanded());
     EXPECT_TRUE (main->getBankBrowser()->isVisible());
     EXPECT_EQ (main->getBankBrowser()->getGrid().getValue(), 2) << "the grid lists the current bank";

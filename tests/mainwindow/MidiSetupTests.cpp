@@ -81,11 +81,12 @@ TEST_F (MidiSetup, APortThatIsNotOpenShowsNone)
 
 TEST_F (MidiSetup, OnlyPressesInsideAPortBoxPutUpItsMenu)
 {
-    struct Case { int x; int y; int code; };
+    const auto in = MidiSetupCommand::inputChosen, out = MidiSetupCommand::outputChosen, none = MidiSetupCommand::none;
+    struct Case { int x; int y; MidiSetupCommand code; };
     const Case cases[] = {
-        { 61, 90, 300 }, { 349, 90, 300 }, { 60, 90, 0 }, { 350, 90, 0 },
-        { 100, 81, 300 }, { 100, 103, 300 }, { 100, 80, 0 }, { 100, 104, 0 },
-        { 100, 131, 302 }, { 100, 153, 302 }, { 100, 130, 0 }, { 100, 154, 0 }, { 500, 140, 0 },
+        { 61, 90, in }, { 349, 90, in }, { 60, 90, none }, { 350, 90, none },
+        { 100, 81, in }, { 100, 103, in }, { 100, 80, none }, { 100, 104, none },
+        { 100, 131, out }, { 100, 153, out }, { 100, 130, none }, { 100, 154, none }, { 500, 140, none },
     };
 
     openPanel();
@@ -96,9 +97,9 @@ TEST_F (MidiSetup, OnlyPressesInsideAPortBoxPutUpItsMenu)
 
         menus.shown.clear();
         panel->mouseDown (mouseAt (*panel, (float) c.x, (float) c.y));
-        ASSERT_EQ (menus.shown.size(), c.code != 0 ? 1u : 0u) << c.x << ", " << c.y;
+        ASSERT_EQ (menus.shown.size(), c.code != none ? 1u : 0u) << c.x << ", " << c.y;
 
-        if (c.code != 0)
+        if (c.code != none)
         {
             EXPECT_EQ (menuItems (menus.shown[0].menu).size(), 3u);
         }
@@ -214,7 +215,7 @@ TEST_F (MidiSetup, DismissedMenusAndResultsBeyondTheListChangeNothing)
         panel->applyPortMenuResult (MidiSetupCommand::outputChosen, result);
     }
 
-    panel->applyPortMenuResult (301, 2);
+    panel->applyPortMenuResult (MidiSetupCommand::clock, 2);
 
     EXPECT_TRUE (backend->isInputStarted ("in-1"));
     EXPECT_TRUE (backend->isOutputOpen ("out-1"));
@@ -269,7 +270,7 @@ TEST_F (MidiSetup, EachSwitchSetsTheStateAndItsSettingsItemAndWritesTheFile)
         Check_But* box;
         bool (SettingsStore::* flag)() const noexcept;
         int item;
-        int code;
+        MidiSetupCommand code;
     };
 
     const Case cases[] = {

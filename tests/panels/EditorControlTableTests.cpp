@@ -163,7 +163,4 @@ TEST (EditorControlTable, SectionsAndEnvelopes)
         EXPECT_EQ (editorEnvelopeOf (c.parameter), c.envelope) << c.parameter;
         EXPECT_EQ (editorEnvelopeStageOf (c.parameter), c.stage) << c.parameter;
     }
-
-    EXPECT_EQ (SectionPopupCode::forSection (EditorSection::lowPassFilter), 100);
-    EXPECT_EQ (SectionPopupCode::forSection (EditorSection::assign), 109);
 }

@@ -210,26 +210,26 @@ TEST_F (EditorPanelTest, WoodenSidesOnlyFromHalfSize)
 //==============================================================================
 TEST_F (EditorPanelTest, PopupClicksOnTheFreeAreaAskForTheSectionUnderThem)
 {
-    struct Case { float scale; int x, y; juce::ModifierKeys mods; int code; };
+    struct Case { float scale; int x, y; juce::ModifierKeys mods; int section; };
 
     const Case cases[] = {
-        { 1.0f,   35, 200, rightButton, -1 },      // the frame's left edge itself
-        { 1.0f,   36, 200, rightButton, 100 },
-        { 1.0f,  596, 200, rightButton, 100 },
+        { 1.0f,   35, 200, rightButton, -1 },            // the frame's left edge itself
+        { 1.0f,   36, 200, rightButton, 0 },
+        { 1.0f,  596, 200, rightButton, 0 },
         { 1.0f,  597, 200, rightButton, -1 },
         { 1.0f,  100, 165, rightButton, -1 },
-        { 1.0f,  100, 166, rightButton, 100 },
-        { 1.0f,   36, 200, controlClick, 100 },
-        { 1.0f,   36, 200, leftButton, -1 },       // a plain click is no request
-        { 1.0f,  603, 200, rightButton, -1 },      // between two sections
-        { 1.0f, 1150,  10, rightButton, 106 },     // the sequencer's free corner
-        { 1.0f, 1100, 470, rightButton, 109 },
-        { 1.0f, 1100, 310, rightButton, -1 },      // between PUSH IT! and ASSIGN
-        { 1.0f,  700, 600, controlClick, 105 },
+        { 1.0f,  100, 166, rightButton, 0 },
+        { 1.0f,   36, 200, controlClick, 0 },
+        { 1.0f,   36, 200, leftButton, -1 },             // a plain click is no request
+        { 1.0f,  603, 200, rightButton, -1 },            // between two sections
+        { 1.0f, 1150,  10, rightButton, 6 },             // the sequencer's free corner
+        { 1.0f, 1100, 470, rightButton, 9 },
+        { 1.0f, 1100, 310, rightButton, -1 },            // between PUSH IT! and ASSIGN
+        { 1.0f,  700, 600, controlClick, 5 },
         { 1.0f,    5,   5, rightButton, -1 },
-        { 0.5f,   17, 100, rightButton, -1 },      // section 0 begins at 17.5
-        { 0.5f,   18, 100, rightButton, 100 },
-        { 0.5f,  500,  10, rightButton, 106 },
+        { 0.5f,   17, 100, rightButton, -1 },            // section 0 begins at 17.5
+        { 0.5f,   18, 100, rightButton, 0 },
+        { 0.5f,  500,  10, rightButton, 6 },
         { 0.5f, 1150,  10, rightButton, -1 },
     };
 
@@ -238,37 +238,37 @@ TEST_F (EditorPanelTest, PopupClicksOnTheFreeAreaAskForTheSectionUnderThem)
         SCOPED_TRACE (juce::String (c.scale) + " at " + juce::String (c.x) + ", " + juce::String (c.y));
         panel->setScale (c.scale);
         deliveredRequests();
-        const int codeBefore = panel->getChangeCode();
+        const int sectionBefore = panel->getRequestedSection();
 
         panel->mouseDown (mouseAt (*panel, (float) c.x, (float) c.y, c.mods));
 
-        if (c.code < 0)
+        if (c.section < 0)
         {
             EXPECT_EQ (deliveredRequests(), 0);
-            EXPECT_EQ (panel->getChangeCode(), codeBefore);
+            EXPECT_EQ (panel->getRequestedSection(), sectionBefore);
         }
         else
         {
             EXPECT_EQ (deliveredRequests(), 1);
-            EXPECT_EQ (panel->getChangeCode(), c.code);
+            EXPECT_EQ (panel->getRequestedSection(), c.section);
         }
     }
 }
 
 TEST_F (EditorPanelTest, PopupClicksOnControlsAndEnvelopesAskForTheirSection)
 {
-    struct Case { int control, code; };
+    struct Case { int control, section; };
     const Case cases[] = {
-        { 20, 100 }, { 33, 101 }, { 62, 102 }, { 71, 103 }, { 84, 104 },
-        { 45, 105 }, { 101, 106 }, { 0, 107 }, { 96, 108 }, { 95, 109 },
+        { 20, 0 }, { 33, 1 }, { 62, 2 }, { 71, 3 }, { 84, 4 },
+        { 45, 5 }, { 101, 6 }, { 0, 7 }, { 96, 8 }, { 95, 9 },
     };
 
     for (const auto& c : cases)
     {
         auto& control = *panel->getControl (c.control);
-        control.mouseDown (mouseAt (control, 5.0f, 5.0f, c.code % 2 == 0 ? rightButton : controlClick));
+        control.mouseDown (mouseAt (control, 5.0f, 5.0f, c.section % 2 == 0 ? rightButton : controlClick));
         EXPECT_EQ (deliveredRequests(), 1) << c.control;
-        EXPECT_EQ (panel->getChangeCode(), c.code) << c.control;
+        EXPECT_EQ (panel->getRequestedSection(), c.section) << c.control;
     }
 
     // An envelope asks for its own section wherever it is clicked.
@@ -278,20 +278,20 @@ TEST_F (EditorPanelTest, PopupClicksOnControlsAndEnvelopesAskForTheirSection)
         envelope.mouseDown (mouseAt (envelope, 200.0f, 5.0f, rightButton));
         envelope.dispatchPendingMessages();
         EXPECT_EQ (deliveredRequests(), 1) << n;
-        EXPECT_EQ (panel->getChangeCode(), 100 + n);
+        EXPECT_EQ (panel->getRequestedSection(), n);
     }
 
     // No section: nothing.
     panel->popupClicked (107, EditorSection::none);
     panel->popupClicked (20, EditorSection::count);
     EXPECT_EQ (deliveredRequests(), 0);
-    EXPECT_EQ (panel->getChangeCode(), 102);
+    EXPECT_EQ (panel->getRequestedSection(), 2);
 
     // Requests before the owner hears them merge: the owner acts on the last one.
     panel->getControl (20)->mouseDown (mouseAt (*panel->getControl (20), 5.0f, 5.0f, rightButton));
     panel->getControl (101)->mouseDown (mouseAt (*panel->getControl (101), 5.0f, 5.0f, rightButton));
     EXPECT_EQ (deliveredRequests(), 1);
-    EXPECT_EQ (panel->getChangeCode(), 106);
+    EXPECT_EQ (panel->getRequestedSection(), 6);
 }
 
 //==============================================================================

@@ -207,7 +207,7 @@ TEST_F (SeqClassTest, StepHitTestAtTheBorders)
 
 TEST_F (SeqClassTest, APressOnABorderEditsNothingInEitherDrawMode)
 {
-    for (const int mode : { SeqClass::slidersDraw, SeqClass::penDraw })
+    for (const auto mode : { SeqClass::DrawMode::sliders, SeqClass::DrawMode::pen })
     {
         auto track = makeTrack (0);
         track->setDrawMode (mode);
@@ -217,9 +217,10 @@ TEST_F (SeqClassTest, APressOnABorderEditsNothingInEitherDrawMode)
         drag (*track, stepCentre (4), 60.0f);
         press (*track, 32.0f, stripY);
 
-        EXPECT_FALSE (track->isDragging()) << "mode " << mode;
-        EXPECT_TRUE (edits().empty()) << "mode " << mode;
-        EXPECT_TRUE (sent().empty()) << "mode " << mode;
+        SCOPED_TRACE (mode == SeqClass::DrawMode::pen ? "pen" : "sliders");
+        EXPECT_FALSE (track->isDragging());
+        EXPECT_TRUE (edits().empty());
+        EXPECT_TRUE (sent().empty());
     }
 }
 
@@ -227,33 +228,33 @@ TEST_F (SeqClassTest, APressOnABorderEditsNothingInEitherDrawMode)
 TEST_F (SeqClassTest, DragsSetLevels)
 {
     struct Point { float x, y; };
-    struct Case { const char* name; int mode; bool quantize; float pressX; std::vector<Point> moves; std::vector<Edit> expected; };
+    struct Case { const char* name; SeqClass::DrawMode mode; bool quantize; float pressX; std::vector<Point> moves; std::vector<Edit> expected; };
 
     const int p2 = stepParameter (1, 2), p3 = stepParameter (1, 3), p4 = stepParameter (1, 4);
 
     const Case cases[] = {
-        { "level from the height", SeqClass::slidersDraw, false, stepCentre (2),
+        { "level from the height", SeqClass::DrawMode::sliders, false, stepCentre (2),
           { { stepCentre (2), yForLevel (60) } }, { { p2, 60 } } },
-        { "the top of the range", SeqClass::slidersDraw, false, stepCentre (2),
+        { "the top of the range", SeqClass::DrawMode::sliders, false, stepCentre (2),
           { { stepCentre (2), yForLevel (125) } }, { { p2, 125 } } },
-        { "above the track stops at 125", SeqClass::slidersDraw, false, stepCentre (2),
+        { "above the track stops at 125", SeqClass::DrawMode::sliders, false, stepCentre (2),
           { { stepCentre (2), -200.0f } }, { { p2, 125 } } },
-        { "below the track stops at 0", SeqClass::slidersDraw, false, stepCentre (2),
+        { "below the track stops at 0", SeqClass::DrawMode::sliders, false, stepCentre (2),
           { { stepCentre (2), 900.0f } }, { { p2, 0 } } },
-        { "far beyond an int", SeqClass::slidersDraw, false, stepCentre (2),
+        { "far beyond an int", SeqClass::DrawMode::sliders, false, stepCentre (2),
           { { stepCentre (2), 3.0e12f }, { stepCentre (2), -3.0e12f } }, { { p2, 0 }, { p2, 125 } } },
-        { "repeated heights send once", SeqClass::slidersDraw, false, stepCentre (2),
+        { "repeated heights send once", SeqClass::DrawMode::sliders, false, stepCentre (2),
           { { stepCentre (2), yForLevel (70) }, { stepCentre (2) + 3.0f, yForLevel (70) }, { stepCentre (2), yForLevel (70) - 0.4f } },
           { { p2, 70 } } },
-        { "sliders keep the pressed step", SeqClass::slidersDraw, false, stepCentre (2),
+        { "sliders keep the pressed step", SeqClass::DrawMode::sliders, false, stepCentre (2),
           { { stepCentre (3), yForLevel (50) }, { stepCentre (4), yForLevel (30) }, { 600.0f, yForLevel (20) } },
           { { p2, 50 }, { p2, 30 }, { p2, 20 } } },
-        { "pen sets each step under the mouse", SeqClass::penDraw, false, stepCentre (2),
+        { "pen sets each step under the mouse", SeqClass::DrawMode::pen, false, stepCentre (2),
           { { stepCentre (2), yForLevel (50) }, { stepCentre (3), yForLevel (40) }, { stepCentre (4), yForLevel (30) } },
           { { p2, 50 }, { p3, 40 }, { p4, 30 } } },
-        { "pen over a border or outside sets nothing", SeqClass::penDraw, false, stepCentre (2),
+        { "pen over a border or outside sets nothing", SeqClass::DrawMode::pen, false, stepCentre (2),
           { { 96.0f, yForLevel (50) }, { 600.0f, yForLevel (40) }, { -5.0f, yForLevel (30) } }, {} },
-        { "quantized drags send even levels", SeqClass::slidersDraw, true, stepCentre (2),
+        { "quantized drags send even levels", SeqClass::DrawMode::sliders, true, stepCentre (2),
           { { stepCentre (2), yForLevel (87) }, { stepCentre (2), yForLevel (125) }, { stepCentre (2), yForLevel (1) } },
           { { p2, 86 }, { p2, 124 }, { p2, 0 } } },
     };
@@ -404,7 +405,7 @@ TEST_F (SeqClassTest, APreviewAsksToBeOpenedAndEditsNothing)
     track->addListener (&first);
     track->addListener (&second);
     track->addListener (&first);
-    track->setTrackMode (SeqClass::previewMode);
+    track->setTrackMode (SeqClass::TrackMode::preview);
 
     press (*track, 20.0f, 2.0f);     // the top strip of step 2
     drag (*track, 20.0f, 30.0f);
@@ -414,7 +415,7 @@ TEST_F (SeqClassTest, APreviewAsksToBeOpenedAndEditsNothing)
     EXPECT_TRUE (edits().empty());
 
     // Opened large, the same track edits.
-    track->setTrackMode (SeqClass::expandedMode);
+    track->setTrackMode (SeqClass::TrackMode::expanded);
     track->setUnscaledBounds ({ 0.0f, 0.0f, 976.0f, 522.0f });
     press (*track, 100.0f, 10.0f);
     EXPECT_EQ (edits(), (std::vector<Edit> { { stepParameter (2, 1), 126 } }));

@@ -126,7 +126,7 @@ TEST_F (SeqPanelTest, NormalViewAtFullSize)
     EXPECT_EQ (control (101).getMinimum(), 30);
 
     for (int t = 0; t < 4; ++t)
-        EXPECT_EQ (track (t).getTrackMode(), SeqClass::normalMode);
+        EXPECT_EQ (track (t).getTrackMode(), SeqClass::TrackMode::normal);
 }
 
 TEST_F (SeqPanelTest, NormalViewScales)
@@ -182,7 +182,7 @@ TEST_F (SeqPanelTest, ExpandedViewOfTrackThree)
     for (int t = 0; t < 4; ++t)
     {
         EXPECT_FALSE (panel->getEditButton (t).isVisible());
-        EXPECT_EQ (track (t).getTrackMode(), t == 2 ? SeqClass::expandedMode : SeqClass::previewMode);
+        EXPECT_EQ (track (t).getTrackMode(), t == 2 ? SeqClass::TrackMode::expanded : SeqClass::TrackMode::preview);
     }
 
     EXPECT_EQ (control (106).getLabel(), "");
@@ -211,7 +211,7 @@ TEST_F (SeqPanelTest, SwitchingTracksAndBackRestoresTheNormalView)
 
     // The former large track is back in its preview slot.
     EXPECT_EQ (panel->getTrack (2)->getBounds(), Rect (506, 20, 136, 60));
-    EXPECT_EQ (track (2).getTrackMode(), SeqClass::previewMode);
+    EXPECT_EQ (track (2).getTrackMode(), SeqClass::TrackMode::preview);
     EXPECT_EQ (control (107).getBounds(), Rect (91, 46, 102, 32));
     EXPECT_EQ (control (109).getX(), -1500);
 
@@ -233,7 +233,7 @@ TEST_F (SeqPanelTest, SwitchingTracksAndBackRestoresTheNormalView)
     EXPECT_FALSE (panel->getOkButton().isVisible());
 
     for (int t = 0; t < 4; ++t)
-        EXPECT_EQ (track (t).getTrackMode(), SeqClass::normalMode);
+        EXPECT_EQ (track (t).getTrackMode(), SeqClass::TrackMode::normal);
 }
 
 //==============================================================================
@@ -307,7 +307,7 @@ TEST_F (SeqPanelTest, DrawModeMenuItemsFollowTheTracks)
         EXPECT_EQ (menu[3].ticked, quantize);
     };
 
-    auto expectTracks = [this] (int drawMode, bool quantize)
+    auto expectTracks = [this] (SeqClass::DrawMode drawMode, bool quantize)
     {
         for (int t = 0; t < 4; ++t)
         {
@@ -316,16 +316,16 @@ TEST_F (SeqPanelTest, DrawModeMenuItemsFollowTheTracks)
         }
     };
 
-    struct Step { int result; int drawMode; bool quantize; };
+    struct Step { int result; SeqClass::DrawMode drawMode; bool quantize; };
 
     const Step steps[] = {
-        { 0, SeqClass::slidersDraw, false },    // dismissed
-        { 2, SeqClass::penDraw, false },
-        { 3, SeqClass::penDraw, true },
-        { 0, SeqClass::penDraw, true },
-        { 99, SeqClass::penDraw, true },        // no such item
-        { 1, SeqClass::slidersDraw, true },
-        { 3, SeqClass::slidersDraw, false },
+        { 0, SeqClass::DrawMode::sliders, false },    // dismissed
+        { 2, SeqClass::DrawMode::pen, false },
+        { 3, SeqClass::DrawMode::pen, true },
+        { 0, SeqClass::DrawMode::pen, true },
+        { 99, SeqClass::DrawMode::pen, true },        // no such item
+        { 1, SeqClass::DrawMode::sliders, true },
+        { 3, SeqClass::DrawMode::sliders, false },
     };
 
     expectItems (false, false);
@@ -335,7 +335,7 @@ TEST_F (SeqPanelTest, DrawModeMenuItemsFollowTheTracks)
         SCOPED_TRACE ("result " + std::to_string (s.result));
         panel->applyDrawModeMenuResult (s.result);
         expectTracks (s.drawMode, s.quantize);
-        expectItems (s.drawMode == SeqClass::penDraw, s.quantize);
+        expectItems (s.drawMode == SeqClass::DrawMode::pen, s.quantize);
     }
 }
 
