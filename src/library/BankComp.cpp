@@ -48,7 +48,7 @@ BankComp::BankComp (EditorController* p)
     addAndMakeVisible (*grid);
     grid->addChangeListener (this);
     BankGrid::configure (*grid);
-    grid->showPrograms (QevGrid::bankMode, 0);
+    grid->showPrograms (QevGrid::Mode::bank, 0);
 
     for (int i = 0; i < numCategoryButtons; ++i)
     {
@@ -148,14 +148,14 @@ void BankComp::qevbutChanged (QevBut* button)
         if (button == bankButtons[(size_t) bank].get())
         {
             state.synthLink().selectProgram (bank, state.bankStore().getCurrentLocation().program, true, true);
-            grid->showPrograms (QevGrid::bankMode, bank);
+            grid->showPrograms (QevGrid::Mode::bank, bank);
         }
     }
 
     const int category = categoryButtons.indexOf (button);
 
     if (juce::isPositiveAndBelow (category, ProgramImage::numSoundCategories))
-        grid->showPrograms (QevGrid::categoryMode, category);
+        grid->showPrograms (QevGrid::Mode::category, category);
 }
 
 void BankComp::changeListenerCallback (juce::ChangeBroadcaster* source)
@@ -181,7 +181,7 @@ void BankComp::listAction()
 
     switch (grid->getChangeCode())
     {
-        case QevGrid::rowSelected:
+        case QevGrid::ChangeCode::rowSelected:
             if (! controller->isUsingLoadedData())
             {
                 state.synthLink().selectProgram (bank, program, true, true);
@@ -195,12 +195,12 @@ void BankComp::listAction()
             }
             break;
 
-        case QevGrid::programMenuRequest:
+        case QevGrid::ChangeCode::programMenuRequest:
             commandLocation = { bank, program };
             sendCommand (BankCommand::programMenu);
             break;
 
-        case QevGrid::categoryMenuRequest:
+        case QevGrid::ChangeCode::categoryMenuRequest:
         {
             juce::Component::SafePointer<BankComp> self (this);
 
@@ -212,7 +212,7 @@ void BankComp::listAction()
             break;
         }
 
-        default:
+        case QevGrid::ChangeCode::none:
             break;
     }
 }

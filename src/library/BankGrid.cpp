@@ -16,7 +16,7 @@ void configure (QevGrid& grid)
 
 void showProgram (QevGrid& grid, ProgramLocation location)
 {
-    grid.showPrograms (QevGrid::bankMode, location.bank);
+    grid.showPrograms (QevGrid::Mode::bank, location.bank);
 
     const int row = location.program;
     const int rows = grid.getRowCount();

@@ -38,7 +38,7 @@ WriteSnd::WriteSnd (MidiCntrState* s)
     addAndMakeVisible (*grid);
     grid->addChangeListener (this);
     BankGrid::configure (*grid);
-    grid->showPrograms (QevGrid::bankMode, location.bank);
+    grid->showPrograms (QevGrid::Mode::bank, location.bank);
 
     display = std::make_unique<LCD_Comp>();
     addAndMakeVisible (*display);
@@ -116,9 +116,9 @@ void WriteSnd::changeListenerCallback (juce::ChangeBroadcaster* source)
     }
     else if (source == display.get())
     {
-        switch (display->getZoneCode())
+        switch (display->getZone())
         {
-            case LCD_Comp::categoryZone:
+            case LCD_Comp::Zone::category:
             {
                 juce::Component::SafePointer<WriteSnd> self (this);
 
@@ -130,11 +130,12 @@ void WriteSnd::changeListenerCallback (juce::ChangeBroadcaster* source)
                 break;
             }
 
-            case LCD_Comp::nameZone:
+            case LCD_Comp::Zone::name:
                 openRenameBox();
                 break;
 
-            default:
+            case LCD_Comp::Zone::location:
+            case LCD_Comp::Zone::none:
                 break;
         }
     }
@@ -193,7 +194,7 @@ void WriteSnd::qevbutChanged (QevBut* button)
 {
     for (int bank = 0; bank < numBanks; ++bank)
         if (button == bankButtons[(size_t) bank].get())
-            grid->showPrograms (QevGrid::bankMode, bank);
+            grid->showPrograms (QevGrid::Mode::bank, bank);
 
     if (renameOpen && renameBox != nullptr)
     {

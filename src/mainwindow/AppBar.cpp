@@ -50,7 +50,7 @@ AppBar::AppBar (MidiCntrState& stateToUse)
     statusLabel.fontHeight = 13.0f;
     statusLabel.textColour = Palette::white;
     statusLabel.justification = juce::Justification::left;
-    statusLabel.backgroundMode = 1;
+    statusLabel.background = QevLabel::Background::filled;
     statusLabel.backgroundColour = Palette::panelAmber;
     statusLabel.setOpaque (true);
     statusLabel.setBounds (statusBounds());

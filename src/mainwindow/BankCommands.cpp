@@ -67,7 +67,7 @@ void BankCommands::bankCommand (BankCommand command)
             // Only a bank can be replaced: a category list spans all three.
             const int bank = state.bankStore().getCurrentLocation().bank;
 
-            if (browser.getGrid().getMode() != QevGrid::bankMode || ! isBank (bank))
+            if (browser.getGrid().getMode() != QevGrid::Mode::bank || ! isBank (bank))
                 return;
 
             showMenuBelow (buildPresetsMenu (bank), &browser.getPresetsButton(),

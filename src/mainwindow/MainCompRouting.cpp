@@ -90,18 +90,19 @@ void MainComp::changeListenerCallback (juce::ChangeBroadcaster* source)
     {
         juce::Component::SafePointer<MainComp> self (this);
 
-        switch (editorPanel->getDisplay().getZoneCode())
+        switch (editorPanel->getDisplay().getZone())
         {
-            case LCD_Comp::locationZone:
+            case LCD_Comp::Zone::location:
                 PopupHelpers::showMenuAtMouse (buildProgramMenu(), this,
                                                [self] (int result) { if (self != nullptr) self->applyProgramMenu (result); });
                 break;
 
-            case LCD_Comp::categoryZone:
+            case LCD_Comp::Zone::category:
                 PopupHelpers::showCategoryMenu (this, [self] (int category) { if (self != nullptr) self->applyCategoryChoice (category); });
                 break;
 
-            default:
+            case LCD_Comp::Zone::name:
+            case LCD_Comp::Zone::none:
                 break;
         }
 

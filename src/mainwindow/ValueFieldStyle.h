@@ -13,7 +13,7 @@ inline void styleValueField (QevLabel& label, juce::Colour background, juce::Col
     label.fontHeight = 12.0f;
     label.textColour = Palette::white;
     label.justification = juce::Justification::centred;
-    label.backgroundMode = 2;
+    label.background = QevLabel::Background::filledAndBordered;
     label.backgroundColour = background;
     label.borderColour = border;
     label.setOpaque (true);

@@ -9,6 +9,7 @@
 class Envel;
 class QevCont;
 class EditorController;
+enum class QevContKind;
 
 /** The ten framed sections of the editor, by number. A section's controls open together as
     one enlarged page.
@@ -42,7 +43,7 @@ struct EditorControlSpec
     const char* label;      // drawn by the control; empty for the push-it note and the arpeggiator lamp
     int x, y, width, height;
     int minimum, maximum;
-    int kind;               // QevContKind
+    QevContKind kind;
     int valueTextKind;      // ParDes::getValueText kind
     int section;            // EditorSection, or EditorSection::none
 };

@@ -217,16 +217,16 @@ void EditorPanel::envelopeChanged (Envel& envelope)
 
     switch (envelope.getChangeCode())
     {
-        case Envel::popupRequested:
+        case Envel::ChangeCode::popupRequested:
             // Envelope n lies in section n.
             requestSectionPage (number);
             break;
 
-        case Envel::valuesChanged:
+        case Envel::ChangeCode::valuesChanged:
             sendEnvelopeEdits (controller, envelope, number, controls);
             break;
 
-        default:
+        case Envel::ChangeCode::none:
             break;
     }
 }

@@ -305,7 +305,7 @@ void FlashPanel::changeListenerCallback (juce::ChangeBroadcaster* source)
         auto& envelope = *envelopes[n];
 
         // A popup click on a page envelope asks for nothing: its page is open.
-        if (source == &envelope && envelope.getChangeCode() == Envel::valuesChanged)
+        if (source == &envelope && envelope.getChangeCode() == Envel::ChangeCode::valuesChanged)
             sendEnvelopeEdits (controller, envelope, (int) n, controls);
     }
 }

@@ -109,7 +109,7 @@ void Envel::mouseDown (const juce::MouseEvent& e)
 
     if (e.mods.isRightButtonDown() || e.mods.isCtrlDown())
     {
-        changeCode = popupRequested;
+        changeCode = ChangeCode::popupRequested;
         sendChangeMessage();
         return;
     }
@@ -142,7 +142,7 @@ void Envel::mouseDrag (const juce::MouseEvent& e)
 
     updatePath();
     repaint();
-    changeCode = valuesChanged;
+    changeCode = ChangeCode::valuesChanged;
     sendChangeMessage();
 }
 

@@ -24,10 +24,12 @@ class Envel : public juce::Component,
 public:
     enum Stage { attack = 0, decay, sustain, release, numStages };
 
-    enum ChangeCode
+    /** What the last change message told the owner. */
+    enum class ChangeCode
     {
-        valuesChanged = 1,      // a drag changed one or more values
-        popupRequested = 100    // right press or control-press
+        none,
+        valuesChanged,          // a drag changed one or more values
+        popupRequested          // right press or control-press
     };
 
     static constexpr int unscaledWidth = 226;
@@ -58,7 +60,7 @@ public:
     /** Corner 0..4 of the outline, in unscaled pixels. */
     juce::Point<float> getCorner (int index) const noexcept   { return corners[(size_t) index]; }
 
-    int getChangeCode() const noexcept              { return changeCode; }
+    ChangeCode getChangeCode() const noexcept       { return changeCode; }
 
     /** True from a press on a handle until the next press; the value text shows meanwhile. */
     bool isDragging() const noexcept                { return dragging; }
@@ -101,7 +103,7 @@ private:
     std::array<juce::Point<float>, 5> corners;
     juce::Path outline;
 
-    int changeCode = 0;
+    ChangeCode changeCode = ChangeCode::none;
     bool repaintEnabled = true;
     bool repaintPending = false;
 

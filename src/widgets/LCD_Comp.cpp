@@ -38,11 +38,11 @@ void LCD_Comp::setCategory (int newCategory, const juce::String& newCategoryText
 void LCD_Comp::mouseDown (const juce::MouseEvent& e)
 {
     if ((float) e.y > 22.0f * scale)
-        zoneCode = nameZone;
+        zone = Zone::name;
     else if ((float) e.x > 62.0f * scale)
-        zoneCode = categoryZone;
+        zone = Zone::category;
     else
-        zoneCode = locationZone;
+        zone = Zone::location;
 
     sendChangeMessage();
 }

@@ -7,18 +7,20 @@
     its sound category and its name.
 
     A press anywhere reports the area it fell in through a change message: the location, the
-    category or the name line (getZoneCode()). Geometry is designed for 180 x 43 pixels and
+    category or the name line (getZone()). Geometry is designed for 180 x 43 pixels and
     multiplied by scale.
 */
 class LCD_Comp : public juce::Component,
                  public juce::ChangeBroadcaster
 {
 public:
-    enum Zone
+    /** The areas of the display that a press can hit. */
+    enum class Zone
     {
-        locationZone = 1,
-        nameZone = 2,
-        categoryZone = 3
+        none,           // nothing pressed yet
+        location,
+        name,
+        category
     };
 
     static constexpr int unscaledWidth = 180;
@@ -42,8 +44,8 @@ public:
     const juce::String& getName() const noexcept        { return name; }
     const juce::String& getCategoryText() const noexcept    { return categoryText; }
 
-    /** The area of the last press, a Zone. */
-    int getZoneCode() const noexcept                    { return zoneCode; }
+    /** The area of the last press. */
+    Zone getZone() const noexcept                       { return zone; }
 
     /** Multiplies all drawn geometry; the owner sets it, then the bounds, and repaints. */
     float scale = 1.0f;
@@ -58,7 +60,7 @@ private:
     int program = 0;
     int bank = 0;
     int category = 0;
-    int zoneCode = 0;
+    Zone zone = Zone::none;
 
     juce::Image sheenImage;
     juce::Image backgroundImage;

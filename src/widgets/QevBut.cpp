@@ -4,7 +4,7 @@
 #include "widgets/Fonts.h"
 #include "widgets/Palette.h"
 
-QevBut::QevBut (const juce::String& captionText, int buttonId, int buttonStyle)
+QevBut::QevBut (const juce::String& captionText, int buttonId, QevButStyle buttonStyle)
     : caption (captionText), id (buttonId), style (buttonStyle)
 {
 }
@@ -13,10 +13,7 @@ QevBut::~QevBut() = default;
 
 void QevBut::setup (int x, int y, int width, int height, bool applyBounds)
 {
-    const bool framework = style == QevButStyle::barButton || style == QevButStyle::bankButton
-                        || style == QevButStyle::dialogButton;
-
-    if (framework)
+    if (drawsFrameworkButton())
     {
         if (childButton == nullptr)
         {
@@ -63,9 +60,6 @@ void QevBut::setup (int x, int y, int width, int height, bool applyBounds)
             textColour = Palette::white;
             fontHeight = 13.0f;
             break;
-
-        default:
-            break;
     }
 
     if (applyBounds)
@@ -109,6 +103,11 @@ bool QevBut::notifyClick()
     return true;
 }
 
+bool QevBut::drawsFrameworkButton() const noexcept
+{
+    return style != QevButStyle::flat;
+}
+
 bool QevBut::handlesOwnMouse() const noexcept
 {
     return style != QevButStyle::barButton && style != QevButStyle::bankButton;
@@ -142,7 +141,7 @@ void QevBut::buttonClicked (juce::Button* button)
 
 void QevBut::paint (juce::Graphics& g)
 {
-    if (style > 100)
+    if (drawsFrameworkButton())
         return;
 
     const auto w = (float) getWidth(), h = (float) getHeight();
@@ -178,7 +177,7 @@ void QevBut::paint (juce::Graphics& g)
 
 void QevBut::paintOverChildren (juce::Graphics& g)
 {
-    if (style < QevButStyle::barButton)
+    if (! drawsFrameworkButton())
         return;
 
     g.setFont (Fonts::sans (fontHeight));

@@ -6,17 +6,14 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-/** The looks of QevBut, by their style numbers. */
-namespace QevButStyle
+/** The looks of QevBut. */
+enum class QevButStyle
 {
-    enum
-    {
-        flat = 5,          // face, edge lines and caption drawn by the button; reports on the press
-        barButton = 130,   // orange framework button under the caption, black line along the bottom
-        bankButton = 135,  // orange framework button under the caption
-        dialogButton = 140 // dark framework button under the caption
-    };
-}
+    flat,           // face, edge lines and caption drawn by the button; reports on the press
+    barButton,      // orange framework button under the caption, black line along the bottom
+    bankButton,     // orange framework button under the caption
+    dialogButton    // dark framework button under the caption
+};
 
 /** The general push button: a caption, an id chosen by the owner and a style.
 
@@ -25,16 +22,16 @@ namespace QevButStyle
     listener may delete the button from its callback: the button then stops at once and
     touches nothing of itself any more.
 
-    Styles 130, 135 and 140 draw a plain framework TextButton under the caption; it reports
-    a click the framework's way (released inside after a press on it). Style 5 and the part
-    of style 140 that the child button leaves uncovered report on the press itself. Message
-    thread only.
+    The bar, bank and dialog styles draw a plain framework TextButton under the caption; it
+    reports a click the framework's way (released inside after a press on it). The flat style
+    and the part of a dialog button that the child button leaves uncovered report on the
+    press itself. Message thread only.
 */
 class QevBut : public juce::Component,
                public juce::Button::Listener
 {
 public:
-    QevBut (const juce::String& caption, int id, int style);
+    QevBut (const juce::String& caption, int id, QevButStyle style);
     ~QevBut() override;
 
     /** Applies the style for a button of this size, and sets the bounds when asked to.
@@ -65,6 +62,7 @@ private:
     bool notifyClick();
 
     bool handlesOwnMouse() const noexcept;
+    bool drawsFrameworkButton() const noexcept;
 
     juce::Array<qevbutListener*> clickListeners;
     juce::Array<qevbutChangeListener*> changeListeners;
@@ -75,7 +73,7 @@ private:
     juce::Colour frameTopLeft, frameBottomRight;
     juce::Colour faceColour, pressedFaceColour;
     juce::Colour textColour, pressedTextColour;
-    const int style;
+    const QevButStyle style;
     float fontHeight = 0.0f;
     std::unique_ptr<juce::TextButton> childButton;
     bool pressed = false;

@@ -26,7 +26,7 @@ QevCont::QevCont (ParameterSink* sinkForEdits)
 QevCont::~QevCont() = default;
 
 void QevCont::setup (int index, const juce::String& labelText, int x, int y, int w, int h,
-                     int min, int max, int controlKind, int textKind, int extraData)
+                     int min, int max, QevContKind controlKind, int textKind, int extraData)
 {
     paramIndex = index;
     label = labelText;
@@ -62,7 +62,7 @@ void QevCont::setup (int index, const juce::String& labelText, int x, int y, int
             knobFrame = 0;
             break;
 
-        default:
+        case QevContKind::none:
             break;
     }
 }
@@ -261,7 +261,7 @@ void QevCont::mouseDown (const juce::MouseEvent& e)
             break;
         }
 
-        default:
+        case QevContKind::none:
             break;
     }
 }
@@ -335,7 +335,7 @@ void QevCont::paint (juce::Graphics& g)
         case QevContKind::toggleSwitch:     paintSwitch (g, s); break;
         case QevContKind::knob:             paintKnob (g, s); break;
         case QevContKind::centredSwitch:    paintCentredSwitch (g, s); break;
-        default: break;
+        case QevContKind::none:             break;
     }
 }
 

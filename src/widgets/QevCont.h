@@ -7,16 +7,14 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 /** The looks of a QevCont. */
-namespace QevContKind
+enum class QevContKind
 {
-    enum
-    {
-        list = 0,             // value text in a box, label below; a click opens the list of values
-        toggleSwitch = 1,     // lamp at the left, label to its right; a press on the lamp toggles
-        knob = 3,             // film-strip knob with the value text, label below; dragged
-        centredSwitch = 101   // lamp in the middle, label below; a press on the lamp toggles
-    };
-}
+    none,               // not set up yet: draws nothing
+    list,               // value text in a box, label below; a click opens the list of values
+    toggleSwitch,       // lamp at the left, label to its right; a press on the lamp toggles
+    knob,               // film-strip knob with the value text, label below; dragged
+    centredSwitch       // lamp in the middle, label below; a press on the lamp toggles
+};
 
 /** The control for one synth parameter: a knob, a switch or a list of values.
 
@@ -61,7 +59,7 @@ public:
         knob and the lamps line up with the label rows of the owner's table.
     */
     void setup (int paramIndex, const juce::String& label, int x, int y, int width, int height,
-                int min, int max, int kind, int valueTextKind, int extra);
+                int min, int max, QevContKind kind, int valueTextKind, int extra);
 
     /** Shows a value (clamped to the range) with its text. A value equal to the one shown
         changes nothing, not even the text.
@@ -110,7 +108,7 @@ public:
 
     //==============================================================================
     int getParameterIndex() const noexcept                  { return paramIndex; }
-    int getKind() const noexcept                            { return kind; }
+    QevContKind getKind() const noexcept                    { return kind; }
     int getValueTextKind() const noexcept                   { return valueTextKind; }
     int getMinimum() const noexcept                         { return minimum; }
     int getMaximum() const noexcept                         { return maximum; }
@@ -186,7 +184,7 @@ private:
 
     int dragStartValue = 0;
     int width = 0, height = 0;
-    int kind = -1;
+    QevContKind kind = QevContKind::none;
     int extra = 0;
     juce::String valueText;
     bool dragging = false;

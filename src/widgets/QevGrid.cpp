@@ -27,9 +27,9 @@ void QevGrid::setColumnWidths (const juce::Array<int>& widths)
     columnWidths = widths;
 }
 
-void QevGrid::showPrograms (int newMode, int newValue)
+void QevGrid::showPrograms (Mode newMode, int newValue)
 {
-    if (newMode == bankMode && ! juce::isPositiveAndBelow (newValue, (int) banks.size()))
+    if (newMode == Mode::bank && ! juce::isPositiveAndBelow (newValue, (int) banks.size()))
         return;
 
     mode = newMode;
@@ -41,7 +41,7 @@ void QevGrid::showPrograms (int newMode, int newValue)
     rowPrograms.clearQuick();
     rowBanks.clearQuick();
 
-    if (mode == bankMode)
+    if (mode == Mode::bank)
     {
         for (int slot = 0; slot < Bank_Program::numSlots; ++slot)
         {
@@ -49,7 +49,7 @@ void QevGrid::showPrograms (int newMode, int newValue)
             rowBanks.add (value);
         }
     }
-    else if (mode == categoryMode)
+    else
     {
         for (int bank = 0; bank < (int) banks.size(); ++bank)
         {
@@ -156,7 +156,7 @@ void QevGrid::mouseDown (const juce::MouseEvent& e)
         {
             selectedProgram = rowPrograms[selectedRow];
             selectedBank = rowBanks[selectedRow];
-            changeCode = rowSelected;
+            changeCode = ChangeCode::rowSelected;
             sendChangeMessage();
         }
 
@@ -164,7 +164,7 @@ void QevGrid::mouseDown (const juce::MouseEvent& e)
 
         if (e.mods.isRightButtonDown() || e.mods.isCtrlDown())
         {
-            changeCode = columnAt (e.x) == 2 ? categoryMenuRequest : programMenuRequest;
+            changeCode = columnAt (e.x) == 2 ? ChangeCode::categoryMenuRequest : ChangeCode::programMenuRequest;
             sendChangeMessage();
         }
     }

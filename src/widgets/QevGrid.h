@@ -30,17 +30,20 @@ public:
     /** The synth's banks A, B and C (BankStore::getSynthBanks). */
     using SynthBanks = std::array<const Bank_Program*, 3>;
 
-    enum Mode
+    /** What the grid lists. */
+    enum class Mode
     {
-        bankMode = 0,       // the 128 programs of one bank
-        categoryMode = 1    // every program of the three banks with one sound category
+        bank,               // the 128 programs of one bank
+        category            // every program of the three banks with one sound category
     };
 
-    enum ChangeCode
+    /** What the last change message told the owner. */
+    enum class ChangeCode
     {
-        categoryMenuRequest = 88,   // right press in the category column
-        programMenuRequest = 90,    // right press anywhere else in the list
-        rowSelected = 91            // left press on a row
+        none,
+        rowSelected,            // left press on a row
+        programMenuRequest,     // right press in the list outside the category column
+        categoryMenuRequest     // right press in the category column
     };
 
     /** The banks are read, never written; they must outlive the grid. */
@@ -53,18 +56,17 @@ public:
     */
     void setColumnWidths (const juce::Array<int>& widths);
 
-    /** Lists the programs of bank `value` (0..2) in bankMode, or of sound category `value`
-        in categoryMode (bank A first, then B, then C); any other mode lists nothing. A bank
-        outside 0..2 is ignored and the list stays as it was. Clears the selection, scrolls to
-        the top and repaints.
+    /** Lists the programs of bank `value` (0..2), or of sound category `value` (bank A
+        first, then B, then C). A bank outside 0..2 is ignored and the list stays as it was.
+        Clears the selection, scrolls to the top and repaints.
     */
-    void showPrograms (int mode, int value);
+    void showPrograms (Mode mode, int value);
 
     /** The location text of a row ("A:001"); a row outside the list reads as A:001. */
     juce::String locationText (int row) const;
 
 
-    int getMode() const noexcept                { return mode; }
+    Mode getMode() const noexcept               { return mode; }
     int getValue() const noexcept               { return value; }
     int getRowCount() const noexcept            { return rowPrograms.size(); }
 
@@ -92,7 +94,7 @@ public:
 
     int getScrollPosition() const noexcept      { return scrollPosition; }
 
-    int getChangeCode() const noexcept          { return changeCode; }
+    ChangeCode getChangeCode() const noexcept   { return changeCode; }
     int getSelectedProgram() const noexcept     { return selectedProgram; }
     int getSelectedBank() const noexcept        { return selectedBank; }
 
@@ -148,7 +150,7 @@ private:
 
     const SynthBanks banks;
 
-    int mode = bankMode;
+    Mode mode = Mode::bank;
     int value = 0;
     juce::Array<int> rowPrograms;
     juce::Array<int> rowBanks;
@@ -158,7 +160,7 @@ private:
     int selectedRow = -1;
     int selectedProgram = 0;
     int selectedBank = 0;
-    int changeCode = 0;
+    ChangeCode changeCode = ChangeCode::none;
 
     int topRow = 0;
     int scrollPosition = 0;

@@ -11,13 +11,13 @@ void QevLabel::mouseDown (const juce::MouseEvent& e)
 
 void QevLabel::paint (juce::Graphics& g)
 {
-    if (backgroundMode >= 1)
+    if (background != Background::none)
     {
         g.setColour (backgroundColour);
         g.fillRect (getLocalBounds());
     }
 
-    if (backgroundMode == 2)
+    if (background == Background::filledAndBordered)
     {
         g.setColour (borderColour);
         g.drawRect (getLocalBounds(), 1);

@@ -15,12 +15,20 @@ class QevLabel : public juce::Component,
                  public juce::ChangeBroadcaster
 {
 public:
+    /** What the label draws behind its text. */
+    enum class Background
+    {
+        none,
+        filled,
+        filledAndBordered       // filled, with a 1-pixel border
+    };
+
     QevLabel() = default;
 
     void mouseDown (const juce::MouseEvent&) override;
     void paint (juce::Graphics&) override;
 
-    int backgroundMode = 0;                  // 0 none, 1 filled, 2 filled with a 1-pixel border
+    Background background = Background::none;
     float fontHeight = 12.0f;
     juce::Colour textColour { Palette::black };
     juce::String text;

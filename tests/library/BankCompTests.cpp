@@ -93,7 +93,7 @@ TEST_F (BankCompTest, BankButtonLoadsTheCurrentProgramNumberFromThatBankAndSends
     EXPECT_EQ (sentMessages(), (std::vector<MessageBytes> { { 0xb2, 32, 1 }, { 0xc2, 5 } }));
     EXPECT_EQ (editBuffer(), testProgram (1, 5));
     EXPECT_EQ (state->bankStore().getCurrentLocation(), (ProgramLocation { 1, 5 }));
-    EXPECT_EQ (browser->getGrid().getMode(), QevGrid::bankMode);
+    EXPECT_EQ (browser->getGrid().getMode(), QevGrid::Mode::bank);
     EXPECT_EQ (browser->getGrid().getValue(), 1);
     EXPECT_EQ (browser->getGrid().getSelectedRow(), -1);
     EXPECT_EQ (commands.count, 0);
@@ -122,7 +122,7 @@ TEST_F (BankCompTest, ClickOnAProgramSelectsItOnTheSynthOrOnlyLoadsItsBytesWithU
         state->bankStore().setCurrentLocation (0, 0);
         setEditBuffer (testProgram (0, 0));
         processor->setUsingLoadedData (c.useLoadedData);
-        browser->getGrid().showPrograms (QevGrid::bankMode, 2);
+        browser->getGrid().showPrograms (QevGrid::Mode::bank, 2);
         clearOutput();
 
         pressRow (browser->getGrid(), 4);
@@ -191,7 +191,7 @@ TEST_F (BankCompTest, CategoryButtonsListTheirCategoryAcrossAllThreeBanksAndLoad
         SCOPED_TRACE (c.button);
         click (*browser->getCategoryButton (c.button));
 
-        EXPECT_EQ (browser->getGrid().getMode(), QevGrid::categoryMode);
+        EXPECT_EQ (browser->getGrid().getMode(), QevGrid::Mode::category);
         EXPECT_EQ (listedLocations (browser->getGrid()), c.rows);
     }
 
@@ -303,12 +303,12 @@ TEST_F (BankCompTest, ShowingIsTheCurrentBankWithTheCurrentProgramAtTheTop)
     {
         state->bankStore().setCurrentLocation (c.current.bank, c.current.program);
         processor->setUsingLoadedData (c.useLoadedData);
-        browser->getGrid().showPrograms (QevGrid::categoryMode, 0);
+        browser->getGrid().showPrograms (QevGrid::Mode::category, 0);
 
         browser->showCurrentBank();
 
         EXPECT_EQ (browser->getLoadedDataSwitch().on, c.useLoadedData);
-        EXPECT_EQ (browser->getGrid().getMode(), QevGrid::bankMode);
+        EXPECT_EQ (browser->getGrid().getMode(), QevGrid::Mode::bank);
         EXPECT_EQ (browser->getGrid().getValue(), c.current.bank);
         EXPECT_EQ (browser->getGrid().getSelectedRow(), c.current.program);
         EXPECT_EQ (browser->getGrid().getTopRow(), c.topRow);
@@ -323,7 +323,7 @@ TEST_F (BankCompTest, RefreshListsTheSameBankOrCategoryAnew)
     setSlot (1, 50, testProgram (1, 50, 7));
     browser->refreshList();
 
-    EXPECT_EQ (browser->getGrid().getMode(), QevGrid::categoryMode);
+    EXPECT_EQ (browser->getGrid().getMode(), QevGrid::Mode::category);
     EXPECT_EQ (listedLocations (browser->getGrid()), juce::StringArray ("B:051"));
 }
 

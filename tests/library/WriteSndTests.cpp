@@ -37,11 +37,11 @@ namespace
         }
 
         /** A press on the display in one of its zones. */
-        void pressDisplay (int zone)
+        void pressDisplay (LCD_Comp::Zone zone)
         {
             auto& display = dialog->getDisplay();
-            const juce::Point<float> at = zone == LCD_Comp::nameZone ? juce::Point<float> (50, 30)
-                                        : zone == LCD_Comp::categoryZone ? juce::Point<float> (100, 10)
+            const juce::Point<float> at = zone == LCD_Comp::Zone::name ? juce::Point<float> (50, 30)
+                                        : zone == LCD_Comp::Zone::category ? juce::Point<float> (100, 10)
                                                                          : juce::Point<float> (20, 10);
             display.mouseDown (WidgetTest::mouseAt (display, at.x, at.y));
             MessagePump::dispatchPending();
@@ -78,7 +78,7 @@ TEST_F (WriteSndTest, OpensOnTheCurrentLocationWithTheEditBuffersNameAndCategory
         EXPECT_EQ (dialog->getDestination(), (ProgramLocation { 1, 20 }));
     }
 
-    EXPECT_EQ (dialog->getGrid().getMode(), QevGrid::bankMode);
+    EXPECT_EQ (dialog->getGrid().getMode(), QevGrid::Mode::bank);
     EXPECT_EQ (dialog->getGrid().getValue(), 1);
     EXPECT_EQ (dialog->getGrid().getSelectedRow(), 20);
     EXPECT_EQ (dialog->getGrid().getTopRow(), 20);
@@ -146,7 +146,7 @@ TEST_F (WriteSndTest, AClickedRowBecomesTheDestinationAndNothingElseHappens)
         EXPECT_EQ (dialog->getDisplay().getName(), "Wrog A:001      ") << "the name stays";
 
         // Put the destination back for the next case.
-        dialog->getGrid().showPrograms (QevGrid::bankMode, 1);
+        dialog->getGrid().showPrograms (QevGrid::Mode::bank, 1);
         dialog->getGrid().setTopRow (20);
         pressRow (dialog->getGrid(), 0);
     }
@@ -177,10 +177,10 @@ TEST_F (WriteSndTest, CategoryChoice)
 
 TEST_F (WriteSndTest, RenameBoxOverTheNameRenamesOrLeavesIt)
 {
-    pressDisplay (LCD_Comp::locationZone);
+    pressDisplay (LCD_Comp::Zone::location);
     EXPECT_FALSE (dialog->isRenameOpen());
 
-    pressDisplay (LCD_Comp::nameZone);
+    pressDisplay (LCD_Comp::Zone::name);
     ASSERT_TRUE (dialog->isRenameOpen());
     auto* box = dialog->getRenameBox();
     ASSERT_NE (box, nullptr);
@@ -188,7 +188,7 @@ TEST_F (WriteSndTest, RenameBoxOverTheNameRenamesOrLeavesIt)
     EXPECT_EQ (box->textField.getText(), "Wrog A:001");
 
     // A second press on the name opens no second box.
-    pressDisplay (LCD_Comp::nameZone);
+    pressDisplay (LCD_Comp::Zone::name);
     EXPECT_EQ (countRenameBoxes(), 1);
     EXPECT_EQ (dialog->getRenameBox(), box);
 
@@ -212,7 +212,7 @@ TEST_F (WriteSndTest, RenameBoxOverTheNameRenamesOrLeavesIt)
     EXPECT_EQ (shown.getComponent(), nullptr) << "deleted once its click is over";
 
     // Opened again it starts from the name without its trailing blanks; Cancel keeps the name.
-    pressDisplay (LCD_Comp::nameZone);
+    pressDisplay (LCD_Comp::Zone::name);
     ASSERT_NE (dialog->getRenameBox(), nullptr);
     EXPECT_EQ (dialog->getRenameBox()->textField.getText(), "Lead");
     dialog->getRenameBox()->textField.setText ("Other");
@@ -231,7 +231,7 @@ TEST_F (WriteSndTest, Snapshot)
     const auto image = editor.createComponentSnapshot (editor.getLocalBounds(), true, 1.0f);
     WidgetTest::writeArtifact (image, "WriteSnd.png");
 
-    pressDisplay (LCD_Comp::nameZone);
+    pressDisplay (LCD_Comp::Zone::name);
     WidgetTest::writeArtifact (editor.createComponentSnapshot (editor.getLocalBounds(), true, 1.0f), "WriteSnd-rename.png");
 
     // Inside the frame, beside the list: the frame's colour.

@@ -11,10 +11,10 @@
 
 namespace
 {
-    constexpr int knob = QevContKind::knob;
-    constexpr int list = QevContKind::list;
-    constexpr int lamp = QevContKind::toggleSwitch;
-    constexpr int centred = QevContKind::centredSwitch;
+    constexpr auto knob = QevContKind::knob;
+    constexpr auto list = QevContKind::list;
+    constexpr auto lamp = QevContKind::toggleSwitch;
+    constexpr auto centred = QevContKind::centredSwitch;
 
     juce::Rectangle<int> controlArea (const EditorControlSpec& row)
     {

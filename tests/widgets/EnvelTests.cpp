@@ -156,7 +156,7 @@ TEST_F (EnvelTest, HandleDragsGiveTheValues)
 
         if (changed)
         {
-            EXPECT_EQ (envel.getChangeCode(), Envel::valuesChanged);
+            EXPECT_EQ (envel.getChangeCode(), Envel::ChangeCode::valuesChanged);
         }
 
         // The outline follows the new values.
@@ -207,7 +207,7 @@ TEST_F (EnvelTest, RightOrControlPressAsksForThePopupAndStartsNoDrag)
         press (27, 16);      // on handle 0: a left press would start a drag
         press (27, 16, mods);
         EXPECT_FALSE (envel.isDragging());
-        EXPECT_EQ (envel.getChangeCode(), Envel::popupRequested);
+        EXPECT_EQ (envel.getChangeCode(), Envel::ChangeCode::popupRequested);
         EXPECT_EQ (deliveredChanges(), 1);
 
         drag (200, 16, mods);

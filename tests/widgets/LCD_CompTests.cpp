@@ -107,17 +107,17 @@ TEST_F (LCD_CompTest, SetProgramShowsTheLocationNameAndCategory)
 
 TEST_F (LCD_CompTest, PressesReportTheirZone)
 {
-    struct Case { float scale; float x, y; int zone; };
+    struct Case { float scale; float x, y; LCD_Comp::Zone zone; };
     const Case cases[] = {
-        { 1.0f, 10, 10, LCD_Comp::locationZone },
-        { 1.0f, 62, 10, LCD_Comp::locationZone },    // exactly at the category's left edge
-        { 1.0f, 63, 10, LCD_Comp::categoryZone },
-        { 1.0f, 170, 22, LCD_Comp::categoryZone },   // exactly on the name line's top edge
-        { 1.0f, 10, 23, LCD_Comp::nameZone },
-        { 1.0f, 170, 40, LCD_Comp::nameZone },
-        { 1.5f, 90, 30, LCD_Comp::locationZone },    // 62 * 1.5 = 93, 22 * 1.5 = 33
-        { 1.5f, 94, 33, LCD_Comp::categoryZone },
-        { 1.5f, 20, 34, LCD_Comp::nameZone },
+        { 1.0f, 10, 10, LCD_Comp::Zone::location },
+        { 1.0f, 62, 10, LCD_Comp::Zone::location },    // exactly at the category's left edge
+        { 1.0f, 63, 10, LCD_Comp::Zone::category },
+        { 1.0f, 170, 22, LCD_Comp::Zone::category },   // exactly on the name line's top edge
+        { 1.0f, 10, 23, LCD_Comp::Zone::name },
+        { 1.0f, 170, 40, LCD_Comp::Zone::name },
+        { 1.5f, 90, 30, LCD_Comp::Zone::location },    // 62 * 1.5 = 93, 22 * 1.5 = 33
+        { 1.5f, 94, 33, LCD_Comp::Zone::category },
+        { 1.5f, 20, 34, LCD_Comp::Zone::name },
     };
 
     for (const auto& c : cases)
@@ -129,7 +129,7 @@ TEST_F (LCD_CompTest, PressesReportTheirZone)
                            juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier | juce::ModifierKeys::ctrlModifier) })
         {
             display.mouseDown (mouseAt (display, c.x, c.y, mods));
-            EXPECT_EQ (display.getZoneCode(), c.zone) << c.scale << ": " << c.x << ", " << c.y;
+            EXPECT_EQ (display.getZone(), c.zone) << c.scale << ": " << c.x << ", " << c.y;
             EXPECT_EQ (deliveredChanges(), 1);
         }
     }

@@ -41,7 +41,7 @@ namespace
         return b.getNumChildComponents() == 1 ? dynamic_cast<juce::TextButton*> (b.getChildComponent (0)) : nullptr;
     }
 
-    std::unique_ptr<QevBut> makeButton (int style, const juce::String& caption = "SEND", int w = 60, int h = 24)
+    std::unique_ptr<QevBut> makeButton (QevButStyle style, const juce::String& caption = "SEND", int w = 60, int h = 24)
     {
         auto b = std::make_unique<QevBut> (caption, 7, style);
         b->setup (0, 0, w, h, true);
@@ -71,7 +71,7 @@ TEST_F (QevButTest, ChangeListenersThenClickListenersEachFromTheLastRegistered)
 
 TEST_F (QevButTest, WhichPressesTheButtonTakesItself)
 {
-    struct Case { const char* what; int style; float y; juce::ModifierKeys mods; bool reports; };
+    struct Case { const char* what; QevButStyle style; float y; juce::ModifierKeys mods; bool reports; };
     const auto left = juce::ModifierKeys::leftButtonModifier;
     const Case cases[] =
     {
@@ -103,14 +103,14 @@ TEST_F (QevButTest, WhichPressesTheButtonTakesItself)
 
 TEST_F (QevButTest, FrameworkStylesReportThroughTheirChildButton)
 {
-    struct Case { int style; juce::Rectangle<int> childBounds; };
+    struct Case { QevButStyle style; juce::Rectangle<int> childBounds; };
     const Case cases[] = { { QevButStyle::barButton,    { 0, -3, 60, 30 } },
                            { QevButStyle::bankButton,   { 0, -3, 60, 30 } },
                            { QevButStyle::dialogButton, { 0, -5, 60, 27 } } };
 
     for (const auto& c : cases)
     {
-        SCOPED_TRACE (c.style);
+        SCOPED_TRACE (c.style == QevButStyle::dialogButton ? "dialog" : "bar or bank");
         juce::StringArray log;
         Recorder r ("R", log);
         auto button = makeButton (c.style);
@@ -191,7 +191,7 @@ TEST_F (QevButTest, ListenerThatDeletesTheButtonEndsTheClick)
     // A listener deleting the button must stop the notification at once: the listeners
     // still to come are not called and the button touches none of its members (under the
     // address sanitizer any such access fails the test).
-    struct Case { const char* what; int style; bool deleteAsChangeListener; bool throughChild; };
+    struct Case { const char* what; QevButStyle style; bool deleteAsChangeListener; bool throughChild; };
     const Case cases[] = { { "flat, change listener deletes", QevButStyle::flat,         true,  false },
                            { "flat, click listener deletes",  QevButStyle::flat,         false, false },
                            { "dialog, bottom rows",           QevButStyle::dialogButton, true,  false },
@@ -261,18 +261,19 @@ TEST_F (QevLabelTest, OnlyAPressStrictlyInsideSendsAChangeMessage)
 
 TEST_F (QevLabelTest, BackgroundModes)
 {
-    struct Case { int mode; juce::Colour corner, inside; };
+    using Background = QevLabel::Background;
+    struct Case { Background mode; const char* what; juce::Colour corner, inside; };
     const juce::Colour background (0xff112233), border (0xffaabbcc);
-    const Case cases[] = { { 0, juce::Colours::transparentBlack, juce::Colours::transparentBlack },
-                           { 1, background, background },
-                           { 2, border, background } };
+    const Case cases[] = { { Background::none, "none", juce::Colours::transparentBlack, juce::Colours::transparentBlack },
+                           { Background::filled, "filled", background, background },
+                           { Background::filledAndBordered, "bordered", border, background } };
 
     for (const auto& c : cases)
     {
-        SCOPED_TRACE (c.mode);
+        SCOPED_TRACE (c.what);
         QevLabel label;
         label.setSize (80, 20);
-        label.backgroundMode = c.mode;
+        label.background = c.mode;
         label.backgroundColour = background;
         label.borderColour = border;
         label.fontHeight = 12.0f;

@@ -59,7 +59,7 @@ namespace
     {
     protected:
         /** A control set up the way the editor panel sets up its row for the parameter. */
-        std::unique_ptr<QevCont> makeControl (int index, int kind, int width = 65, int height = 40)
+        std::unique_ptr<QevCont> makeControl (int index, QevContKind kind, int width = 65, int height = 40)
         {
             auto& tables = state().parameterTables();
             auto control = std::make_unique<QevCont> (processor.get());
@@ -232,7 +232,7 @@ TEST_F (QevContTest, WithRepaintsOffAChangeIsOnlyMarked)
 //==============================================================================
 TEST_F (QevContTest, APopupClickOnAnyKindIsReportedAndChangesNothing)
 {
-    for (const int kind : { QevContKind::list, QevContKind::toggleSwitch, QevContKind::knob, QevContKind::centredSwitch })
+    for (const auto kind : { QevContKind::list, QevContKind::toggleSwitch, QevContKind::knob, QevContKind::centredSwitch })
     {
         for (const auto mods : { rightButton, controlClick })
         {
@@ -250,7 +250,7 @@ TEST_F (QevContTest, APopupClickOnAnyKindIsReportedAndChangesNothing)
             drag (*control, 80, -40);
             release (*control, 30, 5, mods);
 
-            EXPECT_EQ (log, (std::vector<std::string> { "second 24 4", "first 24 4" })) << "kind " << kind;
+            EXPECT_EQ (log, (std::vector<std::string> { "second 24 4", "first 24 4" })) << "kind " << static_cast<int> (kind);
             EXPECT_FALSE (control->isDragging());
             EXPECT_FALSE (control->isListArmed());
             expectUntouched (*control, 0);
@@ -334,7 +334,7 @@ TEST_F (QevContTest, ADragKeepsOneHostGestureOpenUntilThePauseAfterIt)
 
 TEST_F (QevContTest, SwitchesToggleOnlyOnTheirLamp)
 {
-    struct Case { int kind; int width; float scale; int x; bool toggles; };
+    struct Case { QevContKind kind; int width; float scale; int x; bool toggles; };
 
     const Case cases[] = {
         { QevContKind::toggleSwitch, 120, 1.0f, 0, true },
@@ -352,7 +352,7 @@ TEST_F (QevContTest, SwitchesToggleOnlyOnTheirLamp)
 
     for (const auto& c : cases)
     {
-        SCOPED_TRACE ("kind " + std::to_string (c.kind) + " x " + std::to_string (c.x) + " scale " + std::to_string (c.scale));
+        SCOPED_TRACE ("kind " + std::to_string (static_cast<int> (c.kind)) + " x " + std::to_string (c.x) + " scale " + std::to_string (c.scale));
         const int index = c.kind == QevContKind::centredSwitch ? unisonOnOff : filterPoles;
         auto control = makeControl (index, c.kind, c.width);
         control->setScale (c.scale);
@@ -389,7 +389,7 @@ TEST_F (QevContTest, ASwitchShowingAnythingButZeroTogglesToZero)
 
 TEST_F (QevContTest, TheMouseWheelStepsEveryKindAndStopsAtTheEnds)
 {
-    struct Case { int index; int kind; int start; float delta; int value; };
+    struct Case { int index; QevContKind kind; int start; float delta; int value; };
 
     const Case cases[] = {
         { lfo1Shape, QevContKind::list, 2, 1.0f, 3 },
@@ -530,7 +530,7 @@ TEST_F (QevContTest, SwitchLampsFollowTheShownValue)
     const auto strip = EmbeddedImages::get ("SwitchStrip");
     const auto glow = juce::Colour (0x33814141);
 
-    for (const int kind : { QevContKind::toggleSwitch, QevContKind::centredSwitch })
+    for (const auto kind : { QevContKind::toggleSwitch, QevContKind::centredSwitch })
     {
         QevCont control (processor.get());
         control.setup (filterPoles, "", 0, 16, 65, 40, 0, 2, kind, 333, 0);
@@ -620,7 +620,7 @@ TEST (QevContSink, EachKindOfEditReachesTheSinkInItsGesture)
     struct Case
     {
         const char* what;
-        int kind;
+        QevContKind kind;
         std::function<void (QevCont&)> act;
         Calls expected;
     };

@@ -70,7 +70,7 @@ namespace
             grid.setRowHeight (26);
             grid.fontHeight = 15;
             grid.scrollBarWidth = 32;
-            grid.showPrograms (QevGrid::bankMode, 0);
+            grid.showPrograms (QevGrid::Mode::bank, 0);
         }
 
         ~QevGridTest() override     { grid.removeChangeListener (&changes); }
@@ -111,20 +111,19 @@ namespace
 
 TEST_F (QevGridTest, ListsABankOrASoundCategory)
 {
-    struct Case { int mode, value, rows; const char* first; const char* last; };
+    struct Case { QevGrid::Mode mode; int value, rows; const char* first; const char* last; };
     const Case cases[] = {
-        { QevGrid::bankMode, 0, 128, "A:001", "A:128" },
-        { QevGrid::bankMode, 2, 128, "C:001", "C:128" },
-        { QevGrid::categoryMode, categoryPads, 4, "A:004", "C:128" },
-        { QevGrid::categoryMode, 0, 379, "A:001", "C:127" },
-        { QevGrid::categoryMode, 30, 1, "A:021", "A:021" },
-        { QevGrid::categoryMode, 3, 0, "", "" },
-        { 7, 0, 0, "", "" },
+        { QevGrid::Mode::bank, 0, 128, "A:001", "A:128" },
+        { QevGrid::Mode::bank, 2, 128, "C:001", "C:128" },
+        { QevGrid::Mode::category, categoryPads, 4, "A:004", "C:128" },
+        { QevGrid::Mode::category, 0, 379, "A:001", "C:127" },
+        { QevGrid::Mode::category, 30, 1, "A:021", "A:021" },
+        { QevGrid::Mode::category, 3, 0, "", "" },
     };
 
     for (const auto& c : cases)
     {
-        SCOPED_TRACE (juce::String (c.mode) + "/" + juce::String (c.value));
+        SCOPED_TRACE (juce::String (c.mode == QevGrid::Mode::bank ? "bank " : "category ") + juce::String (c.value));
         grid.showPrograms (c.mode, c.value);
 
         EXPECT_EQ (grid.getMode(), c.mode);
@@ -138,11 +137,11 @@ TEST_F (QevGridTest, ListsABankOrASoundCategory)
         EXPECT_EQ (rows[rows.size() - 1], juce::String (c.last));
     }
 
-    grid.showPrograms (QevGrid::categoryMode, categoryPads);
+    grid.showPrograms (QevGrid::Mode::category, categoryPads);
     EXPECT_EQ (locations(), juce::StringArray ({ "A:004", "A:011", "B:001", "C:128" }));
 
     // Category 0 lists bank A first, then B, then C, each in slot order, skipping the others.
-    grid.showPrograms (QevGrid::categoryMode, 0);
+    grid.showPrograms (QevGrid::Mode::category, 0);
     const auto all = locations();
     EXPECT_EQ (all.indexOf ("A:004"), -1);
     EXPECT_EQ (all.indexOf ("A:021"), -1);
@@ -153,7 +152,7 @@ TEST_F (QevGridTest, ListsABankOrASoundCategory)
 
 TEST_F (QevGridTest, LocationTexts)
 {
-    grid.showPrograms (QevGrid::bankMode, 1);
+    grid.showPrograms (QevGrid::Mode::bank, 1);
 
     struct Case { int row; const char* text; };
     const Case cases[] = {
@@ -167,13 +166,13 @@ TEST_F (QevGridTest, LocationTexts)
 
 TEST_F (QevGridTest, LeftPressSelectsTheRowUnderIt)
 {
-    grid.showPrograms (QevGrid::bankMode, 1);
+    grid.showPrograms (QevGrid::Mode::bank, 1);
 
     press (20, 3 * 26 + 5);
     EXPECT_EQ (grid.getSelectedRow(), 3);
     EXPECT_EQ (grid.getSelectedProgram(), 3);
     EXPECT_EQ (grid.getSelectedBank(), 1);
-    EXPECT_EQ (grid.getChangeCode(), QevGrid::rowSelected);
+    EXPECT_EQ (grid.getChangeCode(), QevGrid::ChangeCode::rowSelected);
     EXPECT_EQ (deliveredChanges(), 1);
 
     // The row counts from the first visible one.
@@ -184,7 +183,7 @@ TEST_F (QevGridTest, LeftPressSelectsTheRowUnderIt)
     EXPECT_EQ (deliveredChanges(), 1);
 
     // Below the last row of a short list the last row is taken.
-    grid.showPrograms (QevGrid::categoryMode, categoryPads);
+    grid.showPrograms (QevGrid::Mode::category, categoryPads);
     press (100, 6 * 26);
     EXPECT_EQ (grid.getSelectedRow(), 3);
     EXPECT_EQ (grid.getSelectedProgram(), 127);
@@ -207,16 +206,16 @@ TEST_F (QevGridTest, PressesOutsideTheListAreaSelectNothing)
 
 TEST_F (QevGridTest, RightPressSelectsAndAsksForTheMenuOfItsColumn)
 {
-    struct Case { int x; juce::ModifierKeys mods; int code; };
+    struct Case { int x; juce::ModifierKeys mods; QevGrid::ChangeCode code; };
     const Case cases[] = {
-        { 20, right, QevGrid::programMenuRequest },
-        { 120, right, QevGrid::programMenuRequest },
-        { 189, right, QevGrid::programMenuRequest },
-        { 200, right, QevGrid::categoryMenuRequest },      // the category column
-        { 50, right, QevGrid::categoryMenuRequest },       // on a column border: no column
-        { 190, right, QevGrid::categoryMenuRequest },
-        { 120, controlLeft, QevGrid::programMenuRequest },
-        { 200, controlLeft, QevGrid::categoryMenuRequest },
+        { 20, right, QevGrid::ChangeCode::programMenuRequest },
+        { 120, right, QevGrid::ChangeCode::programMenuRequest },
+        { 189, right, QevGrid::ChangeCode::programMenuRequest },
+        { 200, right, QevGrid::ChangeCode::categoryMenuRequest },      // the category column
+        { 50, right, QevGrid::ChangeCode::categoryMenuRequest },       // on a column border: no column
+        { 190, right, QevGrid::ChangeCode::categoryMenuRequest },
+        { 120, controlLeft, QevGrid::ChangeCode::programMenuRequest },
+        { 200, controlLeft, QevGrid::ChangeCode::categoryMenuRequest },
     };
 
     int row = 0;
@@ -234,11 +233,11 @@ TEST_F (QevGridTest, RightPressSelectsAndAsksForTheMenuOfItsColumn)
 
 TEST_F (QevGridTest, EmptyListSelectsNothingButStillPassesOnRightPresses)
 {
-    grid.showPrograms (QevGrid::bankMode, 2);
+    grid.showPrograms (QevGrid::Mode::bank, 2);
     press (20, 5 * 26 + 1);
     ASSERT_EQ (deliveredChanges(), 1);
 
-    grid.showPrograms (QevGrid::categoryMode, 3);
+    grid.showPrograms (QevGrid::Mode::category, 3);
     ASSERT_EQ (grid.getRowCount(), 0);
 
     press (20, 10);
@@ -247,13 +246,13 @@ TEST_F (QevGridTest, EmptyListSelectsNothingButStillPassesOnRightPresses)
 
     press (200, 10, right);
     EXPECT_EQ (grid.getSelectedRow(), -1);
-    EXPECT_EQ (grid.getChangeCode(), QevGrid::categoryMenuRequest);
+    EXPECT_EQ (grid.getChangeCode(), QevGrid::ChangeCode::categoryMenuRequest);
     EXPECT_EQ (grid.getSelectedProgram(), 5);   // the previous selection
     EXPECT_EQ (grid.getSelectedBank(), 2);
     EXPECT_EQ (deliveredChanges(), 1);
 
     press (20, 10, right);
-    EXPECT_EQ (grid.getChangeCode(), QevGrid::programMenuRequest);
+    EXPECT_EQ (grid.getChangeCode(), QevGrid::ChangeCode::programMenuRequest);
     EXPECT_EQ (deliveredChanges(), 1);
 }
 
@@ -294,7 +293,7 @@ TEST_F (QevGridTest, WheelPastTheEndMovesNothingAndTheFirstStepBackMovesAtOnce)
 TEST_F (QevGridTest, ShowProgramsKeepsTheLastAppliedScrollPosition)
 {
     wheelDown();
-    grid.showPrograms (QevGrid::bankMode, 1);
+    grid.showPrograms (QevGrid::Mode::bank, 1);
     ASSERT_EQ (grid.getTopRow(), 0);
 
     // The position the wheel reaches first (1) counts as applied already.
@@ -328,7 +327,7 @@ TEST_F (QevGridTest, ThumbDragScrollsTheList)
 
 TEST_F (QevGridTest, ShortListsStayAtTheTop)
 {
-    grid.showPrograms (QevGrid::categoryMode, categoryPads);
+    grid.showPrograms (QevGrid::Mode::category, categoryPads);
 
     wheelDown (5);
     EXPECT_EQ (grid.getTopRow(), 0);
@@ -382,9 +381,9 @@ TEST_F (QevGridTest, TopRowIsLimitedToTheList)
     for (const auto& c : cases)
     {
         if (c.rows == 128)
-            grid.showPrograms (QevGrid::bankMode, 0);
+            grid.showPrograms (QevGrid::Mode::bank, 0);
         else
-            grid.showPrograms (QevGrid::categoryMode, c.rows == 4 ? categoryPads : 3);
+            grid.showPrograms (QevGrid::Mode::category, c.rows == 4 ? categoryPads : 3);
 
         grid.setTopRow (c.requested);
         EXPECT_EQ (grid.getTopRow(), c.topRow) << c.rows << " rows, " << c.requested;
@@ -451,12 +450,12 @@ TEST_F (QevGridTest, ZeroRowHeightOrThumbTrackDividesNothing)
 
 TEST_F (QevGridTest, BankOutsideTheThreeIsIgnored)
 {
-    grid.showPrograms (QevGrid::bankMode, 1);
+    grid.showPrograms (QevGrid::Mode::bank, 1);
     press (20, 30);
 
     for (int bank : { 3, -1, 100 })
     {
-        grid.showPrograms (QevGrid::bankMode, bank);
+        grid.showPrograms (QevGrid::Mode::bank, bank);
         EXPECT_EQ (grid.getValue(), 1);
         EXPECT_EQ (grid.getRowCount(), 128);
         EXPECT_EQ (grid.locationText (0), "B:001");
@@ -466,20 +465,20 @@ TEST_F (QevGridTest, BankOutsideTheThreeIsIgnored)
 
 TEST_F (QevGridTest, Snapshots)
 {
-    grid.showPrograms (QevGrid::bankMode, 1);
+    grid.showPrograms (QevGrid::Mode::bank, 1);
     press (20, 2 * 26 + 3);
     writeOnPage (snapshot (grid), "qevgrid-bank-b-selected.png");
 
     wheelDown (40);
     writeOnPage (snapshot (grid), "qevgrid-bank-b-scrolled.png");
 
-    grid.showPrograms (QevGrid::categoryMode, categoryPads);
+    grid.showPrograms (QevGrid::Mode::category, categoryPads);
     writeOnPage (snapshot (grid), "qevgrid-category-short.png");
 
-    grid.showPrograms (QevGrid::categoryMode, 30);
+    grid.showPrograms (QevGrid::Mode::category, 30);
     writeOnPage (snapshot (grid), "qevgrid-unknown-category.png");
 
-    grid.showPrograms (QevGrid::categoryMode, 3);
+    grid.showPrograms (QevGrid::Mode::category, 3);
     const auto empty = snapshot (grid);
     writeOnPage (empty, "qevgrid-empty.png");
 
@@ -487,6 +486,6 @@ TEST_F (QevGridTest, Snapshots)
     const juce::Rectangle<int> scrollBar (214, 0, 32, 360);
     EXPECT_TRUE (inkBounds (empty, scrollBar, juce::Colours::transparentBlack, 10).isEmpty());
 
-    grid.showPrograms (QevGrid::bankMode, 0);
+    grid.showPrograms (QevGrid::Mode::bank, 0);
     EXPECT_FALSE (inkBounds (snapshot (grid), scrollBar, juce::Colours::transparentBlack, 10).isEmpty());
 }

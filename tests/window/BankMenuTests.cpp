@@ -69,7 +69,7 @@ TEST_F (BankMenu, RightPressOnTheCategoryColumnOpensTheCategoryMenuAndChangesOnl
     BankComp browser (processor.get());
     window.addAndMakeVisible (browser);
     browser.layout (1191, 552, 1.0f);
-    browser.getGrid().showPrograms (QevGrid::bankMode, 1);
+    browser.getGrid().showPrograms (QevGrid::Mode::bank, 1);
 
     const auto editBefore = state->bankStore().pluginBank().getEditBuffer();
     const auto locationBefore = state->bankStore().getCurrentLocation();
@@ -170,13 +170,13 @@ TEST_F (BankMenu, SlotMenuFromRightPressesCopiesOneProgramOntoAnother)
         MessagePump::dispatchPending();
     };
 
-    grid.showPrograms (QevGrid::bankMode, 1);
+    grid.showPrograms (QevGrid::Mode::bank, 1);
     rightPress (5);
     auto* menu = openMenu();
     ASSERT_NE (menu, nullptr);
     chooseItem (*menu, 1);          // Copy
 
-    grid.showPrograms (QevGrid::bankMode, 2);
+    grid.showPrograms (QevGrid::Mode::bank, 2);
     rightPress (9);
     menu = openMenu();
     ASSERT_NE (menu, nullptr);
@@ -192,12 +192,12 @@ TEST_F (BankMenu, PresetsMenuOpensBeneathItsButtonOnlyOverABankList)
     auto& browser = page.browser;
     auto& commands = page.commands;
 
-    browser.getGrid().showPrograms (QevGrid::categoryMode, 0);
+    browser.getGrid().showPrograms (QevGrid::Mode::category, 0);
     commands.bankCommand (BankCommand::presetsMenu);
     MessagePump::dispatchPending();
     EXPECT_EQ (openMenu(), nullptr);
 
-    browser.getGrid().showPrograms (QevGrid::bankMode, 0);
+    browser.getGrid().showPrograms (QevGrid::Mode::bank, 0);
     commands.bankCommand (BankCommand::presetsMenu);
     MessagePump::dispatchPending();
 

@@ -129,7 +129,7 @@ namespace
 
             // A text shows the same in every control of the same kind and width.
             if (text == ParDes::noTextMarker
-                || ! seen.insert (juce::String (kind) + "/" + juce::String (control.getWidth()) + "/" + text).second)
+                || ! seen.insert (juce::String (static_cast<int> (kind)) + "/" + juce::String (control.getWidth()) + "/" + text).second)
                 continue;
 
             SCOPED_TRACE ("value " + text);
@@ -261,7 +261,7 @@ TEST_F (FittedTexts, BankGridsKeepTheWidestNamesAndCategoriesInTheirColumns)
                                                         std::initializer_list<int> selectedRows, const char* pictureName)
     {
         SCOPED_TRACE (pictureName);
-        grid.showPrograms (QevGrid::bankMode, 0);
+        grid.showPrograms (QevGrid::Mode::bank, 0);
 
         for (const int selected : selectedRows)
         {
