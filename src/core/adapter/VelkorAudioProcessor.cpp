@@ -17,18 +17,62 @@ MidiCntrStateOptions withHostDetection (MidiCntrStateOptions options)
 } // namespace
 
 //==============================================================================
-/** One host parameter: forwards to the processor's operations for its index. */
+/** One host parameter. Its value lives in the controller state (the edit buffer byte) or in
+    HostParameters (the kept host value); a change from the host is stored and, when it
+    differs from the value in store, passed on to the synth. Called on any of the host's
+    threads, the audio thread among them.
+*/
 class VelkorAudioProcessor::HostParameter : public juce::AudioProcessorParameter
 {
 public:
     HostParameter (VelkorAudioProcessor& p, int hostIndex) : owner (p), index (hostIndex) {}
 
-    JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE ("-Wdeprecated-declarations")
-    float getValue() const override                         { return owner.getParameter (index); }
-    void setValue (float newValue) override                 { owner.setParameter (index, newValue); }
-    juce::String getName (int maximumLength) const override { return owner.getParameterName (index).substring (0, maximumLength); }
-    juce::String getCurrentValueAsText() const override     { return owner.getParameterText (index); }
-    JUCE_END_IGNORE_WARNINGS_GCC_LIKE
+    float getValue() const override                         { return owner.parameters.getNormalisedValue (index); }
+
+    /** An NRPN, program selection, controller, pressure or pitch wheel, as the index says.
+
+        PROGRAM replaces the sound with a program of the synth's bank. The host is not told
+        of the new sound from here: the VST3 wrapper drops whatever the plug-in reports from
+        inside the host's own change. The watch timer tells it, or the next save if that
+        comes first.
+    */
+    void setValue (float newValue) override
+    {
+        auto& state = owner.cntrState;
+        auto& values = owner.parameters;
+        const int value = values.toStoredValue (index, newValue);
+
+        if (HostParameters::isSynthParameter (index))
+        {
+            // A byte beyond the parameter's range (the synth may send one in a dump) reads as
+            // the range's end: the host handing that end back changes nothing, and the byte stays.
+            if (value != values.getValueInRange (index))
+            {
+                state.bankStore().setEditBufferByte (index, value);
+                // Only the instrument holds what it sends back by the MIDI delay.
+                state.synthLink().sendParameterNrpn (state.parameterTables().paramNrpn[index], value,
+                                                     isInstrumentBuild() ? currentMidiDelay (state) : 0,
+                                                     (double) state.hostTiming().getSampleRate().hertz);
+                state.eventHub().postEvent (StateEventKind::parameterChanged, 0, index, value);
+            }
+
+            values.setValueKnownToHost (index, value);
+            return;
+        }
+
+        if (values.exchangeHostValue (index, value))
+            state.sendHostParameter (index, value);
+
+        values.setValueKnownToHost (index, value);
+    }
+
+    juce::String getName (int maximumLength) const override { return owner.parameters.getName (index).substring (0, maximumLength); }
+
+    // The text of the value in store, a byte beyond the range included.
+    juce::String getCurrentValueAsText() const override
+    {
+        return owner.parameters.getTextForValue (index, owner.parameters.getStoredValue (index));
+    }
 
     float getDefaultValue() const override                  { return owner.parameters.getDefaultValue (index); }
     juce::String getLabel() const override                  { return {}; }
@@ -332,58 +376,6 @@ void VelkorAudioProcessor::setCurrentProgramStateInformation (const void* data, 
 }
 
 //==============================================================================
-int VelkorAudioProcessor::getNumParameters()                 { return HostParameterIndex::count; }
-
-const juce::String VelkorAudioProcessor::getParameterName (int index)
-{
-    return parameters.getName (index);
-}
-
-float VelkorAudioProcessor::getParameter (int index)
-{
-    return parameters.getNormalisedValue (index);
-}
-
-const juce::String VelkorAudioProcessor::getParameterText (int index)
-{
-    if (! HostParameters::isHostParameter (index))
-        return {};
-
-    return parameters.getTextForValue (index, parameters.getStoredValue (index));
-}
-
-void VelkorAudioProcessor::setParameter (int index, float normalisedValue)
-{
-    if (! HostParameters::isHostParameter (index))
-        return;
-
-    const int value = toStoredValue (index, normalisedValue);
-
-    if (HostParameters::isSynthParameter (index))
-    {
-        // A byte beyond the parameter's range (the synth may send one in a dump) reads as the
-        // range's end: the host handing that end back changes nothing, and the byte stays.
-        if (value != parameters.getValueInRange (index))
-        {
-            cntrState.bankStore().setEditBufferByte (index, value);
-            // Only the instrument holds what it sends back by the MIDI delay.
-            cntrState.synthLink().sendParameterNrpn (cntrState.parameterTables().paramNrpn[index], value,
-                                                     isInstrumentBuild() ? currentMidiDelay (cntrState) : 0,
-                                                     (double) cntrState.hostTiming().getSampleRate().hertz);
-            cntrState.eventHub().postEvent (StateEventKind::parameterChanged, 0, index, value);
-        }
-
-        parameters.setValueKnownToHost (index, value);
-        return;
-    }
-
-    if (parameters.exchangeHostValue (index, value))
-        cntrState.sendHostParameter (index, value);
-
-    parameters.setValueKnownToHost (index, value);
-}
-
-//==============================================================================
 juce::AudioProcessorParameter& VelkorAudioProcessor::hostParameter (int index) const
 {
     jassert (HostParameters::isHostParameter (index));
@@ -411,7 +403,7 @@ void VelkorAudioProcessor::setParameterFromEditor (int index, int value, bool en
     if (! HostParameters::isSynthParameter (index))
         return;
 
-    // Stored first: the host's echo through setParameter finds the byte unchanged.
+    // Stored first: the host's echo through the parameter finds the byte unchanged.
     cntrState.bankStore().setEditBufferByte (index, value);
     beginGestureIfNeeded (index);
 
@@ -588,19 +580,4 @@ void VelkorAudioProcessor::timerCallback()
 }
 
 //==============================================================================
-JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE ("-Wdeprecated-declarations")
-const juce::String VelkorAudioProcessor::getInputChannelName (int channelIndex) const
-{
-    return juce::String (channelIndex + 1);
-}
-
-const juce::String VelkorAudioProcessor::getOutputChannelName (int channelIndex) const
-{
-    return juce::String (channelIndex + 1);
-}
-
-bool VelkorAudioProcessor::isInputChannelStereoPair (int) const    { return true; }
-bool VelkorAudioProcessor::isOutputChannelStereoPair (int) const   { return true; }
-JUCE_END_IGNORE_WARNINGS_GCC_LIKE
-
 bool VelkorAudioProcessor::silenceInProducesSilenceOut() const     { return false; }

@@ -14,10 +14,11 @@
     owner of everything that talks to it.
 
     The host sees 443 parameters (HostParameterIndex, mapped by HostParameters), each an
-    object that forwards to the operations below. Everything the plug-in reports to the host
-    is stored first, so that the framework's call back into setParameter finds it unchanged
-    and sends nothing to the synth; reports come inside change gestures that a 200 ms timer
-    closes.
+    object that keeps nothing itself: its value is the edit buffer byte or the kept host value,
+    and a change from the host goes to the synth from it. Everything the plug-in reports to
+    the host is stored first, so that the framework's call back into the parameter finds it
+    unchanged and sends nothing to the synth; reports come inside change gestures that a
+    200 ms timer closes.
 
     When the edit buffer is replaced as a whole (a program recalled or received, a dump, a
     restored state), the host is told every parameter whose value changed, on the message
@@ -130,26 +131,7 @@ public:
     static void appendStringBytes (const juce::String& text, juce::MemoryBlock& block);
 
     //==============================================================================
-    // Host parameters. These are the operations the parameter objects forward to.
-    JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE ("-Wdeprecated-declarations")
-    using juce::AudioProcessor::getParameterName;
-    using juce::AudioProcessor::getParameterText;
-
-    int getNumParameters() override;
-    const juce::String getParameterName (int index) override;
-    float getParameter (int index) override;
-    const juce::String getParameterText (int index) override;
-
-    /** A change from the host: stored and, when it differs from the value in store, passed
-        on to the synth (an NRPN, program selection, controller, pressure or pitch wheel).
-
-        PROGRAM replaces the sound with a program of the synth's bank. The host is not told
-        of the new sound from here: the VST3 wrapper drops whatever the plug-in reports from
-        inside the host's own change. The watch timer tells it, or the next save if that
-        comes first.
-    */
-    void setParameter (int index, float normalisedValue) override;
-    JUCE_END_IGNORE_WARNINGS_GCC_LIKE
+    // Host parameters: the objects of getParameters(), in HostParameterIndex order.
 
     /** An edit of synth parameter 0..183 made in the editor (sendToSynth) or reported by the
         synth: the edit buffer takes the value, the host is told inside a gesture, the editor
@@ -174,12 +156,6 @@ public:
     const HostParameters& getHostParameters() const noexcept              { return parameters; }
 
     //==============================================================================
-    JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE ("-Wdeprecated-declarations")
-    const juce::String getInputChannelName (int channelIndex) const override;
-    const juce::String getOutputChannelName (int channelIndex) const override;
-    bool isInputChannelStereoPair (int index) const override;
-    bool isOutputChannelStereoPair (int index) const override;
-    JUCE_END_IGNORE_WARNINGS_GCC_LIKE
     bool silenceInProducesSilenceOut() const override;
 
     /** Drains the host changes queued by the controller state (message thread): each index
