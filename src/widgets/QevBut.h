@@ -27,8 +27,10 @@ namespace QevButStyle
 
     Styles 130, 135 and 140 draw a plain framework TextButton under the caption; it reports
     a click the framework's way (released inside after a press on it). Style 5 and the part
-    of style 140 that the child button leaves uncovered report on the press itself. Message
-    thread only.
+    of style 140 that the child button leaves uncovered report on the press itself.
+
+    No style takes the keyboard focus, neither on a press nor through the framework button:
+    the keys stay with whatever had them before the press. Message thread only.
 */
 class QevBut : public juce::Component,
                public juce::Button::Listener
