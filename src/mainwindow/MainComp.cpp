@@ -152,6 +152,7 @@ void MainComp::layoutComponents()
     if (bankBrowserShown)
     {
         editorPanel->setBounds (0, AppBar::height, width, (int) (editorStripHeight * s));
+        editorPanel->setWoodSidesShown (EditorPanel::woodSidesFit (s));
         bankBrowser->layout (width, drawerTop, s);
     }
     else if (viewCode == editorView)
@@ -163,6 +164,7 @@ void MainComp::layoutComponents()
         // are drawn a little smaller than the window's scale, so that they still end above
         // the drawer's handle.
         editorPanel->setScale (juce::jmin (s, (float) (drawerTop - AppBar::height) / (float) editorSectionsBottom()));
+        editorPanel->setWoodSidesShown (EditorPanel::woodSidesFit (s));
         editorPanel->setVisible (true);
     }
 
@@ -176,6 +178,7 @@ void MainComp::layoutComponents()
         if (! seqPanel->isExpanded())
         {
             editorPanel->setScale (seqPanel->getMiniatureEditorScale());
+            editorPanel->setWoodSidesShown (false);     // the sequencer page has its own
             editorPanel->setAlwaysOnTop (true);
             editorPanel->setVisible (true);
             editorPanel->toFront (false);

@@ -86,6 +86,20 @@ void EditorPanel::placeControls()
     placeEditorControls (controls);
 }
 
+void EditorPanel::setWoodSidesShown (bool shown)
+{
+    if (woodSidesShown == shown)
+        return;
+
+    woodSidesShown = shown;
+    repaint();
+}
+
+bool EditorPanel::woodSidesFit (float windowScale) noexcept
+{
+    return windowScale >= woodMinimumScale;
+}
+
 void EditorPanel::setScale (float newScale)
 {
     // A scale that is not a positive number would place everything nowhere.
@@ -283,7 +297,7 @@ void EditorPanel::paintArtwork (juce::Graphics& g)
     g.drawText (tagline, scaled (t.getX()), scaled (t.getY()), scaled (t.getWidth()), scaled (t.getHeight()),
                 juce::Justification::centred, false);
 
-    if (s >= woodMinimumScale)
+    if (woodSidesShown)
     {
         const int woodW = scaled (woodWidth);
         const int woodH = scaled (woodHeight);

@@ -55,6 +55,18 @@ public:
     void setScale (float newScale);
     float getScale() const noexcept                     { return scale; }
 
+    /** Whether the wooden sides are drawn (at the panel's scale). The owner decides it from the
+        editor window's scale with woodSidesFit, not from the panel's own: in a small window the
+        panel is drawn a little smaller than its window, above the keyboard drawer's handle, and
+        keeps its sides all the same. Shown until the owner decides otherwise.
+    */
+    void setWoodSidesShown (bool shown);
+
+    /** Whether an editor window of this scale shows the wooden sides: from 0.5 on; below it
+        they would be too thin to read as wood.
+    */
+    static bool woodSidesFit (float windowScale) noexcept;
+
     //==============================================================================
     // Showing values. The owner's event consumer calls these on the message thread.
 
@@ -118,6 +130,7 @@ private:
 
     EditorController& controller;
     float scale = 1.0f;
+    bool woodSidesShown = true;
     bool repaintEnabled = true;
     int changeCode = 0;
 
