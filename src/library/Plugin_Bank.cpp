@@ -254,8 +254,7 @@ void Plugin_Bank::openRenameDialog()
     renameDialog->showDialog ("Rename " + name.trimEnd() + ":", name.trimEnd(), "CANCEL", "OK", {},
                               bank.getProgramCategory (slot), renameDialogId, slot);
 
-    if (renameDialog->isShowing())
-        renameDialog->textEditor.grabKeyboardFocus();
+    FocusReturn::giveTo (renameDialog->textEditor);
 }
 
 void Plugin_Bank::firstAnswer (int dialogId, int mode)
@@ -335,8 +334,7 @@ void Plugin_Bank::openDestinationChooser()
     chooser.setChosenSlot (state.bankStore().getCurrentPluginSlot());
     chooser.resized();
 
-    if (chooser.isShowing())
-        chooser.textEditor.grabKeyboardFocus();
+    FocusReturn::giveTo (chooser.textEditor);
 }
 
 void Plugin_Bank::slotChosen (int slot)
