@@ -162,7 +162,7 @@ void MainComp::layoutComponents()
 
         // The application bar keeps its height at every size: in a small window the sections
         // are drawn a little smaller than the window's scale, so that they still end above
-        // the drawer's handle.
+        // the drawer's handle. The wooden sides follow the window's scale all the same.
         editorPanel->setScale (juce::jmin (s, (float) (drawerTop - AppBar::height) / (float) editorSectionsBottom()));
         editorPanel->setWoodSidesShown (EditorPanel::woodSidesFit (s));
         editorPanel->setVisible (true);
@@ -178,7 +178,6 @@ void MainComp::layoutComponents()
         if (! seqPanel->isExpanded())
         {
             editorPanel->setScale (seqPanel->getMiniatureEditorScale());
-            editorPanel->setWoodSidesShown (false);     // the sequencer page has its own
             editorPanel->setAlwaysOnTop (true);
             editorPanel->setVisible (true);
             editorPanel->toFront (false);

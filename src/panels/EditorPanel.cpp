@@ -107,6 +107,7 @@ void EditorPanel::setScale (float newScale)
         return;
 
     scale = newScale;
+    woodSidesShown = woodSidesFit (newScale);
 
     // Track destinations 3 and 4 (109 and 110) keep their unscaled bounds: the sequencer
     // editor shows them.

@@ -50,15 +50,15 @@ public:
     void placeControls();
 
     /** Places every child for the scale (the owner's width / EditorSize::unscaledWidth). The panel's own bounds
-        are the owner's to set.
+        are the owner's to set. The wooden sides follow this scale (woodSidesFit) until the owner decides
+        them otherwise with setWoodSidesShown.
     */
     void setScale (float newScale);
     float getScale() const noexcept                     { return scale; }
 
-    /** Whether the wooden sides are drawn (at the panel's scale). The owner decides it from the
-        editor window's scale with woodSidesFit, not from the panel's own: in a small window the
-        panel is drawn a little smaller than its window, above the keyboard drawer's handle, and
-        keeps its sides all the same. Shown until the owner decides otherwise.
+    /** Shows or hides the wooden sides (drawn at the panel's scale), after setScale. An owner that draws
+        the panel a little smaller than its window (above the keyboard drawer's handle) decides them from
+        the window's scale with woodSidesFit, so that they stay at every window size from 0.5 on.
     */
     void setWoodSidesShown (bool shown);
 
