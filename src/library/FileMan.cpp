@@ -4,7 +4,7 @@
 #include "core/engine/FileReading.h"
 #include "core/engine/writeBlockToFile.h"
 #include "model/DsiPacking.h"
-#include "widgets/FocusReturn.h"
+#include "widgets/ModalClosing.h"
 
 #include <algorithm>
 #include <utility>
@@ -58,35 +58,49 @@ namespace
                                            : juce::FileBrowserComponent::openMode
                                                  | juce::FileBrowserComponent::canSelectFiles;
 
-            // The keys go back where they went before the dialog, before the answer is acted on.
-            chooser->launchAsync (flags, [onChosen = std::move (onChosen), focus = FocusReturn()] (const juce::FileChooser& fc)
+            // What lay under the dialog is repainted and the keys go back where they went
+            // before it, before the answer is acted on.
+            auto closing = std::make_shared<ModalClosing>();
+
+            chooser->launchAsync (flags, [onChosen = std::move (onChosen), closing] (const juce::FileChooser& fc)
                                          {
-                                             focus.restore();
+                                             closing->closed();
 
                                              if (onChosen != nullptr)
                                                  onChosen (fc.getResult());
                                          });
+            closing->opened();
         }
 
         void confirmReplace (const juce::File& file, AnswerCallback onAnswer) override
         {
+            auto closing = std::make_shared<ModalClosing>();
+
             juce::AlertWindow::showOkCancelBox (juce::MessageBoxIconType::WarningIcon, "Replace File",
                                                 "\"" + file.getFileName() + "\" already exists in \""
                                                     + file.getParentDirectory().getFullPathName()
                                                     + "\".\nDo you want to replace it?",
                                                 "Replace", "Cancel", nullptr,
-                                                juce::ModalCallbackFunction::create ([onAnswer = std::move (onAnswer), focus = FocusReturn()] (int result)
+                                                juce::ModalCallbackFunction::create ([onAnswer = std::move (onAnswer), closing] (int result)
                                                 {
-                                                    focus.restore();
+                                                    closing->closed();
 
                                                     if (onAnswer != nullptr)
                                                         onAnswer (result != 0);
                                                 }));
+            closing->opened();
         }
 
         void showFailure (const juce::String& boxTitle, const juce::String& boxMessage) override
         {
-            juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, boxTitle, boxMessage);
+            auto closing = std::make_shared<ModalClosing>();
+
+            juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, boxTitle, boxMessage, {}, nullptr,
+                                                    juce::ModalCallbackFunction::create ([closing] (int)
+                                                    {
+                                                        closing->closed();
+                                                    }));
+            closing->opened();
         }
 
     private:
