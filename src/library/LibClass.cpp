@@ -623,9 +623,7 @@ void LibClass::showTextEntry (const juce::String& title, const juce::String& tex
     d.textEditor.setVisible (true);
     d.showDialog (title.trimEnd(), text, captionLast, captionFirst, {}, category);
     d.textEditor.selectAll();
-
-    if (d.isShowing())
-        d.textEditor.grabKeyboardFocus();
+    FocusReturn::giveTo (d.textEditor);
 }
 
 void LibClass::showMessage (const juce::String& title, const juce::String& captionLast, const juce::String& captionFirst,

@@ -96,7 +96,10 @@ juce::MemoryBlock LibraryFile::makeFileBytes (const juce::MemoryBlock& records)
 
 LibraryFile::Contents LibraryFile::parseDefaultFile (const juce::MemoryBlock& bytes)
 {
-    if (bytes.getSize() < 2 * markerSize)
+    if (bytes.getSize() < markerSize)
+        return { {}, problemOfShortFile (bytes.getData(), bytes.getSize(), startMarker) };
+
+    if (bytes.getSize() < 2 * markerSize && startsWithMarker (bytes))
         return { {}, LoadProblem::tooShort };
 
     if (! startsWithMarker (bytes))
@@ -119,7 +122,7 @@ LibraryFile::Contents LibraryFile::readForImport (const juce::File& fileToRead)
         return { {}, loadProblemOf (result) };
 
     if (bytes.getSize() < markerSize)
-        return { {}, LoadProblem::tooShort };
+        return { {}, problemOfShortFile (bytes.getData(), bytes.getSize(), startMarker) };
 
     if (! startsWithMarker (bytes))
         return { {}, LoadProblem::wrongHeader };

@@ -257,8 +257,7 @@ void Plugin_Bank::openRenameDialog()
     renameDialog->showDialog ("Rename " + name.trimEnd() + ":", name.trimEnd(), "CANCEL", "OK", {},
                               bank.getProgramCategory (slot));
 
-    if (renameDialog->isShowing())
-        renameDialog->textEditor.grabKeyboardFocus();
+    FocusReturn::giveTo (renameDialog->textEditor);
 }
 
 void Plugin_Bank::firstAnswer()
@@ -340,8 +339,7 @@ void Plugin_Bank::openDestinationChooser()
     chooser.setChosenSlot (state.bankStore().getCurrentPluginSlot());
     chooser.resized();
 
-    if (chooser.isShowing())
-        chooser.textEditor.grabKeyboardFocus();
+    FocusReturn::giveTo (chooser.textEditor);
 }
 
 void Plugin_Bank::slotChosen (int slot)
