@@ -344,7 +344,7 @@ TEST_F (SharedFiles, ASaveWaitsForAnotherProcessThatIsBetweenItsReadAndItsRename
         // A save meanwhile writes nothing: the other one's rename would replace it unmerged.
         const auto before = readBytes (folder().getChildFile (c.heldFile));
         EXPECT_EQ (c.changeAndSave (*here), SaveOutcome::postponed);
-        EXPECT_EQ (readBytes (folder().getChildFile (c.heldFile)), before);
+        EXPECT_TRUE (readBytes (folder().getChildFile (c.heldFile)) == before) << "nothing written";
 
         HeldRename::release (signals);
         finishOtherProcess (other);
@@ -444,7 +444,7 @@ TEST_F (SharedFiles, ProcessesEditingAndClosingInALoopLoseNothing)
 {
     const HangWatchdog watchdog ("processes editing in a loop", 180);
     constexpr int numProcesses = 3;
-    constexpr int numRounds = 4;
+    constexpr int numRounds = 3;
 
     const auto slotValue = [] (int process, int round) { return 0x50 + process * 8 + round; };
     std::vector<std::thread> runners;

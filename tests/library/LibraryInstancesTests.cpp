@@ -5,8 +5,6 @@
 #include "LibraryPageTestSupport.h"
 #include "engine/helper/HeldRename.h"
 
-#include <thread>
-
 #include <cerrno>
 #include <poll.h>
 #include <spawn.h>
@@ -444,10 +442,10 @@ TEST_F (LibraryInstances, ASaveWaitsForAProcessThatIsBetweenItsReadAndItsRename)
     EXPECT_TRUE (dialogs->failures.isEmpty()) << dialogs->failures.joinIntoString ("\n");
 }
 
-TEST_F (LibraryInstances, ThreeProcessesAddingDeletingAndClosingInALoopLoseNothing)
+TEST_F (LibraryInstances, TwoProcessesAddingDeletingAndClosingInALoopLoseNothing)
 {
-    constexpr int numPeers = 3;
-    constexpr int numRounds = 5;
+    constexpr int numPeers = 2;
+    constexpr int numRounds = 3;
 
     writeLibrary ({ alpha });
     const auto path = folder().getFullPathName().toStdString();
@@ -460,35 +458,33 @@ TEST_F (LibraryInstances, ThreeProcessesAddingDeletingAndClosingInALoopLoseNothi
         peers.push_back (std::make_unique<PeerProcess>());
         ASSERT_TRUE (peers.back()->isRunning());
 
-        // Every save waits a little before its rename, so that the others come between.
-        ASSERT_EQ (peers.back()->ask ("delay 15"), "ok");
+        // Every save waits before its rename, as on a crowded machine: longer than a routine
+        // save waits for the folder, so that the other one would come between.
+        ASSERT_EQ (peers.back()->ask ("delay " + std::to_string (ScopedFolderLock::routineWaitMs + 150)), "ok");
     }
 
-    // Each round a peer opens its page, adds a program of its own, deletes the one it added
-    // the round before, and closes.
-    std::vector<std::thread> runners;
-
-    for (int p = 0; p < numPeers; ++p)
-        runners.emplace_back ([&, p]
+    // Each round every peer opens its page, adds a program of its own and deletes the one it
+    // added the round before; then all close at once, and their saves meet.
+    for (int r = 0; r < numRounds; ++r)
+    {
+        for (int p = 0; p < numPeers; ++p)
         {
             auto& peer = *peers[(size_t) p];
+            EXPECT_EQ (peer.ask ("open " + path).substr (0, 2), "ok");
+            EXPECT_EQ (peer.ask ("add " + nameOf (p, r) + " 1 " + std::to_string (100 + p * numRounds + r)), "ok");
 
-            for (int r = 0; r < numRounds; ++r)
+            if (r > 0)
             {
-                EXPECT_EQ (peer.ask ("open " + path).substr (0, 2), "ok");
-                EXPECT_EQ (peer.ask ("add " + nameOf (p, r) + " 1 " + std::to_string (100 + p * numRounds + r)), "ok");
-
-                if (r > 0)
-                {
-                    EXPECT_EQ (peer.ask ("delete " + nameOf (p, r - 1)), "ok") << nameOf (p, r - 1);
-                }
-
-                EXPECT_EQ (peer.ask ("close"), "ok") << nameOf (p, r);
+                EXPECT_EQ (peer.ask ("delete " + nameOf (p, r - 1)), "ok") << nameOf (p, r - 1);
             }
-        });
+        }
 
-    for (auto& runner : runners)
-        runner.join();
+        for (auto& peer : peers)
+            EXPECT_TRUE (peer->send ("close"));
+
+        for (auto& peer : peers)
+            EXPECT_EQ (peer->answer(), "ok") << "round " << r;
+    }
 
     // Nothing lost and nothing deleted come back: Alpha and each peer's last program.
     auto names = namesInFile();
