@@ -74,7 +74,7 @@ LibClass::LibClass (EditorController& controllerToUse, std::shared_ptr<FileDialo
 LibClass::~LibClass()
 {
     stopTimer();
-    writeDefaultLibrary (false);
+    writeDefaultLibrary (false, true);
 }
 
 //==============================================================================
@@ -103,10 +103,23 @@ bool LibClass::saveDefaultLibrary()
     return writeDefaultLibrary (true);
 }
 
-bool LibClass::writeDefaultLibrary (bool showResult)
+bool LibClass::writeDefaultLibrary (bool showResult, bool lastChance)
 {
     auto records = list.getRecords();
-    const auto result = libraryFile.save (records);
+    const auto result = libraryFile.save (records, lastChance ? ScopedFolderLock::finalWaitMs
+                                                              : ScopedFolderLock::routineWaitMs);
+
+    if (result.outcome == LibraryFile::SaveResult::postponed)
+    {
+        // Another instance is saving: a later save (the window hiding, the page going) merges
+        // with what it stored. Only the last chance tells the user what is lost.
+        if (lastChance)
+            tellOnce (Notice::notSaved, notSavedTitle,
+                      "The library could not be saved: another instance of the plug-in kept its file busy:\n"
+                          + libraryFile.getFile().getFullPathName());
+
+        return false;
+    }
 
     if (result.outcome == LibraryFile::SaveResult::notSaved)
     {

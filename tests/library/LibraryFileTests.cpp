@@ -366,3 +366,38 @@ TEST_F (LibraryFileTest, AFileDamagedMeanwhileIsKeptAsideAndCostsNothing)
     EXPECT_EQ (namesInFile(), juce::StringArray ({ "Alpha", "Bravo", "Delta", "Charlie" }));
     EXPECT_EQ (namesOf (records), juce::StringArray ({ "Alpha", "Bravo", "Delta", "Charlie" }));
 }
+
+TEST_F (LibraryFileTest, ASaveWhileAnotherInstanceHoldsTheFolderWritesNothingAndWaits)
+{
+    LibraryFile file (libraryPath());
+    juce::MemoryBlock records = blockOf ({ a, b });
+
+    {
+        const ScopedFolderLock other (temp.root);
+        ASSERT_TRUE (other.isLocked());
+
+        EXPECT_EQ (file.save (records, 0).outcome, LibraryFile::SaveResult::postponed);
+        EXPECT_FALSE (libraryPath().exists());
+        EXPECT_EQ (namesOf (records), juce::StringArray ({ "Alpha", "Bravo" }));
+        EXPECT_TRUE (file.hasChanges (records)) << "kept for the next save";
+    }
+
+    EXPECT_EQ (file.save (records).outcome, LibraryFile::SaveResult::saved);
+    EXPECT_EQ (namesInFile(), juce::StringArray ({ "Alpha", "Bravo" }));
+}
+
+TEST_F (LibraryFileTest, OpeningClearsAwayTheTemporaryFilesOfKilledSaves)
+{
+    ASSERT_TRUE (libraryPath().replaceWithData (LibraryFile::makeFileBytes (blockOf ({ a })).getData(), 282));
+    const auto killed = fileWith (bytesOf ("half a library"), ".mdskLib_temp5e11.m_l");
+    const auto inProgress = fileWith (bytesOf ("a save going on"), ".mdskLib_temp77.m_l");
+    ASSERT_TRUE (killed.setLastModificationTime (juce::Time::getCurrentTime() - juce::RelativeTime::hours (1)));
+
+    LibraryFile file (libraryPath());
+    juce::MemoryBlock records;
+    ASSERT_TRUE (file.open (records).read);
+
+    EXPECT_FALSE (killed.exists());
+    EXPECT_TRUE (inProgress.existsAsFile());
+    EXPECT_EQ (namesOf (records), juce::StringArray ({ "Alpha" }));
+}
