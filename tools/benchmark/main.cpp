@@ -123,7 +123,7 @@ void printLifecycleFigure()
 void printQueueLatencyFigure()
 {
     std::atomic<double> handedOverAt { 0.0 };
-    MidiSendQueue queue ([&handedOverAt] (const juce::MidiBuffer&, double, double)
+    MidiSendQueue queue ([&handedOverAt] (const juce::MidiBuffer&, double, double, MidiSendQueue::BlockKind)
                          {
                              handedOverAt = juce::Time::getMillisecondCounterHiRes();
                          });
