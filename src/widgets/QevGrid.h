@@ -28,7 +28,7 @@ class QevGrid : public juce::Component,
 {
 public:
     /** The synth's banks A, B and C (BankStore::getSynthBanks). */
-    using SynthBanks = std::array<const Bank_Program*, 3>;
+    using SynthBanks = std::array<const ProgramBank*, 3>;
 
     enum Mode
     {
