@@ -22,6 +22,8 @@
     banks hold now. Each text is drawn whole inside its column, narrowed or made smaller when
     it is too wide (a name of 16 wide letters, the bold "- Not Assigned -" of a selected
     row). All geometry is in plain pixels.
+
+    Message thread only.
 */
 class QevGrid : public juce::Component,
                 public juce::ChangeBroadcaster
