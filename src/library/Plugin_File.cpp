@@ -73,7 +73,7 @@ void Plugin_File::doubleClicked()
 }
 
 //==============================================================================
-void Plugin_File::copyProgramsFrom (const Bank_Program& source, int n)
+void Plugin_File::copyProgramsFrom (const ProgramBank& source, int n)
 {
     const int count = juce::jlimit (0, Bank_Program::numSlots, n);
 

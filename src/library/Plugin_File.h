@@ -6,7 +6,7 @@
 #include "library/PlugFileListener.h"
 #include "library/ScrollingProgramList.h"
 
-class Bank_Program;
+class ProgramBank;
 class EditorController;
 
 /** The list on the preset bank page: one row per slot of the plug-in bank (the host's
@@ -45,7 +45,7 @@ public:
         source's data ends) into the same slots of the plug-in bank; the other slots keep
         what they hold. Nothing is repainted or announced.
     */
-    void copyProgramsFrom (const Bank_Program& source, int n);
+    void copyProgramsFrom (const ProgramBank& source, int n);
 
 protected:
     juce::String getRecordName (int record) const override;
@@ -55,7 +55,7 @@ protected:
 
 private:
 
-    Bank_Program& bank;
+    ProgramBank& bank;
 
     ListenerArray<PlugFileListener> listeners;
 

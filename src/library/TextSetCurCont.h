@@ -9,7 +9,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-class Bank_Program;
+class ProgramBank;
 class EditorController;
 
 /** The destination chooser of the preset bank page: a name field ("Preset name:"), a box
@@ -92,7 +92,7 @@ public:
 private:
     void showSlotMenu();
 
-    const Bank_Program& bank;
+    const ProgramBank& bank;
 
     ListenerArray<textSetCurListener> listeners;
 
