@@ -435,3 +435,160 @@ TEST (MidiSendQueue, EachBlockReachesTheSinkWithItsKind)
     EXPECT_EQ (blocks[1].kind, MidiSendQueue::BlockKind::parameterNrpn);
     EXPECT_EQ (blocks[2].kind, MidiSendQueue::BlockKind::plain);
 }
+
+namespace
+{
+/** A clock that stands still until the test moves it, and counts how often the hand-over
+    thread looked at it: once that count has gone up twice after a move, the thread has
+    made its choice of rest by the new time.
+*/
+class ManualClock
+{
+public:
+    MidiSendQueue::Resting resting (int pollIntervalMs)
+    {
+        return { pollIntervalMs, idleMs, [this] { ++numReads; return nowMs.load(); } };
+    }
+
+    void set (double ms)    { nowMs = ms; }
+
+    /** Waits (bounded) until the hand-over thread has rested by the clock's present time. */
+    bool threadHasLookedAtIt()
+    {
+        const auto readsBefore = numReads.load();
+        return eventually ([&] { return numReads.load() >= readsBefore + 2; });
+    }
+
+    static constexpr double idleMs = 200.0;
+
+private:
+    std::atomic<double> nowMs { 0.0 };
+    std::atomic<int> numReads { 0 };
+};
+
+// A dozing thread that would look at the ring on its own only after an hour.
+constexpr int anHour = 3600 * 1000;
+
+/** One audio block that pushes a note on for each of the keys. */
+void playBlock (MidiSendQueue& queue, std::initializer_list<int> keys)
+{
+    const MidiSendQueue::DeferredWakes block (queue);
+
+    for (const auto key : keys)
+    {
+        const juce::uint8 note[] = { 0x90, (juce::uint8) key, 100 };
+        const MidiSendQueue::Event event { note, 3, 0 };
+        ASSERT_TRUE (queue.push (&event, 1, 0.0, 44100.0));
+    }
+}
+
+std::vector<int> keysOf (const std::vector<HandedBlock>& blocks)
+{
+    std::vector<int> keys;
+
+    for (const auto& block : blocks)
+        for (const auto& event : block.events)
+            keys.push_back (event.second.at (1));
+
+    return keys;
+}
+} // namespace
+
+TEST (MidiSendQueueResting, WhileBlocksComeTheThreadDozesAndOnlyTheFirstBlockWakesIt)
+{
+    // The clock stands still, so the thread never idles long enough to fall asleep again.
+    ManualClock clock;
+    Collector collector;
+    MidiSendQueue queue (collector.sink(), clock.resting (1));
+    ASSERT_TRUE (eventually ([&] { return queue.isHandOverThreadAsleep(); })) << "no block yet: asleep";
+
+    std::vector<int> played;
+
+    for (int key = 0; key < 30; ++key)
+    {
+        playBlock (queue, { key, key + 50 });
+        played.insert (played.end(), { key, key + 50 });
+        ASSERT_TRUE (queue.waitUntilHandedOver (10000));
+    }
+
+    EXPECT_EQ (queue.getNumWakeUps(), 1u) << "the dozing thread found the later blocks on its own";
+    EXPECT_FALSE (queue.isHandOverThreadAsleep());
+    EXPECT_EQ (keysOf (collector.take()), played);
+}
+
+TEST (MidiSendQueueResting, TheThreadSleepsOnlyAfterAStretchWithNothingToHandOverAndTheNextBlockWakesItOnce)
+{
+    ManualClock clock;
+    Collector collector;
+    MidiSendQueue queue (collector.sink(), clock.resting (1));
+    ASSERT_TRUE (eventually ([&] { return queue.isHandOverThreadAsleep(); }));
+
+    playBlock (queue, { 1 });
+    ASSERT_TRUE (queue.waitUntilHandedOver (10000));
+    EXPECT_EQ (queue.getNumWakeUps(), 1u);
+
+    // Just short of the stretch since the last hand-over, twice: the stretch counts from the
+    // newest hand-over, not from the first.
+    clock.set (ManualClock::idleMs - 1.0);
+    ASSERT_TRUE (clock.threadHasLookedAtIt());
+    EXPECT_FALSE (queue.isHandOverThreadAsleep());
+
+    playBlock (queue, { 2 });
+    ASSERT_TRUE (queue.waitUntilHandedOver (10000));
+    clock.set (2.0 * ManualClock::idleMs - 2.0);
+    ASSERT_TRUE (clock.threadHasLookedAtIt());
+    EXPECT_FALSE (queue.isHandOverThreadAsleep());
+    EXPECT_EQ (queue.getNumWakeUps(), 1u);
+
+    // The whole stretch without a hand-over: it sleeps.
+    clock.set (2.0 * ManualClock::idleMs - 1.0);
+    ASSERT_TRUE (eventually ([&] { return queue.isHandOverThreadAsleep(); }));
+
+    playBlock (queue, { 3, 4, 5 });
+    EXPECT_EQ (queue.getNumWakeUps(), 2u) << "a block wakes the sleeping thread once";
+    ASSERT_TRUE (queue.waitUntilHandedOver (10000));
+    EXPECT_EQ (keysOf (collector.take()), (std::vector<int> { 1, 2, 3, 4, 5 }));
+}
+
+TEST (MidiSendQueueResting, AnotherThreadWakesADozingThreadAtOnceAndTheBlocksStayInOrder)
+{
+    ManualClock clock;
+    Collector collector;
+    MidiSendQueue queue (collector.sink(), clock.resting (anHour));
+    playBlock (queue, { 1 });
+    ASSERT_TRUE (queue.waitUntilHandedOver (10000));
+    ASSERT_TRUE (eventually ([&] { return queue.isHandOverThreadDozing(); }));
+    const auto wakeUpsBefore = queue.getNumWakeUps();
+
+    // The block's push waits for the thread's next look; the message thread's push does not.
+    playBlock (queue, { 2 });
+    EXPECT_EQ (queue.getNumWakeUps(), wakeUpsBefore);
+    EXPECT_TRUE (queue.isHandOverThreadDozing());
+
+    std::thread messageThread ([&] { queue.push (&clockEvent, 1, 0.0, 1000.0); });
+    messageThread.join();
+
+    EXPECT_EQ (queue.getNumWakeUps(), wakeUpsBefore + 1);
+    ASSERT_TRUE (queue.waitUntilHandedOver (10000));
+    const auto blocks = collector.take();
+    ASSERT_EQ (blocks.size(), 3u);
+    EXPECT_EQ (keysOf ({ blocks[0], blocks[1] }), (std::vector<int> { 1, 2 }));
+    EXPECT_EQ (blocks[2].events.at (0).second, std::vector<int> { clockByte });
+}
+
+TEST (MidiSendQueueResting, AQueueWhoseThreadDozesStopsAtOnceAndHandsOverWhatIsQueued)
+{
+    ManualClock clock;
+    Collector collector;
+
+    {
+        MidiSendQueue queue (collector.sink(), clock.resting (anHour));
+        playBlock (queue, { 1 });
+        ASSERT_TRUE (queue.waitUntilHandedOver (10000));
+        ASSERT_TRUE (eventually ([&] { return queue.isHandOverThreadDozing(); }));
+
+        playBlock (queue, { 2, 3 });
+    }
+
+    EXPECT_EQ (keysOf (collector.take()), (std::vector<int> { 1, 2, 3 }));
+}

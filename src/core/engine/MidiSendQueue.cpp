@@ -50,6 +50,19 @@ void MidiSendQueue::Wakeup::wait() noexcept
         ;
 }
 
+void MidiSendQueue::Wakeup::waitFor (int milliseconds) noexcept
+{
+    timespec deadline {};
+    clock_gettime (CLOCK_MONOTONIC, &deadline);
+
+    const auto nanoseconds = (long long) deadline.tv_nsec + (long long) juce::jmax (0, milliseconds) * 1000000;
+    deadline.tv_sec += (time_t) (nanoseconds / 1000000000);
+    deadline.tv_nsec = (long) (nanoseconds % 1000000000);
+
+    while (sem_clockwait (&semaphore, CLOCK_MONOTONIC, &deadline) != 0 && errno == EINTR)
+        ;
+}
+
 //==============================================================================
 MidiSendQueue::DeferredWakes::DeferredWakes (MidiSendQueue& queueToUse) noexcept : queue (queueToUse)
 {
@@ -61,16 +74,22 @@ MidiSendQueue::DeferredWakes::~DeferredWakes()
 {
     queue.deferringThread.store (nullptr, std::memory_order_relaxed);
 
+    // A dozing thread finds the block's pushes on its own.
     if (queue.deferredWakeOwed.exchange (false, std::memory_order_relaxed))
-        queue.wakeIfAsleep();
+        queue.wakeIfResting (false);
 }
 
 //==============================================================================
-MidiSendQueue::MidiSendQueue (Sink sinkToUse)
+MidiSendQueue::MidiSendQueue (Sink sinkToUse) : MidiSendQueue (std::move (sinkToUse), Resting())
+{
+}
+
+MidiSendQueue::MidiSendQueue (Sink sinkToUse, Resting restingToUse)
     : juce::Thread ("MIDI send"),
       sink (std::move (sinkToUse)),
       ring (capacityBytes, true),
       readySizes (new std::atomic<juce::uint32>[capacityBytes / unitBytes]),
+      resting (std::move (restingToUse)),
       eventBytes (capacityBytes)
 {
     for (int i = 0; i < capacityBytes / unitBytes; ++i)
@@ -218,19 +237,26 @@ void MidiSendQueue::wakeAfterPush() noexcept
     if (deferringThread.load (std::memory_order_relaxed) == juce::Thread::getCurrentThreadId())
         deferredWakeOwed.store (true, std::memory_order_relaxed);
     else
-        wakeIfAsleep();
+        wakeIfResting (true);
 }
 
-void MidiSendQueue::wakeIfAsleep() noexcept
+void MidiSendQueue::wakeIfResting (bool evenIfDozing) noexcept
 {
-    // Either the hand-over thread, going to sleep, sees the record made ready before this
-    // fence, or this sees it asleep (its own fence stands between its flag and its look).
+    // Either the hand-over thread, going to rest, sees the record made ready before this
+    // fence, or this sees it resting (its own fence stands between its flag and its look).
     std::atomic_thread_fence (std::memory_order_seq_cst);
 
-    if (asleep.load (std::memory_order_relaxed) && asleep.exchange (false))
+    auto state = rest.load (std::memory_order_relaxed);
+
+    // Whoever takes the flag back posts, once: one wake-up however many push at once.
+    while (state == Rest::asleep || (evenIfDozing && state == Rest::dozing))
     {
-        ++numWakeUps;
-        wakeUp.post();
+        if (rest.compare_exchange_weak (state, Rest::working))
+        {
+            ++numWakeUps;
+            wakeUp.post();
+            return;
+        }
     }
 }
 
@@ -244,25 +270,52 @@ bool MidiSendQueue::waitUntilHandedOver (int timeoutMs) const
                                 [&] { return numHandedOver.load() >= target; });
 }
 
+double MidiSendQueue::nowMs() const
+{
+    if (resting.clockMs != nullptr)
+        return resting.clockMs();
+
+    return juce::Time::getMillisecondCounterHiRes();
+}
+
 void MidiSendQueue::run()
 {
+    // Nothing has come yet: the first rest is a sleep.
+    auto lastHandOverMs = nowMs() - resting.sleepAfterIdleMs;
+
     for (;;)
     {
+        bool handedOverAny = false;
+
         while (handOverNext())
-            ;
+            handedOverAny = true;
 
         if (threadShouldExit())
             return;
 
-        asleep.store (true, std::memory_order_relaxed);
+        const auto now = nowMs();
+
+        if (handedOverAny)
+            lastHandOverMs = now;
+
+        const auto state = now - lastHandOverMs >= resting.sleepAfterIdleMs ? Rest::asleep : Rest::dozing;
+        rest.store (state, std::memory_order_relaxed);
         std::atomic_thread_fence (std::memory_order_seq_cst);
 
         // A record made ready before the pusher looked at the flag: carry on, unless the
         // pusher already took the flag, whose post then ends the wait at once.
-        if ((isNextReady() || threadShouldExit()) && asleep.exchange (false))
+        if ((isNextReady() || threadShouldExit()) && rest.exchange (Rest::working) == state)
             continue;
 
-        wakeUp.wait();
+        if (state == Rest::asleep)
+            wakeUp.wait();
+        else
+            wakeUp.waitFor (resting.pollIntervalMs);
+
+        // Back after a time-out, or after a post that took the flag already. A pusher that
+        // took it just as the wait timed out still posts; that post ends the next rest at
+        // once, which then simply looks at the ring again.
+        rest.store (Rest::working, std::memory_order_relaxed);
     }
 }
 

@@ -29,10 +29,17 @@
       claimed a place), copies its block there and marks the place ready with one atomic
       store. A pusher that is pre-empted between the two holds back the hand-over of what
       follows it, never another push. A block that does not fit into the ring is dropped.
-    - The hand-over thread alone reads the ring and frees its room (the read position); it
-      sleeps while nothing is ready. A push wakes it only when it sleeps. A thread that
-      holds a DeferredWakes (the audio thread for one block) pushes without waking anyone,
-      and the scope's end wakes the sleeping thread once for all of the block's pushes.
+    - The hand-over thread alone reads the ring and frees its room (the read position). When
+      nothing is ready it rests in one of two ways. While blocks keep coming it dozes: it
+      looks at the ring again every pollIntervalMs on its own, so that the audio thread's
+      pushes find it awake and need to wake nobody (a wake-up is a system call, and the woken
+      thread tends to pre-empt the block's thread). Once it has handed over nothing for
+      sleepAfterIdleMs it goes to sleep and waits, without a time-out, to be woken: an idle
+      instance makes no timer wake-ups.
+    - A thread that holds a DeferredWakes (the audio thread for one block) pushes without
+      waking anyone, and the scope's end wakes the thread once for all of the block's pushes,
+      and only when it sleeps: a dozing thread finds them within a poll. Any other push wakes
+      a resting thread at once, dozing or asleep.
     - Threads other than the audio thread may use pushWaitingForRoom(), which waits for the
       hand-over thread to make room rather than drop the block.
 */
@@ -68,8 +75,30 @@ public:
     /** How many bytes of the ring a block of one message of that many bytes takes. */
     static constexpr int recordBytes (int messageBytes) noexcept;
 
-    /** Starts the hand-over thread. */
+    /** How the hand-over thread rests when nothing is ready. */
+    struct Resting
+    {
+        /** How often a dozing thread looks at the ring. A block pushed by the audio thread
+            waits at most this long before it is handed over; its messages are stamped with
+            a time that lies the MIDI delay ahead, and the output sends them at that time.
+        */
+        int pollIntervalMs = 1;
+
+        /** How long the thread dozes after its last hand-over before it sleeps: longer than
+            the time between two blocks at the largest block sizes hosts use (8192 samples at
+            44.1 kHz take 186 ms), so that a playing host never lets it fall asleep.
+        */
+        double sleepAfterIdleMs = 200.0;
+
+        /** The time in milliseconds that the idle stretch is measured by; the system's
+            steady clock when empty (tests give their own).
+        */
+        std::function<double()> clockMs;
+    };
+
+    /** Starts the hand-over thread, asleep until the first push. */
     explicit MidiSendQueue (Sink sinkToUse);
+    MidiSendQueue (Sink sinkToUse, Resting restingToUse);
 
     /** Hands over what is still queued, then stops the thread. */
     ~MidiSendQueue() override;
@@ -119,11 +148,12 @@ public:
     /** How many blocks found the ring full. */
     int getNumDropped() const noexcept      { return numDropped.load(); }
 
-    /** How often a pusher woke the sleeping hand-over thread, and whether it sleeps now
-        (for tests and tools).
+    /** How often a pusher woke the resting hand-over thread, and whether it sleeps or
+        dozes now (for tests and tools).
     */
     juce::uint64 getNumWakeUps() const noexcept     { return numWakeUps.load(); }
-    bool isHandOverThreadAsleep() const noexcept    { return asleep.load(); }
+    bool isHandOverThreadAsleep() const noexcept    { return rest.load() == Rest::asleep; }
+    bool isHandOverThreadDozing() const noexcept    { return rest.load() == Rest::dozing; }
 
 private:
     // A record in the ring: the block's header, then each event's header and bytes, then
@@ -161,6 +191,11 @@ private:
         void post() noexcept;
         void wait() noexcept;
 
+        /** Waits until posted or the time is up, measured by the monotonic clock (a change of
+            the wall clock neither stretches nor cuts the wait).
+        */
+        void waitFor (int milliseconds) noexcept;
+
     private:
         sem_t semaphore;
 
@@ -186,11 +221,24 @@ private:
     template <typename ForEachEvent>
     bool pushOrWait (const ForEachEvent& forEachEvent, double startTimeMs, double samplesPerSecond, int timeoutMs);
 
-    /** After a push: wakes the hand-over thread if it sleeps, or leaves that to the pushing
+    // How the hand-over thread is: working, or resting in the semaphore in one of two ways.
+    enum class Rest : int
+    {
+        working,
+        dozing,     // a timed wait: it looks at the ring again on its own
+        asleep      // an untimed wait: only a post brings it back
+    };
+
+    /** After a push: wakes the hand-over thread if it rests, or leaves that to the pushing
         thread's DeferredWakes.
     */
     void wakeAfterPush() noexcept;
-    void wakeIfAsleep() noexcept;
+
+    /** Wakes the hand-over thread if it sleeps, or also when it dozes. */
+    void wakeIfResting (bool evenIfDozing) noexcept;
+
+    /** The time the idle stretch is measured by. Hand-over thread. */
+    double nowMs() const;
 
     void run() override;
 
@@ -223,8 +271,11 @@ private:
     // remainder. The pushers move writePosition, the hand-over thread readPosition.
     std::atomic<juce::uint64> writePosition { 0 }, readPosition { 0 };
 
+    const Resting resting;
+
     Wakeup wakeUp;
-    std::atomic<bool> asleep { false };                 // the hand-over thread sleeps in wakeUp
+    std::atomic<Rest> rest { Rest::working };           // set by the hand-over thread before it
+                                                        // rests, taken back by whoever wakes it
     std::atomic<juce::Thread::ThreadID> deferringThread { nullptr };
     std::atomic<bool> deferredWakeOwed { false };       // the deferring thread's own
 
