@@ -17,6 +17,7 @@ int __real_pthread_mutex_trylock (pthread_mutex_t* mutex);
 void __real__ZNK4juce8SpinLock5enterEv (const void* spinLock);
 int __real_sem_wait (sem_t* semaphore);
 int __real_sem_timedwait (sem_t* semaphore, const struct timespec* deadline);
+int __real_sem_clockwait (sem_t* semaphore, clockid_t clock, const struct timespec* deadline);
 int __real_sem_post (sem_t* semaphore);
 int __real_nanosleep (const struct timespec* duration, struct timespec* remaining);
 int __real_clock_nanosleep (clockid_t clock, int flags, const struct timespec* duration, struct timespec* remaining);
@@ -28,6 +29,7 @@ int __wrap_pthread_mutex_trylock (pthread_mutex_t* mutex);
 void __wrap__ZNK4juce8SpinLock5enterEv (const void* spinLock);
 int __wrap_sem_wait (sem_t* semaphore);
 int __wrap_sem_timedwait (sem_t* semaphore, const struct timespec* deadline);
+int __wrap_sem_clockwait (sem_t* semaphore, clockid_t clock, const struct timespec* deadline);
 int __wrap_sem_post (sem_t* semaphore);
 int __wrap_nanosleep (const struct timespec* duration, struct timespec* remaining);
 int __wrap_clock_nanosleep (clockid_t clock, int flags, const struct timespec* duration, struct timespec* remaining);
@@ -103,6 +105,12 @@ int __wrap_sem_timedwait (sem_t* semaphore, const struct timespec* deadline)
 {
     count (&MutexCounts::waits, "sem_timedwait");
     return __real_sem_timedwait (semaphore, deadline);
+}
+
+int __wrap_sem_clockwait (sem_t* semaphore, clockid_t clock, const struct timespec* deadline)
+{
+    count (&MutexCounts::waits, "sem_clockwait");
+    return __real_sem_clockwait (semaphore, clock, deadline);
 }
 
 int __wrap_sem_post (sem_t* semaphore)
