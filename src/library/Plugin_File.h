@@ -7,7 +7,7 @@
 #include "library/ScrollingProgramList.h"
 
 class Bank_Program;
-class EditorController;
+class PresetBank;
 
 /** The list on the preset bank page: one row per slot of the plug-in bank (the host's
     programs), each with its number, its 16-character name and its sound category.
@@ -31,7 +31,7 @@ public:
     */
     static constexpr int columnWidths[] = { 50, 180 };
 
-    explicit Plugin_File (EditorController& controller);
+    explicit Plugin_File (PresetBank& presets);
     ~Plugin_File() override;
 
     /** Adds a listener; one already in the list is not added again. */
@@ -55,7 +55,7 @@ protected:
 
 private:
 
-    Bank_Program& bank;
+    PresetBank& presets;
 
     ListenerArray<PlugFileListener> listeners;
 

@@ -1,8 +1,6 @@
 // The editor's event consumer: the controller state's events shown on every panel that shows them.
 #include "mainwindow/MainComp.h"
 
-#include "core/adapter/VelkorAudioProcessor.h"
-#include "core/engine/MidiCntrState.h"
 #include "library/BankComp.h"
 #include "library/Lib_Manager_Comp.h"
 #include "library/Lib_Manager_Win.h"
@@ -30,7 +28,7 @@ constexpr int lastStep = ProgramImage::sequencerStepIndex (ProgramImage::numSequ
 void MainComp::midiCntrStateChanged()
 {
     // Oldest first: an edit that changed one parameter twice ends on its later value.
-    for (const auto event : state.eventHub().takeEvents())
+    for (const auto event : controller.events().takeEvents())
         handleStateEvent (event);
 
     showFileNotices();
@@ -38,15 +36,10 @@ void MainComp::midiCntrStateChanged()
 
 void MainComp::showFileNotices()
 {
-    const auto notices = state.settingsStore().takeFileNotices();
+    const auto paragraphs = controller.settings().takeFileNotices();
 
-    if (notices.empty())
+    if (paragraphs.isEmpty())
         return;
-
-    juce::StringArray paragraphs;
-
-    for (const auto& notice : notices)
-        paragraphs.add (describeFileNotice (notice));
 
     fileMan.getDialogs().showFailure ("Settings Files", paragraphs.joinIntoString ("\n\n"));
 }
@@ -113,11 +106,11 @@ void MainComp::handleStateEvent (StateEvent event)
         case StateEventKind::refreshAll:
             // Events were merged while nobody drained: show everything as it stands now.
             keyboardDrawer->clearShownNotes();
-            showSynthStatus (state.synthLink().isSynthOnline());
+            showSynthStatus (controller.connectionCheck().isSynthOnline());
 
             if (bankCommands->getTransfers().isRunning())
             {
-                const auto last = state.bankStore().getLastTransferred();
+                const auto last = controller.transfers().getLastTransferred();
                 showTransferProgress (last.bank, last.program);
             }
             else
@@ -163,16 +156,18 @@ void MainComp::showSynthStatus (bool online)
 
 void MainComp::refreshAllControls()
 {
-    const auto editBuffer = state.bankStore().pluginBank().getEditBuffer();
-    const int category = editBuffer.size() > ProgramImage::categoryIndex ? (int) editBuffer[ProgramImage::categoryIndex] : 0;
-    const auto location = state.bankStore().getCurrentLocation();
+    auto& programs = controller.programs();
+    const auto image = programs.getEditBuffer();
+    const juce::Array<juce::uint8> editBuffer (image.data(), (int) image.size());
+    const int category = image[(size_t) ProgramImage::categoryIndex];
+    const auto location = programs.getCurrentLocation();
 
     editorPanel->getDisplay().setProgram (location.bank, location.program, category,
-                                          state.bankStore().pluginBank().getEditBufferName(),
+                                          programs.getEditBufferName(),
                                           ProgramImage::getCategoryName (category));
     editorPanel->refreshAllControls (editBuffer);
     flashPanel->refreshShownControls (editBuffer);
-    seqPanel->refreshFromEditBuffer();
+    seqPanel->refreshFromEditBuffer (editBuffer);
 }
 
 void MainComp::followHostProgram()

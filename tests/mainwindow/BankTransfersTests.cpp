@@ -15,7 +15,7 @@ namespace
         void SetUp() override
         {
             BankTest::SetUp();
-            transfers = std::make_unique<BankTransfers> (*processor, editor);
+            transfers = std::make_unique<BankTransfers> (processor->getEditorController().transfers(), editor);
         }
 
         void TearDown() override

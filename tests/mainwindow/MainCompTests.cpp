@@ -39,7 +39,7 @@ protected:
         ProcessorTest::SetUp();
         processor = makeProcessor();
         processor->setAboutShown (true);    // as after the first opening
-        main = std::make_unique<MainComp> (*processor);
+        main = std::make_unique<MainComp> (processor->getEditorController());
         main->setSize (EditorSize::unscaledWidth, EditorSize::unscaledHeight);
         drain();
         state().synthLink().ports().waitForQueuedBlocks();
@@ -485,7 +485,7 @@ TEST_F (MainCompTest, TheFirstOpeningShowsTheAboutPanelWhichItsTimeOrAClickClose
     for (const auto c : { Case { false, false }, Case { true, true } })
     {
         processor->setAboutShown (false);
-        main = std::make_unique<MainComp> (*processor);
+        main = std::make_unique<MainComp> (processor->getEditorController());
         main->showMidiScan (true);
         auto* about = main->getAboutPanel();
         ASSERT_NE (about, nullptr) << "the first opening shows it";
@@ -500,13 +500,13 @@ TEST_F (MainCompTest, TheFirstOpeningShowsTheAboutPanelWhichItsTimeOrAClickClose
         EXPECT_EQ (main->getMidiScanPanel() == nullptr, c.scanClosed) << "only a click closes the connection check";
 
         main.reset();
-        main = std::make_unique<MainComp> (*processor);
+        main = std::make_unique<MainComp> (processor->getEditorController());
         EXPECT_EQ (main->getAboutPanel(), nullptr) << "a later opening does not show it";
         main.reset();
     }
 
     // FILE -> About opens it without a time-out; the same again closes it.
-    main = std::make_unique<MainComp> (*processor);
+    main = std::make_unique<MainComp> (processor->getEditorController());
     main->getProgramCommands().applyFileMenu (ProgramCommands::aboutItem);
     ASSERT_NE (main->getAboutPanel(), nullptr);
     EXPECT_FALSE (main->getAboutPanel()->isTimerRunning());

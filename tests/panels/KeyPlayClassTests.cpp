@@ -17,7 +17,7 @@ namespace
     protected:
         std::unique_ptr<KeyPlayClass> makeStrip (KeyPlayClass::Place place = KeyPlayClass::Place::keyboardDrawer)
         {
-            auto strip = std::make_unique<KeyPlayClass> (state.get(), place);
+            auto strip = std::make_unique<KeyPlayClass> (*notePlayer, place);
             strip->setKeyDownFunction (keys.function());
             return strip;
         }

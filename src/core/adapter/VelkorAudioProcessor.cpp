@@ -145,7 +145,7 @@ juce::AudioProcessorEditor* VelkorAudioProcessor::createEditor()
     if (editorWidth <= 0 || editorHeight <= 0)
         chooseInitialEditorSize();
 
-    return createVelkorEditor (*this);
+    return createVelkorEditor (*this, editorAccess);
 }
 
 bool VelkorAudioProcessor::hasEditor() const                 { return true; }
@@ -447,11 +447,6 @@ void VelkorAudioProcessor::endParameterGesture (int index)
         gestureOpen[(size_t) index] = false;
         hostParameter (index).endChangeGesture();
     }
-}
-
-void VelkorAudioProcessor::tellHostProgramChanged()
-{
-    updateHostDisplay (juce::AudioProcessor::ChangeDetails().withProgramChanged (true));
 }
 
 void VelkorAudioProcessor::changeListenerCallback (juce::ChangeBroadcaster*)
