@@ -39,7 +39,7 @@ class SeqPanel;
     - qevbutChanged: buttons of child panels;
     - changeListenerCallback: the children's change messages (MainCompRouting.cpp);
     - showPanel: opening and closing the overlay panels (MainCompPanels.cpp);
-    - midiCntrStateChanged: the plug-in's events, drained and shown
+    - midiCntrStateChanged: the plug-in's events, shown
       on every panel (MainCompEvents.cpp).
 
     The commands themselves live in classes of their own: ProgramCommands (single programs),
@@ -122,16 +122,16 @@ public:
     //==============================================================================
     // The plug-in's events (MainCompEvents.cpp).
 
-    /** Events or file notices wait (message thread): takes the events and shows each, oldest
+    /** Events or file notices wait (message thread): shows each event it is handed, oldest
         first, then the file notices.
     */
-    void midiCntrStateChanged() override;
+    void midiCntrStateChanged (const std::vector<StateEvent>& events) override;
 
     /** The plug-in's file notices that wait, in one message box. */
     void showFileNotices();
 
-    /** Acts on one event word. */
-    void handleStateEvent (StateEvent event);
+    /** Shows what one event carries wherever it is shown. */
+    void handleStateEvent (const StateEvent& event);
 
     /** Fills every control, the display and the sequencer from the edit buffer. */
     void refreshAllControls();

@@ -91,7 +91,7 @@ namespace
         void deliverHostProgramChanges()
         {
             for (auto e : state->eventHub().takeEvents())
-                if (e.kind == StateEventKind::hostProgramChanged)
+                if (e.kind() == StateEventKind::hostProgramChanged)
                     page->followCurrentProgram();
         }
 

@@ -2,12 +2,10 @@
 #pragma once
 
 #include "core/engine/MidiCntrStateListener.h"
-#include "core/engine/StateEvent.h"
-
-#include <vector>
 
 /** The events the plug-in posts for the editor (the synth's, the host's and the editor's
-    own), which a registered listener hears of on the message thread. Message thread only.
+    own): every registered listener is handed each of them on the message thread. Message
+    thread only.
 */
 class EditorEvents
 {
@@ -16,7 +14,4 @@ public:
 
     virtual void addListener (MidiCntrStateListener* listener) = 0;
     virtual void removeListener (MidiCntrStateListener* listener) = 0;
-
-    /** Every waiting event, oldest first, leaving none. */
-    virtual std::vector<StateEvent> takeEvents() = 0;
 };

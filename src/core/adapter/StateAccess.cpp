@@ -140,7 +140,7 @@ void StatePresetBank::renameSlot (int slot, const juce::String& name, int catego
             bank.setEditBufferByte (ProgramImage::nameIndex + i, image[(size_t) (ProgramImage::nameIndex + i)]);
 
         bank.setEditBufferByte (ProgramImage::categoryIndex, image[(size_t) ProgramImage::categoryIndex]);
-        state.eventHub().postEvent (StateEventKind::editBufferLoaded);
+        state.eventHub().postEvent (StateEvent::EditBufferLoaded {});
     }
 
     tellHostProgramChanged();
@@ -256,10 +256,10 @@ void StateSynthTransfers::transmitProgram (ProgramLocation location)
 
 void StateSynthTransfers::reportTransmitted (ProgramLocation location, bool last)
 {
-    state.eventHub().postEvent (StateEventKind::bankTransferProgress, 0, location.bank, location.program);
+    state.eventHub().postEvent (StateEvent::bankTransferProgress (location.bank, location.program));
 
     if (last)
-        state.eventHub().postEvent (StateEventKind::bankTransferEnded);
+        state.eventHub().postEvent (StateEvent::BankTransferEnded {});
 }
 
 void StateSynthTransfers::forgetReceivedNrpn()
@@ -497,11 +497,6 @@ void StateEditorEvents::addListener (MidiCntrStateListener* listener)
 void StateEditorEvents::removeListener (MidiCntrStateListener* listener)
 {
     state.eventHub().removeMidiCntrStateListener (listener);
-}
-
-std::vector<StateEvent> StateEditorEvents::takeEvents()
-{
-    return state.eventHub().takeEvents();
 }
 
 //==============================================================================

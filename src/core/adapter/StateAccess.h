@@ -199,7 +199,6 @@ public:
 
     void addListener (MidiCntrStateListener* listener) override;
     void removeListener (MidiCntrStateListener* listener) override;
-    std::vector<StateEvent> takeEvents() override;
 
 private:
     MidiCntrState& state;

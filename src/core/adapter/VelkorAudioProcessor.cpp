@@ -169,7 +169,7 @@ void VelkorAudioProcessor::setCurrentProgram (int index)
     ++recallsTellingTheHost;
     cntrState.bankStore().setCurrentPluginProgram (index);
     cntrState.bankStore().recallCurrentProgram();
-    cntrState.eventHub().postEvent (StateEventKind::hostProgramChanged);
+    cntrState.eventHub().postEvent (StateEvent::HostProgramChanged {});
     tellHostNow();
     --recallsTellingTheHost;
 }
@@ -270,9 +270,9 @@ void VelkorAudioProcessor::setStateInformation (const void* data, int sizeInByte
     restoreHostValues (bytes, sizeInBytes);
 
     if (holdsCurrentProgram)
-        cntrState.eventHub().postEvent (StateEventKind::editBufferLoaded);
+        cntrState.eventHub().postEvent (StateEvent::EditBufferLoaded {});
 
-    cntrState.eventHub().postEvent (StateEventKind::hostProgramChanged);
+    cntrState.eventHub().postEvent (StateEvent::HostProgramChanged {});
 
     seenEditBufferRevision = cntrState.bankStore().pluginBank().getEditBufferRevision();
 
@@ -370,7 +370,7 @@ void VelkorAudioProcessor::setParameter (int index, float normalisedValue)
             cntrState.synthLink().sendParameterNrpn (cntrState.parameterTables().paramNrpn[index], value,
                                                      isInstrumentBuild() ? currentMidiDelay (cntrState) : 0,
                                                      (double) cntrState.hostTiming().getSampleRate().hertz);
-            cntrState.eventHub().postEvent (StateEventKind::parameterChanged, 0, index, value);
+            cntrState.eventHub().postEvent (StateEvent::parameterChanged (index, value));
         }
 
         parameters.setValueKnownToHost (index, value);
@@ -421,7 +421,7 @@ void VelkorAudioProcessor::setParameterFromEditor (int index, int value, bool en
     if (sendToSynth)
         cntrState.synthLink().sendParameterNrpn (cntrState.parameterTables().paramNrpn[index], value);
 
-    cntrState.eventHub().postEvent (StateEventKind::parameterChanged, 0, index, value);
+    cntrState.eventHub().postEvent (StateEvent::parameterChanged (index, value));
 
     if (endGestureNow)
         endParameterGesture (index);

@@ -54,7 +54,7 @@ void EventHub::postUiEvent (UiKey key, int digit) noexcept
     if (key == UiKey::none || (key == UiKey::digit && ! juce::isPositiveAndNotGreaterThan (digit, 9)))
         return;
 
-    events.post (makeUiKeyEvent (key, digit));
+    events.post (StateEvent::keyPressed (key, digit));
 }
 
 void EventHub::stopDispatching()
@@ -78,6 +78,9 @@ void EventHub::dispatchPendingEvents()
     if (! events.hasPending() && ! ownerHasNews)
         return;
 
+    // One drain for all: every listener hears of every event.
+    const auto taken = events.takeAll();
+
     // Called from the last added to the first; a listener may remove itself or another one
     // while it is called, and a removed one is not called any more.
     const auto copy = [this] { const juce::ScopedLock sl (listenerLock); return midiCntrStateListeners; }();
@@ -88,7 +91,7 @@ void EventHub::dispatchPendingEvents()
         const bool stillRegistered = [&] { const juce::ScopedLock sl (listenerLock); return midiCntrStateListeners.contains (listener); }();
 
         if (stillRegistered)
-            listener->midiCntrStateChanged();
+            listener->midiCntrStateChanged (taken);
     }
 }
 
