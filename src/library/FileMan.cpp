@@ -4,7 +4,7 @@
 #include "core/engine/FileReading.h"
 #include "core/engine/writeBlockToFile.h"
 #include "model/DsiPacking.h"
-#include "widgets/FocusReturn.h"
+#include "widgets/ModalClosing.h"
 
 #include <algorithm>
 #include <utility>
@@ -60,35 +60,49 @@ namespace
                                    : juce::FileBrowserComponent::openMode
                                          | juce::FileBrowserComponent::canSelectFiles;
 
-            // The keys go back where they went before the dialog, before the answer is acted on.
-            chooser->launchAsync (flags, [onChosen = std::move (onChosen), focus = FocusReturn()] (const juce::FileChooser& fc)
+            // What lay under the dialog is repainted and the keys go back where they went
+            // before it, before the answer is acted on.
+            auto closing = std::make_shared<ModalClosing>();
+
+            chooser->launchAsync (flags, [onChosen = std::move (onChosen), closing] (const juce::FileChooser& fc)
                                          {
-                                             focus.restore();
+                                             closing->closed();
 
                                              if (onChosen != nullptr)
                                                  onChosen (fc.getResult());
                                          });
+            closing->opened();
         }
 
         void confirmReplace (const juce::File& file, AnswerCallback onAnswer) override
         {
+            auto closing = std::make_shared<ModalClosing>();
+
             juce::AlertWindow::showOkCancelBox (juce::MessageBoxIconType::WarningIcon, "Replace File",
                                                 "\"" + file.getFileName() + "\" already exists in \""
                                                     + file.getParentDirectory().getFullPathName()
                                                     + "\".\nDo you want to replace it?",
                                                 "Replace", "Cancel", nullptr,
-                                                juce::ModalCallbackFunction::create ([onAnswer = std::move (onAnswer), focus = FocusReturn()] (int result)
+                                                juce::ModalCallbackFunction::create ([onAnswer = std::move (onAnswer), closing] (int result)
                                                 {
-                                                    focus.restore();
+                                                    closing->closed();
 
                                                     if (onAnswer != nullptr)
                                                         onAnswer (result != 0);
                                                 }));
+            closing->opened();
         }
 
         void showFailure (const juce::String& boxTitle, const juce::String& boxMessage) override
         {
-            juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, boxTitle, boxMessage);
+            auto closing = std::make_shared<ModalClosing>();
+
+            juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, boxTitle, boxMessage, {}, nullptr,
+                                                    juce::ModalCallbackFunction::create ([closing] (int)
+                                                    {
+                                                        closing->closed();
+                                                    }));
+            closing->opened();
         }
 
     private:
@@ -99,6 +113,44 @@ namespace
     {
         static std::shared_ptr<FileDialogs> dialogs;
         return dialogs;
+    }
+
+    /** Whether a message of the synth of one of these kinds (program dump, edit buffer
+        dump) begins at the bytes: F0, the maker's and the synth's ids, the kind.
+    */
+    bool beginsSynthMessage (const juce::uint8* at, const juce::uint8* end, std::initializer_list<juce::uint8> kinds)
+    {
+        return end - at >= 4 && at[0] == DsiPacking::sysexStart && at[1] == DsiPacking::dsiManufacturerId
+                && at[2] == DsiPacking::mophoKeyboardDeviceId && std::find (kinds.begin(), kinds.end(), at[3]) != kinds.end();
+    }
+
+    /** Why a file whose first message is not one that a single-program file holds gives no
+        program: damaged when that message begins as a program or edit buffer dump (its
+        length or its end is wrong), of another kind otherwise.
+    */
+    LoadProblem problemOfFirstMessage (const juce::uint8* bytes, size_t size)
+    {
+        const auto* end = bytes + size;
+        const auto* start = std::find (bytes, end, DsiPacking::sysexStart);
+
+        return beginsSynthMessage (start, end, { DsiPacking::programDataMessage, DsiPacking::editBufferDataMessage })
+                   ? LoadProblem::damaged : LoadProblem::wrongHeader;
+    }
+
+    /** Why a file without one whole program dump gives no bank: damaged when a program dump
+        begins in it (cut short, or with its end in the wrong place), of another kind
+        otherwise.
+    */
+    LoadProblem problemOfBankFile (const juce::uint8* bytes, size_t size)
+    {
+        const auto* end = bytes + size;
+
+        for (const auto* at = std::find (bytes, end, DsiPacking::sysexStart); at != end;
+             at = std::find (at + 1, end, DsiPacking::sysexStart))
+            if (beginsSynthMessage (at, end, { DsiPacking::programDataMessage }))
+                return LoadProblem::damaged;
+
+        return LoadProblem::wrongHeader;
     }
 
     bool isControlCharacter (juce::juce_wchar c) noexcept
@@ -378,7 +430,7 @@ bool FileMan::readSingleProgram (const juce::File& file)
     // Without a whole message, or with one that is not a program, it is no program file.
     if (message.isEmpty() || ! loaded->loadFromSysex (message.getData(), (int) message.getSize()))
     {
-        loadProblem = LoadProblem::wrongHeader;
+        loadProblem = problemOfFirstMessage (static_cast<const juce::uint8*> (fileData.getData()), fileData.getSize());
         return false;
     }
 
@@ -435,7 +487,7 @@ bool FileMan::readProgramBank (const juce::File& file)
 
     if (program->dumpCount == 0)
     {
-        loadProblem = LoadProblem::noPrograms;
+        loadProblem = problemOfBankFile (bytes, size);
         return false;
     }
 

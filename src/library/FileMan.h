@@ -178,7 +178,9 @@ public:
     /** Reads a single-program file: the first complete SysEx message (F0 up to the first F7
         after it) goes into message and, when it is a 300-byte program dump, a 298-byte edit
         buffer dump or 256 bytes long, into program. False for files under 10 bytes or above
-        maxProgramFileSize, for a file without a complete message and for any other length.
+        maxProgramFileSize, for a file without a complete message and for any other length;
+        loadProblem then says why: a first message that begins as a program or edit buffer
+        dump but is cut short or of the wrong length is damaged, any other is of the wrong kind.
     */
     bool readSingleProgram (const juce::File& file);
 
@@ -188,7 +190,8 @@ public:
     /** Reads a bank file: every 300-byte stretch from an F0 to an F7 is one program dump,
         collected in program->data (at most 128 of them) and counted in program->dumpCount;
         the scan goes on after each dump and one byte on otherwise. True when at least one
-        dump was found; fileData then holds the dumps instead of the whole file.
+        dump was found; fileData then holds the dumps instead of the whole file. Without one,
+        loadProblem is damaged when a program dump begins in the file, wrong header otherwise.
     */
     bool readProgramBank (const juce::File& file);
 

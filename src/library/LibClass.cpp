@@ -76,7 +76,7 @@ LibClass::LibClass (const ProgramsAndBanks& programsToRead, PresetBank& presetsT
 LibClass::~LibClass()
 {
     stopTimer();
-    writeDefaultLibrary (false);
+    writeDefaultLibrary (false, true);
 }
 
 //==============================================================================
@@ -105,10 +105,23 @@ bool LibClass::saveDefaultLibrary()
     return writeDefaultLibrary (true);
 }
 
-bool LibClass::writeDefaultLibrary (bool showResult)
+bool LibClass::writeDefaultLibrary (bool showResult, bool lastChance)
 {
     auto records = list.getRecords();
-    const auto result = libraryFile.save (records);
+    const auto result = libraryFile.save (records, lastChance ? ScopedFolderLock::finalWaitMs
+                                                              : ScopedFolderLock::routineWaitMs);
+
+    if (result.outcome == LibraryFile::SaveResult::postponed)
+    {
+        // Another instance is saving: a later save (the window hiding, the page going) merges
+        // with what it stored. Only the last chance tells the user what is lost.
+        if (lastChance)
+            tellOnce (Notice::notSaved, notSavedTitle,
+                      "The library could not be saved: another instance of the plug-in kept its file busy:\n"
+                          + libraryFile.getFile().getFullPathName());
+
+        return false;
+    }
 
     if (result.outcome == LibraryFile::SaveResult::notSaved)
     {
@@ -620,9 +633,7 @@ void LibClass::showTextEntry (const juce::String& title, const juce::String& tex
     d.textEditor.setVisible (true);
     d.showDialog (title.trimEnd(), text, captionLast, captionFirst, {}, category);
     d.textEditor.selectAll();
-
-    if (d.isShowing())
-        d.textEditor.grabKeyboardFocus();
+    FocusReturn::giveTo (d.textEditor);
 }
 
 void LibClass::showMessage (const juce::String& title, const juce::String& captionLast, const juce::String& captionFirst,

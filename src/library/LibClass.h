@@ -102,7 +102,10 @@ public:
     LibClass (const ProgramsAndBanks& programs, PresetBank& presets, const juce::File& filesFolder,
               std::shared_ptr<FileDialogs> dialogs = {});
 
-    /** Saves the library to the default library file (saveDefaultLibrary). */
+    /** Saves the library to the default library file (saveDefaultLibrary), waiting longer
+        for another instance that holds the file's folder: it is the last chance, and a
+        library that cannot be saved then is told to the user.
+    */
     ~LibClass() override;
 
     //==============================================================================
@@ -118,7 +121,8 @@ public:
 
     /** Writes the library to the default library file when this page changed it, merged
         with what the file holds now; the list then shows what was written. Returns true
-        when the file holds this page's library.
+        when the file holds this page's library. While another instance holds the file's
+        folder nothing is written and the changes stay for the next save (false).
     */
     bool saveDefaultLibrary();
 
@@ -238,7 +242,7 @@ private:
     TextInputCont& openDialog();
 
     void timerCallback() override;
-    bool writeDefaultLibrary (bool showResult);
+    bool writeDefaultLibrary (bool showResult, bool lastChance = false);
     void tellFileNotUsed (LoadProblem problem, bool someRead);
     void tellOnce (Notice notice, const juce::String& title, const juce::String& text);
     void loadLibraryFile (const juce::File& file);

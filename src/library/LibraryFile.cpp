@@ -1,16 +1,12 @@
 // The library file: its format, the merge of two instances' changes, and reading and writing it.
 #include "library/LibraryFile.h"
 
-#include "core/engine/FileReading.h"
-#include "core/engine/FolderLock.h"
 #include "core/engine/writeBlockToFile.h"
 
 #include <cstring>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
-
-#include <sys/stat.h>
 
 namespace
 {
@@ -78,10 +74,6 @@ namespace
 
         return result;
     }
-
-    // A merge and write takes milliseconds: a quarter of a second is plenty to wait for
-    // another instance holding the folder.
-    constexpr int folderLockWaitMs = 250;
 }
 
 //==============================================================================
@@ -96,7 +88,10 @@ juce::MemoryBlock LibraryFile::makeFileBytes (const juce::MemoryBlock& records)
 
 LibraryFile::Contents LibraryFile::parseDefaultFile (const juce::MemoryBlock& bytes)
 {
-    if (bytes.getSize() < 2 * markerSize)
+    if (bytes.getSize() < markerSize)
+        return { {}, problemOfShortFile (bytes.getData(), bytes.getSize(), startMarker) };
+
+    if (bytes.getSize() < 2 * markerSize && startsWithMarker (bytes))
         return { {}, LoadProblem::tooShort };
 
     if (! startsWithMarker (bytes))
@@ -119,7 +114,7 @@ LibraryFile::Contents LibraryFile::readForImport (const juce::File& fileToRead)
         return { {}, loadProblemOf (result) };
 
     if (bytes.getSize() < markerSize)
-        return { {}, LoadProblem::tooShort };
+        return { {}, problemOfShortFile (bytes.getData(), bytes.getSize(), startMarker) };
 
     if (! startsWithMarker (bytes))
         return { {}, LoadProblem::wrongHeader };
@@ -227,48 +222,38 @@ LibraryFile::LibraryFile (juce::File fileToUse)
 {
 }
 
-LibraryFile::DiskStamp LibraryFile::stampNow() const
-{
-    struct stat info {};
-
-    if (::stat (file.getFullPathName().toRawUTF8(), &info) != 0)
-        return {};
-
-    DiskStamp now;
-    now.exists = true;
-    now.size = (juce::int64) info.st_size;
-    now.modified = (juce::int64) info.st_mtim.tv_sec * 1000000000 + (juce::int64) info.st_mtim.tv_nsec;
-    now.device = (juce::uint64) info.st_dev;
-    now.inode = (juce::uint64) info.st_ino;
-    return now;
-}
-
 bool LibraryFile::hasChangedOnDisk() const
 {
-    return stampNow() != stamp;
+    return getFileIdentity (file) != stamp;
 }
 
-std::optional<LibraryFile::Contents> LibraryFile::readContents() const
+std::optional<LibraryFile::Contents> LibraryFile::readContents (FileIdentity& identity) const
 {
     juce::MemoryBlock bytes;
-    const auto result = readWholeFile (file, maxFileSize, bytes);
+    const auto result = readWholeFile (file, maxFileSize, bytes, identity);
 
     if (result == FileReadResult::missing)
         return std::nullopt;
 
     if (result != FileReadResult::read)
+    {
+        // Nothing was read: the file is known by what stands at the path, so that it shows
+        // as changed only when that changes.
+        identity = getFileIdentity (file);
         return Contents { {}, loadProblemOf (result) };
+    }
 
     return parseDefaultFile (bytes);
 }
 
 LibraryFile::ReadResult LibraryFile::open (juce::MemoryBlock& records)
 {
+    removeStaleTemporaryFiles (file);
+
     base.reset();
     renames.clear();
-    stamp = stampNow();
 
-    const auto contents = readContents();
+    const auto contents = readContents (stamp);
 
     if (! contents.has_value())
         return {};
@@ -285,15 +270,11 @@ LibraryFile::ReadResult LibraryFile::open (juce::MemoryBlock& records)
 
 LibraryFile::ReloadResult LibraryFile::reload (juce::MemoryBlock& records)
 {
-    const auto now = stampNow();
-
-    if (now == stamp)
+    if (! hasChangedOnDisk())
         return {};
 
-    // Taken before the read: a file replaced meanwhile shows as changed at the next look.
-    stamp = now;
-
-    const auto contents = readContents();
+    // The identity of what is read: a file replaced meanwhile shows as changed at the next look.
+    const auto contents = readContents (stamp);
 
     if (! contents.has_value())
         return {};
@@ -314,66 +295,91 @@ LibraryFile::ReloadResult LibraryFile::reload (juce::MemoryBlock& records)
     return { true, std::nullopt };
 }
 
-LibraryFile::SaveResult LibraryFile::save (juce::MemoryBlock& records)
+LibraryFile::SaveResult LibraryFile::save (juce::MemoryBlock& records, int lockWaitMs)
 {
     if (sameBytes (records, base))
         return {};
 
-    const ScopedFolderLock lock (file.getParentDirectory(), folderLockWaitMs);
-
-    // What the file holds now, which another instance may have written since.
-    const auto onDisk = readContents();
-
     SaveResult saveResult;
 
-    if (onDisk.has_value())
-        saveResult.problem = onDisk->problem;
+    // Held from the read to the rename: no other instance writes in between.
+    const ScopedFolderLock lock (file.getParentDirectory(), lockWaitMs);
 
-    // What cannot be read is never written over: what it holds cannot be known.
-    if (saveResult.problem.has_value() && ! isMovedAside (*saveResult.problem))
+    if (! lock.maySave())
     {
-        saveResult.outcome = SaveResult::notSaved;
+        saveResult.outcome = SaveResult::postponed;
         return saveResult;
     }
 
-    const bool moveAside = saveResult.problem.has_value();
-    juce::MemoryBlock merged;
-
-    if (moveAside)
-        merged = withSalvagedRecords (records, base, onDisk->records);
-    else if (! onDisk.has_value() || sameBytes (onDisk->records, base))
-        copyInto (merged, records);
-    else
-        merged = merge (base, records, onDisk->records, renames);
-
-    // The file may say it all already (the other side made the same changes).
-    const bool fileHoldsThem = ! moveAside && onDisk.has_value() && sameBytes (merged, onDisk->records);
-
-    if (! fileHoldsThem)
+    for (int attempt = 0; attempt < ScopedFolderLock::maxMergeAttempts; ++attempt)
     {
-        if (moveAside)
-        {
-            saveResult.movedAside = moveFileAside (file);
+        // What the file holds now, which another instance may have written since.
+        FileIdentity identity;
+        const auto onDisk = readContents (identity);
+        std::optional<LoadProblem> problem;
 
-            if (saveResult.movedAside == juce::File())
+        if (onDisk.has_value())
+            problem = onDisk->problem;
+
+        if (problem.has_value())
+            saveResult.problem = problem;
+
+        // What cannot be read is never written over: what it holds cannot be known.
+        if (problem.has_value() && ! isMovedAside (*problem))
+        {
+            saveResult.outcome = SaveResult::notSaved;
+            return saveResult;
+        }
+
+        const bool moveAside = problem.has_value();
+        juce::MemoryBlock merged;
+
+        if (moveAside)
+            merged = withSalvagedRecords (records, base, onDisk->records);
+        else if (! onDisk.has_value() || sameBytes (onDisk->records, base))
+            copyInto (merged, records);
+        else
+            merged = merge (base, records, onDisk->records, renames);
+
+        // The file may say it all already (the other side made the same changes).
+        const bool fileHoldsThem = ! moveAside && onDisk.has_value() && sameBytes (merged, onDisk->records);
+
+        if (! fileHoldsThem)
+        {
+            if (moveAside)
+            {
+                saveResult.movedAside = moveFileAside (file);
+
+                if (saveResult.movedAside == juce::File())
+                {
+                    saveResult.outcome = SaveResult::notSaved;
+                    return saveResult;
+                }
+
+                identity = {};
+            }
+
+            const auto written = writeWholeFile (makeFileBytes (merged), file, identity);
+
+            if (written == FileWriteResult::changedMeanwhile)
+                continue;
+
+            if (written != FileWriteResult::written)
             {
                 saveResult.outcome = SaveResult::notSaved;
                 return saveResult;
             }
         }
 
-        if (! writeBlockToFile (makeFileBytes (merged), file))
-        {
-            saveResult.outcome = SaveResult::notSaved;
-            return saveResult;
-        }
+        copyInto (base, merged);
+        records = std::move (merged);
+        renames.clear();
+        stamp = getFileIdentity (file);
+        saveResult.outcome = SaveResult::saved;
+        return saveResult;
     }
 
-    copyInto (base, merged);
-    records = std::move (merged);
-    renames.clear();
-    stamp = stampNow();
-    saveResult.outcome = SaveResult::saved;
+    saveResult.outcome = SaveResult::postponed;
     return saveResult;
 }
 

@@ -1,6 +1,8 @@
 // The program library's file: its format, and one instance's reading, merging and writing of it.
 #pragma once
 
+#include "core/engine/FileReading.h"
+#include "core/engine/FolderLock.h"
 #include "library/LoadProblem.h"
 
 #include <juce_core/juce_core.h>
@@ -31,8 +33,11 @@
 
     A file that cannot be read is never written over. One that is damaged or too large is
     moved aside (".corrupt" added to its name) just before a new one is written, so that
-    nothing of it is lost. Reads and writes of the default file by two processes at once
-    are kept apart by a lock on its folder, held only while a write merges.
+    nothing of it is lost. A save holds the lock on the file's folder (ScopedFolderLock)
+    from its read to its rename, so that no other instance writes between them; when
+    another instance keeps the folder, nothing is written and the save is postponed (a later
+    save tries again). Stale temporary files of saves that were killed are cleared away when
+    the file is opened.
 
     No user interface: the caller tells the user. Message thread only.
 */
@@ -119,7 +124,8 @@ public:
 
     /** Reads the file into `records` (replacing them) when it could be read, and makes that
         the base. A missing file, or one that cannot be used, leaves `records` as they are
-        and an empty base, so that anything this side holds counts as its own.
+        and an empty base, so that anything this side holds counts as its own. The
+        temporary files that killed saves left beside it go first.
     */
     ReadResult open (juce::MemoryBlock& records);
 
@@ -148,6 +154,8 @@ public:
         {
             unchanged,      // nothing of this side to write
             saved,          // the file holds `records` now
+            postponed,      // another instance kept the folder (or the file kept changing):
+                            // nothing was written, and the changes stay for a later save
             notSaved        // the file was left as it is
         };
 
@@ -166,9 +174,10 @@ public:
         now; `records` becomes what was written. A file that cannot be read (or is not a
         file) is left alone. A damaged or oversized one is moved aside first, and the
         programs it still held that this side never had are written too (a damage deletes
-        nothing of this side's). On notSaved `records` and the base are as they were.
+        nothing of this side's). On postponed and notSaved `records` and the base are as they
+        were. Another instance holding the folder is waited for at most lockWaitMs.
     */
-    SaveResult save (juce::MemoryBlock& records);
+    SaveResult save (juce::MemoryBlock& records, int lockWaitMs = ScopedFolderLock::routineWaitMs);
 
     /** Tells that this side renamed a record, so that a merge keeps its place. */
     void noteRename (const void* oldImage, const void* newImage);
@@ -179,32 +188,14 @@ public:
     const juce::MemoryBlock& getBase() const noexcept   { return base; }
 
 private:
-    /** Who the file on disk is: it changes with every replacement and every write. */
-    struct DiskStamp
-    {
-        bool exists = false;
-        juce::int64 size = 0;
-        juce::int64 modified = 0;       // nanoseconds
-        juce::uint64 device = 0;
-        juce::uint64 inode = 0;
-
-        bool operator== (const DiskStamp& other) const noexcept
-        {
-            return exists == other.exists && size == other.size && modified == other.modified
-                    && device == other.device && inode == other.inode;
-        }
-
-        bool operator!= (const DiskStamp& other) const noexcept   { return ! operator== (other); }
-    };
-
-    DiskStamp stampNow() const;
-
-    /** The file's records and what is wrong with it; nothing when no file is there. */
-    std::optional<Contents> readContents() const;
+    /** The file's records and what is wrong with it; nothing when no file is there. The
+        identity of what was read goes to `identity`.
+    */
+    std::optional<Contents> readContents (FileIdentity& identity) const;
 
     const juce::File file;
     juce::MemoryBlock base;
-    DiskStamp stamp;
+    FileIdentity stamp;         // the file as it was last read or written here
     std::vector<Rename> renames;
 
     JUCE_DECLARE_NON_COPYABLE (LibraryFile)

@@ -35,13 +35,18 @@ LoadProblem loadProblemOf (FileReadResult result)
     return LoadProblem::unreadable;
 }
 
+LoadProblem problemOfShortFile (const void* bytes, size_t size, const void* header)
+{
+    return size == 0 || std::memcmp (bytes, header, size) == 0 ? LoadProblem::tooShort : LoadProblem::wrongHeader;
+}
+
 std::optional<LoadProblem> checkFixedSizeFile (const juce::MemoryBlock& bytes, const char* header,
                                                int headerSize, int size)
 {
     const auto numBytes = bytes.getSize();
 
     if (numBytes < (size_t) headerSize)
-        return LoadProblem::tooShort;
+        return problemOfShortFile (bytes.getData(), numBytes, header);
 
     if (std::memcmp (bytes.getData(), header, (size_t) headerSize) != 0)
         return LoadProblem::wrongHeader;

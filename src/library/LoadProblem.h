@@ -29,6 +29,11 @@ juce::String describeLoadProblem (LoadProblem problem);
 */
 LoadProblem loadProblemOf (FileReadResult result);
 
+/** The reason for a file shorter than the header it must begin with: too short when the
+    bytes it holds begin that header (none at all included), wrong header otherwise.
+*/
+LoadProblem problemOfShortFile (const void* bytes, size_t size, const void* header);
+
 /** What is wrong with the bytes of a file that must begin with `header` and be exactly
     `size` bytes long; nothing when they are right.
 */

@@ -255,8 +255,7 @@ void Plugin_Bank::openRenameDialog()
     renameDialog->showDialog ("Rename " + name.trimEnd() + ":", name.trimEnd(), "CANCEL", "OK", {},
                               bank.getProgramCategory (slot));
 
-    if (renameDialog->isShowing())
-        renameDialog->textEditor.grabKeyboardFocus();
+    FocusReturn::giveTo (renameDialog->textEditor);
 }
 
 void Plugin_Bank::firstAnswer()
@@ -317,8 +316,7 @@ void Plugin_Bank::openDestinationChooser()
     chooser.setChosenSlot (presets.getCurrentSlot());
     chooser.resized();
 
-    if (chooser.isShowing())
-        chooser.textEditor.grabKeyboardFocus();
+    FocusReturn::giveTo (chooser.textEditor);
 }
 
 void Plugin_Bank::slotChosen (int slot)

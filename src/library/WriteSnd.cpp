@@ -163,8 +163,7 @@ void WriteSnd::openRenameBox()
     renameBox->cancelButton.addChangeListener (this);
     renameOpen = true;
 
-    if (renameBox->isShowing())
-        renameBox->textField.grabKeyboardFocus();
+    FocusReturn::giveTo (renameBox->textField);
 }
 
 void WriteSnd::closeRenameBox (bool accept)

@@ -54,6 +54,13 @@ AppBar::AppBar (int channel)
     statusLabel.setBounds (statusBounds());
     addAndMakeVisible (statusLabel);
 
+    // A press anywhere on the bar leaves the keyboard focus where it was: the keys keep
+    // going to the player strip (or wherever they went) after a button or a menu of the bar.
+    setMouseClickGrabsKeyboardFocus (false);
+
+    for (auto* part : getChildren())
+        part->setMouseClickGrabsKeyboardFocus (false);
+
     showChannel (channel);
     setSize (initialWidth, height);
 }

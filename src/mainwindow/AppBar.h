@@ -19,7 +19,8 @@
     Send and Recv report the ids of ProgramCommands, which carries those commands out.
 
     The parts keep their places whatever the editor's width: only the bar's width follows
-    the editor (setBarWidth). The bar itself takes no mouse input. Message thread only.
+    the editor (setBarWidth). The bar itself takes no mouse input. Neither the bar nor any
+    part of it takes the keyboard focus, on a press or otherwise. Message thread only.
 */
 class AppBar : public juce::Component,
                public juce::ChangeBroadcaster

@@ -86,6 +86,20 @@ void EditorPanel::placeControls()
     placeEditorControls (controls);
 }
 
+void EditorPanel::setWoodSidesShown (bool shown)
+{
+    if (woodSidesShown == shown)
+        return;
+
+    woodSidesShown = shown;
+    repaint();
+}
+
+bool EditorPanel::woodSidesFit (float windowScale) noexcept
+{
+    return windowScale >= woodMinimumScale;
+}
+
 void EditorPanel::setScale (float newScale)
 {
     // A scale that is not a positive number would place everything nowhere.
@@ -93,6 +107,7 @@ void EditorPanel::setScale (float newScale)
         return;
 
     scale = newScale;
+    woodSidesShown = woodSidesFit (newScale);
 
     // Track destinations 3 and 4 (109 and 110) keep their unscaled bounds: the sequencer
     // editor shows them.
@@ -283,7 +298,7 @@ void EditorPanel::paintArtwork (juce::Graphics& g)
     g.drawText (tagline, scaled (t.getX()), scaled (t.getY()), scaled (t.getWidth()), scaled (t.getHeight()),
                 juce::Justification::centred, false);
 
-    if (s >= woodMinimumScale)
+    if (woodSidesShown)
     {
         const int woodW = scaled (woodWidth);
         const int woodH = scaled (woodHeight);

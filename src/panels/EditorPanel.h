@@ -50,10 +50,22 @@ public:
     void placeControls();
 
     /** Places every child for the scale (the owner's width / EditorSize::unscaledWidth). The panel's own bounds
-        are the owner's to set.
+        are the owner's to set. The wooden sides follow this scale (woodSidesFit) until the owner decides
+        them otherwise with setWoodSidesShown.
     */
     void setScale (float newScale);
     float getScale() const noexcept                     { return scale; }
+
+    /** Shows or hides the wooden sides (drawn at the panel's scale), after setScale. An owner that draws
+        the panel a little smaller than its window (above the keyboard drawer's handle) decides them from
+        the window's scale with woodSidesFit, so that they stay at every window size from 0.5 on.
+    */
+    void setWoodSidesShown (bool shown);
+
+    /** Whether an editor window of this scale shows the wooden sides: from 0.5 on; below it
+        they would be too thin to read as wood.
+    */
+    static bool woodSidesFit (float windowScale) noexcept;
 
     //==============================================================================
     // Showing values. The owner's event consumer calls these on the message thread.
@@ -118,6 +130,7 @@ private:
 
     ParameterSink& sink;
     float scale = 1.0f;
+    bool woodSidesShown = true;
     bool repaintEnabled = true;
     int requestedSection = -1;
 

@@ -26,3 +26,25 @@ void FocusReturn::restore() const
     if (! c->hasKeyboardFocus (false))
         c->grabKeyboardFocus();
 }
+
+void FocusReturn::giveTo (juce::Component& c)
+{
+    if (! c.isShowing())
+        return;
+
+    auto* peer = c.getPeer();
+
+    if (peer != nullptr && ! peer->isFocused())
+        peer->grabFocus();
+
+    c.grabKeyboardFocus();
+
+    if (peer == nullptr || ! c.hasKeyboardFocus (false))
+        return;
+
+    // The window hands the focus, when its notice of having it arrives, to the component
+    // that had it when the window last lost it: it is told of a loss while the component
+    // has the focus, so that it remembers this one, and the component takes it again.
+    peer->handleFocusLoss();
+    c.grabKeyboardFocus();
+}

@@ -29,6 +29,16 @@ public:
 
     juce::Component* getComponent() const noexcept     { return component.getComponent(); }
 
+    /** Gives a component that opens for typing (a name field) the keyboard focus, to keep.
+
+        Its window may have lost the system's focus to a message box or a menu, and get it
+        back only now, from this call or from the click that opened the field: the window's
+        own notice that it has the focus again comes later, and would hand the keys to
+        whatever had them when the window lost the focus. So the component is made the one
+        that its window gives them to. Nothing happens when the component does not show.
+    */
+    static void giveTo (juce::Component& component);
+
 private:
     juce::Component::SafePointer<juce::Component> component;
 };

@@ -2,7 +2,7 @@
 #include "widgets/PopupHelpers.h"
 
 #include "model/ProgramImage.h"
-#include "widgets/FocusReturn.h"
+#include "widgets/ModalClosing.h"
 #include "widgets/Palette.h"
 
 namespace PopupHelpers
@@ -42,65 +42,22 @@ int categoryFromMenuResult (int menuResult) noexcept
 
 namespace
 {
-    /** Repaints at once what every window of the plug-in shows in this area of the screen. */
-    void repaintUnder (juce::Rectangle<int> screenArea)
-    {
-        if (screenArea.isEmpty())
-            return;
-
-        auto& desktop = juce::Desktop::getInstance();
-
-        for (int i = desktop.getNumComponents(); --i >= 0;)
-        {
-            auto* window = desktop.getComponent (i);
-
-            if (window == nullptr || ! window->isShowing())
-                continue;
-
-            const auto area = window->getLocalArea (nullptr, screenArea).getIntersection (window->getLocalBounds());
-
-            if (area.isEmpty())
-                continue;
-
-            window->repaint (area);
-
-            if (auto* peer = window->getPeer())
-                peer->performAnyPendingRepaintsNow();
-        }
-    }
-
-    /** What a menu leaves to put right when it closes: the picture of it in the windows it
-        lay over, and the keyboard focus, which goes back where it was when it opened. Both
-        before the result is acted on, so that a file dialog or an overlay that the result
-        opens finds the window clean and takes the focus from there.
-    */
-    struct MenuClosing
-    {
-        FocusReturn focus;
-        juce::Rectangle<int> menuArea;
-
-        void closed() const
-        {
-            repaintUnder (menuArea);
-            focus.restore();
-        }
-    };
-
     void showAsync (juce::PopupMenu menu, const juce::PopupMenu::Options& options, std::function<void (int)> onClosed)
     {
         menu.setLookAndFeel (&makePopupMenuLookAndFeel());
-        auto closing = std::make_shared<MenuClosing>();
+        auto closing = std::make_shared<ModalClosing>();
 
+        // The menu's picture and the keyboard focus are put right before the result is acted
+        // on, so that a file dialog or an overlay that the result opens finds the window clean
+        // and takes the focus from there.
         menu.showMenuAsync (options, [closing, onClosed = std::move (onClosed)] (int result)
                             {
                                 closing->closed();
                                 onClosed (result);
                             });
 
-        // The menu's window is the modal component from the moment it shows; it has gone by
-        // the time the result arrives, so its place on the screen is taken now.
-        if (auto* menuWindow = juce::Component::getCurrentlyModalComponent())
-            closing->menuArea = menuWindow->getScreenBounds();
+        // The menu's window has gone by the time the result arrives: its place is taken now.
+        closing->opened();
     }
 }
 

@@ -7,6 +7,9 @@
 QevBut::QevBut (const juce::String& captionText, int buttonId, QevButStyle buttonStyle)
     : caption (captionText), id (buttonId), style (buttonStyle)
 {
+    // A press leaves the keyboard focus where it was: typed keys keep going to the player
+    // strip or the text field that had them, and Return never presses the button again.
+    setMouseClickGrabsKeyboardFocus (false);
 }
 
 QevBut::~QevBut() = default;
@@ -18,6 +21,8 @@ void QevBut::setup (int x, int y, int width, int height, bool applyBounds)
         if (childButton == nullptr)
         {
             childButton = std::make_unique<juce::TextButton>();
+            childButton->setWantsKeyboardFocus (false);
+            childButton->setMouseClickGrabsKeyboardFocus (false);
             addAndMakeVisible (*childButton);
             childButton->setConnectedEdges (juce::Button::ConnectedOnLeft | juce::Button::ConnectedOnRight);
             childButton->addListener (this);

@@ -25,7 +25,10 @@ enum class QevButStyle
     The bar, bank and dialog styles draw a plain framework TextButton under the caption; it
     reports a click the framework's way (released inside after a press on it). The flat style
     and the part of a dialog button that the child button leaves uncovered report on the
-    press itself. Message thread only.
+    press itself.
+
+    No style takes the keyboard focus, neither on a press nor through the framework button:
+    the keys stay with whatever had them before the press. Message thread only.
 */
 class QevBut : public juce::Component,
                public juce::Button::Listener

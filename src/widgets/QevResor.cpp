@@ -15,7 +15,9 @@ QevResor::QevResor()
 
 std::shared_ptr<const QevResor> QevResor::getShared()
 {
-    JUCE_ASSERT_MESSAGE_THREAD
+    // The message thread, or a thread that holds the message manager's lock (a VST3 host's
+    // thread makes the editor so on Linux): either way no other thread is in here.
+    JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED
 
     // The decoded pictures themselves are shared by EmbeddedImages; this keeps one set of
     // handles for as long as any key holds it.

@@ -13,7 +13,9 @@ class QevResor
 public:
     QevResor();
 
-    /** The set the keys on screen share, made when none is held. Message thread. */
+    /** The set the keys on screen share, made when none is held. Message thread, or a thread
+        that holds the message manager's lock.
+    */
     static std::shared_ptr<const QevResor> getShared();
 
     const juce::Image whiteKeyUp;     // 25x152

@@ -131,3 +131,41 @@ TEST_F (EditorWindow, OpensAndClosesRepeatedlyWhileEventsArrive)
     poster.join();
     SUCCEED();
 }
+
+TEST_F (EditorWindow, AHostThatMakesTheEditorUnderTheMessageManagersLockTripsNoAssertion)
+{
+    // A VST3 host on Linux asks for the editor's view on a thread of its own, and the wrapper
+    // makes the editor there, holding the message manager's lock: what the editor builds
+    // (the piano keys' pictures among it) asks for that lock, not for the message thread.
+   #if ! JUCE_DEBUG
+    GTEST_SKIP() << "assertions are compiled into debug builds only";
+   #endif
+
+    auto processor = makeProcessor();
+    std::atomic<bool> done { false };
+    bool made = false;
+
+    testing::internal::CaptureStderr();
+
+    std::thread host ([&]
+    {
+        {
+            const juce::MessageManagerLock lock;
+            Window window (*processor);
+            made = window.editor != nullptr;
+        }
+
+        done = true;
+    });
+
+    // The lock is granted through the message loop.
+    while (! done)
+        if (! juce::dispatchNextMessageOnSystemQueue (true))
+            std::this_thread::yield();
+
+    host.join();
+    const auto log = testing::internal::GetCapturedStderr();
+
+    EXPECT_TRUE (made);
+    EXPECT_EQ (log.find ("JUCE Assertion failure"), std::string::npos) << log;
+}

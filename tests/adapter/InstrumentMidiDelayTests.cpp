@@ -54,7 +54,7 @@ TEST_F (ProcessorMidiDelay, HostAutomationIsDelayedEditorEditsAreNot)
     state.hostTiming().setSampleRate (HostSampleRate::fromHost (192000.0));
 
     const auto before = juce::Time::getMillisecondCounterHiRes();
-    p->setParameter (20, 1.0f);
+    setHostValue (*p, 20, 1.0f);
     p->setParameterFromEditor (21, 1, true, true);
     const auto after = juce::Time::getMillisecondCounterHiRes();
 

@@ -154,7 +154,7 @@ TEST_F (PluginState, SavedStateRestoresIntoAFreshInstance)
 
         // PROGRAM loads a program of the synth's bank: the sound is chosen after it.
         for (const auto& h : hostValues)
-            p->setParameter (h.index, (float) h.value / (float) p->getParameterScale (h.index));
+            setHostValue (*p, h.index, (float) h.value / (float) p->getParameterScale (h.index));
 
         p->getMidiCntrState().bankStore().pluginBank().setProgram (17, markedImage (17));
         p->changeProgramName (17, "Restored");
@@ -186,7 +186,7 @@ TEST_F (PluginState, ABlockOfTheDocumentedSizeLoadsAndLeavesTheHostValues)
 {
     // A preset bank file, or a project saved before the host values were appended.
     auto p = makeProcessor();
-    p->setParameter (192, 50.0f / 127.0f);
+    setHostValue (*p, 192, 50.0f / 127.0f);
     const auto block = makeBankState (2);
     ASSERT_EQ (block.getSize(), (size_t) PluginBankState::size);
 
@@ -201,9 +201,9 @@ TEST_F (PluginState, HostValuesAreTakenAsFarAsTheyGoAndWithinTheirRanges)
 {
     auto source = makeProcessor();
     juce::MemoryBlock saved;
-    source->setParameter (184, 10.0f / 127.0f);
-    source->setParameter (185, 11.0f / 127.0f);
-    source->setParameter (186, 12.0f / 127.0f);
+    setHostValue (*source, 184, 10.0f / 127.0f);
+    setHostValue (*source, 185, 11.0f / 127.0f);
+    setHostValue (*source, 186, 12.0f / 127.0f);
     source->getStateInformation (saved);
 
     const auto valueAt = [] (int index) { return HostValuesState::valuesOffset + 2 * (index - 184); };
@@ -232,7 +232,7 @@ TEST_F (PluginState, HostValuesAreTakenAsFarAsTheyGoAndWithinTheirRanges)
             EXPECT_EQ (p->getHostParameters().getStoredValue (184 + k), c.expected[(size_t) k]) << 184 + k;
 
         for (int i = 0; i < 443; ++i)
-            ASSERT_TRUE (p->getParameter (i) >= 0.0f && p->getParameter (i) <= 1.0f) << i;
+            ASSERT_TRUE (hostValue (*p, i) >= 0.0f && hostValue (*p, i) <= 1.0f) << i;
     }
 }
 

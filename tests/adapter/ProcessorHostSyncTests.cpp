@@ -64,7 +64,7 @@ protected:
             if (report.kind != Report::change || report.index < firstIndex || report.index >= endIndex)
                 continue;
 
-            EXPECT_FLOAT_EQ (report.value, p.getParameter (report.index)) << report.index;
+            EXPECT_FLOAT_EQ (report.value, hostValue (p, report.index)) << report.index;
             ASSERT_GT (r, 0u);
             EXPECT_EQ (host.reports[r - 1].kind, Report::begin) << report.index;
             ASSERT_LT (r + 1, host.reports.size());
@@ -111,7 +111,7 @@ TEST_F (ProcessorHostSync, EveryWayTheEditBufferIsReplacedReachesTheHost)
             } },
         { "the host's PROGRAM parameter", false, [] (VelkorAudioProcessor& p)
             {
-                p.setParameter (184, 40.0f / 127.0f);
+                setHostValue (p, 184, 40.0f / 127.0f);
             } },
         { "a program change in the host's MIDI", true, [] (VelkorAudioProcessor& p)
             {
@@ -178,8 +178,8 @@ TEST_F (ProcessorHostSync, ValuesTheHostSetItselfAreNotToldBack)
     // The host automates parameter 20 to the value slot 5 holds before the slot is chosen,
     // and VOLUME, which no program holds: the host knows both already.
     const int value = imageWith (5)[20];
-    p->setParameter (20, (float) value / (float) p->getParameterScale (20));
-    p->setParameter (192, 1.0f);
+    setHostValue (*p, 20, (float) value / (float) p->getParameterScale (20));
+    setHostValue (*p, 192, 1.0f);
     HostRecorder host (*p);
 
     p->setCurrentProgram (5);
@@ -230,23 +230,23 @@ TEST_F (ProcessorHostSync, BytesBeyondTheirRangeReadAsTheRangesEndAndAreKept)
 
     for (int i = 0; i < 443; ++i)
     {
-        ASSERT_GE (p->getParameter (i), 0.0f) << i;
-        ASSERT_LE (p->getParameter (i), 1.0f) << i;
+        ASSERT_GE (hostValue (*p, i), 0.0f) << i;
+        ASSERT_LE (hostValue (*p, i), 1.0f) << i;
     }
 
     for (const auto& r : host.reports)
         ASSERT_TRUE (r.value >= 0.0f && r.value <= 1.0f) << r.index;
 
-    EXPECT_EQ (p->getParameter (4), 1.0f);                 // an on/off switch holding 255
+    EXPECT_EQ (hostValue (*p, 4), 1.0f);                 // an on/off switch holding 255
 
-    p->setParameter (4, 1.0f);
+    setHostValue (*p, 4, 1.0f);
     p->getParameters()[0]->setValue (1.0f);
     EXPECT_EQ (state.bankStore().pluginBank().getEditBufferByte (4), 0xff);
     EXPECT_EQ (state.bankStore().pluginBank().getEditBufferByte (0), 0xff);
     EXPECT_TRUE (sentMessages().empty());
 
     // A real change from the host still goes through.
-    p->setParameter (4, 0.0f);
+    setHostValue (*p, 4, 0.0f);
     EXPECT_EQ (state.bankStore().pluginBank().getEditBufferByte (4), 0);
     EXPECT_EQ (flatten (sentMessages()), nrpnBytes (nrpnOf (4), 0));
 }
@@ -274,7 +274,7 @@ TEST_F (ProcessorHostSync, ASaveFirstTellsTheHostWhatItDoesNotKnowYet)
     // a report would be dropped: the host hears the sound before the state it saves beside
     // its values is made.
     auto p = makeProcessor();
-    p->setParameter (184, 40.0f / 127.0f);
+    setHostValue (*p, 184, 40.0f / 127.0f);
     HostRecorder host (*p, true);
     const auto before = valuesInRange (*p);
     std::vector<int> known;
@@ -350,7 +350,7 @@ TEST_F (ProcessorHostSync, ASoundTheHostChoosesInABlockReachesItAtTheWatchsNextL
             if (r.kind != Report::change)
                 continue;
 
-            EXPECT_FLOAT_EQ (r.value, p->getParameter (r.index)) << r.index;
+            EXPECT_FLOAT_EQ (r.value, hostValue (*p, r.index)) << r.index;
         }
 
         // A second look finds nothing left to tell.

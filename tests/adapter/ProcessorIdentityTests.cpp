@@ -1,4 +1,4 @@
-// What the processor says of itself: name, buses, MIDI, programs and channel names.
+// What the processor says of itself: name, buses, MIDI and programs.
 #include "engine/StateTestSupport.h"
 
 #include "core/adapter/VelkorAudioProcessor.h"
@@ -15,12 +15,16 @@ TEST_F (ProcessorIdentity, FixedAnswers)
     EXPECT_EQ (p.getTailLengthSeconds(), 0.0);
     EXPECT_EQ (p.getNumPrograms(), 128);
 
-    JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE ("-Wdeprecated-declarations")
-    EXPECT_EQ (p.getInputChannelName (0), "1");
-    EXPECT_EQ (p.getOutputChannelName (1), "2");
-    EXPECT_TRUE (p.isInputChannelStereoPair (0));
-    EXPECT_TRUE (p.isOutputChannelStereoPair (0));
-    JUCE_END_IGNORE_WARNINGS_GCC_LIKE
+
+    // One stereo input and one stereo output, which audio passes through.
+    for (const bool isInput : { true, false })
+    {
+        ASSERT_EQ (p.getBusCount (isInput), 1);
+        EXPECT_EQ (p.getBus (isInput, 0)->getName(), isInput ? "Input" : "Output");
+        EXPECT_EQ (p.getBus (isInput, 0)->getCurrentLayout(), juce::AudioChannelSet::stereo());
+        EXPECT_TRUE (p.getBus (isInput, 0)->isEnabled());
+    }
+
     EXPECT_FALSE (p.silenceInProducesSilenceOut());
 }
 

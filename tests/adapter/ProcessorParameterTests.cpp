@@ -16,7 +16,7 @@ struct NameCase
 const NameCase nameCases[] = {
     { 184, "PROGRAM" },   { 185, "CC# 0" },      { 186, "MOD WHEEL" }, { 187, "CC# 2" },
     { 192, "VOLUME" },    { 217, "BANK" },       { 312, "CC# 127" },   { 313, "AT# 0" },
-    { 440, "AT# 127" },   { 441, "PITCHBEND" },  { 442, "CHANNELPRESS" }, { 443, "" },
+    { 440, "AT# 127" },   { 441, "PITCHBEND" },  { 442, "CHANNELPRESS" },
     // The program bytes without a name in the synth's parameter list.
     { 99, "Program Byte 99" },   { 100, "Program Byte 100" }, { 111, "Program Byte 111" },
     { 116, "Program Byte 116" }, { 117, "Sound Category" },   { 118, "Program Byte 118" },
@@ -52,12 +52,12 @@ TEST_F (ProcessorParameters, TheHostSees443ParametersInIndexOrder)
     const auto& params = p->getParameters();
 
     ASSERT_EQ (params.size(), 443);
-    ASSERT_EQ (p->getNumParameters(), 443);
 
     for (int i = 0; i < params.size(); ++i)
     {
         EXPECT_EQ (params[i]->getParameterIndex(), i);
-        EXPECT_EQ (params[i]->getName (100), p->getParameterName (i));
+        EXPECT_EQ (params[i]->getName (100), p->getHostParameters().getName (i));
+        EXPECT_EQ (params[i]->getName (8), p->getHostParameters().getName (i).substring (0, 8)) << "the short name";
         EXPECT_TRUE (params[i]->isAutomatable());
     }
 
@@ -67,19 +67,19 @@ TEST_F (ProcessorParameters, TheHostSees443ParametersInIndexOrder)
 
     for (int i = 0; i < 443; ++i)
     {
-        EXPECT_TRUE (p->getParameterName (i).isNotEmpty()) << i;
-        names.addIfNotAlreadyThere (p->getParameterName (i));
+        EXPECT_TRUE (hostName (*p, i).isNotEmpty()) << i;
+        names.addIfNotAlreadyThere (hostName (*p, i));
 
         if (i < 184 && ParDes::getParameterName (i).isNotEmpty())
         {
-            EXPECT_EQ (p->getParameterName (i), ParDes::getParameterName (i)) << i;
+            EXPECT_EQ (hostName (*p, i), ParDes::getParameterName (i)) << i;
         }
     }
 
     EXPECT_EQ (names.size(), 443);
 
     for (const auto& c : nameCases)
-        EXPECT_EQ (p->getParameterName (c.index), c.name) << c.index;
+        EXPECT_EQ (hostName (*p, c.index), c.name) << c.index;
 }
 
 TEST_F (ProcessorParameters, StartValuesAndDefaults)
@@ -88,22 +88,21 @@ TEST_F (ProcessorParameters, StartValuesAndDefaults)
     const DSI_Program defaultProgram;
     auto& tables = p->getMidiCntrState().parameterTables();
 
-    EXPECT_FLOAT_EQ (p->getParameter (192), 100.0f / 127.0f);
-    EXPECT_EQ (p->getParameter (441), 0.0f);
-    EXPECT_EQ (p->getParameter (443), 0.0f);
+    EXPECT_FLOAT_EQ (hostValue (*p, 192), 100.0f / 127.0f);
+    EXPECT_EQ (hostValue (*p, 441), 0.0f);
 
     for (int i = 184; i < 443; ++i)
     {
         if (i != 192)
         {
-            EXPECT_EQ (p->getParameter (i), 0.0f) << i;
+            EXPECT_EQ (hostValue (*p, i), 0.0f) << i;
         }
     }
 
     for (int i = 0; i < 184; ++i)
     {
         const float expected = (float) defaultProgram.data[i] / (float) tables.paramMax[i];
-        EXPECT_FLOAT_EQ (p->getParameter (i), expected) << i;
+        EXPECT_FLOAT_EQ (hostValue (*p, i), expected) << i;
         EXPECT_FLOAT_EQ (p->getParameters()[i]->getDefaultValue(), expected) << i;
     }
 
@@ -143,15 +142,14 @@ TEST_F (ProcessorParameters, ValueTexts)
     auto p = makeProcessor();
     auto& state = p->getMidiCntrState();
 
-    p->setParameter (217, 0.5f);
-    p->setParameter (184, 9.0f / 127.0f);
-    EXPECT_EQ (p->getParameterText (217), "B");
-    EXPECT_EQ (p->getParameterText (184), "B:010 " + state.bankStore().synthBank (1).getProgramName (9));
-    EXPECT_EQ (p->getParameterText (192), "100");
-    EXPECT_EQ (p->getParameterText (443), "");
+    setHostValue (*p, 217, 0.5f);
+    setHostValue (*p, 184, 9.0f / 127.0f);
+    EXPECT_EQ (hostText (*p, 217), "B");
+    EXPECT_EQ (hostText (*p, 184), "B:010 " + state.bankStore().synthBank (1).getProgramName (9));
+    EXPECT_EQ (hostText (*p, 192), "100");
 
     for (int i : { 0, 2, 13, 101, 120 })
-        EXPECT_EQ (p->getParameterText (i),
+        EXPECT_EQ (hostText (*p, i),
                    ParDes::getValueText (state.parameterTables().paramTextKind[i], state.bankStore().pluginBank().getEditBufferByte (i))) << i;
 
     // The host may ask for the text of any value, not only the current one.
@@ -197,7 +195,7 @@ TEST_F (ProcessorParameters, HostAutomationOfASynthParameterReachesTheSynthOnce)
     // again through the other path (edit controller and processing both deliver it).
     p->getParameters()[index]->setValue (64.0f / (float) max);
     p->getParameters()[index]->setValue (64.0f / (float) max);
-    p->setParameter (index, 64.4f / (float) max);       // rounds to the same value
+    setHostValue (*p, index, 64.4f / (float) max);       // rounds to the same value
 
     EXPECT_EQ (flatten (sentMessages()), nrpnBytes (nrpnOf (index), 64));
     EXPECT_EQ (state.bankStore().pluginBank().getEditBufferByte (index), 64);
@@ -217,13 +215,13 @@ TEST_F (ProcessorParameters, HostChangesOfTheOtherParameters)
         eventKinds (state);
 
         const float x = (float) c.value / (float) p->getParameterScale (c.index);
-        p->setParameter (c.index, x);
-        p->setParameter (c.index, x);                   // the same value again sends nothing
+        setHostValue (*p, c.index, x);
+        setHostValue (*p, c.index, x);                   // the same value again sends nothing
 
         std::vector<int> expected = c.bytes;
         EXPECT_EQ (flatten (sentMessages()), expected);
         EXPECT_EQ (eventKinds (state), c.eventKinds);
-        EXPECT_FLOAT_EQ (p->getParameter (c.index), x);
+        EXPECT_FLOAT_EQ (hostValue (*p, c.index), x);
     }
 }
 
@@ -232,11 +230,11 @@ TEST_F (ProcessorParameters, BankThenProgramSelectsAProgramOfThatBank)
     auto p = makeProcessor();
     auto& state = p->getMidiCntrState();
 
-    p->setParameter (217, 1.0f);
+    setHostValue (*p, 217, 1.0f);
     EXPECT_EQ (state.bankStore().getCurrentLocation().bank, 2);
     EXPECT_TRUE (sentMessages().empty());
 
-    p->setParameter (184, 5.0f / 127.0f);
+    setHostValue (*p, 184, 5.0f / 127.0f);
     EXPECT_EQ (state.bankStore().getCurrentLocation().program, 5);
     ASSERT_TRUE (state.synthLink().ports().waitForQueuedBlocks());
     EXPECT_EQ (sentMessages(), (std::vector<std::vector<int>> { { 0xb0, 32, 2 }, { 0xc0, 5 } }));
@@ -253,17 +251,17 @@ TEST_F (ProcessorParameters, PressureWhileTheOutputIsClosedIsStoredAndNotRepeate
     auto& ports = p->getMidiCntrState().synthLink().ports();
     ports.closeDevice (false, ports.getSelectedOutput());
 
-    p->setParameter (442, 50.0f / 127.0f);
-    p->setParameter (313, 60.0f / 127.0f);
-    EXPECT_EQ (p->getParameterText (442), "50");
-    EXPECT_EQ (p->getParameterText (313), "60");
+    setHostValue (*p, 442, 50.0f / 127.0f);
+    setHostValue (*p, 313, 60.0f / 127.0f);
+    EXPECT_EQ (hostText (*p, 442), "50");
+    EXPECT_EQ (hostText (*p, 313), "60");
 
     ASSERT_TRUE (p->getMidiCntrState().synthLink().openDevice (false, 0));
-    p->setParameter (442, 50.0f / 127.0f);
-    p->setParameter (313, 60.0f / 127.0f);
+    setHostValue (*p, 442, 50.0f / 127.0f);
+    setHostValue (*p, 313, 60.0f / 127.0f);
     EXPECT_TRUE (sentMessages().empty());
 
-    p->setParameter (442, 51.0f / 127.0f);
+    setHostValue (*p, 442, 51.0f / 127.0f);
     EXPECT_EQ (sentMessages(), (std::vector<std::vector<int>> { { 0xd0, 51 } }));
 }
 
@@ -272,9 +270,9 @@ TEST_F (ProcessorParameters, PressureGoesOutOnTheMidiChannel)
     auto p = makeProcessor();
     p->getMidiCntrState().settingsStore().setMidiChannel (16);
 
-    p->setParameter (442, 1.0f);
-    p->setParameter (440, 1.0f);
-    p->setParameter (186, 1.0f);
+    setHostValue (*p, 442, 1.0f);
+    setHostValue (*p, 440, 1.0f);
+    setHostValue (*p, 186, 1.0f);
     EXPECT_EQ (sentMessages(), (std::vector<std::vector<int>> { { 0xdf, 127 }, { 0xaf, 127, 127 }, { 0xbf, 1, 127 } }));
 }
 
@@ -376,17 +374,17 @@ TEST_F (ProcessorParameters, ValuesBeyondTheRangeFromTheSynthAreClampedAndNotSen
     synth.sendNrpn (nrpnOf (101), 10);                  // tempo runs from 30
     MessagePump::dispatchPending();
 
-    EXPECT_EQ (p->getParameterText (441), "16363");
-    EXPECT_EQ (p->getParameter (441), 1.0f);
+    EXPECT_EQ (hostText (*p, 441), "16363");
+    EXPECT_EQ (hostValue (*p, 441), 1.0f);
     EXPECT_EQ (state.bankStore().pluginBank().getEditBufferByte (4), 1);
-    EXPECT_EQ (p->getParameter (4), 1.0f);
+    EXPECT_EQ (hostValue (*p, 4), 1.0f);
     EXPECT_EQ (state.bankStore().pluginBank().getEditBufferByte (101), 30);
 
     for (const auto& r : host.reports)
         EXPECT_TRUE (r.value >= 0.0f && r.value <= 1.0f) << r.index;
 
     // Neither the echo nor the host's own full-scale value goes back to the synth.
-    p->setParameter (441, 1.0f);
+    setHostValue (*p, 441, 1.0f);
     EXPECT_TRUE (sentMessages().empty());
 }
 
@@ -400,7 +398,7 @@ TEST_F (ProcessorParameters, ProgramSelectionsAreReportedAsBankAndProgram)
 
     EXPECT_EQ (host.count (Report::begin, 217), 1);
     EXPECT_EQ (host.count (Report::begin, 184), 1);
-    EXPECT_EQ (p->getParameterText (184).substring (0, 5), "B:006");
+    EXPECT_EQ (hostText (*p, 184).substring (0, 5), "B:006");
     EXPECT_TRUE (sentMessages().empty());
 
     p->timerCallback();
@@ -446,7 +444,5 @@ TEST_F (ProcessorParameters, HostChangesForUnknownIndicesAreIgnored)
     MessagePump::dispatchPending();
 
     EXPECT_TRUE (host.reports.empty());
-    p->setParameter (443, 1.0f);
-    p->setParameter (-1, 1.0f);
     EXPECT_TRUE (sentMessages().empty());
 }

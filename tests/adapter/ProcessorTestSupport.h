@@ -161,6 +161,30 @@ protected:
     std::unique_ptr<VelkorAudioProcessor> processor;
 };
 
+/** A change from the host, as the VST3 wrapper makes it: through the parameter object. */
+inline void setHostValue (juce::AudioProcessor& p, int index, float normalisedValue)
+{
+    p.getParameters()[index]->setValue (normalisedValue);
+}
+
+/** The value the host reads of a parameter. */
+inline float hostValue (juce::AudioProcessor& p, int index)
+{
+    return p.getParameters()[index]->getValue();
+}
+
+/** The name a VST3 host lists a parameter under (its title, up to 128 characters). */
+inline juce::String hostName (juce::AudioProcessor& p, int index)
+{
+    return p.getParameters()[index]->getName (128);
+}
+
+/** The text a host shows for the current value of a parameter. */
+inline juce::String hostText (juce::AudioProcessor& p, int index)
+{
+    return p.getParameters()[index]->getCurrentValueAsText();
+}
+
 /** The four controllers of one parameter change, message by message. */
 inline std::vector<MessageBytes> nrpnMessages (int nrpn, int value, int channel = 1)
 {

@@ -105,12 +105,14 @@ TEST_F (ReceivingMessages, AParameterTurnedOnTheSynthReachesTheHost)
 
 TEST_F (ReceivingMessages, ADataEntryLsbAloneRepeatsTheLastNumberAndMsb)
 {
+    // Each value is taken before the next comes: waiting changes keep only the newest.
     synth.sendNrpn (20, 2 * 128 + 5);
+    EXPECT_EQ (takeHostChanges(), (std::vector<HostChangePair> { { 25, 261 } }));
     deliver ({ 0xB0, 38, 9 });
+    EXPECT_EQ (takeHostChanges(), (std::vector<HostChangePair> { { 25, 265 } }));
     deliver ({ 0xB0, 6, 0 });
     deliver ({ 0xB0, 38, 10 });
-
-    EXPECT_EQ (takeHostChanges(), (std::vector<HostChangePair> { { 25, 261 }, { 25, 265 }, { 25, 10 } }));
+    EXPECT_EQ (takeHostChanges(), (std::vector<HostChangePair> { { 25, 10 } }));
 }
 
 TEST_F (ReceivingMessages, AfterAnNrpnResetADataEntryWithoutANewNumberChangesNothing)

@@ -132,6 +132,51 @@ TEST (SettingsFolder, IsVelkorSettingsInTheApplicationDataFolderUnlessOneIsGiven
     EXPECT_FALSE (given.exists()) << "nothing is made before initialise()";
 }
 
+TEST (SettingsListText, AWholeFileIsTheKnownCountOfItemsEachOfItsKind)
+{
+    // Items of the defaults' 50, with one item replaced: whether the text is a whole list.
+    struct Case { int item; const char* text; bool whole; };
+    const Case cases[] = {
+        { 0,  "3.0.0",  true },  { 0,  "2.10b1", true },  { 0,  "",      false }, { 0, "v3",  false },
+        { 0,  "3.0 0",  false }, { 6,  "",       true },  { 6,  "1191",  true },  { 6, "wide", false },
+        { 7,  "-1",     true },  { 1,  "-1",     true },  { 1,  "",      false }, { 1, "+1",  false },
+        { 1,  " 1",     false }, { 1,  "1 ",     false }, { 1,  "-",     false }, { 42, "16", true },
+        { 42, "1x",     false }, { 49, "0",      true },  { 49, "0|^^|0", false },
+    };
+
+    for (const auto& c : cases)
+    {
+        auto items = SettingsList::getDefaults();
+        items.set (c.item, c.text);
+        const auto parsed = SettingsList::parseFile (SettingsList::join (items));
+
+        EXPECT_EQ (parsed.has_value(), c.whole) << "item " << c.item << " \"" << c.text << "\"";
+
+        if (parsed.has_value())
+        {
+            EXPECT_EQ (*parsed, items);
+        }
+    }
+
+    // 50 and 82 items; no other count.
+    for (int count : { 0, 3, 49, 50, 51, 81, 82, 83 })
+    {
+        juce::StringArray items { "3.0.0" };
+
+        while (items.size() < count)
+            items.add ("0");
+
+        EXPECT_EQ (SettingsList::parseFile (SettingsList::join (items)).has_value(), count == 50 || count == 82) << count;
+    }
+
+    // Nothing but the items.
+    const auto text = SettingsList::join (SettingsList::getDefaults());
+    EXPECT_TRUE (SettingsList::parseFile (text).has_value());
+    EXPECT_FALSE (SettingsList::parseFile (text + " ").has_value());
+    EXPECT_FALSE (SettingsList::parseFile ("x" + text).has_value());
+    EXPECT_FALSE (SettingsList::parseFile (text.replace ("|^^|", "|^ ^|")).has_value());
+}
+
 TEST (SettingsListText, DefaultsHoldFiftyItems)
 {
     const auto defaults = SettingsList::getDefaults();
@@ -242,6 +287,38 @@ TEST_F (SettingsFile, ADamagedFileTheUserMadeReadOnlyIsLeftAsItIs)
     EXPECT_FALSE (settingsFile().getSiblingFile ("mphedqvk.dat.corrupt").exists());
 }
 
+TEST_F (SettingsFile, TheStartClearsAwayTheTemporaryFilesOfKilledSaves)
+{
+    startState().reset();
+    const auto longAgo = juce::Time::getCurrentTime() - juce::RelativeTime::hours (1);
+
+    const auto make = [this, &longAgo] (const char* name, bool old)
+    {
+        const auto file = folder().getChildFile (name);
+        EXPECT_TRUE (file.replaceWithText ("half a save"));
+
+        if (old)
+        {
+            EXPECT_TRUE (file.setLastModificationTime (longAgo));
+        }
+
+        return file;
+    };
+
+    const juce::File killed[] = { make (".mphedqvk_temp1f.dat", true), make (".dataKbd_tempa0b1c2d3.mph", true),
+                                  make (".mhkvkports_temp9.dat", true) };
+    const juce::File kept[] = { make (".mphedqvk_temp2e.dat", false),      // another instance's save going on
+                                make (".notes_temp1.txt", true) };         // not of our files
+
+    const auto state = startState();
+
+    for (const auto& file : killed)
+        EXPECT_FALSE (file.exists()) << file.getFileName();
+
+    for (const auto& file : kept)
+        EXPECT_TRUE (file.existsAsFile()) << file.getFileName();
+}
+
 TEST_F (SettingsFile, AnUnchangedListIsNotWrittenAndAChangedOneOnlyInItsChangedItems)
 {
     startState().reset();
@@ -249,7 +326,7 @@ TEST_F (SettingsFile, AnUnchangedListIsNotWrittenAndAChangedOneOnlyInItsChangedI
     // What another instance (or the user) stored meanwhile.
     auto items = itemsOf (readBytes (settingsFile()));
     items.set (SettingsList::windowHeightItem, "777");
-    items.set (60, "x");
+    items.set (60, "7");
     writeFile (settingsFile(), SettingsList::join (items).toStdString());
 
     auto state = startState();
@@ -275,36 +352,113 @@ TEST_F (SettingsFile, AnUnchangedListIsNotWrittenAndAChangedOneOnlyInItsChangedI
     EXPECT_EQ (itemsOf (readBytes (settingsFile()))[SettingsList::windowWidthItem], "1600");
 }
 
-TEST_F (SettingsFile, ItemsAreTakenAsTheyAreAndPadded)
+TEST_F (SettingsFile, FilesThePlugInWritesAreTakenAsTheyAre)
 {
-    writeFile (settingsFile(), joined ({ "x", "", "z" }));
+    // What a first start writes (the 50 defaults), with other values than the defaults in
+    // items the plug-in only carries: taken as they are, and the start appends 32 more.
+    auto firstStart = SettingsList::getDefaults();
+    firstStart.set (0, "2.9.1");
+    firstStart.set (3, "-7");
+    firstStart.set (49, "12");
+    writeFile (settingsFile(), SettingsList::join (firstStart).toStdString());
 
+    {
+        auto state = startState();
+
+        EXPECT_FALSE (state->settingsStore().wereSettingsDefaulted());
+        EXPECT_EQ (state->settingsStore().settings().getItem (0), "2.9.1");
+        EXPECT_EQ (state->settingsStore().settings().getItem (3), "-7");
+        EXPECT_EQ (state->settingsStore().settings().getItem (49), "12");
+        EXPECT_EQ (state->settingsStore().settings().getItem (50), "0");
+        EXPECT_EQ (state->settingsStore().settings().size(), 82);
+
+        state->settingsStore().settings().setItem (SettingsList::midiChannelItem, "5");
+        state->settingsStore().settings().setItem (SettingsList::clockItem, "1");
+        state->settingsStore().settings().setItem (SettingsList::windowWidthItem, "1234");
+        EXPECT_TRUE (state->settingsStore().takeFileNotices().empty());
+    }
+
+    // What a running instance writes (82 items) comes back whole.
+    ASSERT_EQ (itemsOf (readBytes (settingsFile())).size(), 82);
     auto state = startState();
 
     EXPECT_FALSE (state->settingsStore().wereSettingsDefaulted());
-    EXPECT_EQ (state->settingsStore().settings().getItem (0), "x");
-    EXPECT_EQ (state->settingsStore().settings().getItem (1), "");
-    EXPECT_EQ (state->settingsStore().settings().getItem (2), "z");
-
-    // Items 10 to 18 and 42 are rewritten by the start-up itself.
-    for (int i : { 3, 9, 19, 41, 43, 49 })
-        EXPECT_EQ (state->settingsStore().settings().getItem (i), "0") << i;
+    EXPECT_EQ (state->settingsStore().getMidiChannel(), 5);
+    EXPECT_TRUE (state->settingsStore().isClockOn());
+    EXPECT_EQ (state->settingsStore().settings().getItem (SettingsList::windowWidthItem), "1234");
+    EXPECT_EQ (state->settingsStore().settings().getItem (0), "2.9.1");
+    EXPECT_TRUE (state->settingsStore().takeFileNotices().empty());
+    EXPECT_FALSE (settingsFile().getSiblingFile ("mphedqvk.dat.corrupt").exists());
 }
 
-TEST_F (SettingsFile, OnlyTheFirstFiftyItemsAreLoaded)
+TEST_F (SettingsFile, AFileThatStillSplitsButIsNotWholeIsKeptAsideNotTakenShifted)
 {
-    juce::StringArray items;
+    // A file as a running instance writes it: channel 5, the clock on, a window width.
+    {
+        auto state = startState();
+        state->settingsStore().settings().setItem (SettingsList::midiChannelItem, "5");
+        state->settingsStore().settings().setItem (SettingsList::clockItem, "1");
+        state->settingsStore().settings().setItem (SettingsList::windowWidthItem, "1234");
+    }
 
-    for (int i = 0; i < 82; ++i)
-        items.add ("v" + juce::String (i));
+    const auto whole = readBytes (settingsFile());
 
-    writeFile (settingsFile(), SettingsList::join (items).toStdString());
+    // Where item n's "^|" begins.
+    const auto itemStart = [&whole] (int n)
+    {
+        size_t at = 0;
 
-    auto state = startState();
+        for (int i = 0; i <= n; ++i)
+            at = whole.find ("^|", i == 0 ? 0 : at + 2);
 
-    EXPECT_EQ (state->settingsStore().settings().getItem (49), "v49");
-    EXPECT_EQ (state->settingsStore().settings().getItem (50), "0");     // appended by the start-up
-    EXPECT_EQ (state->settingsStore().settings().size(), 82);
+        return at;
+    };
+
+    const auto changed = [&whole] (size_t at, char byte) { auto d = whole; d[at] = byte; return d; };
+
+    struct Case { const char* label; std::string bytes; };
+    const Case cases[] = {
+        // Item 41 swallows item 42: every later item moves up by one.
+        { "a closing marker changed",   changed (itemStart (42) - 1, 'x') },
+        // Item 42 comes out empty, and the count stays.
+        { "an opening marker changed",  changed (itemStart (42), 'x') },
+        { "a digit became a letter",    changed (itemStart (42) + 2, 'S') },
+        { "an item lost",               whole.substr (0, itemStart (42)) + whole.substr (itemStart (43)) },
+        { "an item more",               whole + "^|0|^" },
+        { "bytes after the items",      whole + "x" },
+        { "bytes between two items",    whole.substr (0, itemStart (42)) + "x" + whole.substr (itemStart (42)) },
+        { "a zero byte",                changed (itemStart (45) + 2, '\0') },
+        { "not UTF-8",                  changed (itemStart (45) + 2, (char) 0xe9) },
+    };
+
+    const auto aside = settingsFile().getSiblingFile ("mphedqvk.dat.corrupt");
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.label);
+        ASSERT_NE (c.bytes, whole);
+        aside.deleteFile();
+        writeFile (settingsFile(), c.bytes);
+
+        {
+            auto state = startState();
+
+            EXPECT_TRUE (state->settingsStore().wereSettingsDefaulted());
+            EXPECT_EQ (state->settingsStore().getMidiChannel(), 1);
+            EXPECT_FALSE (state->settingsStore().isClockOn());
+            EXPECT_EQ (readBytes (aside), c.bytes) << "kept byte for byte";
+
+            const auto notices = state->settingsStore().takeFileNotices();
+            ASSERT_EQ (notices.size(), 1u);
+            EXPECT_EQ (notices[0], (FileNotice { StateFile::settings, FileProblem::movedAside, settingsFile(), aside }));
+        }
+
+        // Nothing shifted was written back: the defaults took the file's place.
+        const auto saved = itemsOf (readBytes (settingsFile()));
+        ASSERT_EQ (saved.size(), 82);
+        EXPECT_EQ (saved[SettingsList::midiChannelItem], "1");
+        EXPECT_EQ (saved[SettingsList::windowWidthItem], "");
+    }
 }
 
 TEST_F (SettingsFile, StartUpDerivesChannelAndLatencyFromTheItems)
@@ -325,7 +479,7 @@ TEST_F (SettingsFile, StartUpDerivesChannelAndLatencyFromTheItems)
     const Case cases[] = {
         { "channel out of range",   "333", "5", "401", "17", 1,  "5", "401", "1" },
         { "channel kept",           "333", "5", "401", "16", 16, "5", "401", "16" },
-        { "channel not a number",   "333", "5", "401", "x",  1,  "5", "401", "1" },
+        { "channel negative",       "333", "5", "401", "-3", 1,  "5", "401", "1" },
         { "first start",            "0",   "5", "401", "3",  3,  "0", "402", "3" },
     };
 
@@ -489,9 +643,9 @@ TEST_F (SettingsFile, AHugeFileIsMovedAsideAndTheDefaultsTakeItsPlace)
     EXPECT_EQ (itemsOf (readBytes (settingsFile())).size(), 82);
 }
 
-TEST_F (SettingsFile, ALongFileThatIsNotUtf8IsReadByteForByte)
+TEST_F (SettingsFile, ALongFileThatIsNotUtf8IsKeptAsideWhole)
 {
-    // Over 32 KB of items written one byte per character: the first 50 are taken as they are.
+    // Over 32 KB of items written one byte per character.
     juce::StringArray items;
 
     for (int i = 0; i < 5000; ++i)
@@ -514,10 +668,12 @@ TEST_F (SettingsFile, ALongFileThatIsNotUtf8IsReadByteForByte)
 
     auto state = startState();
 
-    EXPECT_FALSE (state->settingsStore().wereSettingsDefaulted());
-    EXPECT_EQ (state->settingsStore().settings().getItem (0), items[0]);
-    EXPECT_EQ (state->settingsStore().settings().getItem (49), items[49]);
+    EXPECT_TRUE (state->settingsStore().wereSettingsDefaulted());
+    EXPECT_EQ (state->settingsStore().settings().getItem (0), "3.0.0");
     EXPECT_EQ (state->settingsStore().settings().size(), 82);
+
+    const auto aside = readBytes (settingsFile().getSiblingFile ("mphedqvk.dat.corrupt"));
+    EXPECT_EQ (aside, std::string (static_cast<const char*> (bytes.getData()), bytes.getDataSize()));
 }
 
 TEST_F (SettingsFile, ASymbolicLinkIsReadAndWrittenThroughAndStaysALink)

@@ -1,8 +1,9 @@
 // Several instances on one settings folder, in one process and in several: each writes only
-// what it changed, over what the others stored meanwhile, and one that changed nothing
-// writes nothing.
+// what it changed, over what the others stored meanwhile, one that changed nothing writes
+// nothing, and a save never replaces a file it did not merge with.
 #include "engine/SpecialFileSupport.h"
 #include "engine/StateTestSupport.h"
+#include "engine/helper/HeldRename.h"
 
 #include "core/engine/FolderLock.h"
 
@@ -55,11 +56,20 @@ protected:
     /** Runs the helper program: another instance in a process of its own. */
     void runOtherProcess (const juce::StringArray& changes)
     {
+        juce::ChildProcess process;
+        ASSERT_TRUE (startOtherProcess (process, changes));
+        finishOtherProcess (process);
+    }
+
+    bool startOtherProcess (juce::ChildProcess& process, const juce::StringArray& changes)
+    {
         juce::StringArray args { VELKOR_STATE_FILE_HELPER, folder().getFullPathName() };
         args.addArray (changes);
+        return process.start (args);
+    }
 
-        juce::ChildProcess process;
-        ASSERT_TRUE (process.start (args));
+    static void finishOtherProcess (juce::ChildProcess& process)
+    {
         const auto output = process.readAllProcessOutput();
         EXPECT_EQ (process.getExitCode(), 0u) << output;
     }
@@ -257,7 +267,7 @@ TEST_F (SharedFiles, InstancesEndingAtTheSameTimeTakeTurns)
         runners.emplace_back ([this, i]
         {
             runOtherProcess ({ "slot", juce::String (i % 3), juce::String (10 + i), juce::String (0x70 + i),
-                               "item", juce::String (20 + i), "p" + juce::String (i) });
+                               "item", juce::String (20 + i), juce::String (100 + i) });
         });
 
     for (auto& runner : runners)
@@ -266,11 +276,209 @@ TEST_F (SharedFiles, InstancesEndingAtTheSameTimeTakeTurns)
     for (int i = 0; i < numProcesses; ++i)
     {
         EXPECT_EQ (slotInFile (i % 3, 10 + i), 0x70 + i) << i;
-        EXPECT_EQ (settingsItemInFile (20 + i), "p" + juce::String (i)) << i;
+        EXPECT_EQ (settingsItemInFile (20 + i), juce::String (100 + i)) << i;
     }
 }
 
-TEST (FolderLock, OneHolderAtATimeAndNoWaitWithoutAFolder)
+//==============================================================================
+TEST_F (SharedFiles, ASaveWaitsForAnotherProcessThatIsBetweenItsReadAndItsRename)
+{
+    const HangWatchdog watchdog ("a save beside another process's held one");
+
+    struct Case
+    {
+        const char* label;
+        const char* heldFile;
+        juce::StringArray theirChange;                          // saved as the other process ends
+        std::function<SaveOutcome (MidiCntrState&)> changeAndSave;
+        std::function<void()> expectBoth;
+    };
+
+    const Case cases[] = {
+        { "settings", SettingsStore::settingsFileName, { "item", "30", "7" },
+          [] (MidiCntrState& here)
+          {
+              here.settingsStore().settings().setItem (22, "5");
+              return here.settingsStore().saveSettingsFile();
+          },
+          [this]
+          {
+              EXPECT_EQ (settingsItemInFile (22), "5");
+              EXPECT_EQ (settingsItemInFile (30), "7");
+          } },
+        { "bank data", SettingsStore::bankDataFileName, { "slot", "1", "4", "68" },
+          [] (MidiCntrState& here)
+          {
+              fillSlot (here, 0, 6, 0x66);
+              return here.bankStore().saveBankDataFile();
+          },
+          [this]
+          {
+              EXPECT_EQ (slotInFile (0, 6), 0x66);
+              EXPECT_EQ (slotInFile (1, 4), 68);
+          } },
+        { "ports", SettingsStore::portsFileName, { "port", "0", "Their In" },
+          [] (MidiCntrState& here)
+          {
+              here.settingsStore().setPortName (1, "Our Out");
+              return here.settingsStore().savePortsFile (here.synthLink().ports().getSysexSizeChoice());
+          },
+          [this] { EXPECT_EQ (readBytes (portsFile()), portsFileText ("Their In", "Our Out")); } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.label);
+        const auto signals = temp.root.getChildFile (juce::String ("signals ") + c.label);
+        ASSERT_TRUE (signals.createDirectory().wasOk());
+
+        auto here = startState();
+
+        // The other process has read the file and merged its change; its rename waits.
+        juce::StringArray args { "hold", c.heldFile, signals.getFullPathName() };
+        args.addArray (c.theirChange);
+        juce::ChildProcess other;
+        ASSERT_TRUE (startOtherProcess (other, args));
+        ASSERT_TRUE (HeldRename::waitUntilHeld (signals));
+
+        // A save meanwhile writes nothing: the other one's rename would replace it unmerged.
+        const auto before = readBytes (folder().getChildFile (c.heldFile));
+        EXPECT_EQ (c.changeAndSave (*here), SaveOutcome::postponed);
+        EXPECT_TRUE (readBytes (folder().getChildFile (c.heldFile)) == before) << "nothing written";
+
+        HeldRename::release (signals);
+        finishOtherProcess (other);
+
+        // Kept in memory, the change goes in at the end, over what the other one stored.
+        here->settingsStore().takeFileNotices();
+        here.reset();
+        c.expectBoth();
+    }
+}
+
+TEST_F (SharedFiles, AFileReplacedByAWriterWithoutTheLockIsMergedAgainBeforeTheRename)
+{
+    auto here = startState();
+    here->settingsStore().settings().setItem (22, "5");
+    fillSlot (*here, 0, 6, 0x66);
+
+    // Just before this instance renames over each file, a writer that takes no lock (an
+    // older version) replaces it with its own change.
+    std::vector<juce::String> replaced;
+    setBeforeReplaceHook ([&] (const juce::File& target)
+    {
+        if (std::find (replaced.begin(), replaced.end(), target.getFileName()) != replaced.end())
+            return;
+
+        replaced.push_back (target.getFileName());
+
+        if (target == settingsFile())
+        {
+            auto items = SettingsList::split (juce::String::fromUTF8 (readBytes (target).c_str()));
+            items.set (30, "7");
+            writeFile (target, SettingsList::join (items).toStdString());
+        }
+        else if (target == bankDataFile())
+        {
+            auto bytes = readBytes (target);
+            std::fill_n (bytes.begin() + bankFileHeader + bankBytes + 4 * programBytes, programBytes, (char) 0x44);
+            writeFile (target, bytes);
+        }
+    });
+
+    here.reset();
+    setBeforeReplaceHook (nullptr);
+
+    ASSERT_EQ (replaced.size(), 2u);
+    EXPECT_EQ (settingsItemInFile (22), "5");
+    EXPECT_EQ (settingsItemInFile (30), "7");
+    EXPECT_EQ (slotInFile (0, 6), 0x66);
+    EXPECT_EQ (slotInFile (1, 4), 0x44);
+}
+
+TEST_F (SharedFiles, WhatCannotBeSavedWaitsInMemoryAndTheLastSaveTellsWhatIsLost)
+{
+    auto here = startState();
+    here->settingsStore().settings().setItem (22, "5");
+    fillSlot (*here, 0, 6, 0x66);
+    const std::string before[] = { readBytes (settingsFile()), readBytes (bankDataFile()) };
+
+    {
+        // Another instance keeps the folder for as long as this block lasts.
+        const ScopedFolderLock other (folder());
+        ASSERT_TRUE (other.isLocked());
+
+        EXPECT_EQ (here->settingsStore().saveSettingsFile(), SaveOutcome::postponed);
+        EXPECT_TRUE (here->settingsStore().isSaveRequested()) << "the next dispatch tries again";
+        EXPECT_EQ (here->bankStore().saveBankDataFile(), SaveOutcome::postponed);
+
+        // Were this the end, the user would hear, once, of each file that was not saved.
+        const ScopedFolderLock atEnd (folder(), 0);
+        ASSERT_EQ (atEnd.getState(), ScopedFolderLock::State::busy);
+
+        for (int i = 0; i < 2; ++i)
+        {
+            here->settingsStore().saveAtEnd (atEnd);
+            here->bankStore().saveAtEnd (atEnd);
+        }
+
+        const auto notices = here->settingsStore().takeFileNotices();
+        ASSERT_EQ (notices.size(), 2u);
+        EXPECT_EQ (notices[0], (FileNotice { StateFile::settings, FileProblem::notSaved, settingsFile(), {} }));
+        EXPECT_EQ (notices[1], (FileNotice { StateFile::bankData, FileProblem::notSaved, bankDataFile(), {} }));
+
+        EXPECT_EQ (readBytes (settingsFile()), before[0]);
+        EXPECT_EQ (readBytes (bankDataFile()), before[1]);
+    }
+
+    // The folder is free again: the next dispatch saves the settings, the end the banks.
+    here->eventHub().dispatchPendingEvents();
+    EXPECT_EQ (settingsItemInFile (22), "5");
+    EXPECT_FALSE (here->settingsStore().isSaveRequested());
+
+    here.reset();
+    EXPECT_EQ (slotInFile (0, 6), 0x66);
+}
+
+TEST_F (SharedFiles, ProcessesEditingAndClosingInALoopLoseNothing)
+{
+    const HangWatchdog watchdog ("processes editing in a loop", 180);
+    constexpr int numProcesses = 3;
+    constexpr int numRounds = 3;
+
+    const auto slotValue = [] (int process, int round) { return 0x50 + process * 8 + round; };
+    std::vector<std::thread> runners;
+
+    // Each process, round after round, changes a setting, a port name and a program of its
+    // own and ends; every save waits a little before its rename, so that the others come
+    // between its read and its rename often.
+    for (int p = 0; p < numProcesses; ++p)
+        runners.emplace_back ([this, p, &slotValue]
+        {
+            for (int r = 0; r < numRounds; ++r)
+                runOtherProcess ({ "delay", "10",
+                                   "item", juce::String (20 + p), juce::String (r + 1),
+                                   "port", juce::String (p), "P" + juce::String (p) + "R" + juce::String (r),
+                                   "slot", juce::String (p), juce::String (r), juce::String (slotValue (p, r)) });
+        });
+
+    for (auto& runner : runners)
+        runner.join();
+
+    const auto ports = startState();
+
+    for (int p = 0; p < numProcesses; ++p)
+    {
+        SCOPED_TRACE (p);
+        EXPECT_EQ (settingsItemInFile (20 + p), juce::String (numRounds)) << "the last round's value, none older";
+        EXPECT_EQ (ports->settingsStore().getPortName (p), "P" + juce::String (p) + "R" + juce::String (numRounds - 1));
+
+        for (int r = 0; r < numRounds; ++r)
+            EXPECT_EQ (slotInFile (p, r), slotValue (p, r)) << "round " << r;
+    }
+}
+
+TEST (FolderLock, OneHolderAtATimeAndAFolderThatCannotBeLocked)
 {
     TempFolder temp;
 
@@ -279,12 +487,21 @@ TEST (FolderLock, OneHolderAtATimeAndNoWaitWithoutAFolder)
         ASSERT_TRUE (first.isLocked());
 
         const ScopedFolderLock second (temp.root, 0);
-        EXPECT_FALSE (second.isLocked()) << "taken while the first holds it";
+        EXPECT_EQ (second.getState(), ScopedFolderLock::State::busy) << "taken while the first holds it";
+        EXPECT_FALSE (second.maySave());
     }
 
     const ScopedFolderLock afterwards (temp.root, 0);
     EXPECT_TRUE (afterwards.isLocked());
 
-    const ScopedFolderLock nowhere (temp.root.getChildFile ("not there"));
-    EXPECT_FALSE (nowhere.isLocked());
+    // A folder that is not there yet is made, and locked.
+    const ScopedFolderLock made (temp.root.getChildFile ("not there"));
+    EXPECT_TRUE (made.isLocked());
+    EXPECT_TRUE (temp.root.getChildFile ("not there").isDirectory());
+
+    // One that cannot be made (below a file) can be held by nobody: saves go on.
+    ASSERT_TRUE (temp.root.getChildFile ("a file").create().wasOk());
+    const ScopedFolderLock nowhere (temp.root.getChildFile ("a file").getChildFile ("below"));
+    EXPECT_EQ (nowhere.getState(), ScopedFolderLock::State::unavailable);
+    EXPECT_TRUE (nowhere.maySave());
 }

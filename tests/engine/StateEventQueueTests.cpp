@@ -245,7 +245,7 @@ TEST_F (StateEvents, AFullQueueKeepsTheNewestStateInsteadOfTheOldestEvents)
     EXPECT_TRUE (state.eventHub().takeEvents().empty());
 }
 
-TEST_F (StateEvents, HostChangesFromTwoThreadsAreDrainedWithoutLoss)
+TEST_F (StateEvents, HostChangesFromTwoThreadsAreDrainedWithTheNewestValueOfEach)
 {
     constexpr int perThread = 3000;
 
@@ -271,17 +271,57 @@ TEST_F (StateEvents, HostChangesFromTwoThreadsAreDrainedWithoutLoss)
     drainer.join();
     drained.addArray (state.eventHub().takeHostChanges());
 
-    ASSERT_EQ (drained.size(), 2 * perThread);
-
-    int next184 = 0, next441 = 0;
+    // Each drain gives a parameter once at most; values only ever move on, and the last
+    // value of each arrives.
+    int last184 = -1, last441 = -1;
 
     for (auto change : drained)
     {
         ASSERT_TRUE (change.index == 184 || change.index == 441);
-        ASSERT_EQ (change.value, change.index == 184 ? next184++ : next441++);
+        auto& last = change.index == 184 ? last184 : last441;
+        ASSERT_GT (change.value, last);
+        last = change.value;
     }
+
+    EXPECT_EQ (last184, perThread - 1);
+    EXPECT_EQ (last441, perThread - 1);
 
     state.eventHub().dispatchPendingMessages();
     EXPECT_EQ (watcher.calls, 1);   // many changes, one change message
     state.eventHub().removeChangeListener (&watcher);
+}
+
+TEST_F (StateEvents, HostChangesKeepOneValuePerParameterWhenNothingTakesThem)
+{
+    // A flood from the synth while no message loop runs: what waits never outgrows the
+    // parameters, and a take gives each once, with its newest value, in the order of the
+    // newest values.
+    MidiCntrState state (options());
+    auto& hub = state.eventHub();
+
+    for (int i = 0; i < 200000; ++i)
+    {
+        hub.queueHostChange (HostParameterIndex::pitchBend, i % 16384);
+        hub.queueHostChange (HostParameterIndex::modWheel, i % 128);
+        hub.queueHostChange (7, i % 200);
+    }
+
+    hub.queueHostChange (HostParameterIndex::modWheel, 5);
+    hub.queueHostChange (-1, 3);                                // no host parameter: dropped
+    hub.queueHostChange (HostParameterIndex::count, 3);
+
+    const auto taken = hub.takeHostChanges();
+    EXPECT_EQ (taken, (juce::Array<HostChange> { HostChange { HostParameterIndex::pitchBend, 199999 % 16384 },
+                                                 HostChange { 7, 199999 % 200 },
+                                                 HostChange { HostParameterIndex::modWheel, 5 } }));
+    EXPECT_TRUE (hub.takeHostChanges().isEmpty());
+
+    // Every parameter at once fits as well.
+    for (int index = HostParameterIndex::count; --index >= 0;)
+        hub.queueHostChange (index, index);
+
+    const auto all = hub.takeHostChanges();
+    ASSERT_EQ (all.size(), HostParameterIndex::count);
+    EXPECT_EQ (all.getFirst(), (HostChange { HostParameterIndex::count - 1, HostParameterIndex::count - 1 }));
+    EXPECT_EQ (all.getLast(), (HostChange { 0, 0 }));
 }

@@ -75,6 +75,8 @@ TEST_F (StateLifecycle, MessagesArrivingDuringShutDownTouchNothingFreed)
     {
         auto state = startState();
         std::atomic<int> delivered { 0 };
+        std::atomic<int> deliveredAfterShutDown { 0 };
+        std::atomic<bool> shutDown { false };
         std::atomic<bool> stop { false };
 
         std::thread synth ([&]
@@ -82,20 +84,30 @@ TEST_F (StateLifecycle, MessagesArrivingDuringShutDownTouchNothingFreed)
             const auto note = juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100);
 
             while (! stop)
-                delivered += backend->deliver (note);
+            {
+                // A delivery that began before the shut-down ended may still count; one that
+                // began after it must reach nothing.
+                const bool afterShutDown = shutDown;
+                const int count = backend->deliver (note);
+                delivered += count;
+
+                if (afterShutDown)
+                    deliveredAfterShutDown += count;
+            }
         });
 
         while (delivered < 10)
             std::this_thread::yield();
 
         state.reset();
-        const int atShutDown = delivered;
+        shutDown = true;
 
         EXPECT_EQ (backend->deliver (juce::MidiMessage::noteOff (1, 60)), 0);
+
         stop = true;
         synth.join();
 
-        EXPECT_EQ (delivered.load(), atShutDown) << "nothing delivered once the state is gone";
+        EXPECT_EQ (deliveredAfterShutDown.load(), 0) << "nothing delivered once the state is gone";
     }
 }
 

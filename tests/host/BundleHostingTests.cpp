@@ -8,6 +8,7 @@
 #include "support/MessagePump.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <mutex>
 #include <thread>
@@ -426,38 +427,44 @@ int firstSoundParameterTheHostMisreads (juce::AudioPluginInstance& plugin, const
     return -1;
 }
 
-/** The values a hosted parameter takes while this lives, and whether each came on the
-    host's message thread.
+/** The values a hosted parameter takes while this lives, and whether each came while the
+    host was inside a call of its own (`during` says when it is).
 */
 class HeardValues : private juce::AudioProcessorParameter::Listener
 {
 public:
-    explicit HeardValues (juce::AudioProcessorParameter& p) : parameter (p)    { parameter.addListener (this); }
-    ~HeardValues() override                                                    { parameter.removeListener (this); }
+    HeardValues (juce::AudioProcessorParameter& p, const std::atomic<bool>& hostInsideItsCall)
+        : parameter (p), during (hostInsideItsCall)
+    {
+        parameter.addListener (this);
+    }
 
-    bool heardOnTheMessageThread (float value) const
+    ~HeardValues() override     { parameter.removeListener (this); }
+
+    bool heardWithinTheCall (float value) const
     {
         const std::lock_guard<std::mutex> lock (mutex);
 
         return std::any_of (heard.begin(), heard.end(), [value] (const Heard& h)
         {
-            return h.onMessageThread && std::abs (h.value - value) <= 1.0e-6f;
+            return h.withinTheCall && std::abs (h.value - value) <= 1.0e-6f;
         });
     }
 
 private:
-    struct Heard { float value; bool onMessageThread; };
+    struct Heard { float value; bool withinTheCall; };
 
     void parameterValueChanged (int, float value) override
     {
         const std::lock_guard<std::mutex> lock (mutex);
-        heard.push_back ({ value, juce::MessageManager::existsAndIsCurrentThread() });
+        heard.push_back ({ value, during.load() });
     }
 
     void parameterGestureChanged (int, bool) override {}
 
     juce::AudioProcessorParameter& parameter;
-    mutable std::mutex mutex;       // the plug-in may report from a thread of its own
+    const std::atomic<bool>& during;
+    mutable std::mutex mutex;       // the plug-in reports from a thread of its own
     std::vector<Heard> heard;
 };
 
@@ -609,19 +616,20 @@ TEST_P (BundleHosting, AProgramChangeTheHostQueuedReachesItWithinTheSaveThatAppl
     });
     worker.join();
 
-    // At once, without a turn of the message loop: the save applies both, and holds slot 5's
-    // sound. The host's values must say the same, and the host must have heard them from
-    // within the save, on its own thread: the plug-in's message loop runs beside the test
-    // and may tell the host too, but later and on a thread of the plug-in's.
-    const HeardValues heardFrequency (param (*plugin, 0));
+    // At once, without a turn of the test's message loop: the save applies both, and holds
+    // slot 5's sound. The host's values must say the same, and the host must have heard them
+    // before the save returned: the plug-in's message thread tells it while the save waits.
+    std::atomic<bool> saving { true };
+    const HeardValues heardFrequency (param (*plugin, 0), saving);
     const HostState saved (*plugin);
+    saving = false;
     const auto ours = saved.ours();
     ASSERT_EQ (ours.getSize(), bankStateSize);
     EXPECT_EQ (ours[currentSlotOffset], 5);
 
     const int savedFrequency = (juce::uint8) ours[currentProgramOffset];
     EXPECT_EQ (savedFrequency, sound.values[0].value);
-    EXPECT_TRUE (heardFrequency.heardOnTheMessageThread ((float) savedFrequency / 120.0f));
+    EXPECT_TRUE (heardFrequency.heardWithinTheCall ((float) savedFrequency / 120.0f));
     EXPECT_FLOAT_EQ (param (*plugin, 0).getValue(), (float) savedFrequency / 120.0f);
     EXPECT_EQ (firstSoundParameterTheHostMisreads (*plugin, ours), -1);
 

@@ -118,6 +118,10 @@ TEST_F (LibraryFileTest, TheDefaultFileIsTrustedOnlyWhenItIsWhole)
         { "empty library",              LibraryFile::makeFileBytes ({}),                           0, "none" },
         { "no bytes",                   {},                                                        0, "The file is too short" },
         { "one byte",                   bytesOf ("M"),                                             0, "The file is too short" },
+        { "a few bytes of another kind", bytesOf ("xyz"),                                          0,
+          "The file is not of the kind expected here (wrong header)" },
+        { "20 bytes of another kind",   bytesOf ("Mopho  Data >1234567"),                          0,
+          "The file is not of the kind expected here (wrong header)" },
         { "start marker alone",         withStartMarker (records, 0),                              0, "The file is too short" },
         { "268 bytes",                  withStartMarker (records, 255),                            0, "The file is damaged" },
         { "269 bytes, no end marker",   withStartMarker (records, 256),                            1, "The file is damaged" },
@@ -149,6 +153,9 @@ TEST_F (LibraryFileTest, ImportsTakeWholeRecordsAfterTheStartMarkerOrSayWhyNot)
         { "269 bytes",              fileWith (withStartMarker (records, 256), "3.m_l"),            1, "none" },
         { "268 bytes",              fileWith (withStartMarker (records, 255), "4.m_l"),            0, "The file is too short" },
         { "empty file",             fileWith ({}, "5.m_l"),                                        0, "The file is too short" },
+        { "the marker's first bytes", fileWith (bytesOf ("Mopho"), "8.m_l"),                      0, "The file is too short" },
+        { "a few bytes of another kind", fileWith (bytesOf ("xyz"), "9.m_l"),                      0,
+          "The file is not of the kind expected here (wrong header)" },
         { "empty library",          fileWith (LibraryFile::makeFileBytes ({}), "6.m_l"),           0, "The file holds no programs" },
         { "not a library file",     fileWith (plus (bytesOf ("not a library"), records), "7.m_l"), 0,
           "The file is not of the kind expected here (wrong header)" },
@@ -358,4 +365,39 @@ TEST_F (LibraryFileTest, AFileDamagedMeanwhileIsKeptAsideAndCostsNothing)
     // Nothing of this side is dropped for the damage, and what only the file had is kept.
     EXPECT_EQ (namesInFile(), juce::StringArray ({ "Alpha", "Bravo", "Delta", "Charlie" }));
     EXPECT_EQ (namesOf (records), juce::StringArray ({ "Alpha", "Bravo", "Delta", "Charlie" }));
+}
+
+TEST_F (LibraryFileTest, ASaveWhileAnotherInstanceHoldsTheFolderWritesNothingAndWaits)
+{
+    LibraryFile file (libraryPath());
+    juce::MemoryBlock records = blockOf ({ a, b });
+
+    {
+        const ScopedFolderLock other (temp.root);
+        ASSERT_TRUE (other.isLocked());
+
+        EXPECT_EQ (file.save (records, 0).outcome, LibraryFile::SaveResult::postponed);
+        EXPECT_FALSE (libraryPath().exists());
+        EXPECT_EQ (namesOf (records), juce::StringArray ({ "Alpha", "Bravo" }));
+        EXPECT_TRUE (file.hasChanges (records)) << "kept for the next save";
+    }
+
+    EXPECT_EQ (file.save (records).outcome, LibraryFile::SaveResult::saved);
+    EXPECT_EQ (namesInFile(), juce::StringArray ({ "Alpha", "Bravo" }));
+}
+
+TEST_F (LibraryFileTest, OpeningClearsAwayTheTemporaryFilesOfKilledSaves)
+{
+    ASSERT_TRUE (libraryPath().replaceWithData (LibraryFile::makeFileBytes (blockOf ({ a })).getData(), 282));
+    const auto killed = fileWith (bytesOf ("half a library"), ".mdskLib_temp5e11.m_l");
+    const auto inProgress = fileWith (bytesOf ("a save going on"), ".mdskLib_temp77.m_l");
+    ASSERT_TRUE (killed.setLastModificationTime (juce::Time::getCurrentTime() - juce::RelativeTime::hours (1)));
+
+    LibraryFile file (libraryPath());
+    juce::MemoryBlock records;
+    ASSERT_TRUE (file.open (records).read);
+
+    EXPECT_FALSE (killed.exists());
+    EXPECT_TRUE (inProgress.existsAsFile());
+    EXPECT_EQ (namesOf (records), juce::StringArray ({ "Alpha" }));
 }

@@ -1,7 +1,9 @@
 // Library pages of two plug-in instances on one settings folder, in one process and in two:
 // adds, deletes, LOAD with append and closes in turn lose nothing, a showing page takes in
-// what the other stored, and a library emptied on purpose stays empty.
+// what the other stored, a library emptied on purpose stays empty, and a save never replaces
+// a file it did not merge with, however the processes' saves fall.
 #include "LibraryPageTestSupport.h"
+#include "engine/helper/HeldRename.h"
 
 #include <cerrno>
 #include <poll.h>
@@ -183,9 +185,19 @@ namespace
         */
         std::string ask (const std::string& command)
         {
-            if (! send (command))
-                return "no answer";
+            return send (command) ? answer() : "no answer";
+        }
 
+        /** Sends a command without waiting for its answer. */
+        bool send (const std::string& command)
+        {
+            const auto text = command + "\n";
+            return input >= 0 && ::write (input, text.data(), text.size()) == (ssize_t) text.size();
+        }
+
+        /** The answer to the command sent last. */
+        std::string answer()
+        {
             std::string line;
 
             while (true)
@@ -208,12 +220,6 @@ namespace
         }
 
     private:
-        bool send (const std::string& command)
-        {
-            const auto text = command + "\n";
-            return input >= 0 && ::write (input, text.data(), text.size()) == (ssize_t) text.size();
-        }
-
         pid_t pid = 0;
         bool started = false;
         int input = -1, output = -1;
@@ -401,4 +407,92 @@ TEST_F (LibraryInstances, TwoProcessesAddDeleteAndCloseInTurnAndLoseNothing)
     libraryFile().loadFileAsData (fileBytes);
     EXPECT_TRUE (LibraryFile::sameBytes (LibraryFile::parseDefaultFile (fileBytes).records,
                                          LibraryTest::blockOf ({ bravo, alpha, delta, echo })));
+}
+
+TEST_F (LibraryInstances, ASaveWaitsForAProcessThatIsBetweenItsReadAndItsRename)
+{
+    writeLibrary ({ alpha });
+    PeerProcess peer;
+    ASSERT_TRUE (peer.isRunning());
+
+    const auto path = folder().getFullPathName().toStdString();
+    const auto signals = temp.root.getChildFile ("signals");
+    ASSERT_TRUE (signals.createDirectory().wasOk());
+
+    // The peer adds a program and closes: its save has read and merged, and its rename waits.
+    EXPECT_EQ (peer.ask ("open " + path), "ok 1");
+    EXPECT_EQ (peer.ask ("add Bravo 2 2"), "ok");
+    EXPECT_EQ (peer.ask ("hold " + signals.getFullPathName().toStdString()), "ok");
+    ASSERT_TRUE (peer.send ("close"));
+    ASSERT_TRUE (HeldRename::waitUntilHeld (signals));
+
+    // This side's save meanwhile writes nothing, and says so.
+    first->open();
+    first->add (charlie);
+    EXPECT_FALSE (first->page->saveDefaultLibrary());
+    EXPECT_EQ (namesInFile(), juce::StringArray ({ "Alpha" }));
+
+    HeldRename::release (signals);
+    EXPECT_EQ (peer.answer(), "ok");
+    EXPECT_EQ (namesInFile(), juce::StringArray ({ "Alpha", "Bravo" }));
+
+    // Its next save merges with what the peer stored.
+    first->close();
+    EXPECT_EQ (namesInFile(), juce::StringArray ({ "Alpha", "Bravo", "Charlie" }));
+    EXPECT_TRUE (dialogs->failures.isEmpty()) << dialogs->failures.joinIntoString ("\n");
+}
+
+TEST_F (LibraryInstances, TwoProcessesAddingDeletingAndClosingInALoopLoseNothing)
+{
+    constexpr int numPeers = 2;
+    constexpr int numRounds = 3;
+
+    writeLibrary ({ alpha });
+    const auto path = folder().getFullPathName().toStdString();
+    const auto nameOf = [] (int peer, int round) { return "P" + std::to_string (peer) + "R" + std::to_string (round); };
+
+    std::vector<std::unique_ptr<PeerProcess>> peers;
+
+    for (int p = 0; p < numPeers; ++p)
+    {
+        peers.push_back (std::make_unique<PeerProcess>());
+        ASSERT_TRUE (peers.back()->isRunning());
+
+        // Every save waits before its rename, as on a crowded machine: longer than a routine
+        // save waits for the folder, so that the other one would come between.
+        ASSERT_EQ (peers.back()->ask ("delay " + std::to_string (ScopedFolderLock::routineWaitMs + 150)), "ok");
+    }
+
+    // Each round every peer opens its page, adds a program of its own and deletes the one it
+    // added the round before; then all close at once, and their saves meet.
+    for (int r = 0; r < numRounds; ++r)
+    {
+        for (int p = 0; p < numPeers; ++p)
+        {
+            auto& peer = *peers[(size_t) p];
+            EXPECT_EQ (peer.ask ("open " + path).substr (0, 2), "ok");
+            EXPECT_EQ (peer.ask ("add " + nameOf (p, r) + " 1 " + std::to_string (100 + p * numRounds + r)), "ok");
+
+            if (r > 0)
+            {
+                EXPECT_EQ (peer.ask ("delete " + nameOf (p, r - 1)), "ok") << nameOf (p, r - 1);
+            }
+        }
+
+        for (auto& peer : peers)
+            EXPECT_TRUE (peer->send ("close"));
+
+        for (auto& peer : peers)
+            EXPECT_EQ (peer->answer(), "ok") << "round " << r;
+    }
+
+    // Nothing lost and nothing deleted come back: Alpha and each peer's last program.
+    auto names = namesInFile();
+    names.sort (false);
+    juce::StringArray expected { "Alpha" };
+
+    for (int p = 0; p < numPeers; ++p)
+        expected.add (nameOf (p, numRounds - 1));
+
+    EXPECT_EQ (names, expected);
 }

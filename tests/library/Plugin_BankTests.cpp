@@ -459,21 +459,25 @@ TEST_F (PresetPageTest, LoadersRefuseFilesThatAreNotPresetsOfTheirKind)
     auto withoutLastByte = [] (Bytes b) { b.pop_back(); return b; };
     auto withHeaderByte = [] (Bytes b, juce::uint8 value) { b[3] = value; return b; };
 
-    struct Case { const char* what; int item; Bytes bytes; };
+    // Each refusal names the reason that fits it.
+    struct Case { const char* what; int item; Bytes bytes; LoadProblem reason; };
     const Case cases[] = {
-        { "empty preset",                       11, {} },
-        { "preset header only",                 11, textBytes ("MophoPluginSettingsVersion100") },
-        { "preset one byte short",              11, withoutLastByte (preset) },
-        { "preset with a byte more",            11, withExtraByte (preset) },
-        { "preset with another header",         11, withHeaderByte (preset, 'X') },
-        { "a bank offered as a preset",         11, bank },
-        { "a program dump offered as a preset", 11, ProgramFiles::programDump (0, 1, program (3, "Dump")) },
-        { "empty bank",                         10, {} },
-        { "bank one byte short",                10, withoutLastByte (bank) },
-        { "bank with bytes more",               10, withExtraByte (withExtraByte (bank)) },
-        { "bank with another header",           10, withHeaderByte (bank, 0) },
-        { "a preset offered as a bank",         10, preset },
-        { "bank header and half the slots",     10, Bytes (bank.begin(), bank.begin() + 25 + 64 * 256) },
+        { "empty preset",                       11, {}, LoadProblem::tooShort },
+        { "the preset header's first bytes",    11, textBytes ("Mopho"), LoadProblem::tooShort },
+        { "a few bytes of another kind",        11, textBytes ("abc"), LoadProblem::wrongHeader },
+        { "preset header only",                 11, textBytes ("MophoPluginSettingsVersion100"), LoadProblem::tooShort },
+        { "preset one byte short",              11, withoutLastByte (preset), LoadProblem::tooShort },
+        { "preset with a byte more",            11, withExtraByte (preset), LoadProblem::tooLarge },
+        { "preset with another header",         11, withHeaderByte (preset, 'X'), LoadProblem::wrongHeader },
+        { "a bank offered as a preset",         11, bank, LoadProblem::wrongHeader },
+        { "a program dump offered as a preset", 11, ProgramFiles::programDump (0, 1, program (3, "Dump")), LoadProblem::wrongHeader },
+        { "empty bank",                         10, {}, LoadProblem::tooShort },
+        { "a few bytes of another kind",        10, textBytes ("abc"), LoadProblem::wrongHeader },
+        { "bank one byte short",                10, withoutLastByte (bank), LoadProblem::tooShort },
+        { "bank with bytes more",               10, withExtraByte (withExtraByte (bank)), LoadProblem::tooLarge },
+        { "bank with another header",           10, withHeaderByte (bank, 0), LoadProblem::wrongHeader },
+        { "a preset offered as a bank",         10, preset, LoadProblem::wrongHeader },
+        { "bank header and half the slots",     10, Bytes (bank.begin(), bank.begin() + 25 + 64 * 256), LoadProblem::tooShort },
     };
 
     for (const auto& c : cases)
@@ -481,10 +485,13 @@ TEST_F (PresetPageTest, LoadersRefuseFilesThatAreNotPresetsOfTheirKind)
         SCOPED_TRACE (c.what);
         const auto file = userFile ("Foreign");
         ProgramFiles::writeBytes (file, c.bytes);
+        dialogs->failures.clear();
 
         page->applyLoadMenu (c.item);
         choose (file);
         expectNothingChanged();
+        EXPECT_EQ (dialogs->failures, juce::StringArray (juce::String (LoadFailureMessage::title) + ": "
+                                                         + LoadFailureMessage::text (file, c.reason)));
     }
 
     // Nothing at the chosen path, or a folder.

@@ -114,17 +114,17 @@ TEST_F (FailedLoad, EveryLoaderNamesTheFileAndTheReasonAndChangesNothing)
         { "bank slot menu > Load Program",      [this] { bankCommands->applySlotMenu (BankCommands::loadSlotItem, { 1, 5 }); },
           LoadProblem::wrongHeader },
         { "bank FILE > Load To Bank B",         [this] { bankCommands->applyFileMenu (BankCommands::loadBankFileItem + 1); },
-          LoadProblem::noPrograms },
+          LoadProblem::wrongHeader },
         { "LIBRARY LOAD > From Library File",   [this] { libraryPage->applyLoadMenuResult (LibClass::libraryFileItem); },
           LoadProblem::tooShort },
         { "LIBRARY LOAD > From Bank File",      [this] { libraryPage->applyLoadMenuResult (LibClass::bankFileItem); },
-          LoadProblem::noPrograms },
+          LoadProblem::wrongHeader },
         { "PRESET BANK LOAD > Preset",          [this] { presetPage->applyLoadMenu (Plugin_Bank::loadPresetItem); },
           LoadProblem::wrongHeader },
         { "PRESET BANK LOAD > Preset Bank",     [this] { presetPage->applyLoadMenu (Plugin_Bank::loadPresetBankItem); },
           LoadProblem::wrongHeader },
         { "PRESET BANK LOAD > Program Bank",    [this] { presetPage->applyLoadMenu (Plugin_Bank::loadProgramBankItem); },
-          LoadProblem::noPrograms },
+          LoadProblem::wrongHeader },
     };
 
     struct BadFile

@@ -268,7 +268,9 @@ namespace
 
 TEST_F (FileManTest, SingleProgramFilesYieldTheirFirstMessage)
 {
-    struct Case { const char* what; Bytes content; bool loads; Image expected; };
+    // A refused file says why: damaged when its first message begins as one of the synth's
+    // program or edit buffer dumps, of the wrong kind when it begins as anything else.
+    struct Case { const char* what; Bytes content; std::optional<LoadProblem> refusal; Image expected; };
 
     Image raw {};
     const auto rawMessage = sysexOfLength (256);
@@ -276,20 +278,36 @@ TEST_F (FileManTest, SingleProgramFilesYieldTheirFirstMessage)
     const Bytes unfinished (dumpA.begin(), dumpA.end() - 1);
     std::copy (rawMessage.begin(), rawMessage.end(), raw.begin());
 
+    auto oneByteLonger = dumpA;
+    oneByteLonger.insert (oneByteLonger.end() - 1, 0x00);
+
+    auto endTooEarly = programDump (2, 127, programB);
+    endTooEarly[150] = 0xF7;
+
+    auto globals = sysexOfLength (40);
+    globals[1] = 0x01;
+    globals[2] = 0x27;
+    globals[3] = 0x0F;
+
+    const auto loads = std::optional<LoadProblem>();
+
     const Case cases[] =
     {
-        { "an edit buffer dump", editBufferDump (programA), true, programA },
-        { "a program dump", programDump (2, 127, programB), true, programB },
-        { "text before the dump", concat ({ text ("Saved by hand\r\n"), editBufferDump (programA) }), true, programA },
-        { "several messages: the first counts", concat ({ programDump (0, 5, programB), editBufferDump (programA) }), true, programB },
-        { "a short message first", concat ({ text ("\xF0\x01\xF7"), editBufferDump (programA) }), false, {} },
-        { "a first message of 299 bytes", concat ({ sysexOfLength (299), editBufferDump (programA) }), false, {} },
-        { "a 256-byte message is a raw image", rawMessage, true, raw },
-        { "no end of message", unfinished, false, {} },
-        { "no message at all", text ("just some text in a file"), false, {} },
-        { "nine bytes", { 0xF0, 1, 2, 3, 4, 5, 6, 7, 0xF7 }, false, {} },
-        { "ten bytes, too short a message", { 0xF0, 1, 2, 3, 4, 5, 6, 7, 8, 0xF7 }, false, {} },
-        { "empty", {}, false, {} },
+        { "an edit buffer dump", editBufferDump (programA), loads, programA },
+        { "a program dump", programDump (2, 127, programB), loads, programB },
+        { "text before the dump", concat ({ text ("Saved by hand\r\n"), editBufferDump (programA) }), loads, programA },
+        { "several messages: the first counts", concat ({ programDump (0, 5, programB), editBufferDump (programA) }), loads, programB },
+        { "a short message first", concat ({ text ("\xF0\x01\xF7"), editBufferDump (programA) }), LoadProblem::wrongHeader, {} },
+        { "a first message of 299 bytes", concat ({ sysexOfLength (299), editBufferDump (programA) }), LoadProblem::wrongHeader, {} },
+        { "an edit buffer dump of 299 bytes", oneByteLonger, LoadProblem::damaged, {} },
+        { "a program dump that ends too early", endTooEarly, LoadProblem::damaged, {} },
+        { "the synth's global settings", globals, LoadProblem::wrongHeader, {} },
+        { "a 256-byte message is a raw image", rawMessage, loads, raw },
+        { "no end of message", unfinished, LoadProblem::damaged, {} },
+        { "no message at all", text ("just some text in a file"), LoadProblem::wrongHeader, {} },
+        { "nine bytes", { 0xF0, 1, 2, 3, 4, 5, 6, 7, 0xF7 }, LoadProblem::tooShort, {} },
+        { "ten bytes, too short a message", { 0xF0, 1, 2, 3, 4, 5, 6, 7, 8, 0xF7 }, LoadProblem::wrongHeader, {} },
+        { "empty", {}, LoadProblem::tooShort, {} },
     };
 
     for (const auto& c : cases)
@@ -297,9 +315,10 @@ TEST_F (FileManTest, SingleProgramFilesYieldTheirFirstMessage)
         SCOPED_TRACE (c.what);
         writeBytes (file ("program.syx"), c.content);
 
-        ASSERT_EQ (files.readSingleProgram (file ("program.syx")), c.loads);
+        ASSERT_EQ (files.readSingleProgram (file ("program.syx")), ! c.refusal.has_value());
+        EXPECT_EQ (files.loadProblem, c.refusal);
 
-        if (c.loads)
+        if (! c.refusal.has_value())
         {
             ASSERT_NE (files.program, nullptr);
             EXPECT_EQ (toImage (files.program->data), c.expected);
@@ -364,7 +383,10 @@ TEST_F (FileManTest, BankFilesYieldEveryProgramDump)
     const auto oneDump = bankFile (0, 1);
     damaged[300 + 299] = 0x00;           // the second dump has lost its end
 
-    struct Case { const char* what; Bytes content; std::vector<int> slots; };
+    struct Case { const char* what; Bytes content; std::vector<int> slots; std::optional<LoadProblem> refusal = {}; };
+
+    auto oneByteLonger = oneDump;
+    oneByteLonger.insert (oneByteLonger.end() - 1, 0x00);
 
     const Case cases[] =
     {
@@ -372,10 +394,11 @@ TEST_F (FileManTest, BankFilesYieldEveryProgramDump)
         { "ten dumps with bytes between them", concat ({ text ("head"), bankFile (0, 10, text ("\x01\x02\xF7")) }), { 0, 1, 2, 3, 4, 5, 6, 7, 8, 9 } },
         { "a damaged dump is skipped", damaged, { 0, 2 } },
         { "more dumps than a bank holds", bankFile (0, 130), [] { std::vector<int> v; for (int i = 0; i < 128; ++i) v.push_back (i); return v; }() },
-        { "an edit buffer dump is no program dump", editBufferDump (programA), {} },
-        { "text", text ("not a bank at all"), {} },
-        { "nine bytes", Bytes (9, 0xF0), {} },
-        { "a dump cut short", Bytes (oneDump.begin(), oneDump.end() - 1), {} },
+        { "an edit buffer dump is no program dump", editBufferDump (programA), {}, LoadProblem::wrongHeader },
+        { "text", text ("not a bank at all"), {}, LoadProblem::wrongHeader },
+        { "nine bytes", Bytes (9, 0xF0), {}, LoadProblem::tooShort },
+        { "a dump cut short", Bytes (oneDump.begin(), oneDump.end() - 1), {}, LoadProblem::damaged },
+        { "a dump one byte too long", oneByteLonger, {}, LoadProblem::damaged },
     };
 
     for (const auto& c : cases)
@@ -385,6 +408,7 @@ TEST_F (FileManTest, BankFilesYieldEveryProgramDump)
 
         const bool found = files.readProgramBank (file ("bank.syx"));
         ASSERT_EQ (found, ! c.slots.empty());
+        EXPECT_EQ (files.loadProblem, c.refusal);
         ASSERT_NE (files.program, nullptr);
         ASSERT_EQ (files.program->dumpCount, (int) c.slots.size());
         ASSERT_EQ (files.program->data.size(), 300 * (int) c.slots.size());

@@ -263,12 +263,14 @@ TEST_F (Wheels, TheModulationWheelSendsControllerOneAndStaysPut)
     wheel.mouseDown (mouseAt (wheel, 15.0f, 100.0f));
     wheel.mouseDrag (mouseAt (wheel, 15.0f, 97.0f));
     wheel.mouseDrag (mouseAt (wheel, 15.0f, 97.0f));     // no movement, nothing new
+    EXPECT_EQ (hostChanges(), (std::vector<HostChange> { hostChange (186, 3) }));
+
     wheel.mouseDrag (mouseAt (wheel, 15.0f, 40.0f));
     wheel.mouseUp (mouseAt (wheel, 15.0f, 40.0f));
 
     EXPECT_EQ (wheel.getValue(), 60);
     EXPECT_EQ (sent(), (std::vector<Bytes> { { 0xb4, 1, 3 }, { 0xb4, 1, 60 } }));
-    EXPECT_EQ (hostChanges(), (std::vector<HostChange> { hostChange (186, 3), hostChange (186, 60) }));
+    EXPECT_EQ (hostChanges(), (std::vector<HostChange> { hostChange (186, 60) }));
 }
 
 TEST_F (Wheels, DraggingBeyondTheEndsStopsThereAndSendsNothingMore)

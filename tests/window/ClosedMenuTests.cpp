@@ -52,27 +52,6 @@ namespace
             MessagePump::dispatchPending();
         }
 
-        /** Runs the message loop until the condition holds. What it waits for comes from the X
-            server (a focus change another client made), so it may come a little later on a busy
-            machine: the loop gives up only after a generous bound, and returns as soon as the
-            condition holds.
-        */
-        static bool pumpUntil (const std::function<bool()>& condition)
-        {
-            const auto giveUpAt = juce::Time::getMillisecondCounter() + 20000;
-
-            while (! condition())
-            {
-                if (juce::Time::getMillisecondCounter() > giveUpAt)
-                    return false;
-
-                if (MessagePump::dispatchPending() == 0)
-                    juce::Thread::yield();
-            }
-
-            return true;
-        }
-
         /** Opens a LOAD menu through `open`, checks that the server shows it over the
             window, picks its first item (a file dialog opens) and checks that nothing of
             the menu stays: neither behind the file dialog nor once it is cancelled.
@@ -100,7 +79,7 @@ namespace
                 << "the menu shows over the window";
 
             WindowTest::chooseItem (*menu, 1);
-            ASSERT_TRUE (pumpUntil ([&] { return dialogs.hasOpenDialog(); }));
+            ASSERT_TRUE (WindowTest::pumpUntil ([&] { return dialogs.hasOpenDialog(); }));
 
             EXPECT_EQ (ScreenGrab::countDifferences (before, dialogs.pictureBehindDialog, menuArea), 0)
                 << "the menu's picture stays behind the file dialog";
@@ -166,15 +145,7 @@ TEST_F (ClosedMenu, TheLibraryWindowsLoadMenusLeaveNothingBehindOnEitherPage)
 
 TEST_F (ClosedMenu, KeysTypedAfterAMenuReachThePlayerStripAgain)
 {
-    struct OpenEditor
-    {
-        ~OpenEditor()   { processor.editorBeingDeleted (window.get()); }
-
-        VelkorAudioProcessor& processor;
-        std::unique_ptr<VelkorAudioProcessorEditor> window { dynamic_cast<VelkorAudioProcessorEditor*> (processor.createEditorIfNeeded()) };
-    };
-
-    OpenEditor open { *processor };
+    WindowTest::OpenEditor open { *processor };
     auto* editor = open.window.get();
     ASSERT_NE (editor, nullptr);
     editor->setTopLeftPosition (10, 10);
@@ -204,7 +175,7 @@ TEST_F (ClosedMenu, KeysTypedAfterAMenuReachThePlayerStripAgain)
     // window manager hands the focus to the menu.
     ScreenGrab::focusElsewhere();
     ScreenGrab::wake (*editor);
-    ASSERT_TRUE (pumpUntil ([] { return juce::Component::getCurrentlyFocusedComponent() == nullptr; }));
+    ASSERT_TRUE (WindowTest::pumpUntil ([] { return juce::Component::getCurrentlyFocusedComponent() == nullptr; }));
 
     WindowTest::chooseItem (*menu, 2);
     MessagePump::dispatchPending();

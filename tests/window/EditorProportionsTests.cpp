@@ -9,6 +9,7 @@
 #include "panels/EditorControlTable.h"
 #include "panels/EditorPanel.h"
 #include "panels/KeyBrd.h"
+#include "widgets/Palette.h"
 
 #include "support/MessagePump.h"
 #include "widgets/WidgetTestSupport.h"
@@ -140,5 +141,37 @@ TEST_F (EditorProportions, AHostThatForcesAnotherSizeGetsTheWholeEditorInsideIt)
 
         if (request.width == 1107)
             WidgetTest::writeArtifact (editor->createComponentSnapshot (editor->getLocalBounds()), "editor-forced-1107x568.png");
+    }
+}
+
+TEST_F (EditorProportions, TheWoodenSidesShowFromHalfSizeOnAlsoWhereTheSectionsAreDrawnSmaller)
+{
+    auto* constrainer = editor->getConstrainer();
+    ASSERT_NE (constrainer, nullptr);
+
+    // Widths around half size (595.5), the size seen without them, one where the sections are
+    // not reduced, and the full size.
+    for (const int width : { 452, 594, 597, 600, 620, 780, 1191 })
+    {
+        SCOPED_TRACE (width);
+        constrainer->setBoundsForComponent (editor.get(), editor->getBounds().withSize (width, width * 700 / 1191),
+                                            false, false, true, true);
+        MessagePump::dispatchPending();
+
+        const auto& main = *editor->getMainComp();
+        const auto& panel = *main.getEditorPanel();
+        const auto windowScale = (float) main.getWidth() / (float) EditorSize::unscaledWidth;
+        const bool expected = windowScale >= 0.5f;
+
+        // What the window shows at the panel's left and right edges, half-way down the sections.
+        const auto picture = editor->createComponentSnapshot (editor->getLocalBounds());
+        const int y = panel.getY() + (int) ((float) editorSectionsBottom() * panel.getScale() / 2.0f);
+
+        for (const int x : { 2, main.getWidth() - 3 })
+            EXPECT_EQ (WidgetTest::channelDistance (picture.getPixelAt (x, y), Palette::panelAmber) > 40, expected)
+                << "at x " << x << " (panel scale " << panel.getScale() << ")";
+
+        if (main.getWidth() == 600)
+            WidgetTest::writeArtifact (picture, "editor-600x353-wood-sides.png");
     }
 }

@@ -3,6 +3,7 @@
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/keysym.h>
 
 namespace ScreenGrab
 {
@@ -91,16 +92,73 @@ void wake (juce::Component& window)
     }
 }
 
-int countDifferences (const juce::Image& a, const juce::Image& b, juce::Rectangle<int> area)
+void typeText (juce::Component& window, const juce::String& text)
+{
+    auto* display = XOpenDisplay (nullptr);
+
+    if (display == nullptr)
+        return;
+
+    const auto target = (::Window) (juce::pointer_sized_uint) window.getWindowHandle();
+
+    for (auto c : text)
+    {
+        const auto keycode = XKeysymToKeycode (display, c == ' ' ? (KeySym) XK_space : (KeySym) c);
+
+        for (const int type : { KeyPress, KeyRelease })
+        {
+            XEvent event {};
+            event.xkey.type = type;
+            event.xkey.display = display;
+            event.xkey.window = target;
+            event.xkey.root = DefaultRootWindow (display);
+            event.xkey.subwindow = None;
+            event.xkey.time = CurrentTime;
+            event.xkey.same_screen = True;
+            event.xkey.keycode = keycode;
+            event.xkey.state = 0;
+
+            XSendEvent (display, target, False, NoEventMask, &event);
+        }
+    }
+
+    XSync (display, False);
+    XCloseDisplay (display);
+}
+
+namespace
+{
+    bool differ (juce::Colour a, juce::Colour b, int tolerance)
+    {
+        return std::abs ((int) a.getRed() - (int) b.getRed()) > tolerance
+            || std::abs ((int) a.getGreen() - (int) b.getGreen()) > tolerance
+            || std::abs ((int) a.getBlue() - (int) b.getBlue()) > tolerance;
+    }
+}
+
+int countDifferences (const juce::Image& a, const juce::Image& b, juce::Rectangle<int> area, int tolerance)
 {
     int count = 0;
     area = area.getIntersection (a.getBounds()).getIntersection (b.getBounds());
 
     for (int y = area.getY(); y < area.getBottom(); ++y)
         for (int x = area.getX(); x < area.getRight(); ++x)
-            if (a.getPixelAt (x, y) != b.getPixelAt (x, y))
+            if (differ (a.getPixelAt (x, y), b.getPixelAt (x, y), tolerance))
                 ++count;
 
     return count;
+}
+
+juce::Rectangle<int> differenceBounds (const juce::Image& a, const juce::Image& b, juce::Rectangle<int> area, int tolerance)
+{
+    juce::Rectangle<int> bounds;
+    area = area.getIntersection (a.getBounds()).getIntersection (b.getBounds());
+
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x)
+            if (differ (a.getPixelAt (x, y), b.getPixelAt (x, y), tolerance))
+                bounds = bounds.isEmpty() ? juce::Rectangle<int> (x, y, 1, 1) : bounds.getUnion ({ x, y, 1, 1 });
+
+    return bounds;
 }
 } // namespace ScreenGrab

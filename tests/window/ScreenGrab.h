@@ -33,6 +33,21 @@ namespace ScreenGrab
     */
     void wake (juce::Component& window);
 
-    /** How many pixels of the area differ between two pictures. */
-    int countDifferences (const juce::Image& a, const juce::Image& b, juce::Rectangle<int> area);
+    /** Types the text into the window as the X server hands keys over: a press and a
+        release of each character's key (letters, digits and spaces), sent after everything
+        the plug-in asked of the server so far, so they arrive after any focus change that
+        caused. The plug-in reads them on its next MessagePump::dispatchPending().
+    */
+    void typeText (juce::Component& window, const juce::String& text);
+
+    /** How many pixels of the area differ between two pictures by more than the tolerance in
+        some colour channel. A part of a window repainted on its own may blend the edges of
+        shapes that its border cuts one step differently: a tolerance of a few steps ignores
+        that, and no picture left behind.
+    */
+    int countDifferences (const juce::Image& a, const juce::Image& b, juce::Rectangle<int> area, int tolerance = 0);
+
+    /** The smallest rectangle of the area that holds every pixel that differs so (for messages). */
+    juce::Rectangle<int> differenceBounds (const juce::Image& a, const juce::Image& b, juce::Rectangle<int> area,
+                                           int tolerance = 0);
 }

@@ -29,10 +29,24 @@ LifecycleFigures timeProcessorLifecycle (int count)
         figures.destroyMs += gone - built;
     }
 
+    for (int i = 0; i < count; ++i)
+    {
+        auto processor = std::make_unique<VelkorAudioProcessor> (options);
+
+        // Another channel each time, so that every destruction has a change to save.
+        processor->getMidiCntrState().settingsStore().settings()
+            .setItem (SettingsList::midiChannelItem, juce::String (i % 2 == 0 ? 5 : 6));
+
+        const auto changed = juce::Time::getMillisecondCounterHiRes();
+        processor.reset();
+        figures.destroyAfterChangeMs += juce::Time::getMillisecondCounterHiRes() - changed;
+    }
+
     if (count > 0)
     {
         figures.constructMs /= count;
         figures.destroyMs /= count;
+        figures.destroyAfterChangeMs /= count;
     }
 
     root.deleteRecursively();

@@ -112,8 +112,9 @@ void printEditorFigure()
 void printLifecycleFigure()
 {
     const auto figures = timeProcessorLifecycle (numProcessorLifetimes);
-    std::printf ("processor with its files in place, nothing changed, %d times: %.2f ms to construct, "
-                 "%.2f ms to destroy\n", figures.count, figures.constructMs, figures.destroyMs);
+    std::printf ("processor with its files in place, %d times: %.2f ms to construct, %.2f ms to destroy "
+                 "with nothing changed, %.2f ms to destroy after one changed setting\n",
+                 figures.count, figures.constructMs, figures.destroyMs, figures.destroyAfterChangeMs);
     std::fflush (stdout);
 }
 

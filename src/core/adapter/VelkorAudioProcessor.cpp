@@ -3,7 +3,6 @@
 
 #include "core/adapter/EditorFactory.h"
 #include "core/adapter/EditorSize.h"
-#include "core/adapter/MessageThreadHandover.h"
 #include "core/adapter/PluginState.h"
 #include "core/engine/MidiDelay.h"
 
@@ -17,18 +16,62 @@ MidiCntrStateOptions withHostDetection (MidiCntrStateOptions options)
 } // namespace
 
 //==============================================================================
-/** One host parameter: forwards to the processor's operations for its index. */
+/** One host parameter. Its value lives in the controller state (the edit buffer byte) or in
+    HostParameters (the kept host value); a change from the host is stored and, when it
+    differs from the value in store, passed on to the synth. Called on any of the host's
+    threads, the audio thread among them.
+*/
 class VelkorAudioProcessor::HostParameter : public juce::AudioProcessorParameter
 {
 public:
     HostParameter (VelkorAudioProcessor& p, int hostIndex) : owner (p), index (hostIndex) {}
 
-    JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE ("-Wdeprecated-declarations")
-    float getValue() const override                         { return owner.getParameter (index); }
-    void setValue (float newValue) override                 { owner.setParameter (index, newValue); }
-    juce::String getName (int maximumLength) const override { return owner.getParameterName (index).substring (0, maximumLength); }
-    juce::String getCurrentValueAsText() const override     { return owner.getParameterText (index); }
-    JUCE_END_IGNORE_WARNINGS_GCC_LIKE
+    float getValue() const override                         { return owner.parameters.getNormalisedValue (index); }
+
+    /** An NRPN, program selection, controller, pressure or pitch wheel, as the index says.
+
+        PROGRAM replaces the sound with a program of the synth's bank. The host is not told
+        of the new sound from here: the VST3 wrapper drops whatever the plug-in reports from
+        inside the host's own change. The watch timer tells it, or the next save if that
+        comes first.
+    */
+    void setValue (float newValue) override
+    {
+        auto& state = owner.cntrState;
+        auto& values = owner.parameters;
+        const int value = values.toStoredValue (index, newValue);
+
+        if (HostParameters::isSynthParameter (index))
+        {
+            // A byte beyond the parameter's range (the synth may send one in a dump) reads as
+            // the range's end: the host handing that end back changes nothing, and the byte stays.
+            if (value != values.getValueInRange (index))
+            {
+                state.bankStore().setEditBufferByte (index, value);
+                // Only the instrument holds what it sends back by the MIDI delay.
+                state.synthLink().sendParameterNrpn (state.parameterTables().paramNrpn[index], value,
+                                                     isInstrumentBuild() ? currentMidiDelay (state) : 0,
+                                                     (double) state.hostTiming().getSampleRate().hertz);
+                state.eventHub().postEvent (StateEvent::parameterChanged (index, value));
+            }
+
+            values.setValueKnownToHost (index, value);
+            return;
+        }
+
+        if (values.exchangeHostValue (index, value))
+            state.sendHostParameter (index, value);
+
+        values.setValueKnownToHost (index, value);
+    }
+
+    juce::String getName (int maximumLength) const override { return owner.parameters.getName (index).substring (0, maximumLength); }
+
+    // The text of the value in store, a byte beyond the range included.
+    juce::String getCurrentValueAsText() const override
+    {
+        return owner.parameters.getTextForValue (index, owner.parameters.getStoredValue (index));
+    }
 
     float getDefaultValue() const override                  { return owner.parameters.getDefaultValue (index); }
     juce::String getLabel() const override                  { return {}; }
@@ -66,18 +109,6 @@ VelkorAudioProcessor::VelkorAudioProcessor (MidiCntrStateOptions stateOptions)
         addParameter (new HostParameter (*this, i));
 
     gestureOpen.fill (false);
-
-    // Hosts may construct the processor on a thread of their own (on Linux the framework runs
-    // a message thread of its own beside the host's): the message thread itself joins the
-    // controller state's listeners, and says which thread it is.
-    juce::MessageManager::getInstance()->callFunctionOnMessageThread ([] (void* processor) -> void*
-    {
-        auto& self = *static_cast<VelkorAudioProcessor*> (processor);
-        self.cntrState.eventHub().addChangeListener (&self);
-        self.noteMessageThread();
-        return nullptr;
-    }, this);
-
     setLatencySamples (0);
 
     // The plug-in bank exists before the controller state opens its MIDI input, which
@@ -89,6 +120,15 @@ VelkorAudioProcessor::VelkorAudioProcessor (MidiCntrStateOptions stateOptions)
     // The host reads every value when it makes the plug-in: from here on it knows them.
     parameters.takeCurrentValuesAsKnown();
     seenEditBufferRevision = cntrState.bankStore().pluginBank().getEditBufferRevision();
+
+    // Hosts may construct the processor on a thread of their own (on Linux the framework runs
+    // a message thread of its own beside the host's): the message thread joins the controller
+    // state's listeners itself, now or when it next turns its loop, and nothing here waits for it.
+    if (juce::MessageManager::existsAndIsCurrentThread())
+        lookFromTheMessageThread();
+    else
+        hostTeller.request();
+
     editBufferWatch.startTimerHz (editBufferWatchHz);
 }
 
@@ -97,9 +137,10 @@ VelkorAudioProcessor::~VelkorAudioProcessor()
     {
         const juce::MessageManagerLock mmLock;
 
-        // Nothing from the controller state reaches this processor any more, and no gesture
-        // outlives it.
+        // Nothing from the controller state or the message loop reaches this processor any
+        // more, and no gesture outlives it.
         cntrState.eventHub().removeChangeListener (this);
+        hostTeller.cancel();
         stopTimer();
         editBufferWatch.stopTimer();
 
@@ -164,14 +205,14 @@ void VelkorAudioProcessor::setCurrentProgram (int index)
         return;
 
     // The host may save at once (a host applies the changes it queued inside its own state
-    // call): its values must be the recalled sound's by then. This call tells it, from the
-    // host's thread; the watch leaves the recalled sound to it.
-    ++recallsTellingTheHost;
+    // call): its values must be the recalled sound's by then.
+    ++soundReplacementsInProgress;
     cntrState.bankStore().setCurrentPluginProgram (index);
     cntrState.bankStore().recallCurrentProgram();
     cntrState.eventHub().postEvent (StateEvent::HostProgramChanged {});
+    --soundReplacementsInProgress;
+
     tellHostNow();
-    --recallsTellingTheHost;
 }
 
 const juce::String VelkorAudioProcessor::getProgramName (int index)
@@ -242,7 +283,7 @@ void VelkorAudioProcessor::setStateInformation (const void* data, int sizeInByte
     if (! PluginBankState::hasHeader (data, sizeInBytes))
         return;
 
-    restoringState = true;
+    ++soundReplacementsInProgress;
     const auto* bytes = static_cast<const juce::uint8*> (data);
 
     for (int slot = 0; slot < Bank_Program::numSlots; ++slot)
@@ -284,7 +325,7 @@ void VelkorAudioProcessor::setStateInformation (const void* data, int sizeInByte
     else
         parameters.takeCurrentValuesAsKnown();
 
-    restoringState = false;
+    --soundReplacementsInProgress;
 }
 
 void VelkorAudioProcessor::restoreHostValues (const juce::uint8* bytes, int sizeInBytes)
@@ -332,75 +373,37 @@ void VelkorAudioProcessor::setCurrentProgramStateInformation (const void* data, 
 }
 
 //==============================================================================
-int VelkorAudioProcessor::getNumParameters()                 { return HostParameterIndex::count; }
-
-const juce::String VelkorAudioProcessor::getParameterName (int index)
-{
-    return parameters.getName (index);
-}
-
-float VelkorAudioProcessor::getParameter (int index)
-{
-    return parameters.getNormalisedValue (index);
-}
-
-const juce::String VelkorAudioProcessor::getParameterText (int index)
-{
-    if (! HostParameters::isHostParameter (index))
-        return {};
-
-    return parameters.getTextForValue (index, parameters.getStoredValue (index));
-}
-
-void VelkorAudioProcessor::setParameter (int index, float normalisedValue)
-{
-    if (! HostParameters::isHostParameter (index))
-        return;
-
-    const int value = toStoredValue (index, normalisedValue);
-
-    if (HostParameters::isSynthParameter (index))
-    {
-        // A byte beyond the parameter's range (the synth may send one in a dump) reads as the
-        // range's end: the host handing that end back changes nothing, and the byte stays.
-        if (value != parameters.getValueInRange (index))
-        {
-            cntrState.bankStore().setEditBufferByte (index, value);
-            // Only the instrument holds what it sends back by the MIDI delay.
-            cntrState.synthLink().sendParameterNrpn (cntrState.parameterTables().paramNrpn[index], value,
-                                                     isInstrumentBuild() ? currentMidiDelay (cntrState) : 0,
-                                                     (double) cntrState.hostTiming().getSampleRate().hertz);
-            cntrState.eventHub().postEvent (StateEvent::parameterChanged (index, value));
-        }
-
-        parameters.setValueKnownToHost (index, value);
-        return;
-    }
-
-    if (parameters.exchangeHostValue (index, value))
-        cntrState.sendHostParameter (index, value);
-
-    parameters.setValueKnownToHost (index, value);
-}
-
-//==============================================================================
+=======
 juce::AudioProcessorParameter& VelkorAudioProcessor::hostParameter (int index) const
 {
     jassert (HostParameters::isHostParameter (index));
     return *getParameters().getUnchecked (index);
 }
 
-void VelkorAudioProcessor::beginGestureIfNeeded (int index)
+bool VelkorAudioProcessor::hostRunsThisThread() noexcept
 {
-    if (! gestureOpen[(size_t) index])
+    // The only thread of the framework's that is ever the message thread here is the one the
+    // VST3 wrapper runs on Linux until the host lends a run loop; the host's threads, and the
+    // main thread of a test program, are not the framework's.
+    return juce::Thread::getCurrentThread() == nullptr;
+}
+
+bool VelkorAudioProcessor::beginGestureIfAllowed (int index)
+{
+    if (! gestureOpen[(size_t) index] && hostRunsThisThread())
     {
         gestureOpen[(size_t) index] = true;
         hostParameter (index).beginChangeGesture();
     }
+
+    return gestureOpen[(size_t) index];
 }
 
 void VelkorAudioProcessor::endGestureLater (int index)
 {
+    if (! gestureOpen[(size_t) index])
+        return;
+
     // One entry per index is enough: the timer ends each open gesture once.
     pendingGestureEnds.addIfNotAlreadyThere ((juce::uint16) index);
     startTimer (gestureTimerMs);
@@ -411,9 +414,9 @@ void VelkorAudioProcessor::setParameterFromEditor (int index, int value, bool en
     if (! HostParameters::isSynthParameter (index))
         return;
 
-    // Stored first: the host's echo through setParameter finds the byte unchanged.
+    // Stored first: the host's echo through the parameter finds the byte unchanged.
     cntrState.bankStore().setEditBufferByte (index, value);
-    beginGestureIfNeeded (index);
+    beginGestureIfAllowed (index);
 
     parameters.setValueKnownToHost (index, parameters.getValueInRange (index));
     hostParameter (index).setValueNotifyingHost (parameters.getNormalisedValue (index));
@@ -432,7 +435,7 @@ void VelkorAudioProcessor::setParameterFromEditor (int index, int value, bool en
 void VelkorAudioProcessor::beginParameterGesture (int index)
 {
     if (HostParameters::isSynthParameter (index))
-        beginGestureIfNeeded (index);
+        beginGestureIfAllowed (index);
 }
 
 void VelkorAudioProcessor::setParameterValue (int index, int value)
@@ -495,55 +498,71 @@ void VelkorAudioProcessor::reportHostChange (int index, int value)
     value = juce::jlimit (0, getParameterScale (index), value);
     parameters.exchangeHostValue (index, value);
     parameters.setValueKnownToHost (index, value);
-    beginGestureIfNeeded (index);
+    beginGestureIfAllowed (index);
     hostParameter (index).setValueNotifyingHost (parameters.getNormalisedValue (index));
     endGestureLater (index);
 }
 
 void VelkorAudioProcessor::updateHostAfterEditBufferChange()
 {
-    // The revision before the flags: whoever replaces the sound sets its flag first, so a
-    // revision this look sees new comes with the flag set until that caller has told the host.
+    // The revision before the count: whoever replaces the sound counts itself first, so a
+    // revision this look sees new comes with the count up until that caller is done.
     const auto revision = cntrState.bankStore().pluginBank().getEditBufferRevision();
 
-    if (restoringState || recallsTellingTheHost > 0)
+    if (soundReplacementsInProgress > 0)
         return;
 
     if (seenEditBufferRevision.exchange (revision) != revision)
         tellHostOfChangedValues();
 }
 
-void VelkorAudioProcessor::tellHostNow()
+void VelkorAudioProcessor::tellHostWhatItDoesNotKnow()
 {
-    if (restoringState)
-        return;
-
-    const auto tell = [this]
-    {
-        seenEditBufferRevision = cntrState.bankStore().pluginBank().getEditBufferRevision();
-        tellHostOfChangedValues();
-    };
-
-    if (juce::MessageManager::existsAndIsCurrentThread())
-        tell();
-    else if (messageThreadIsFrameworks && parameters.hasValuesUnknownToHost())
-        MessageThreadHandover::run (messageThread, tell, handoverLimitMs);
+    seenEditBufferRevision = cntrState.bankStore().pluginBank().getEditBufferRevision();
+    tellHostOfChangedValues();
 }
 
-void VelkorAudioProcessor::noteMessageThread() noexcept
+void VelkorAudioProcessor::tellHostNow()
 {
-    messageThread = juce::Thread::getCurrentThreadId();
+    if (juce::MessageManager::existsAndIsCurrentThread())
+    {
+        hostTeller.runNow();
+        return;
+    }
 
-    // The only thread of the framework's that is ever the message thread here is the one the
-    // VST3 wrapper runs on Linux until the host lends a run loop; the host's threads, and the
-    // main thread of a test program, are not the framework's.
-    messageThreadIsFrameworks = juce::Thread::getCurrentThread() != nullptr;
+    if (! parameters.hasValuesUnknownToHost())
+        return;
+
+    // The message thread tells the host: the VST3 wrapper passes reports straight on from
+    // there alone, and keeps any other thread's for the next block. The framework's own
+    // thread is free to do it at once; a thread of the host's may be the very one that the
+    // host holds up while it calls from here, and then hears it when the host lets it go.
+    const auto request = hostTeller.request();
+
+    if (! messageThreadIsTheHosts)
+        hostTeller.waitFor (request, hostWaitLimit);
+}
+
+void VelkorAudioProcessor::lookFromTheMessageThread()
+{
+    // The framework may move the message thread (to the host's, once it lends a run loop).
+    messageThreadIsTheHosts = hostRunsThisThread();
+
+    if (! listeningToHostChanges)
+    {
+        listeningToHostChanges = true;
+        cntrState.eventHub().addChangeListener (this);
+
+        // Whatever the controller state queued before it listened.
+        changeListenerCallback (nullptr);
+    }
 }
 
 void VelkorAudioProcessor::tellHostOfChangedValues()
 {
     // As plug-ins do after a preset change: each value the host does not know yet, inside a
-    // gesture of its own. The value is in store already, so the echo sends nothing.
+    // gesture of its own where gestures are sent. The value is in store already, so the echo
+    // sends nothing.
     for (int index = 0; index < HostParameterIndex::count; ++index)
     {
         const int value = parameters.getValueInRange (index);
@@ -554,8 +573,7 @@ void VelkorAudioProcessor::tellHostOfChangedValues()
         parameters.setValueKnownToHost (index, value);
 
         // A gesture still open (an edit in progress) carries it, and its timer ends it.
-        const bool ownGesture = ! gestureOpen[(size_t) index];
-        beginGestureIfNeeded (index);
+        const bool ownGesture = ! gestureOpen[(size_t) index] && beginGestureIfAllowed (index);
         hostParameter (index).setValueNotifyingHost (parameters.getNormalisedValue (index));
 
         if (ownGesture)
@@ -583,19 +601,4 @@ void VelkorAudioProcessor::timerCallback()
 }
 
 //==============================================================================
-JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE ("-Wdeprecated-declarations")
-const juce::String VelkorAudioProcessor::getInputChannelName (int channelIndex) const
-{
-    return juce::String (channelIndex + 1);
-}
-
-const juce::String VelkorAudioProcessor::getOutputChannelName (int channelIndex) const
-{
-    return juce::String (channelIndex + 1);
-}
-
-bool VelkorAudioProcessor::isInputChannelStereoPair (int) const    { return true; }
-bool VelkorAudioProcessor::isOutputChannelStereoPair (int) const   { return true; }
-JUCE_END_IGNORE_WARNINGS_GCC_LIKE
-
 bool VelkorAudioProcessor::silenceInProducesSilenceOut() const     { return false; }

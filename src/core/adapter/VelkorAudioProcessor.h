@@ -5,29 +5,44 @@
 
 #include "core/access/EditorMemory.h"
 #include "core/adapter/HostParameters.h"
+#include "core/adapter/MessageThreadTask.h"
 #include "core/adapter/StateAccess.h"
 #include "core/engine/MidiClockGenerator.h"
 #include "core/engine/MidiCntrState.h"
 
 #include <array>
+#include <atomic>
+#include <chrono>
 
 /** The processor. It processes no audio: it is the host's view of the synthesizer and the
     owner of everything that talks to it.
 
     The host sees 443 parameters (HostParameterIndex, mapped by HostParameters), each an
-    object that forwards to the operations below. Everything the plug-in reports to the host
-    is stored first, so that the framework's call back into setParameter finds it unchanged
-    and sends nothing to the synth; reports come inside change gestures that a 200 ms timer
-    closes.
+    object that keeps nothing itself: its value is the edit buffer byte or the kept host value,
+    and a change from the host goes to the synth from it. Everything the plug-in reports to
+    the host is stored first, so that the framework's call back into the parameter finds it
+    unchanged and sends nothing to the synth.
+
+    The host hears the plug-in's changes on the message thread only. Where that thread is
+    one of the host's (its run loop runs our messages, as on Linux once it shows an editor),
+    each report comes inside a change gesture, which a 200 ms timer closes when the reporter
+    leaves it open. Where it is the framework's own thread (Linux, before the host lends a
+    run loop), reports carry no gesture: the host may restore a state on its own thread at
+    any moment, and the VST3 wrapper drops a begin or an end that meets a restore, so a
+    gesture from beside the host's threads could reach it half told.
 
     When the edit buffer is replaced as a whole (a program recalled or received, a dump, a
-    restored state), the host is told every parameter whose value changed, on the message
-    thread: a watch timer notices the edit buffer's new revision (whichever thread replaced
-    it, the audio thread included), and the drain of host changes looks as well. A sound the
-    host itself replaces reaches it sooner: a program it chooses within its call, and
-    anything it does not know yet before its next save (tellHostNow). A sound that its
-    parameters or MIDI choose during a block waits for the watch: the audio thread takes no
-    lock, and telling the host takes the framework's listener lock.
+    restored state), the host is told every parameter whose value changed: a watch timer
+    notices the edit buffer's new revision (whichever thread replaced it, the audio thread
+    included), and the drain of host changes looks as well. A sound the host itself replaces
+    reaches it sooner: a program it chooses, and anything it does not know yet before its next
+    save, are told before its call returns (tellHostNow), unless the message thread is held
+    up longer than a host may be kept waiting. A sound that its parameters or MIDI choose
+    during a block waits for the watch: the audio thread takes no lock, and telling the host
+    takes the framework's listener lock.
+
+    No call of the host's waits for another thread longer than hostWaitLimit, and no thread
+    ever stands in for the message thread.
 
     The instrument and the controller builds share all of it but block processing and the
     entry point (VelkorAudioProcessorVariant.cpp, compiled once per build).
@@ -84,7 +99,7 @@ public:
 
     /** Slot 0..127 becomes current and is recalled into the edit buffer; the editor hears
         hostProgramChanged, and the host hears the recalled sound's values before this
-        returns (tellHostNow). Any other index is ignored.
+        returns (tellHostNow). Any other index is ignored. Any thread but the audio thread.
 
         The host is not told of the program: it calls this itself when it changes the
         program (the VST3 wrapper's "Program" parameter, from its edit controller), and the
@@ -117,7 +132,7 @@ public:
         and hostProgramChanged. On the message thread the host is then told each value that
         changed (a host restoring its project reads them all itself, and the VST3 wrapper
         drops these reports while it restores); on another thread only a host restores, and
-        the values are taken as known to it.
+        the values are taken as known to it. Meanwhile the watch leaves the sound be.
     */
     void setStateInformation (const void* data, int sizeInBytes) override;
     void getCurrentProgramStateInformation (juce::MemoryBlock& destData) override;
@@ -133,31 +148,12 @@ public:
     static void appendStringBytes (const juce::String& text, juce::MemoryBlock& block);
 
     //==============================================================================
-    // Host parameters. These are the operations the parameter objects forward to.
-    JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE ("-Wdeprecated-declarations")
-    using juce::AudioProcessor::getParameterName;
-    using juce::AudioProcessor::getParameterText;
-
-    int getNumParameters() override;
-    const juce::String getParameterName (int index) override;
-    float getParameter (int index) override;
-    const juce::String getParameterText (int index) override;
-
-    /** A change from the host: stored and, when it differs from the value in store, passed
-        on to the synth (an NRPN, program selection, controller, pressure or pitch wheel).
-
-        PROGRAM replaces the sound with a program of the synth's bank. The host is not told
-        of the new sound from here: the VST3 wrapper drops whatever the plug-in reports from
-        inside the host's own change. The watch timer tells it, or the next save if that
-        comes first.
-    */
-    void setParameter (int index, float normalisedValue) override;
-    JUCE_END_IGNORE_WARNINGS_GCC_LIKE
+    // Host parameters: the objects of getParameters(), in HostParameterIndex order.
 
     /** An edit of synth parameter 0..183 made in the editor (sendToSynth) or reported by the
-        synth: the edit buffer takes the value, the host is told inside a gesture, the editor
-        hears parameterChanged. The gesture ends now or 200 ms after the last change. Any
-        other index is ignored.
+        synth: the edit buffer takes the value, the host is told (inside a gesture on a thread
+        of the host's), the editor hears parameterChanged. The gesture ends now or 200 ms
+        after the last change. Any other index is ignored. Message thread.
     */
     void setParameterFromEditor (int index, int value, bool endGestureNow, bool sendToSynth);
 
@@ -177,12 +173,6 @@ public:
     const HostParameters& getHostParameters() const noexcept              { return parameters; }
 
     //==============================================================================
-    JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE ("-Wdeprecated-declarations")
-    const juce::String getInputChannelName (int channelIndex) const override;
-    const juce::String getOutputChannelName (int channelIndex) const override;
-    bool isInputChannelStereoPair (int index) const override;
-    bool isOutputChannelStereoPair (int index) const override;
-    JUCE_END_IGNORE_WARNINGS_GCC_LIKE
     bool silenceInProducesSilenceOut() const override;
 
     /** Drains the host changes queued by the controller state (message thread): each index
@@ -195,21 +185,24 @@ public:
     void timerCallback() override;
 
     /** When the edit buffer was replaced as a whole since the last look, tells the host the
-        new value of every parameter that changed, each inside a gesture (one already open
-        for the parameter is used); nothing goes to the synth. Message thread: the watch
-        timer calls it several times a second, and tests call it instead of waiting.
+        new value of every parameter that changed; nothing goes to the synth. Message thread:
+        the watch timer calls it several times a second, and tests call it instead of waiting.
+        While a host call replaces the sound on another thread, it leaves the sound be.
     */
     void updateHostAfterEditBufferChange();
 
     /** Tells the host, before returning, every value it does not know yet, as
-        updateHostAfterEditBufferChange does. On the message thread that is all. On a thread
-        of the host's while the message thread is the framework's own (Linux, before the
-        host lends the plug-in its run loop), which would keep the reports for the next
-        block, this thread stands in for the message thread meanwhile
-        (MessageThreadHandover). Otherwise the watch timer tells the host later. Not for
-        the audio thread.
+        updateHostAfterEditBufferChange does. On the message thread it tells at once. On a
+        thread of the host's, the message thread is asked to tell; while that is the
+        framework's own thread, this waits for it, hostWaitLimit at most (the host's handler
+        may itself wait for a thread that waits for this one); while it is one of the host's
+        threads, which the host may be holding up, it does not wait, and the host hears as
+        soon as that thread turns its loop. Not for the audio thread.
     */
     void tellHostNow();
+
+    /** The longest that a host's call waits for the message thread. */
+    static constexpr std::chrono::milliseconds hostWaitLimit { 50 };
 
     //==============================================================================
     // What the editor keeps across its windows. Message thread.
@@ -257,15 +250,23 @@ private:
     void sendClock (int numSamples);
 
     void reportHostChange (int index, int value);
-    void beginGestureIfNeeded (int index);
+    bool beginGestureIfAllowed (int index);
     void endGestureLater (int index);
     void tellHostOfChangedValues();
     void restoreHostValues (const juce::uint8* bytes, int sizeInBytes);
 
-    /** Notes the thread this runs on as the message thread, and whether it is the
-        framework's own. Message thread.
+    /** What the message thread does whenever it looks in: notes whether it is a thread of
+        the host's, and joins the controller state's listeners the first time. Message thread.
     */
-    void noteMessageThread() noexcept;
+    void lookFromTheMessageThread();
+
+    /** Tells the host every value it does not know yet, whatever replaced the sound. Message thread. */
+    void tellHostWhatItDoesNotKnow();
+
+    /** Whether the calling thread, which runs the message loop, is one of the host's rather
+        than the framework's own: only there do reports come inside gestures.
+    */
+    static bool hostRunsThisThread() noexcept;
 
     // Lives as long as the processor: the hub through which everything reaches the synth.
     MidiCntrState cntrState;
@@ -288,9 +289,11 @@ private:
     // The editor's view of this instance, over the controller state.
     StateAccess editorAccess { cntrState, *this, *this, *this, isInstrumentBuild() };
 
-    // Message thread only.
+    // Message thread only: the gestures open at the host, the ones the timer ends, and
+    // whether the processor listens to the controller state's host changes yet.
     std::array<bool, HostParameterIndex::count> gestureOpen {};
     juce::Array<juce::uint16> pendingGestureEnds;
+    bool listeningToHostChanges = false;
 
     // Looks for a replaced edit buffer on the message thread; only the edit buffer's
     // revision tells it, since the audio thread, which may replace it too, cannot post.
@@ -301,7 +304,7 @@ private:
         void timerCallback() override
         {
             // The framework may move the message thread (to the host's, once it lends a run loop).
-            owner.noteMessageThread();
+            owner.lookFromTheMessageThread();
             owner.updateHostAfterEditBufferChange();
         }
 
@@ -313,21 +316,21 @@ private:
     EditBufferWatch editBufferWatch { *this };
     std::atomic<juce::uint32> seenEditBufferRevision { 0 };
 
-    // Set while a state is being restored, which may happen on a thread of the host's own
-    // while the watch runs on the message thread: the watch leaves a half-restored state be.
-    std::atomic<bool> restoringState { false };
+    // Counts the host's calls that are replacing the sound on threads of their own (a state
+    // being restored, a program being recalled): the watch leaves a half-replaced sound be.
+    std::atomic<int> soundReplacementsInProgress { 0 };
 
-    // The message thread as last noted on it (at construction and by the watch), and whether
-    // it is the framework's own; read on any thread.
-    std::atomic<juce::Thread::ThreadID> messageThread { nullptr };
-    std::atomic<bool> messageThreadIsFrameworks { false };
+    // Whether the message thread, when it last looked in, was one of the host's; read on any
+    // thread. Until it has looked, a host's call waits for it.
+    std::atomic<bool> messageThreadIsTheHosts { false };
 
-    // How long a host's thread waits for the framework's message thread to hand over.
-    static constexpr int handoverLimitMs = 1000;
-
-    // Counts the program recalls whose call tells the host itself (setCurrentProgram, on the
-    // host's thread): the watch leaves their sound to them.
-    std::atomic<int> recallsTellingTheHost { 0 };
+    // What the message thread runs when a host's call (or the constructor, off the message
+    // thread) asks it to: look in, and tell the host what it does not know.
+    MessageThreadTask hostTeller { [this]
+    {
+        lookFromTheMessageThread();
+        tellHostWhatItDoesNotKnow();
+    } };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VelkorAudioProcessor)
 };

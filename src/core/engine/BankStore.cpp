@@ -100,65 +100,109 @@ void BankStore::loadSynthBanks()
         bankDataFileWanted = data.isEmpty() || bankDataFileGuard.moveDamagedAside (file);
 }
 
-void BankStore::saveBankDataFile()
+std::vector<size_t> BankStore::changedSlots (const juce::MemoryBlock& ours) const
 {
-    if (bankDataFileGuard.isKept())
-        return;
-
-    const auto ours = getAllBankData();
     const auto slotBytes = (size_t) ProgramImage::size;
     const auto numSlots = ours.getSize() / slotBytes;
-
-    const auto slotChanged = [&] (size_t slot)
-    {
-        return banksOnDisk.getSize() != ours.getSize()
-            || std::memcmp (ours.begin() + slot * slotBytes, banksOnDisk.begin() + slot * slotBytes, slotBytes) != 0;
-    };
-
-    std::vector<size_t> changedSlots;
+    std::vector<size_t> changed;
 
     for (size_t slot = 0; slot < numSlots; ++slot)
-        if (slotChanged (slot))
-            changedSlots.push_back (slot);
+        if (banksOnDisk.getSize() != ours.getSize()
+            || std::memcmp (ours.begin() + slot * slotBytes, banksOnDisk.begin() + slot * slotBytes, slotBytes) != 0)
+            changed.push_back (slot);
 
-    if (changedSlots.empty() && ! bankDataFileWanted)
-        return;
+    return changed;
+}
+
+bool BankStore::hasUnsavedBanks() const
+{
+    return ! bankDataFileGuard.isKept() && (bankDataFileWanted || ! changedSlots (getAllBankData()).empty());
+}
+
+SaveOutcome BankStore::saveBankDataFile()
+{
+    if (! hasUnsavedBanks())
+        return SaveOutcome::nothingToSave;
 
     const ScopedFolderLock folderLock (settings.getFolder());
+    return saveBankDataFileLocked (folderLock);
+}
+
+void BankStore::saveAtEnd (const ScopedFolderLock& lock)
+{
+    if (saveBankDataFileLocked (lock) == SaveOutcome::postponed)
+        bankDataFileGuard.tellNotSaved (settings.bankDataFilePath());
+}
+
+SaveOutcome BankStore::saveBankDataFileLocked (const ScopedFolderLock& lock)
+{
+    if (bankDataFileGuard.isKept())
+        return SaveOutcome::nothingToSave;
+
+    const auto ours = getAllBankData();
+    const auto changed = changedSlots (ours);
+    const auto slotBytes = (size_t) ProgramImage::size;
+
+    if (changed.empty() && ! bankDataFileWanted)
+        return SaveOutcome::nothingToSave;
+
+    if (! lock.maySave())
+        return SaveOutcome::postponed;
+
     const auto file = settings.bankDataFilePath();
-    auto banks = ours;
-    bool fileHoldsThem = false;
-    juce::MemoryBlock onDisk;
 
-    const auto result = readWholeFile (file, bankDataFileSize, onDisk);
-
-    if (! bankDataFileGuard.mayWriteAfterReading (file, result))
-        return;
-
-    if (result == FileReadResult::read)
+    for (int attempt = 0; attempt < ScopedFolderLock::maxMergeAttempts; ++attempt)
     {
-        if (isBankDataFile (onDisk))
-        {
-            // Another instance may have written it since: only our changed programs go over it.
-            const auto theirs = banksOfFile (onDisk);
-            banks = theirs;
+        auto banks = ours;
+        bool fileHoldsThem = false;
+        juce::MemoryBlock onDisk;
+        FileIdentity identity;
 
-            for (auto slot : changedSlots)
-                banks.copyFrom (ours.begin() + slot * slotBytes, (int) (slot * slotBytes), slotBytes);
+        const auto result = readWholeFile (file, bankDataFileSize, onDisk, identity);
 
-            fileHoldsThem = banks == theirs;
-        }
-        else if (! onDisk.isEmpty() && ! bankDataFileGuard.moveDamagedAside (file))
+        // One too large to be a bank data file is kept aside by now; nothing is there.
+        if (! bankDataFileGuard.mayWriteAfterReading (file, result))
+            return SaveOutcome::failed;
+
+        if (result == FileReadResult::read)
         {
-            return;
+            if (isBankDataFile (onDisk))
+            {
+                // Another instance may have written it since: only our changed programs go over it.
+                const auto theirs = banksOfFile (onDisk);
+                banks = theirs;
+
+                for (auto slot : changed)
+                    banks.copyFrom (ours.begin() + slot * slotBytes, (int) (slot * slotBytes), slotBytes);
+
+                fileHoldsThem = banks == theirs;
+            }
+            else if (! onDisk.isEmpty())
+            {
+                if (! bankDataFileGuard.moveDamagedAside (file))
+                    return SaveOutcome::failed;
+
+                identity = {};
+            }
         }
+
+        if (! fileHoldsThem)
+        {
+            const auto written = writeWholeFile (bankDataFileBytes (banks), file, identity);
+
+            if (written == FileWriteResult::changedMeanwhile)
+                continue;
+
+            if (! bankDataFileGuard.tookWrite (file, written))
+                return SaveOutcome::failed;
+        }
+
+        banksOnDisk = banks;
+        bankDataFileWanted = false;
+        return SaveOutcome::saved;
     }
 
-    if (! fileHoldsThem && ! bankDataFileGuard.tookWrite (file, writeWholeFile (bankDataFileBytes (banks), file)))
-        return;
-
-    banksOnDisk = banks;
-    bankDataFileWanted = false;
+    return SaveOutcome::postponed;
 }
 
 void BankStore::takePluginBank (std::unique_ptr<Bank_Program> bank)

@@ -10,8 +10,10 @@
 #include <array>
 #include <atomic>
 #include <memory>
+#include <vector>
 
 class EventHub;
+class ScopedFolderLock;
 class SettingsStore;
 
 /** The programs a controller state holds: the plug-in bank (the host's programs, with the
@@ -57,9 +59,19 @@ public:
 
     /** Writes the programs of banks A, B and C that differ from what this instance last
         read or wrote over the file as it is now; nothing when none changed, unless the file
-        was missing at start. Message thread and destructor.
+        was missing at start. It holds the settings folder's lock from its read to its
+        rename; when another instance keeps the folder, nothing is written and the programs
+        wait in memory for a later save (postponed). Message thread and destructor.
     */
-    void saveBankDataFile();
+    SaveOutcome saveBankDataFile();
+
+    /** Whether a save has programs to write (or the file to make). */
+    bool hasUnsavedBanks() const;
+
+    /** The end's save, with the folder lock the caller took for every file; what it cannot
+        save is lost, and the user hears that it was not saved.
+    */
+    void saveAtEnd (const ScopedFolderLock& lock);
 
     //==============================================================================
     // The banks. Each guards itself: its storage is fixed once filled and every read or
@@ -136,6 +148,8 @@ public:
 
 private:
     juce::MemoryBlock getAllBankData() const;
+    std::vector<size_t> changedSlots (const juce::MemoryBlock& ours) const;
+    SaveOutcome saveBankDataFileLocked (const ScopedFolderLock& lock);
 
     SettingsStore& settings;
     EventHub& events;

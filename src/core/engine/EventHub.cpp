@@ -1,6 +1,9 @@
 // The event hub: posting and dispatching events, the listener lists and the host changes.
 #include "core/engine/EventHub.h"
 
+#include <algorithm>
+#include <vector>
+
 EventHub::EventHub (DispatchHooks hooksToUse)
     : hooks (std::move (hooksToUse))
 {
@@ -98,9 +101,15 @@ void EventHub::dispatchPendingEvents()
 //==============================================================================
 void EventHub::queueHostChange (int index, int value)
 {
+    if (! juce::isPositiveAndBelow (index, HostParameterIndex::count))
+        return;
+
     {
         const juce::ScopedLock sl (hostChangeLock);
-        hostChanges.add ({ index, value });
+        const auto slot = (size_t) index;
+
+        pendingHostValues[slot] = value;
+        pendingHostTurns[slot] = nextHostTurn++;
     }
 
     sendChangeMessage();
@@ -108,9 +117,31 @@ void EventHub::queueHostChange (int index, int value)
 
 juce::Array<HostChange> EventHub::takeHostChanges()
 {
-    juce::Array<HostChange> taken;
+    // Room for every parameter, made before the lock: the MIDI input thread never waits
+    // for an allocation.
+    std::vector<std::pair<juce::uint64, HostChange>> waiting;
+    waiting.reserve ((size_t) HostParameterIndex::count);
 
-    const juce::ScopedLock sl (hostChangeLock);
-    taken.swapWith (hostChanges);
+    {
+        const juce::ScopedLock sl (hostChangeLock);
+
+        for (size_t slot = 0; slot < pendingHostTurns.size(); ++slot)
+        {
+            if (pendingHostTurns[slot] != 0)
+            {
+                waiting.push_back ({ pendingHostTurns[slot], { (int) slot, pendingHostValues[slot] } });
+                pendingHostTurns[slot] = 0;
+            }
+        }
+    }
+
+    std::sort (waiting.begin(), waiting.end(), [] (const auto& a, const auto& b) { return a.first < b.first; });
+
+    juce::Array<HostChange> taken;
+    taken.ensureStorageAllocated ((int) waiting.size());
+
+    for (const auto& change : waiting)
+        taken.add (change.second);
+
     return taken;
 }

@@ -3,11 +3,13 @@
 #pragma once
 
 #include "core/engine/HostNoteQueue.h"
+#include "core/engine/HostParameterIndex.h"
 #include "core/engine/MidiCntrStateListener.h"
 #include "core/engine/StateEventQueue.h"
 
 #include <juce_events/juce_events.h>
 
+#include <array>
 #include <atomic>
 #include <functional>
 #include <vector>
@@ -90,12 +92,17 @@ public:
     void stopDispatching();
 
     //==============================================================================
-    /** Appends a HostChange and sends this hub's change message. MIDI input and message
-        threads.
+    /** Notes a HostChange and sends this hub's change message. One value waits per
+        parameter: a newer one replaces it and moves it behind the others, so the changes
+        that wait never outgrow the parameters, however long no message loop takes them. An
+        index that is no host parameter is dropped. MIDI input and message threads; it never
+        allocates.
     */
     void queueHostChange (int index, int value);
 
-    /** Moves every pending HostChange out, in order, and releases the list's storage. */
+    /** Takes every pending HostChange: each parameter once, with its newest value, in the
+        order of the newest values. Message thread.
+    */
     juce::Array<HostChange> takeHostChanges();
 
     /** The notes from the synth for the host: the MIDI input thread adds, block processing
@@ -121,10 +128,13 @@ private:
     mutable juce::CriticalSection listenerLock;
     juce::Array<MidiCntrStateListener*> midiCntrStateListeners;   // listenerLock
 
-    // The MIDI input and message threads append, the message thread takes the whole list
-    // in one swap.
+    // The MIDI input and message threads note changes, the message thread takes them all.
+    // Per parameter: its newest value, and when it came (0: nothing waits); the counter
+    // gives each change its turn.
     juce::CriticalSection hostChangeLock;
-    juce::Array<HostChange> hostChanges;                          // hostChangeLock
+    std::array<int, HostParameterIndex::count> pendingHostValues {};       // hostChangeLock
+    std::array<juce::uint64, HostParameterIndex::count> pendingHostTurns {};   // hostChangeLock
+    juce::uint64 nextHostTurn = 1;                                              // hostChangeLock
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (EventHub)
 };

@@ -24,6 +24,18 @@ PathKind kindOf (int statResult, const struct stat& info, int error) noexcept
     return error == ELOOP ? PathKind::other : PathKind::unknown;
 }
 
+FileIdentity identityOf (const struct stat& info) noexcept
+{
+    FileIdentity identity;
+    identity.exists = true;
+    identity.device = (juce::uint64) info.st_dev;
+    identity.inode = (juce::uint64) info.st_ino;
+    identity.size = (juce::int64) info.st_size;
+    identity.modifiedNs = (juce::int64) info.st_mtim.tv_sec * 1000000000 + (juce::int64) info.st_mtim.tv_nsec;
+    identity.changedNs = (juce::int64) info.st_ctim.tv_sec * 1000000000 + (juce::int64) info.st_ctim.tv_nsec;
+    return identity;
+}
+
 /** Closes a descriptor when it goes. */
 struct ScopedDescriptor
 {
@@ -82,9 +94,28 @@ PathKind getPathKind (const juce::File& file)
     return kindOf (result, info, errno);
 }
 
+FileIdentity getFileIdentity (const juce::File& file)
+{
+    const auto path = file.getFullPathName();
+    struct stat info {};
+
+    if (path.isEmpty() || ::stat (path.toRawUTF8(), &info) != 0)
+        return {};
+
+    return identityOf (info);
+}
+
 FileReadResult readWholeFile (const juce::File& file, juce::int64 maxSize, juce::MemoryBlock& dest)
 {
+    FileIdentity ignored;
+    return readWholeFile (file, maxSize, dest, ignored);
+}
+
+FileReadResult readWholeFile (const juce::File& file, juce::int64 maxSize, juce::MemoryBlock& dest,
+                              FileIdentity& identity)
+{
     dest.reset();
+    identity = {};
 
     switch (getPathKind (file))
     {
@@ -109,6 +140,8 @@ FileReadResult readWholeFile (const juce::File& file, juce::int64 maxSize, juce:
 
     if (! S_ISREG (info.st_mode))
         return FileReadResult::notAFile;
+
+    identity = identityOf (info);
 
     const auto cap = (juce::uint64) juce::jlimit ((juce::int64) 0, (juce::int64) std::numeric_limits<ssize_t>::max() - 1, maxSize);
 

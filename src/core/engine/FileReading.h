@@ -25,6 +25,33 @@ enum class PathKind
 
 PathKind getPathKind (const juce::File& file);
 
+/** Which file stands at a path (links followed), as far as a replacement or a write changes
+    it: a rename puts another inode there, and every write changes the size or the times.
+    Two identities are equal when nothing replaced or wrote the file in between.
+*/
+struct FileIdentity
+{
+    bool exists = false;
+    juce::uint64 device = 0;
+    juce::uint64 inode = 0;
+    juce::int64 size = 0;
+    juce::int64 modifiedNs = 0;
+    juce::int64 changedNs = 0;      // the inode's change time: a chmod or a rename in place
+
+    bool operator== (const FileIdentity& other) const noexcept
+    {
+        return exists == other.exists && device == other.device && inode == other.inode
+            && size == other.size && modifiedNs == other.modifiedNs && changedNs == other.changedNs;
+    }
+
+    bool operator!= (const FileIdentity& other) const noexcept   { return ! operator== (other); }
+};
+
+/** The identity of whatever stands at the path now; `exists` is false when nothing does (or
+    the path cannot be looked at).
+*/
+FileIdentity getFileIdentity (const juce::File& file);
+
 /** Reads a whole regular file into dest, unless it holds more than maxSize bytes. dest is
     emptied whenever the result is not `read`. Nothing is ever written.
 
@@ -34,6 +61,13 @@ PathKind getPathKind (const juce::File& file);
     cap, so a file that grows while it is read is refused as well.
 */
 FileReadResult readWholeFile (const juce::File& file, juce::int64 maxSize, juce::MemoryBlock& dest);
+
+/** The same, and the identity of the file that was read (`exists` false when it was missing),
+    so that a save can tell whether the file it merged with is still there just before it
+    replaces it.
+*/
+FileReadResult readWholeFile (const juce::File& file, juce::int64 maxSize, juce::MemoryBlock& dest,
+                              FileIdentity& identity);
 
 /** Whether a regular file stands at the path (links followed) that the user made read-only:
     no write permission for its owner, or none for this process. The plug-in leaves such a

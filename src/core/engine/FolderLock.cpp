@@ -13,6 +13,9 @@ constexpr int retryIntervalMs = 2;
 
 ScopedFolderLock::ScopedFolderLock (const juce::File& folder, int maxWaitMs)
 {
+    if (! folder.isDirectory())
+        folder.createDirectory();
+
     fd = ::open (folder.getFullPathName().toRawUTF8(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
 
     if (fd < 0)
@@ -24,12 +27,19 @@ ScopedFolderLock::ScopedFolderLock (const juce::File& folder, int maxWaitMs)
     {
         if (::flock (fd, LOCK_EX | LOCK_NB) == 0)
         {
-            locked = true;
+            state = State::locked;
             return;
         }
 
-        if ((errno != EWOULDBLOCK && errno != EINTR) || juce::Time::getMillisecondCounter() >= giveUpAt)
+        // Any other error says that this file system keeps no such locks.
+        if (errno != EWOULDBLOCK && errno != EINTR)
             return;
+
+        if (juce::Time::getMillisecondCounter() >= giveUpAt)
+        {
+            state = State::busy;
+            return;
+        }
 
         juce::Thread::sleep (retryIntervalMs);
     }
@@ -40,7 +50,7 @@ ScopedFolderLock::~ScopedFolderLock()
     if (fd < 0)
         return;
 
-    if (locked)
+    if (state == State::locked)
         ::flock (fd, LOCK_UN);
 
     ::close (fd);

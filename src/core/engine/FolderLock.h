@@ -5,25 +5,51 @@
 
 /** Holds an advisory lock on a folder while it lives, so that instances of the plug-in (in
     one process or in several) that read a shared file, put their changes into it and write
-    it back do so one after the other.
+    it back do so one after the other: a save holds it from its read to its rename.
 
-    Another holder is waited for at most maxWaitMs; after that, or when the folder cannot be
-    opened (it may not exist yet), the work goes on without the lock rather than hold up the
-    host. Message thread (it may wait).
+    Another holder is waited for at most maxWaitMs. A save that finds the lock busy after
+    that writes nothing: its changes stay in memory for a later try. A folder that does not
+    exist yet is made first. When the folder cannot be opened or its file system keeps no
+    locks, no instance can hold the lock and the lock is `unavailable`: a save then goes on
+    and relies on the check of the file just before the rename (writeWholeFile with an
+    expected identity). Message thread (it may wait).
 */
 class ScopedFolderLock
 {
 public:
-    static constexpr int defaultMaxWaitMs = 2000;
+    /** A save while the plug-in runs: a later try follows when it finds the lock busy. */
+    static constexpr int routineWaitMs = 250;
 
-    explicit ScopedFolderLock (const juce::File& folder, int maxWaitMs = defaultMaxWaitMs);
+    /** A save that is tried again at every dispatch of the controller state's events. */
+    static constexpr int retryWaitMs = 20;
+
+    /** The last save of an instance that ends: what it cannot save then is lost. */
+    static constexpr int finalWaitMs = 1000;
+
+    /** A save reads, merges and writes again when the file changed under it all the same (a
+        writer that takes no lock); after this many tries it is postponed.
+    */
+    static constexpr int maxMergeAttempts = 3;
+
+    enum class State
+    {
+        locked,         // held by this object
+        busy,           // another holder kept it for longer than the wait
+        unavailable     // the folder cannot be locked at all (see above)
+    };
+
+    explicit ScopedFolderLock (const juce::File& folder, int maxWaitMs = routineWaitMs);
     ~ScopedFolderLock();
 
-    bool isLocked() const noexcept      { return locked; }
+    State getState() const noexcept     { return state; }
+    bool isLocked() const noexcept      { return state == State::locked; }
+
+    /** Whether a save may go on: the lock is held, or nobody can hold it. */
+    bool maySave() const noexcept       { return state != State::busy; }
 
 private:
     int fd = -1;
-    bool locked = false;
+    State state = State::unavailable;
 
     JUCE_DECLARE_NON_COPYABLE (ScopedFolderLock)
 };

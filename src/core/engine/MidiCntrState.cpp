@@ -21,10 +21,13 @@ MidiCntrState::~MidiCntrState()
     // are freed: the input goes first.
     link.closeInput();
 
-    if (initialised)
+    // The last saves take the folder lock once for every file, and only when something is
+    // left to save: an instance that changed nothing ends without touching the folder.
+    if (initialised && (ownSettings.hasUnsavedFiles() || ownBanks.hasUnsavedBanks()))
     {
-        ownSettings.saveSettingsFile();
-        ownBanks.saveBankDataFile();
+        const ScopedFolderLock folderLock (ownSettings.getFolder(), ScopedFolderLock::finalWaitMs);
+        ownSettings.saveAtEnd (folderLock);
+        ownBanks.saveAtEnd (folderLock);
     }
 
     // The link goes first and closes the output; the banks go with the bank store, after it.

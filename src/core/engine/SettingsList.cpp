@@ -1,6 +1,52 @@
 // The settings list: its defaults, its file text and its items under one lock.
 #include "core/engine/SettingsList.h"
 
+namespace
+{
+bool isDigit (juce::juce_wchar c) noexcept      { return c >= '0' && c <= '9'; }
+
+// "-1", "0", "402": an optional minus sign and at least one digit, nothing else.
+bool isWholeNumber (const juce::String& item)
+{
+    auto p = item.getCharPointer();
+
+    if (*p == '-')
+        ++p;
+
+    if (! isDigit (*p))
+        return false;
+
+    while (isDigit (*p))
+        ++p;
+
+    return p.isEmpty();
+}
+
+// "3.0.0": a digit, then digits, letters and dots.
+bool isVersion (const juce::String& item)
+{
+    if (! isDigit (item[0]))
+        return false;
+
+    for (auto c : item)
+        if (! (isDigit (c) || c == '.' || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')))
+            return false;
+
+    return true;
+}
+
+bool isOfItsKind (int index, const juce::String& item)
+{
+    switch (index)
+    {
+        case SettingsList::versionItem:         return isVersion (item);
+        case SettingsList::windowWidthItem:
+        case SettingsList::windowHeightItem:    return item.isEmpty() || isWholeNumber (item);
+        default:                                return isWholeNumber (item);
+    }
+}
+} // namespace
+
 juce::StringArray SettingsList::getDefaults()
 {
     juce::StringArray defaults;
@@ -78,6 +124,24 @@ juce::StringArray SettingsList::split (const juce::String& text, int maxItems)
     }
 
     return found;
+}
+
+std::optional<juce::StringArray> SettingsList::parseFile (const juce::String& text)
+{
+    // One item more than a whole list holds is enough to refuse a longer one.
+    auto items = split (text, numSavedItems + 1);
+
+    if (items.size() != numLoadedItems && items.size() != numSavedItems)
+        return std::nullopt;
+
+    for (int i = 0; i < items.size(); ++i)
+        if (! isOfItsKind (i, items[i]))
+            return std::nullopt;
+
+    if (join (items) != text)
+        return std::nullopt;
+
+    return items;
 }
 
 int SettingsList::toInt (const juce::String& item)

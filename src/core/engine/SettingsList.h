@@ -3,12 +3,14 @@
 
 #include <juce_core/juce_core.h>
 
+#include <optional>
+
 /** The controller state's preferences: an ordered list of text items, kept in the
     settings file as "^|item|^" one after the other.
 
-    A loaded list holds numLoadedItems items; a running instance appends more and saves
-    them all. Items hold decimal numbers as text unless said otherwise, read with the C
-    rule (leading digits; anything else counts as 0).
+    A loaded list holds numLoadedItems items; a running instance appends numExtraItems more
+    and saves them all. Items hold decimal numbers as text unless said otherwise, read with
+    the C rule (leading digits; anything else counts as 0).
 
     The list remembers which items this instance changed since the file was last read or
     written (setItem with a new value), so that a save writes only those over what another
@@ -22,6 +24,8 @@ class SettingsList
 {
 public:
     static constexpr int numLoadedItems = 50;
+    static constexpr int numExtraItems = 32;
+    static constexpr int numSavedItems = numLoadedItems + numExtraItems;
 
     // Items with a meaning of their own (the others are carried unchanged).
     static constexpr int versionItem = 0;
@@ -56,6 +60,19 @@ public:
         Takes time in proportion to the text's length, whatever the text holds.
     */
     static juce::StringArray split (const juce::String& text, int maxItems = -1);
+
+    /** The items of a settings file's text when it is a whole settings list; nothing when
+        it is damaged (a changed separator shifts or swallows items while the rest still
+        splits). Whole means:
+        - the text is exactly what join() makes of its items: nothing before, between or
+          after them;
+        - numLoadedItems items (the defaults a first start writes) or numSavedItems (what a
+          running instance writes);
+        - each item of its kind: item 0 a version ("3.0.0": digits first, then digits,
+          letters and dots), the window's width and height a whole number or empty, every
+          other item a whole number ("-1", "0", "402").
+    */
+    static std::optional<juce::StringArray> parseFile (const juce::String& text);
 
     /** Integer value of an item by the C rule: leading blanks and sign, then digits; 0
         when there are none. Numbers beyond the int range give its nearest end.

@@ -3,8 +3,9 @@
 #include "core/engine/SettingsStore.h"
 
 #include "core/engine/FileReading.h"
-#include "core/engine/FolderLock.h"
 #include "core/engine/MidiDelay.h"
+
+#include <cstring>
 
 namespace
 {
@@ -37,30 +38,17 @@ juce::String bytesToText (const juce::MemoryBlock& bytes, int from, int to)
     return juce::String (juce::CharPointer_UTF32 (characters.data()));
 }
 
-// A settings file's text: UTF-8, or one character per byte when it is not valid UTF-8.
-juce::String settingsTextFromBytes (const juce::MemoryBlock& bytes)
+// The items of a settings file when it is whole (SettingsList::parseFile). What the plug-in
+// writes is UTF-8 text without a zero byte; anything else is damage.
+std::optional<juce::StringArray> settingsItemsFromBytes (const juce::MemoryBlock& bytes)
 {
     const auto* data = static_cast<const char*> (bytes.getData());
-    const auto size = (int) bytes.getSize();
+    const auto size = bytes.getSize();
 
-    if (juce::CharPointer_UTF8::isValidString (data, size))
-        return juce::String::fromUTF8 (data, size);
+    if (size == 0 || std::memchr (data, 0, size) != nullptr || ! juce::CharPointer_UTF8::isValidString (data, (int) size))
+        return std::nullopt;
 
-    return bytesToText (bytes, 0, size);
-}
-
-// The items of a settings file (at most maxItems when it is not negative); none when its
-// text is shorter than 6 characters.
-juce::StringArray settingsItemsFromBytes (const juce::MemoryBlock& bytes, int maxItems = -1)
-{
-    const auto text = settingsTextFromBytes (bytes);
-    return text.length() < 6 ? juce::StringArray() : SettingsList::split (text, maxItems);
-}
-
-// Whether items read from a file make a settings list: two or fewer say the file is damaged.
-bool isSettingsList (const juce::StringArray& items)
-{
-    return items.size() > 2;
+    return SettingsList::parseFile (juce::String::fromUTF8 (data, (int) size));
 }
 
 // What a file holds now, with our changed items put in: items beyond its end come from ours.
@@ -150,11 +138,13 @@ juce::File SettingsStore::getDefaultFolder()
 
 void SettingsStore::readAtStart()
 {
+    clearStaleTemporaryFiles();
+
     for (auto& value : globalParams)
         value = 0;
 
     loadSettingsFile();
-    list.appendItems (numExtraSettingsItems, "0");
+    list.appendItems (SettingsList::numExtraItems, "0");
 
     const int channel = list.getIntItem (SettingsList::midiChannelItem);
 
@@ -214,8 +204,41 @@ void SettingsStore::takeOptions()
 
 void SettingsStore::saveIfRequested()
 {
+    // Tried again at the next dispatch while another instance holds the folder, so each try
+    // waits only briefly.
     if (savePending.exchange (false))
-        saveSettingsFile();
+        saveSettingsFileWithin (ScopedFolderLock::retryWaitMs);
+
+    if (portsSaveOwed)
+    {
+        const ScopedFolderLock lock (settingsFolder, ScopedFolderLock::retryWaitMs);
+        savePortsFileLocked (lock);
+    }
+}
+
+void SettingsStore::clearStaleTemporaryFiles()
+{
+    for (const auto& file : { settingsFilePath(), bankDataFilePath(), portSettingsFilePath() })
+        removeStaleTemporaryFiles (file);
+}
+
+bool SettingsStore::hasUnsavedFiles() const
+{
+    return (portsSaveOwed && ! portsFileGuard.isKept()) || hasSettingsToSave();
+}
+
+void SettingsStore::saveAtEnd (const ScopedFolderLock& lock)
+{
+    // The last chance: what cannot be saved now is lost, and the user hears of it.
+    {
+        const juce::ScopedLock sl (list.getLock());
+
+        if (saveSettingsFileLocked (lock) == SaveOutcome::postponed)
+            settingsFileGuard.tellNotSaved (settingsFilePath());
+    }
+
+    if (portsSaveOwed && savePortsFileLocked (lock) == SaveOutcome::postponed)
+        portsFileGuard.tellNotSaved (portSettingsFilePath());
 }
 
 //==============================================================================
@@ -250,91 +273,132 @@ void SettingsStore::setDefaultSettings()
 void SettingsStore::loadSettingsFile()
 {
     const juce::ScopedLock sl (list.getLock());
-    readSettingsFileLocked (settingsFilePath());
-}
+    const auto file = settingsFilePath();
 
-void SettingsStore::saveSettingsFile()
-{
-    const juce::ScopedLock sl (list.getLock());
-    saveSettingsFileLocked (settingsFilePath());
-}
-
-bool SettingsStore::writeSettingsFileLocked (const juce::File& file, const juce::StringArray& items)
-{
-    if (settingsFileGuard.isKept() || ! settingsFileGuard.tookWrite (file, writeWholeFile (textFileBytes (SettingsList::join (items)), file)))
-        return false;
-
-    list.forgetChanges();
-    return true;
-}
-
-void SettingsStore::readSettingsFileLocked (const juce::File& file)
-{
     juce::MemoryBlock bytes;
     const auto result = readWholeFile (file, maxSettingsFileSize, bytes);
+    const auto items = result == FileReadResult::read ? settingsItemsFromBytes (bytes) : std::nullopt;
 
-    if (result == FileReadResult::missing)
+    if (items.has_value())
     {
-        // Only a first start has no list yet; a file that went meanwhile is made again from
-        // the list in memory.
-        if (list.size() == 0)
-            setDefaultSettings();
-
-        writeSettingsFileLocked (file, list.getItems());
+        list.setItems (juce::StringArray (items->strings.begin(), SettingsList::numLoadedItems));
     }
     else
     {
-        // More items than a list holds are never needed, so the search stops there.
-        const auto items = result == FileReadResult::read ? settingsItemsFromBytes (bytes, SettingsList::numLoadedItems)
-                                                          : juce::StringArray();
-
-        if (isSettingsList (items))
-        {
-            list.setItems (items);
-        }
-        else
+        // Only a first start has no list yet; a file that went meanwhile is made again from
+        // the list in memory.
+        if (result != FileReadResult::missing)
         {
             setDefaultSettings();
             settingsDefaulted = true;
-
-            // The defaults take the place of a damaged file, once it is kept aside.
-            const bool mayWrite = result == FileReadResult::read ? settingsFileGuard.moveDamagedAside (file)
-                                                                 : settingsFileGuard.mayWriteAfterReading (file, result);
-
-            if (mayWrite)
-                writeSettingsFileLocked (file, list.getItems());
         }
+        else if (list.size() == 0)
+        {
+            setDefaultSettings();
+        }
+
+        // A file that cannot be read, or is no file, stays as it is (and the user hears of
+        // it); any other is made at once, a damaged one after it is kept aside.
+        if (result == FileReadResult::unreadable || result == FileReadResult::notAFile)
+            settingsFileGuard.mayWriteAfterReading (file, result);
+
+        settingsFileWanted = true;
+        const ScopedFolderLock lock (settingsFolder);
+        saveSettingsFileLocked (lock);
     }
 
     list.appendItems (SettingsList::numLoadedItems - list.size(), "0");
 }
 
-void SettingsStore::saveSettingsFileLocked (const juce::File& file)
+SaveOutcome SettingsStore::saveSettingsFile()
 {
-    if (settingsFileGuard.isKept() || ! list.hasChanges())
-        return;
+    return saveSettingsFileWithin (ScopedFolderLock::routineWaitMs);
+}
 
-    const ScopedFolderLock folderLock (settingsFolder);
-    auto items = list.getItems();
-    juce::MemoryBlock bytes;
+bool SettingsStore::hasSettingsToSave() const
+{
+    const juce::ScopedLock sl (list.getLock());
+    return ! settingsFileGuard.isKept() && (settingsFileWanted || list.hasChanges());
+}
 
-    const auto result = readWholeFile (file, maxSettingsFileSize, bytes);
+SaveOutcome SettingsStore::saveSettingsFileWithin (int maxWaitMs)
+{
+    if (! hasSettingsToSave())
+        return SaveOutcome::nothingToSave;
 
-    if (! settingsFileGuard.mayWriteAfterReading (file, result))
-        return;
+    // The folder first, then the list: the MIDI input thread, which changes items too, never
+    // waits for another instance.
+    const ScopedFolderLock lock (settingsFolder, maxWaitMs);
+    const juce::ScopedLock sl (list.getLock());
+    const auto outcome = saveSettingsFileLocked (lock);
 
-    if (result == FileReadResult::read)
+    // Another instance holds the folder: the next dispatch tries again.
+    if (outcome == SaveOutcome::postponed)
+        requestSave();
+
+    return outcome;
+}
+
+SaveOutcome SettingsStore::saveSettingsFileLocked (const ScopedFolderLock& lock)
+{
+    if (settingsFileGuard.isKept() || ! (settingsFileWanted || list.hasChanges()))
+        return SaveOutcome::nothingToSave;
+
+    if (! lock.maySave())
+        return SaveOutcome::postponed;
+
+    const auto file = settingsFilePath();
+
+    for (int attempt = 0; attempt < ScopedFolderLock::maxMergeAttempts; ++attempt)
     {
-        // Another instance may have written it since: only our changes go over it.
-        const auto onDisk = settingsItemsFromBytes (bytes);
+        juce::MemoryBlock bytes;
+        FileIdentity identity;
+        const auto result = readWholeFile (file, maxSettingsFileSize, bytes, identity);
 
-        if (isSettingsList (onDisk))
-            items = withChangedItems (onDisk, items, list.getChangedItems());
-        else if (! settingsFileGuard.moveDamagedAside (file))
-            return;
+        // One too large to be a settings file is kept aside by now; nothing is there.
+        if (! settingsFileGuard.mayWriteAfterReading (file, result))
+            return SaveOutcome::failed;
+
+        auto items = list.getItems();
+
+        if (result == FileReadResult::read)
+        {
+            if (const auto onDisk = settingsItemsFromBytes (bytes))
+            {
+                // Another instance may have written it since: only our changes go over it.
+                items = withChangedItems (*onDisk, items, list.getChangedItems());
+
+                if (items == *onDisk)
+                {
+                    list.forgetChanges();
+                    settingsFileWanted = false;
+                    return SaveOutcome::saved;
+                }
+            }
+            else if (settingsFileGuard.moveDamagedAside (file))
+            {
+                identity = {};
+            }
+            else
+            {
+                return SaveOutcome::failed;
+            }
+        }
+
+        const auto written = writeWholeFile (textFileBytes (SettingsList::join (items)), file, identity);
+
+        if (written == FileWriteResult::changedMeanwhile)
+            continue;
+
+        if (! settingsFileGuard.tookWrite (file, written))
+            return SaveOutcome::failed;
+
+        list.forgetChanges();
+        settingsFileWanted = false;
+        return SaveOutcome::saved;
     }
 
-    writeSettingsFileLocked (file, items);
+    return SaveOutcome::postponed;
 }
 
 //==============================================================================
@@ -366,64 +430,112 @@ int SettingsStore::loadPortsFile (int sysexSizeChoice)
         return SettingsList::toInt (portNames[3]);
     }
 
-    // One above the cap is not a ports file of ours: kept aside under another name.
-    if (! portsFileGuard.mayWriteAfterReading (file, result))
+    // One that cannot be read, or is no file, stays as it is (and the user hears of it).
+    if (result == FileReadResult::unreadable || result == FileReadResult::notAFile)
+    {
+        portsFileGuard.mayWriteAfterReading (file, result);
         return 0;
+    }
 
     // No file yet, or none worth reading (too short to hold anything, or too large): it is
     // made from portNames (the defaults on a first start), which is all a read of it would
-    // give back.
+    // give back. Should another instance make it first, its file stays.
     portNames.set (3, juce::String (sysexSizeChoice));
-    writePortsFile (file, portNames);
+    portsOnDisk = portNames;
+    portsSaveOwed = true;
+
+    const ScopedFolderLock lock (settingsFolder);
+    savePortsFileLocked (lock);
     return 0;
 }
 
-bool SettingsStore::writePortsFile (const juce::File& file, const juce::StringArray& items)
-{
-    if (portsFileGuard.isKept() || ! portsFileGuard.tookWrite (file, writeWholeFile (portsFileBytes (items), file)))
-        return false;
-
-    portsOnDisk = items;
-    return true;
-}
-
-void SettingsStore::savePortsFile (int sysexSizeChoice)
+SaveOutcome SettingsStore::savePortsFile (int sysexSizeChoice)
 {
     fillMissingPortNames();
     portNames.set (3, juce::String (sysexSizeChoice));
 
-    if (portsFileGuard.isKept())
-        return;
+    if (portsFileGuard.isKept() || (changedPortItems().isEmpty() && ! portsSaveOwed))
+        return SaveOutcome::nothingToSave;
 
+    const ScopedFolderLock lock (settingsFolder);
+    return savePortsFileLocked (lock);
+}
+
+juce::Array<int> SettingsStore::changedPortItems() const
+{
     juce::Array<int> changed;
 
     for (int i = 0; i < numPortItems; ++i)
         if (portsOnDisk.size() < numPortItems || portNames[i] != portsOnDisk[i])
             changed.add (i);
 
-    if (changed.isEmpty())
-        return;
+    return changed;
+}
 
-    const ScopedFolderLock folderLock (settingsFolder);
+SaveOutcome SettingsStore::savePortsFileLocked (const ScopedFolderLock& lock)
+{
+    const auto changed = changedPortItems();
+
+    if (portsFileGuard.isKept())
+        portsSaveOwed = false;
+
+    if (portsFileGuard.isKept() || (changed.isEmpty() && ! portsSaveOwed))
+        return SaveOutcome::nothingToSave;
+
+    // Another instance holds the folder: the next dispatch, save or the end tries again.
+    portsSaveOwed = true;
+
+    if (! lock.maySave())
+        return SaveOutcome::postponed;
+
     const auto file = portSettingsFilePath();
-    auto items = portNames;
-    juce::MemoryBlock bytes;
 
-    const auto result = readWholeFile (file, maxPortsFileSize, bytes);
-
-    if (! portsFileGuard.mayWriteAfterReading (file, result))
-        return;
-
-    if (result == FileReadResult::read && bytes.getSize() >= 3)
+    for (int attempt = 0; attempt < ScopedFolderLock::maxMergeAttempts; ++attempt)
     {
-        // Another instance may have written it since: only our changed items go over it.
-        items = portsOnDisk.size() >= numPortItems ? portsOnDisk : portNames;
-        readPortsFileItems (bytes, items);
+        juce::MemoryBlock bytes;
+        FileIdentity identity;
+        const auto result = readWholeFile (file, maxPortsFileSize, bytes, identity);
 
-        for (auto i : changed)
-            items.set (i, portNames[i]);
+        // One too large to be a ports file is kept aside by now; nothing is there.
+        if (! portsFileGuard.mayWriteAfterReading (file, result))
+        {
+            portsSaveOwed = false;
+            return SaveOutcome::failed;
+        }
+
+        auto items = portNames;
+
+        if (result == FileReadResult::read && bytes.getSize() >= 3)
+        {
+            // Another instance may have written it since: only our changed items go over it.
+            items = portsOnDisk.size() >= numPortItems ? portsOnDisk : portNames;
+            readPortsFileItems (bytes, items);
+
+            for (auto i : changed)
+                items.set (i, portNames[i]);
+        }
+
+        items.removeRange (numPortItems, items.size());
+        const auto newBytes = portsFileBytes (items);
+
+        const auto written = result == FileReadResult::read && newBytes == bytes
+                                ? FileWriteResult::written
+                                : writeWholeFile (newBytes, file, identity);
+
+        if (written == FileWriteResult::changedMeanwhile)
+            continue;
+
+        if (! portsFileGuard.tookWrite (file, written))
+        {
+            // A full disk: the next save tries again. Anything else leaves the file alone.
+            portsSaveOwed = ! portsFileGuard.isKept();
+            return SaveOutcome::failed;
+        }
+
+        portsOnDisk = items;
+        portsSaveOwed = false;
+        return SaveOutcome::saved;
     }
 
-    items.removeRange (numPortItems, items.size());
-    writePortsFile (file, items);
+    return SaveOutcome::postponed;
 }

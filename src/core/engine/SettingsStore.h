@@ -3,6 +3,7 @@
 #pragma once
 
 #include "core/engine/FileNotices.h"
+#include "core/engine/FolderLock.h"
 #include "core/engine/SettingsList.h"
 #include "core/engine/StateFileGuard.h"
 
@@ -19,16 +20,20 @@
 
     Several instances (of either build, in one host or in several) share the files. Each
     writes a file only when it changed something in it, and then only its own changes over
-    what the file holds by then, so no instance drops what another stored. Files that are
-    not regular files, cannot be read, are read-only or are damaged are left alone or kept
-    aside, and the user hears of each once through the file notices.
+    what the file holds by then, so no instance drops what another stored: a save holds the
+    settings folder's lock (ScopedFolderLock) from its read to its rename, and writes nothing
+    when another instance keeps the folder. Such a save is postponed: the changes stay in
+    memory and are saved by a later try (the next dispatch of the controller state's events,
+    the next save, the end); only what the end cannot save is lost, and the user hears of it.
+    Files that are not regular files, cannot be read, are read-only or are damaged are left
+    alone or kept aside, and the user hears of each once through the file notices.
 */
 class SettingsStore
 {
 public:
     static constexpr int numGlobalParams = 100;
     static constexpr int numUserDelays = 7;
-    static constexpr int numExtraSettingsItems = 32;
+    static constexpr int numExtraSettingsItems = SettingsList::numExtraItems;
 
     static constexpr const char* settingsFileName = "mphedqvk.dat";
     static constexpr const char* bankDataFileName = "dataKbd.mph";
@@ -45,7 +50,9 @@ public:
     //==============================================================================
     // Start-up (called by the controller state's initialise(), in this order).
 
-    /** Clears the global parameters, reads the settings file (creating it on a first start),
+    /** Removes what saves that were killed left in the settings folder (their temporary
+        files, once they are old enough not to be another instance's save in progress),
+        clears the global parameters, reads the settings file (creating it on a first start),
         appends the running instance's extra items and takes the MIDI channel (1..16; any
         other item becomes 1 and counts as a change).
     */
@@ -66,22 +73,25 @@ public:
     juce::File portSettingsFilePath() const     { return settingsFolder.getChildFile (portsFileName); }
 
     /** Loads the settings file into the list. When the file is missing, a first start
-        (nothing loaded yet) takes the defaults and writes them. A file whose text is shorter
-        than 6 characters or holds at most 2 items, or that is larger than any settings file
+        (nothing loaded yet) takes the defaults and writes them. A file that is not a whole
+        settings list (SettingsList::parseFile), or that is larger than any settings file
         (1 MiB), is damaged: it is moved aside (".corrupt" added to its name), the defaults
         take its place and wereSettingsDefaulted() becomes true. Otherwise its first 50 items
         are taken. A file that is there but cannot be read, or is not a regular file, gives
         the defaults too (and sets that flag) and is never written by this instance. The list
-        is padded with "0" to 50 items.
+        is padded with "0" to 50 items. A file that cannot be made at once for another
+        instance holding the folder is made by the next save.
     */
     void loadSettingsFile();
 
     /** Saves the list to the settings file, only when this instance changed items since the
         file was last read or written: the file as it is now (another instance may have
         written it) gets those items, and every other item stays as it is there. A missing
-        file gets the whole list; a damaged one is moved aside first.
+        file gets the whole list; a damaged one is moved aside first. A save that finds
+        another instance holding the folder is postponed and asked for again
+        (requestSave()).
     */
-    void saveSettingsFile();
+    SaveOutcome saveSettingsFile();
 
     /** Every item becomes its default (SettingsList::getDefaults). */
     void setDefaultSettings();
@@ -92,8 +102,21 @@ public:
     void requestSave() noexcept                 { savePending = true; }
     bool isSaveRequested() const noexcept       { return savePending.load(); }
 
-    /** Writes the settings file when requestSave() asked for it since. Message thread. */
+    /** Writes the settings file when requestSave() asked for it since, and the ports file
+        when a save of it was postponed. Message thread.
+    */
     void saveIfRequested();
+
+    /** Whether the end has something to save: changed settings, a settings file to make,
+        or a postponed save of the ports file.
+    */
+    bool hasUnsavedFiles() const;
+
+    /** The end's saves of the settings file and of a postponed ports file, with the folder
+        lock the caller took for every file; what they cannot save is lost, and the user
+        hears that it was not saved.
+    */
+    void saveAtEnd (const ScopedFolderLock& lock);
 
     /** Reads the ports file into the port names. Returns the SysEx size choice the file
         names, 0 when it names none. A missing or too short file is written anew from the
@@ -105,9 +128,10 @@ public:
 
     /** Saves the port names and sysexSizeChoice where they differ from what this instance
         last read or wrote: the file as it is now keeps its other items. Nothing changed,
-        nothing written.
+        nothing written. A save that finds another instance holding the folder is postponed
+        and tried again by the next dispatch, the next save and the end.
     */
-    void savePortsFile (int sysexSizeChoice);
+    SaveOutcome savePortsFile (int sysexSizeChoice);
 
     /** The problems met with the settings, bank data and ports files that the user has not
         been told of yet; each file and problem comes once in this state's life. The editor
@@ -180,16 +204,20 @@ public:
     bool isHostLogic() const noexcept               { return hostIsLogic; }
 
 private:
-    void readSettingsFileLocked (const juce::File& file);
-    void saveSettingsFileLocked (const juce::File& file);
-    bool writeSettingsFileLocked (const juce::File& file, const juce::StringArray& items);
-    bool writePortsFile (const juce::File& file, const juce::StringArray& items);
+    void clearStaleTemporaryFiles();
+    bool hasSettingsToSave() const;
+    SaveOutcome saveSettingsFileWithin (int maxWaitMs);
+    SaveOutcome saveSettingsFileLocked (const ScopedFolderLock& lock);     // settings lock held
+    SaveOutcome savePortsFileLocked (const ScopedFolderLock& lock);
+    juce::Array<int> changedPortItems() const;
     void fillMissingPortNames();
 
     // Who may touch what:
     // - The settings list has its own lock, which loading and saving the settings file hold
-    //   too; the audio thread reads only the atomics derived from it. Files are written on
-    //   the message thread only: the MIDI input thread asks for it (savePending).
+    //   too (a save takes the folder lock first, so the MIDI input thread never waits for
+    //   another instance); the audio thread reads only the atomics derived from it. Files
+    //   are written on the message thread only: the MIDI input thread asks for it
+    //   (savePending).
     // - What this instance last read from or wrote to its files (the changes a save writes
     //   are measured against it) belongs to the message thread, the constructor and the
     //   destructor; the settings' part of it is the settings list's, under its lock. The
@@ -210,9 +238,15 @@ private:
     StateFileGuard portsFileGuard { StateFile::ports, fileNotices };
 
     // The ports file's items as this instance last read or wrote them; a save writes what
-    // differs from them.
+    // differs from them. portsSaveOwed: a save of the ports file was asked for (or the file
+    // was missing at start) and has not been made yet. Message thread.
     juce::StringArray portNames;                            // input, output, third name, SysEx size
     juce::StringArray portsOnDisk;
+    bool portsSaveOwed = false;
+
+    // The settings file was missing or damaged at start: the whole list is saved even when
+    // nothing in it changed. Under the settings lock.
+    bool settingsFileWanted = false;
 
     std::atomic<bool> settingsDefaulted { false };
     std::atomic<bool> savePending { false };

@@ -67,11 +67,19 @@ bool StateFileGuard::tookWrite (const juce::File& path, FileWriteResult result)
             leaveAlone (path, FileProblem::readOnly);
             return false;
 
+        case FileWriteResult::changedMeanwhile:
+            return false;
+
         case FileWriteResult::failed:
             // Perhaps only for now (a full disk): a later save tries again.
-            fileNotices.add ({ file, FileProblem::notSaved, path, {} });
+            tellNotSaved (path);
             return false;
     }
 
     return false;
+}
+
+void StateFileGuard::tellNotSaved (const juce::File& path)
+{
+    fileNotices.add ({ file, FileProblem::notSaved, path, {} });
 }

@@ -5,6 +5,16 @@
 #include "core/engine/FileReading.h"
 #include "core/engine/writeBlockToFile.h"
 
+/** What a save of one of the shared files did. */
+enum class SaveOutcome
+{
+    nothingToSave,  // this instance changed nothing in it, or the session leaves it alone
+    saved,          // the file holds this instance's changes, merged with what it held
+    postponed,      // another instance held the folder (or kept changing the file): nothing
+                    // was written, and the changes wait in memory for a later save
+    failed          // nothing was written, and the user hears of it
+};
+
 /** One of the controller state's files and whether this session leaves it alone.
 
     A file is left alone once it could not be read, is not a regular file, is read-only or
@@ -42,9 +52,15 @@ public:
     bool mayWriteAfterReading (const juce::File& path, FileReadResult result);
 
     /** Whether a write took; one refused for good leaves the file alone, one that failed
-        (perhaps only for now, a full disk) is told of and tried again by a later save.
+        (perhaps only for now, a full disk) is told of and tried again by a later save. A
+        file that changed meanwhile is neither: the caller merges again.
     */
     bool tookWrite (const juce::File& path, FileWriteResult result);
+
+    /** The last save of this instance's changes could not be made: the user hears that
+        they were not saved.
+    */
+    void tellNotSaved (const juce::File& path);
 
 private:
     const StateFile file;

@@ -1,32 +1,152 @@
-// Writing a file through a temporary sibling that replaces it only once it is complete.
+// Writing a file through a temporary sibling that is synced and replaces it only once it is
+// complete, and clearing away the temporary files of saves that were killed.
 #include "core/engine/writeBlockToFile.h"
 
-#include "core/engine/FileReading.h"
-
+#include <cerrno>
+#include <dirent.h>
+#include <fcntl.h>
+#include <mutex>
 #include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
 
 namespace
 {
 // Links that point to links: more steps than this count as a loop.
 constexpr int maxLinkSteps = 16;
-} // namespace
 
-juce::File followSymbolicLinks (const juce::File& file)
+// Names tried for a temporary file before giving up (each is new with near certainty).
+constexpr int maxTemporaryNameAttempts = 16;
+
+// A new file's permissions before the umask, as the file streams make them.
+constexpr mode_t newFileMode = 0644;
+
+constexpr const char* temporaryMark = "_temp";
+constexpr int maxTemporaryHexDigits = 8;
+
+std::mutex hookLock;
+BeforeReplaceHook beforeReplaceHook;            // hookLock
+
+void callBeforeReplaceHook (const juce::File& target)
 {
-    auto target = file;
+    BeforeReplaceHook hook;
 
-    for (int step = 0; step < maxLinkSteps; ++step)
     {
-        if (! target.isSymbolicLink())
-            return target;
-
-        target = target.getLinkedTarget();
+        const std::lock_guard<std::mutex> sl (hookLock);
+        hook = beforeReplaceHook;
     }
 
-    return target.isSymbolicLink() ? juce::File() : target;
+    if (hook != nullptr)
+        hook (target);
 }
 
-FileWriteResult writeWholeFile (const juce::MemoryBlock& block, const juce::File& file)
+juce::String temporaryNameFor (const juce::File& target)
+{
+    // Each thread draws from its own generator: the shared one is not safe between threads.
+    thread_local juce::Random random (juce::Time::getHighResolutionTicks() ^ ((juce::int64) ::getpid() << 32)
+                                      ^ (juce::int64) std::hash<std::thread::id>() (std::this_thread::get_id()));
+
+    return "." + target.getFileNameWithoutExtension() + temporaryMark
+           + juce::String::toHexString ((juce::uint32) random.nextInt()) + target.getFileExtension();
+}
+
+/** The temporary sibling of a target: made new (never an existing file or link), removed
+    again when it goes unless it was renamed into place.
+*/
+class TemporarySibling
+{
+public:
+    explicit TemporarySibling (const juce::File& target)
+    {
+        for (int attempt = 0; attempt < maxTemporaryNameAttempts; ++attempt)
+        {
+            file = target.getSiblingFile (temporaryNameFor (target));
+            fd = ::open (file.getFullPathName().toRawUTF8(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, newFileMode);
+
+            if (fd >= 0 || errno != EEXIST)
+                return;
+        }
+    }
+
+    ~TemporarySibling()
+    {
+        closeFile();
+
+        if (made() && ! renamed)
+            ::unlink (file.getFullPathName().toRawUTF8());
+    }
+
+    bool made() const noexcept      { return fd >= 0 || closed; }
+
+    /** Writes every byte, then syncs them to the disk; false on any error (a full disk, a
+        file size limit, an I/O error).
+    */
+    bool writeAndSync (const void* data, size_t size, const struct stat* keepModeOf)
+    {
+        const auto* bytes = static_cast<const char*> (data);
+
+        for (size_t done = 0; done < size;)
+        {
+            const auto n = ::write (fd, bytes + done, size - done);
+
+            if (n < 0 && errno == EINTR)
+                continue;
+
+            if (n <= 0)
+                return false;
+
+            done += (size_t) n;
+        }
+
+        if (keepModeOf != nullptr && ::fchmod (fd, keepModeOf->st_mode & 07777) != 0)
+            return false;
+
+        if (::fsync (fd) != 0)
+            return false;
+
+        return closeFile();
+    }
+
+    bool renameOver (const juce::File& target)
+    {
+        renamed = ::rename (file.getFullPathName().toRawUTF8(), target.getFullPathName().toRawUTF8()) == 0;
+        return renamed;
+    }
+
+private:
+    bool closeFile()
+    {
+        if (fd < 0)
+            return closed;
+
+        const bool ok = ::close (fd) == 0;
+        fd = -1;
+        closed = true;
+        return ok;
+    }
+
+    juce::File file;
+    int fd = -1;
+    bool closed = false;
+    bool renamed = false;
+};
+
+/** Syncs a folder's entries (a rename in it) to the disk. A file system that cannot sync a
+    folder says so with EINVAL; that counts as done, since there is nothing more to do.
+*/
+bool syncFolder (const juce::File& folder)
+{
+    const int fd = ::open (folder.getFullPathName().toRawUTF8(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+
+    if (fd < 0)
+        return false;
+
+    const bool synced = ::fsync (fd) == 0 || errno == EINVAL;
+    ::close (fd);
+    return synced;
+}
+
+FileWriteResult replaceFile (const juce::MemoryBlock& block, const juce::File& file, const FileIdentity* expected)
 {
     // Through a link, the file it points to is the one replaced: renaming over the link
     // itself would put a plain file in its place.
@@ -52,35 +172,58 @@ FileWriteResult writeWholeFile (const juce::MemoryBlock& block, const juce::File
             break;
     }
 
-    if (! target.getParentDirectory().createDirectory().wasOk())
+    const auto folder = target.getParentDirectory();
+
+    if (! folder.createDirectory().wasOk())
         return FileWriteResult::failed;
 
-    const juce::TemporaryFile temp (target, juce::TemporaryFile::useHiddenFile);
+    // The temporary file is deleted when it goes, unless it took the target's place.
+    TemporarySibling temp (target);
 
+    if (! temp.made() || ! temp.writeAndSync (block.getData(), block.getSize(), replacing ? &old : nullptr))
+        return FileWriteResult::failed;
+
+    callBeforeReplaceHook (target);
+
+    if (expected != nullptr && getFileIdentity (target) != *expected)
+        return FileWriteResult::changedMeanwhile;
+
+    if (! temp.renameOver (target))
+        return FileWriteResult::failed;
+
+    // Renamed, but only a synced folder keeps the new name after a power cut.
+    return syncFolder (folder) ? FileWriteResult::written : FileWriteResult::failed;
+}
+
+bool isLowerHexDigit (juce::juce_wchar c) noexcept
+{
+    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f');
+}
+} // namespace
+
+juce::File followSymbolicLinks (const juce::File& file)
+{
+    auto target = file;
+
+    for (int step = 0; step < maxLinkSteps; ++step)
     {
-        juce::FileOutputStream out (temp.getFile());
+        if (! target.isSymbolicLink())
+            return target;
 
-        if (out.failedToOpen())
-            return FileWriteResult::failed;
-
-        if (block.getSize() > 0 && ! out.write (block.getData(), block.getSize()))
-            return FileWriteResult::failed;
-
-        out.flush();
-
-        if (! out.getStatus().wasOk())
-            return FileWriteResult::failed;
+        target = target.getLinkedTarget();
     }
 
-    // The stream does not report a short write (a full disk, a file size limit).
-    if (temp.getFile().getSize() != (juce::int64) block.getSize())
-        return FileWriteResult::failed;
+    return target.isSymbolicLink() ? juce::File() : target;
+}
 
-    if (replacing)
-        ::chmod (temp.getFile().getFullPathName().toRawUTF8(), old.st_mode & 07777);
+FileWriteResult writeWholeFile (const juce::MemoryBlock& block, const juce::File& file)
+{
+    return replaceFile (block, file, nullptr);
+}
 
-    // The temporary file is deleted with `temp` when the rename fails.
-    return temp.getFile().replaceFileIn (target) ? FileWriteResult::written : FileWriteResult::failed;
+FileWriteResult writeWholeFile (const juce::MemoryBlock& block, const juce::File& file, const FileIdentity& expected)
+{
+    return replaceFile (block, file, &expected);
 }
 
 bool writeBlockToFile (const juce::MemoryBlock& block, const juce::File& file)
@@ -98,4 +241,77 @@ juce::MemoryBlock textFileBytes (const juce::String& text)
 bool writeTextToFile (const juce::String& text, const juce::File& file)
 {
     return writeBlockToFile (textFileBytes (text), file);
+}
+
+//==============================================================================
+bool isTemporaryFileFor (const juce::String& name, const juce::File& target)
+{
+    const auto prefix = "." + target.getFileNameWithoutExtension() + temporaryMark;
+    const auto suffix = target.getFileExtension();
+
+    if (! name.startsWith (prefix) || ! name.endsWith (suffix) || name.length() <= prefix.length() + suffix.length())
+        return false;
+
+    const auto digits = name.substring (prefix.length(), name.length() - suffix.length());
+
+    if (digits.length() > maxTemporaryHexDigits)
+        return false;
+
+    for (auto c : digits)
+        if (! isLowerHexDigit (c))
+            return false;
+
+    return true;
+}
+
+int removeStaleTemporaryFiles (const juce::File& target, juce::RelativeTime minAge)
+{
+    const auto folder = target.getParentDirectory();
+    const int folderFd = ::open (folder.getFullPathName().toRawUTF8(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+
+    if (folderFd < 0)
+        return 0;
+
+    auto* listing = ::fdopendir (folderFd);
+
+    if (listing == nullptr)
+    {
+        ::close (folderFd);
+        return 0;
+    }
+
+    const auto now = juce::Time::getCurrentTime().toMilliseconds();
+    int removed = 0;
+
+    while (const auto* entry = ::readdir (listing))
+    {
+        const auto name = juce::String (juce::CharPointer_UTF8 (entry->d_name));
+
+        if (! isTemporaryFileFor (name, target))
+            continue;
+
+        // The entry itself, not what a link of that name points to.
+        struct stat info {};
+
+        if (::fstatat (folderFd, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0 || ! S_ISREG (info.st_mode))
+            continue;
+
+        const auto writtenAt = (juce::int64) info.st_mtim.tv_sec * 1000 + (juce::int64) info.st_mtim.tv_nsec / 1000000;
+
+        // A file from the future (a clock set back) is no proof of anything: it stays.
+        if (writtenAt > now || now - writtenAt < minAge.inMilliseconds())
+            continue;
+
+        if (::unlinkat (folderFd, entry->d_name, 0) == 0)
+            ++removed;
+    }
+
+    ::closedir (listing);     // closes folderFd too
+    return removed;
+}
+
+void setBeforeReplaceHook (BeforeReplaceHook hook)
+{
+    const std::lock_guard<std::mutex> sl (hookLock);
+    beforeReplaceHook = std::move (hook);
 }

@@ -1,23 +1,30 @@
-// Replacing a file atomically with a block of bytes or a text.
+// Replacing a file atomically and durably with a block of bytes or a text.
 #pragma once
 
+#include "core/engine/FileReading.h"
+
 #include <juce_core/juce_core.h>
+
+#include <functional>
 
 /** What replacing a file gave. */
 enum class FileWriteResult
 {
-    written,        // the file holds the new bytes
-    notAFile,       // something other than a regular file stands at the path: left alone
-    readOnly,       // the user made the file read-only: left as it is
-    failed          // nothing was replaced (no folder, a full disk, no permission)
+    written,            // the file holds the new bytes, on the disk
+    notAFile,           // something other than a regular file stands at the path: left alone
+    readOnly,           // the user made the file read-only: left as it is
+    changedMeanwhile,   // the file is no longer the one the caller expected: left as it is
+    failed              // nothing was replaced (no folder, a full disk, no permission)
 };
 
 /** Replaces a regular file with the bytes of a block, or creates it together with any
     missing parent folders.
 
-    The bytes go to a hidden sibling file first, which is then renamed over the target, so
-    the old file stays as it was unless the new one has been written completely; the new
-    file keeps the old one's permissions. An empty block leaves an empty file.
+    The bytes go to a hidden sibling file first (see isTemporaryFileFor), whose data is
+    synced to the disk before it is renamed over the target; the folder is synced after the
+    rename. So the old file stays as it was unless the new one has been written completely,
+    and a power cut after `written` cannot leave an empty or an old file. The new file keeps
+    the old one's permissions. An empty block leaves an empty file.
 
     Only a regular file or a missing path is written. A folder, a device (also through a
     link, as to /dev/null), a FIFO or a socket at the path is never replaced, and neither is
@@ -26,8 +33,14 @@ enum class FileWriteResult
     A path that is a symbolic link is written through the link: the file it points to is
     replaced (atomically, beside itself) and the link stays a link. A link that leads
     nowhere within a few steps (a loop) is not written.
+
+    With `expected`, the file at the path is compared with it just before the rename: a
+    file that another writer replaced or changed since the caller read it (or one that
+    appeared where none was) is not replaced, and changedMeanwhile tells the caller to merge
+    again.
 */
 FileWriteResult writeWholeFile (const juce::MemoryBlock& block, const juce::File& file);
+FileWriteResult writeWholeFile (const juce::MemoryBlock& block, const juce::File& file, const FileIdentity& expected);
 
 /** writeWholeFile, true when the file was written; the callers stay quiet about a failure. */
 bool writeBlockToFile (const juce::MemoryBlock& block, const juce::File& file);
@@ -45,3 +58,31 @@ juce::MemoryBlock textFileBytes (const juce::String& text);
     that does not end within a few steps gives an empty File.
 */
 juce::File followSymbolicLinks (const juce::File& file);
+
+//==============================================================================
+/** Whether `name` is one that writeWholeFile gives to the temporary sibling of `target`
+    while it writes it: "." + the target's name without its extension + "_temp" + up to 8
+    lower-case hex digits + the target's extension (the way older versions named them too).
+*/
+bool isTemporaryFileFor (const juce::String& name, const juce::File& target);
+
+/** A temporary file is renamed within moments of its making; one this much older was left
+    by a save that was killed.
+*/
+constexpr double staleTemporaryFileMinutes = 10.0;
+
+/** Deletes the temporary files that saves of `target` left in its folder when they were
+    killed before their rename: regular files only (a link or anything else of that name
+    stays), named as isTemporaryFileFor says, and last written at least minAge ago, so that
+    another instance's save in progress keeps its file. Returns how many went.
+*/
+int removeStaleTemporaryFiles (const juce::File& target,
+                               juce::RelativeTime minAge = juce::RelativeTime::minutes (staleTemporaryFileMinutes));
+
+//==============================================================================
+/** What writeWholeFile calls after the new file's data is on the disk and before it checks
+    the target and renames: a stand-in for a writer that is held up (preempted) at that very
+    moment. Tests only: set it while no file is being written, and clear it with nullptr.
+*/
+using BeforeReplaceHook = std::function<void (const juce::File& target)>;
+void setBeforeReplaceHook (BeforeReplaceHook hook);

@@ -8,9 +8,13 @@
 //   check                  the page's look at the library file
 //   names                  the library's names, in order
 //   close                  the page goes (and saves the library, as when the editor closes)
+//   hold SIGNALS           the next save of the library file waits just before its rename
+//                          until the test releases it (HeldRename, marker files in SIGNALS)
+//   delay MS               every save of a file waits MS milliseconds just before its rename
 //   quit
 //
 // Every command is answered with one line: "ok" and what it gave, or "error" and why.
+#include "engine/helper/HeldRename.h"
 #include "library/LibraryTestSupport.h"
 
 #include "core/adapter/VelkorAudioProcessor.h"
@@ -46,6 +50,18 @@ namespace
                 page = std::make_unique<LibClass> (processor->getEditorController().programs(), processor->getEditorController().presets(), processor->getEditorController().settings().getFilesFolder(), dialogs);
                 page->readDefaultLibrary();
                 return "ok " + juce::String (page->getList().getNumRecords());
+            }
+
+            if (command == "hold")
+            {
+                HeldRename::install (LibraryFile::defaultFileName, juce::File (words[1]));
+                return "ok";
+            }
+
+            if (command == "delay")
+            {
+                HeldRename::install ({}, {}, words[1].getIntValue());
+                return "ok";
             }
 
             if (page == nullptr)

@@ -1,0 +1,50 @@
+# Fails when a file of the project silences a deprecation warning: a pragma or one of JUCE's
+# warning macros that turns such a warning off, a compiler option that does, or MSVC's warning
+# 4996 turned off. A deprecated call is replaced, not hidden.
+#     cmake -DROOTS="<folder or file>;..." [-DSKIP="<folder or file>;..."] -P CheckNoSilencedDeprecations.cmake
+cmake_minimum_required(VERSION 3.22)
+
+# The patterns are put together from pieces, so that no line of this file matches them.
+set(deprecated "[Dd]eprecat")
+set(upper "DEPRECATION")
+set(option "-W" "no-")
+string(CONCAT option ${option})
+set(silencers "ignored|IGNORE_WARNINGS|${option}|IGNORE_${upper}")
+set(msvc_silencers "disable|IGNORE_WARNINGS_MSVC|IGNORE_WARNINGS_LEVEL_MSVC")
+set(msvc_warning "4996")
+set(pattern "(${silencers})[^\n]*${deprecated}|IGNORE_${upper}|(${msvc_silencers})[^\n]*${msvc_warning}")
+
+set(files "")
+foreach(root ${ROOTS})
+    if(IS_DIRECTORY "${root}")
+        file(GLOB_RECURSE found "${root}/*.h" "${root}/*.cpp" "${root}/*.cmake" "${root}/CMakeLists.txt" "${root}/*.sh")
+        list(APPEND files ${found})
+    elseif(EXISTS "${root}")
+        list(APPEND files "${root}")
+    else()
+        message(FATAL_ERROR "nothing to check at '${root}'")
+    endif()
+endforeach()
+
+set(failures "")
+foreach(file ${files})
+    set(skipped FALSE)
+    foreach(skip ${SKIP})
+        string(FIND "${file}" "${skip}" at)
+        if(at EQUAL 0)
+            set(skipped TRUE)
+        endif()
+    endforeach()
+    if(NOT skipped)
+        file(STRINGS "${file}" lines REGEX "${pattern}")
+        foreach(line ${lines})
+            string(STRIP "${line}" line)
+            list(APPEND failures "${file}: ${line}")
+        endforeach()
+    endif()
+endforeach()
+
+if(failures)
+    list(JOIN failures "\n  " text)
+    message(FATAL_ERROR "deprecation warnings silenced:\n  ${text}")
+endif()

@@ -1,0 +1,2 @@
+// Fixture of the deprecation check: a pragma that silences a deprecation warning.
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"

@@ -1,0 +1,229 @@
+// Replacing a file durably and only when it is still the one expected, and clearing away the
+// temporary files of saves that were killed. The file system's sync calls are watched through
+// a stand-in for fsync that notes what it syncs and passes the call on.
+#include "engine/StateTestSupport.h"
+
+#include "core/engine/writeBlockToFile.h"
+
+#include <climits>
+#include <mutex>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <sys/time.h>
+#include <unistd.h>
+
+namespace
+{
+/** What one sync call synced, and what the watched file held at that moment. */
+struct SyncRecord
+{
+    std::string syncedPath;
+    std::string watchedBytes;
+};
+
+std::mutex syncLock;
+juce::File watchedFile;                 // syncLock; nothing watched when it is empty
+std::vector<SyncRecord> syncRecords;    // syncLock
+
+std::string bytesOf (const juce::File& file)
+{
+    juce::MemoryBlock data;
+    file.loadFileAsData (data);
+    return { static_cast<const char*> (data.getData()), data.getSize() };
+}
+
+/** Notes every sync while it lives. */
+class SyncWatch
+{
+public:
+    explicit SyncWatch (const juce::File& file)
+    {
+        const std::lock_guard<std::mutex> sl (syncLock);
+        watchedFile = file;
+        syncRecords.clear();
+    }
+
+    ~SyncWatch()
+    {
+        const std::lock_guard<std::mutex> sl (syncLock);
+        watchedFile = juce::File();
+    }
+
+    std::vector<SyncRecord> records() const
+    {
+        const std::lock_guard<std::mutex> sl (syncLock);
+        return syncRecords;
+    }
+};
+} // namespace
+
+// Every fsync of this test program comes here first.
+extern "C" int fsync (int fd)
+{
+    {
+        const std::lock_guard<std::mutex> sl (syncLock);
+
+        if (watchedFile != juce::File())
+        {
+            char path[PATH_MAX] = {};
+            const auto link = "/proc/self/fd/" + std::to_string (fd);
+            const auto length = ::readlink (link.c_str(), path, sizeof (path) - 1);
+            syncRecords.push_back ({ std::string (path, length > 0 ? (size_t) length : 0), bytesOf (watchedFile) });
+        }
+    }
+
+    return (int) ::syscall (SYS_fsync, fd);
+}
+
+//==============================================================================
+TEST (DurableWrite, TheNewDataIsSyncedBeforeTheRenameAndTheFolderAfterIt)
+{
+    TempFolder temp;
+    const auto file = temp.root.getChildFile ("settings.dat");
+    ASSERT_TRUE (writeBlockToFile (juce::MemoryBlock ("old", 3), file));
+
+    for (const bool replacing : { true, false })
+    {
+        SCOPED_TRACE (replacing ? "an existing file" : "a new file");
+
+        if (! replacing)
+        {
+            ASSERT_TRUE (file.deleteFile());
+        }
+
+        const SyncWatch watch (file);
+        ASSERT_EQ (writeWholeFile (juce::MemoryBlock ("new bytes", 9), file), FileWriteResult::written);
+        const auto records = watch.records();
+
+        // The temporary file's data first, while the old file still stands, then the folder
+        // once the new file took its place.
+        ASSERT_EQ (records.size(), 2u);
+        const juce::File synced (records[0].syncedPath);
+        EXPECT_EQ (synced.getParentDirectory(), temp.root);
+        EXPECT_TRUE (isTemporaryFileFor (synced.getFileName(), file)) << synced.getFileName();
+        EXPECT_EQ (records[0].watchedBytes, replacing ? "old" : "");
+
+        EXPECT_EQ (juce::File (records[1].syncedPath), temp.root);
+        EXPECT_EQ (records[1].watchedBytes, "new bytes");
+
+        ASSERT_TRUE (writeBlockToFile (juce::MemoryBlock ("old", 3), file));
+    }
+}
+
+TEST (DurableWrite, AFileThatIsNoLongerTheOneExpectedIsLeftAsItIs)
+{
+    TempFolder temp;
+    const auto file = temp.root.getChildFile ("bank.dat");
+    ASSERT_TRUE (writeBlockToFile (juce::MemoryBlock ("first", 5), file));
+    const auto expected = getFileIdentity (file);
+    ASSERT_TRUE (expected.exists);
+
+    EXPECT_EQ (writeWholeFile (juce::MemoryBlock ("mine", 4), file, expected), FileWriteResult::written);
+    EXPECT_EQ (bytesOf (file), "mine");
+
+    struct Case { const char* label; std::function<void()> meanwhile; };
+    const Case cases[] = {
+        { "replaced by a rename",   [&] { ASSERT_TRUE (writeBlockToFile (juce::MemoryBlock ("theirs", 6), file)); } },
+        { "written in place",       [&] { ASSERT_TRUE (file.appendData ("+", 1)); } },
+        { "deleted",                [&] { ASSERT_TRUE (file.deleteFile()); } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.label);
+        ASSERT_TRUE (writeBlockToFile (juce::MemoryBlock ("base", 4), file));
+        const auto read = getFileIdentity (file);
+        c.meanwhile();
+        const auto meanwhile = bytesOf (file);
+
+        EXPECT_EQ (writeWholeFile (juce::MemoryBlock ("mine", 4), file, read), FileWriteResult::changedMeanwhile);
+        EXPECT_EQ (bytesOf (file), meanwhile);
+        EXPECT_EQ (temp.root.getNumberOfChildFiles (juce::File::findFilesAndDirectories, "*"), file.exists() ? 1 : 0)
+            << "no temporary file is left behind";
+    }
+
+    // Expected missing: a file that appeared meanwhile stays.
+    ASSERT_TRUE (writeBlockToFile (juce::MemoryBlock ("appeared", 8), file));
+    EXPECT_EQ (writeWholeFile (juce::MemoryBlock ("mine", 4), file, FileIdentity()), FileWriteResult::changedMeanwhile);
+    EXPECT_EQ (bytesOf (file), "appeared");
+
+    ASSERT_TRUE (file.deleteFile());
+    EXPECT_EQ (writeWholeFile (juce::MemoryBlock ("mine", 4), file, FileIdentity()), FileWriteResult::written);
+    EXPECT_EQ (bytesOf (file), "mine");
+}
+
+//==============================================================================
+TEST (StaleTemporaryFiles, OnlyOldRegularFilesOfOurPatternGo)
+{
+    TempFolder temp;
+    const auto target = temp.root.getChildFile ("mphedqvk.dat");
+    const auto old = juce::Time::getCurrentTime() - juce::RelativeTime::hours (2);
+
+    const auto make = [&] (const juce::String& name, bool isOld)
+    {
+        const auto file = temp.root.getChildFile (name);
+        EXPECT_TRUE (file.replaceWithText ("partial save"));
+
+        if (isOld)
+        {
+            EXPECT_TRUE (file.setLastModificationTime (old));
+        }
+
+        return file;
+    };
+
+    // Left by saves that were killed long ago.
+    const juce::File gone[] = { make (".mphedqvk_temp1a2b3c4d.dat", true), make (".mphedqvk_temp0.dat", true) };
+
+    // Everything else stays: a save in progress, other names, and what is no regular file.
+    const juce::File kept[] = {
+        make (".mphedqvk_temp77.dat", false),       // written just now: another instance's save
+        make (".mphedqvk_temp123456789.dat", true), // more digits than ours
+        make (".mphedqvk_tempXYZ.dat", true),       // not hex
+        make (".mphedqvk_temp1A.dat", true),        // not our lower case
+        make ("mphedqvk_temp1a.dat", true),         // not hidden
+        make (".mphedqvk_temp1a.txt", true),        // another extension
+        make (".other_temp1a.dat", true),           // another file's
+        make ("mphedqvk.dat", true),                // the file itself
+    };
+
+    const auto folderNamedLikeOne = temp.root.getChildFile (".mphedqvk_temp2b.dat");
+    ASSERT_TRUE (folderNamedLikeOne.createDirectory().wasOk());
+    const auto linkNamedLikeOne = temp.root.getChildFile (".mphedqvk_temp3c.dat");
+    ASSERT_EQ (::symlink (kept[0].getFullPathName().toRawUTF8(), linkNamedLikeOne.getFullPathName().toRawUTF8()), 0);
+    const timeval times[2] = { { old.toMilliseconds() / 1000, 0 }, { old.toMilliseconds() / 1000, 0 } };
+    ASSERT_EQ (::lutimes (linkNamedLikeOne.getFullPathName().toRawUTF8(), times), 0);
+
+    EXPECT_EQ (removeStaleTemporaryFiles (target), 2);
+
+    for (const auto& file : gone)
+        EXPECT_FALSE (file.exists()) << file.getFileName();
+
+    for (const auto& file : kept)
+        EXPECT_TRUE (file.existsAsFile()) << file.getFileName();
+
+    EXPECT_TRUE (folderNamedLikeOne.isDirectory());
+    EXPECT_TRUE (linkNamedLikeOne.isSymbolicLink());
+}
+
+TEST (StaleTemporaryFiles, TheWriterNamesItsTemporaryFilesByThePattern)
+{
+    // A save held just before its rename leaves its temporary file to look at.
+    TempFolder temp;
+    const auto target = temp.root.getChildFile ("dataKbd.mph");
+    juce::StringArray namesSeen;
+
+    setBeforeReplaceHook ([&] (const juce::File&)
+    {
+        for (const auto& entry : juce::RangedDirectoryIterator (temp.root, false, "*", juce::File::findFiles))
+            namesSeen.add (entry.getFile().getFileName());
+    });
+
+    const auto written = writeWholeFile (juce::MemoryBlock ("bytes", 5), target);
+    setBeforeReplaceHook (nullptr);
+
+    ASSERT_EQ (written, FileWriteResult::written);
+    ASSERT_EQ (namesSeen.size(), 1);
+    EXPECT_TRUE (isTemporaryFileFor (namesSeen[0], target)) << namesSeen[0];
+    EXPECT_EQ (temp.root.getNumberOfChildFiles (juce::File::findFiles, "*"), 1);
+}

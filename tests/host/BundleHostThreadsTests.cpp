@@ -1,0 +1,269 @@
+// A host that calls each built bundle from several threads at once, as a busy DAW does: program
+// changes and saves, state restores straight into the component, instances made and freed, and
+// the editor opened and closed meanwhile. Every change gesture the host hears ends once.
+#include <gtest/gtest.h>
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include "BundleLoader.h"
+#include "support/MessagePump.h"
+
+#define JUCE_VST3HEADERS_INCLUDE_HEADERS_ONLY 1
+#include <juce_audio_processors/format_types/juce_VST3Headers.h>
+
+#include <atomic>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace
+{
+struct HostedBundle
+{
+    const char* label;
+    const char* path;
+};
+
+void PrintTo (const HostedBundle& b, std::ostream* os) { *os << b.label; }
+
+const HostedBundle hostedBundles[] = {
+    { "instrument", VELKOR_INSTRUMENT_VST3 },
+    { "controller", VELKOR_CONTROLLER_VST3 },
+};
+
+constexpr int programIndex = 184;       // a program of the synth's current bank
+constexpr int numSoundParameters = 184;
+
+/** The change gestures the host hears of each parameter of one instance, on whichever thread
+    they come: how many begins and ends, each begin that comes while the parameter's gesture
+    is open and each end that comes while it is not.
+*/
+class GestureLedger : private juce::AudioProcessorParameter::Listener
+{
+public:
+    explicit GestureLedger (juce::AudioPluginInstance& p) : plugin (p), tallies ((size_t) p.getParameters().size())
+    {
+        for (auto* parameter : plugin.getParameters())
+            parameter->addListener (this);
+    }
+
+    ~GestureLedger() override
+    {
+        for (auto* parameter : plugin.getParameters())
+            parameter->removeListener (this);
+    }
+
+    struct Tally
+    {
+        int begins = 0, ends = 0, beginsWhileOpen = 0, endsWithoutBegin = 0;
+        bool open = false;
+    };
+
+    Tally tallyOf (int index) const
+    {
+        const std::lock_guard<std::mutex> lock (mutex);
+        return tallies[(size_t) index];
+    }
+
+    bool anyOpen() const
+    {
+        const std::lock_guard<std::mutex> lock (mutex);
+        return std::any_of (tallies.begin(), tallies.end(), [] (const Tally& t) { return t.open; });
+    }
+
+    int size() const    { return (int) tallies.size(); }
+
+    // Signalled whenever a gesture begins on a thread that is not the host's message thread.
+    juce::WaitableEvent gestureFromAnotherThread;
+
+private:
+    void parameterValueChanged (int, float) override {}
+
+    void parameterGestureChanged (int index, bool starting) override
+    {
+        if (starting && ! juce::MessageManager::existsAndIsCurrentThread())
+            gestureFromAnotherThread.signal();
+
+        const std::lock_guard<std::mutex> lock (mutex);
+        auto& t = tallies[(size_t) index];
+
+        if (starting)
+        {
+            ++t.begins;
+            t.beginsWhileOpen += t.open ? 1 : 0;
+        }
+        else
+        {
+            ++t.ends;
+            t.endsWithoutBegin += t.open ? 0 : 1;
+        }
+
+        t.open = starting;
+    }
+
+    juce::AudioPluginInstance& plugin;
+    mutable std::mutex mutex;
+    std::vector<Tally> tallies;
+};
+
+/** The instance's VST3 component, which a host may call on any of its threads. */
+Steinberg::Vst::IComponent* componentOf (juce::AudioPluginInstance& plugin)
+{
+    struct Visitor : juce::ExtensionsVisitor
+    {
+        void visitVST3Client (const VST3Client& client) override   { component = client.getIComponentPtr(); }
+        Steinberg::Vst::IComponent* component = nullptr;
+    } visitor;
+
+    plugin.getExtensions (visitor);
+    return visitor.component;
+}
+
+/** The component's state in a sound of its own (`seed` picks each sound parameter's value),
+    as JUCE's hosting saves it.
+*/
+juce::MemoryBlock componentStateWithSound (juce::AudioPluginInstance& plugin, int seed)
+{
+    for (int i = 0; i < numSoundParameters; ++i)
+    {
+        auto* p = plugin.getParameters()[i];
+        const int scale = juce::jmax (1, p->getNumSteps() - 1);
+        p->setValueNotifyingHost ((float) ((i * 7 + seed * 31) % (scale + 1)) / (float) scale);
+    }
+
+    juce::MemoryBlock project, state;
+    plugin.getStateInformation (project);
+
+    if (auto xml = juce::AudioProcessor::getXmlFromBinary (project.getData(), (int) project.getSize()))
+        if (auto* component = xml->getChildByName ("IComponent"))
+            state.fromBase64Encoding (component->getAllSubText().trim());
+
+    return state;
+}
+
+class BundleHostThreads : public testing::TestWithParam<HostedBundle>
+{
+protected:
+    void SetUp() override   { loader.load (GetParam().path); }
+
+    BundleLoader loader;
+};
+} // namespace
+
+TEST_P (BundleHostThreads, EveryGestureTheHostHearsEndsOnceWhateverItsThreadsDo)
+{
+    auto plugin = loader.instantiate();
+    ASSERT_NE (plugin, nullptr);
+    auto* component = componentOf (*plugin);
+    ASSERT_NE (component, nullptr);
+
+    std::vector<juce::MemoryBlock> states;
+
+    for (int seed = 0; seed < 3; ++seed)
+        states.push_back (componentStateWithSound (*plugin, seed));
+
+    const GestureLedger ledger (*plugin);
+
+    // Each thread does a fixed amount of work. JUCE's hosting queues the changes a thread
+    // makes off its message thread and applies them inside its next state call, on that
+    // thread; PROGRAM brings in a program of the synth's bank, which the plug-in then tells
+    // the host of from its own message loop.
+    constexpr int numCallers = 3, roundsPerCaller = 20, instancesMade = 2, roundsPerEditor = 10;
+    std::atomic<int> callersRunning { numCallers }, othersDone { 0 }, roundsDone { 0 };
+    std::atomic<bool> othersRunning { true };
+    std::vector<std::thread> threads;
+
+    for (int caller = 0; caller < numCallers; ++caller)
+    {
+        threads.emplace_back ([&, caller]
+        {
+            for (int round = 0; round < roundsPerCaller; ++round)
+            {
+                juce::MemoryBlock saved;
+                plugin->getParameters()[programIndex]->setValueNotifyingHost ((float) ((caller * 40 + round) % 128) / 127.0f);
+                plugin->getStateInformation (saved);
+
+                if (round % 4 == caller)
+                {
+                    plugin->setCurrentProgram ((caller + round * 3) % 128);
+                    saved.reset();
+                    plugin->getStateInformation (saved);
+                }
+
+                ++roundsDone;
+            }
+
+            --callersRunning;
+        });
+    }
+
+    // Another thread restores a state straight into the component now and then, and three
+    // times over whenever a gesture reaches the host from beside its message thread.
+    threads.emplace_back ([&]
+    {
+        for (int k = 0; othersRunning; ++k)
+        {
+            const int times = ledger.gestureFromAnotherThread.wait (20.0) ? 3 : 1;
+
+            for (int i = 0; i < times; ++i)
+            {
+                auto& state = states[(size_t) ((k + i) % (int) states.size())];
+                Steinberg::MemoryStream stream (state.getData(), (Steinberg::TSize) state.getSize());
+                component->setState (&stream);
+            }
+        }
+
+        ++othersDone;
+    });
+
+    // And another makes and frees instances of the same bundle.
+    threads.emplace_back ([&]
+    {
+        for (int i = 0; i < instancesMade; ++i)
+            loader.instantiate().reset();
+
+        ++othersDone;
+    });
+
+    // The host's message thread serves the locks that the other threads take for their
+    // calls, and opens and closes the editor every few rounds.
+    for (int editorsShown = 0; callersRunning > 0;)
+    {
+        MessagePump::dispatchPending();
+        std::this_thread::yield();
+
+        if (roundsDone >= (editorsShown + 1) * roundsPerEditor)
+        {
+            ++editorsShown;
+            std::unique_ptr<juce::AudioProcessorEditor> editor (plugin->createEditorIfNeeded());
+            MessagePump::dispatchPending();
+
+            if (editor != nullptr)
+                plugin->editorBeingDeleted (editor.get());
+        }
+    }
+
+    othersRunning = false;
+
+    while (othersDone < 2)
+    {
+        MessagePump::dispatchPending();     // instances are made through it
+        std::this_thread::yield();
+    }
+
+    for (auto& t : threads)
+        t.join();
+
+    // Whatever the plug-in still has to tell, and any gesture it closes later.
+    BundleLoader::waitForTheBundle ([&] { return ! ledger.anyOpen(); }, 5000);
+
+    for (int i = 0; i < ledger.size(); ++i)
+    {
+        const auto t = ledger.tallyOf (i);
+        ASSERT_EQ (t.beginsWhileOpen, 0) << "parameter " << i << ": a begin while its gesture was open";
+        ASSERT_EQ (t.endsWithoutBegin, 0) << "parameter " << i << ": an end without a begin";
+        ASSERT_EQ (t.begins, t.ends) << "parameter " << i;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P (Bundles, BundleHostThreads, testing::ValuesIn (hostedBundles),
+                          [] (const testing::TestParamInfo<HostedBundle>& param) { return std::string (param.param.label); });

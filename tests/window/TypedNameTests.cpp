@@ -1,0 +1,225 @@
+// A name field that opens for typing takes the keys, whatever message box the library window
+// showed before it: on the LIBRARY page and on the PRESET BANK page, with the keys coming
+// through the X server as a musician types them.
+#include <gtest/gtest.h>
+
+#include "core/adapter/VelkorAudioProcessor.h"
+#include "support/InProcessMidiBackend.h"
+#include "library/LibClass.h"
+#include "library/Lib_Manager_Comp.h"
+#include "library/LibraryPageTestSupport.h"
+#include "library/Lib_Manager_Win.h"
+#include "library/LibraryFile.h"
+#include "library/Plugin_Bank.h"
+#include "library/TextSetCurCont.h"
+#include "model/ProgramImage.h"
+#include "panels/KeyPlayClass.h"
+#include "widgets/LibBut.h"
+#include "widgets/TextInputCont.h"
+#include "widgets/VelkorLookAndFeel.h"
+
+#include "support/MessagePump.h"
+#include "widgets/WidgetTestSupport.h"
+#include "window/ScreenGrab.h"
+#include "window/WindowTestSupport.h"
+
+namespace
+{
+    struct TempSettings
+    {
+        TempSettings()  { folder.createDirectory(); }
+        ~TempSettings() { folder.getParentDirectory().deleteRecursively(); }
+
+        const juce::File folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
+                                      .getChildFile ("velkor-typedname-" + juce::Uuid().toString())
+                                      .getChildFile ("VelkorSettings");
+    };
+
+    juce::AlertWindow* alertSince (const juce::Array<juce::Component*>& before)
+    {
+        for (auto* c : WindowTest::desktopComponents())
+            if (auto* alert = dynamic_cast<juce::AlertWindow*> (c))
+                if (! before.contains (alert) && alert->isVisible())
+                    return alert;
+
+        return nullptr;
+    }
+
+    /** The child of that type whose predicate holds, searched through the whole tree. */
+    template <typename ChildType>
+    ChildType* findChild (juce::Component& parent, const std::function<bool (ChildType&)>& matches)
+    {
+        for (auto* child : parent.getChildren())
+        {
+            if (auto* c = dynamic_cast<ChildType*> (child); c != nullptr && matches (*c))
+                return c;
+
+            if (auto* found = findChild<ChildType> (*child, matches))
+                return found;
+        }
+
+        return nullptr;
+    }
+
+    /** The library window of a plug-in whose settings folder holds a library file cut short
+        inside its second record, with its preset page, shown with the keys in its strip.
+    */
+    class TypedName : public testing::Test
+    {
+    protected:
+        void SetUp() override
+        {
+            juce::MemoryBlock bytes ("Mopho  Libr >", 13);
+            juce::uint8 image[256] = {};
+            ProgramImage::writeName (image, sizeof (image), "Saved Pad");
+            bytes.append (image, sizeof (image));
+            bytes.append (image, 100);
+            ASSERT_TRUE (settings.folder.getChildFile ("mdskLib.m_l").replaceWithData (bytes.getData(), bytes.getSize()));
+
+            processor = std::make_unique<VelkorAudioProcessor> (MidiCntrStateOptions { settings.folder, std::make_shared<InProcessMidiBackend>() });
+
+            LibraryWindowParts parts;
+            parts.makePresetPage = [this] (std::function<void()>)
+            {
+                auto page = std::make_unique<Plugin_Bank> (processor->getEditorController().presets(), processor->getEditorController().programs(), processor->getEditorController().settings().getFilesFolder());
+                LibraryWindowPage made;
+                made.doneButton = &page->getDoneButton();
+                made.component = std::move (page);
+                return made;
+            };
+
+            window = std::make_unique<Lib_Manager_Win> (libraryAccess (processor->getEditorController()), std::move (parts));
+            window->showWindow();
+            ASSERT_TRUE (WindowTest::focusWindow (*window));
+            MessagePump::dispatchPending();
+
+            strip = window->getContent()->getKeyPlayer();
+            strip->grabKeyboardFocus();
+            ASSERT_TRUE (strip->hasKeyboardFocus (false));
+        }
+
+        void TearDown() override
+        {
+            if (window != nullptr)
+                window->hideWindow();
+
+            MessagePump::dispatchPending();
+            window.reset();
+            processor.reset();
+        }
+
+        /** The message box that opened since: it comes up in front and takes the system's
+            focus; OK on it, with the mouse.
+        */
+        void answerTheBoxWithTheMouse (const juce::Array<juce::Component*>& before, const juce::String& title)
+        {
+            auto* alert = alertSince (before);
+            ASSERT_NE (alert, nullptr);
+            ASSERT_EQ (alert->getName(), title);
+
+            ScreenGrab::wake (*window);
+            ASSERT_TRUE (WindowTest::pumpUntil ([this] { return ! strip->hasKeyboardFocus (false); }));
+
+            auto* ok = findChild<juce::TextButton> (*alert, [] (juce::TextButton& b) { return b.getButtonText() == "OK"; });
+            ASSERT_NE (ok, nullptr);
+            WindowTest::clickThroughWindow (*ok, ok->getLocalBounds().getCentre());
+            ASSERT_TRUE (WindowTest::pumpUntil ([&] { return alertSince (before) == nullptr; }));
+        }
+
+        /** Types a name through the server, after the window's own notices of the focus, and
+            returns what the field should hold: the typed name in place of the proposed text
+            that the field selected, or after the proposed text that it did not. The wait ends
+            when the keys arrived, in the field or in the strip.
+        */
+        juce::String expectTheNameTypedInto (juce::TextEditor& field, const juce::String& pictureName)
+        {
+            const auto selected = field.getHighlightedRegion();
+            const auto expected = field.getText().replaceSection (selected.getStart(), selected.getLength(), "warm");
+
+            ScreenGrab::typeText (*window, "warm");
+            EXPECT_TRUE (WindowTest::pumpUntil ([&] { return field.getText() == expected || strip->getText().isNotEmpty(); }));
+
+            EXPECT_EQ (field.getText(), expected) << "the keys reached the name field";
+            EXPECT_TRUE (field.hasKeyboardFocus (false));
+            EXPECT_TRUE (strip->getText().isEmpty()) << "no key went to the player strip";
+
+            ScreenGrab::paintNow (*window);
+            WidgetTest::writeArtifact (ScreenGrab::grabWindow (*window), pictureName);
+            return expected;
+        }
+
+        juce::SharedResourcePointer<VelkorLookAndFeel> lookAndFeel;
+        TempSettings settings;
+        std::unique_ptr<VelkorAudioProcessor> processor;
+        std::unique_ptr<Lib_Manager_Win> window;
+        KeyPlayClass* strip = nullptr;
+    };
+}
+
+TEST_F (TypedName, ANewLibraryProgramsNameTakesTheKeysAfterTheDamagedLibraryMessage)
+{
+    auto& content = *window->getContent();
+
+    // LIBRARY tells of the damaged file; OK.
+    const auto before = WindowTest::desktopComponents();
+    content.showLibrary();
+    MessagePump::dispatchPending();
+    answerTheBoxWithTheMouse (before, "Library File Damaged");
+
+    // ADD CURRENT, with the mouse: the name field opens, and the name is typed.
+    auto& page = *content.getLibraryPage();
+    auto* add = page.getButton (LibClass::addCurrentId);
+    ASSERT_NE (add, nullptr);
+    WindowTest::clickThroughWindow (*add, add->getLocalBounds().getCentre());
+    MessagePump::dispatchPending();
+    ASSERT_TRUE (page.isDialogShown());
+    auto& dialog = *page.getDialog();
+
+    const auto name = expectTheNameTypedInto (dialog.textEditor, "typed-name-after-message-box.png");
+    EXPECT_EQ (name, "warm") << "the proposed name was selected, to be typed over";
+
+    // OK stores the program under the typed name.
+    auto* store = findChild<LibBut> (dialog, [] (LibBut& b) { return b.getId() == TextInputCont::firstButtonId; });
+    ASSERT_NE (store, nullptr);
+    WindowTest::clickThroughWindow (*store, store->getLocalBounds().getCentre());
+    MessagePump::dispatchPending();
+
+    EXPECT_FALSE (page.isDialogShown());
+    const auto& list = page.getList();
+    bool stored = false;
+
+    for (int i = 0; i < list.getNumRecords(); ++i)
+        stored = stored || list.getRecordDisplayName (i).trimEnd() == name;
+
+    EXPECT_TRUE (stored) << "the program is stored under the typed name";
+}
+
+TEST_F (TypedName, APresetsNameTakesTheKeysAfterAFailedLoadsMessage)
+{
+    auto* presets = dynamic_cast<Plugin_Bank*> (window->getContent()->getPresetPage());
+    ASSERT_NE (presets, nullptr);
+
+    // A preset file that is none: the box tells of it; OK.
+    const auto empty = settings.folder.getChildFile ("empty.fxp");
+    ASSERT_TRUE (empty.create().wasOk());
+    const auto before = WindowTest::desktopComponents();
+    EXPECT_FALSE (presets->loadPresetFile (empty));
+    MessagePump::dispatchPending();
+    answerTheBoxWithTheMouse (before, "File Not Loaded");
+
+    // SET CURRENT, with the mouse: the name field opens, and the name is typed.
+    auto& setCurrent = presets->getButton (Plugin_Bank::setCurrentIndex);
+    WindowTest::clickThroughWindow (setCurrent, setCurrent.getLocalBounds().getCentre());
+    MessagePump::dispatchPending();
+    auto* chooser = presets->getDestinationChooser();
+    ASSERT_NE (chooser, nullptr);
+    ASSERT_TRUE (chooser->isShowing());
+
+    const auto name = expectTheNameTypedInto (chooser->textEditor, "typed-preset-name-after-message-box.png");
+
+    // OK stores the edit buffer under the typed name.
+    const int slot = chooser->getChosenSlot();
+    WindowTest::clickThroughWindow (chooser->getOkButton(), chooser->getOkButton().getLocalBounds().getCentre());
+    MessagePump::dispatchPending();
+    EXPECT_EQ (processor->getProgramName (slot).trimEnd(), name);
+}
