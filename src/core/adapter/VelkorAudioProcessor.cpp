@@ -373,7 +373,6 @@ void VelkorAudioProcessor::setCurrentProgramStateInformation (const void* data, 
 }
 
 //==============================================================================
-=======
 juce::AudioProcessorParameter& VelkorAudioProcessor::hostParameter (int index) const
 {
     jassert (HostParameters::isHostParameter (index));

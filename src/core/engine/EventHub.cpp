@@ -81,12 +81,16 @@ void EventHub::dispatchPendingEvents()
     if (! events.hasPending() && ! ownerHasNews)
         return;
 
-    // One drain for all: every listener hears of every event.
-    const auto taken = events.takeAll();
-
     // Called from the last added to the first; a listener may remove itself or another one
     // while it is called, and a removed one is not called any more.
     const auto copy = [this] { const juce::ScopedLock sl (listenerLock); return midiCntrStateListeners; }();
+
+    // Without a listener the events wait for a drain of someone's own.
+    if (copy.isEmpty())
+        return;
+
+    // One drain for all: every listener hears of every event.
+    const auto taken = events.takeAll();
 
     for (int i = copy.size(); --i >= 0;)
     {
