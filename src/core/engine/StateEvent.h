@@ -6,6 +6,7 @@
 #include <juce_core/juce_core.h>
 
 #include <ostream>
+#include <type_traits>
 #include <variant>
 
 /** Every kind of event that the controller state queues for the editor, in the order of
@@ -39,6 +40,13 @@ enum class UiKey : juce::uint8
     f9,
     digit       // 0..9, in the event's digit
 };
+
+namespace StateEventPayloads
+{
+    /** Whether P is one of the variant's types. */
+    template <typename P, typename Variant> struct IsOneOf : std::false_type {};
+    template <typename P, typename... Ts> struct IsOneOf<P, std::variant<Ts...>> : std::disjunction<std::is_same<P, Ts>...> {};
+}
 
 /** One event of the controller state's queue: its kind is the type of what it carries.
 
@@ -96,7 +104,7 @@ struct StateEvent
     constexpr StateEvent() noexcept = default;
 
     /** An event of the payload's kind. */
-    template <typename P, typename = std::enable_if_t<! std::is_same_v<std::decay_t<P>, StateEvent>>>
+    template <typename P, typename = std::enable_if_t<StateEventPayloads::IsOneOf<P, Payload>::value>>
     constexpr StateEvent (P p) noexcept : payload (p) {}
 
     /** The events that carry numbers; each number is taken as one byte. */
