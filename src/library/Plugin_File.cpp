@@ -72,7 +72,7 @@ void Plugin_File::doubleClicked()
 }
 
 //==============================================================================
-void Plugin_File::copyProgramsFrom (const Bank_Program& source, int n)
+void Plugin_File::copyProgramsFrom (const ProgramBank& source, int n)
 {
     presets.copyIntoSlots (source, n);
 }

@@ -6,8 +6,8 @@
 #include "library/PlugFileListener.h"
 #include "library/ScrollingProgramList.h"
 
-class Bank_Program;
 class PresetBank;
+class ProgramBank;
 
 /** The list on the preset bank page: one row per slot of the plug-in bank (the host's
     programs), each with its number, its 16-character name and its sound category.
@@ -45,7 +45,7 @@ public:
         source's data ends) into the same slots of the plug-in bank; the other slots keep
         what they hold. Nothing is repainted or announced.
     */
-    void copyProgramsFrom (const Bank_Program& source, int n);
+    void copyProgramsFrom (const ProgramBank& source, int n);
 
 protected:
     juce::String getRecordName (int record) const override;

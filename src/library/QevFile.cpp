@@ -160,7 +160,7 @@ bool QevFile::importRecords (const juce::MemoryBlock& block, size_t offset)
     return importRecords (block.getData(), block.getSize(), offset);
 }
 
-bool QevFile::importBank (const Bank_Program& bank, int count)
+bool QevFile::importBank (const ProgramBank& bank, int count)
 {
     count = juce::jmin (count, Bank_Program::numSlots);
 

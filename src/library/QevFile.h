@@ -9,7 +9,7 @@
 
 #include <array>
 
-class Bank_Program;
+class ProgramBank;
 
 /** The user's program library and the list on the library page that shows it.
 
@@ -121,7 +121,7 @@ public:
         duplicates; slot bytes past the bank's data read as 0. A count below 1 changes
         nothing and gives false.
     */
-    bool importBank (const Bank_Program& bank, int count);
+    bool importBank (const ProgramBank& bank, int count);
 
     int getNumPendingRecords() const noexcept       { return (int) (pendingRecords.getSize() / recordSize); }
     const juce::MemoryBlock& getPendingRecords() const noexcept   { return pendingRecords; }

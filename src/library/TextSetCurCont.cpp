@@ -7,7 +7,7 @@
 #include "widgets/PopupHelpers.h"
 #include "widgets/TextFit.h"
 
-TextSetCurCont::TextSetCurCont (const Bank_Program& presets)
+TextSetCurCont::TextSetCurCont (const ProgramBank& presets)
     : bank (presets)
 {
     addAndMakeVisible (okButton);

@@ -9,8 +9,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-class Bank_Program;
-class Bank_Program;
+class ProgramBank;
 
 /** The destination chooser of the preset bank page: a name field ("Preset name:"), a box
     that shows the slot to replace ("Replace:") and opens a menu of all the slots of the
@@ -45,7 +44,7 @@ public:
     /** 600x400 at the current position, with slot 0 chosen; the slot box lists the slots
         of the preset bank.
     */
-    explicit TextSetCurCont (const Bank_Program& presets);
+    explicit TextSetCurCont (const ProgramBank& presets);
     ~TextSetCurCont() override;
 
     /** Adds a listener; one already in the list is not added again. */
@@ -94,7 +93,7 @@ public:
 private:
     void showSlotMenu();
 
-    const Bank_Program& bank;
+    const ProgramBank& bank;
 
     ListenerArray<textSetCurListener> listeners;
 

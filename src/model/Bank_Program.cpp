@@ -30,8 +30,6 @@ void Bank_Program::initialiseToDefault()
     std::memcpy (image.data(), defaultProgram.data.begin(),
                  juce::jmin (imageSize, (size_t) defaultProgram.data.size()));
 
-    const juce::SpinLock::ScopedLockType sl (lock);
-
     editBuffer = image;
     editBufferSize = ProgramImage::size;
 
@@ -39,11 +37,6 @@ void Bank_Program::initialiseToDefault()
 
     for (int slot = 0; slot < numSlots; ++slot)
         std::memcpy (bankData.data() + slotOffset (slot), image.data(), imageSize);
-}
-
-void Bank_Program::loadSysexBank (const juce::Array<juce::uint8>& fileBytes)
-{
-    loadSysexBank (fileBytes.begin(), (size_t) fileBytes.size());
 }
 
 void Bank_Program::loadSysexBank (const void* fileBytes, size_t size)
@@ -56,21 +49,17 @@ void Bank_Program::loadSysexBank (const void* fileBytes, size_t size)
     if (fileBytes == nullptr || numDumps == 0)
         return;
 
-    std::vector<juce::uint8> images ((size_t) numDumps * imageSize);
     DSI_Program program;
     const auto* dumps = static_cast<const juce::uint8*> (fileBytes);
+    Image image;
 
     for (int k = 0; k < numDumps; ++k)
     {
         program.loadFromSysex (dumps + dumpSize * (size_t) k, (int) dumpSize);
-        std::memcpy (images.data() + slotOffset (k), program.data.begin(),
-                     juce::jmin (imageSize, (size_t) program.data.size()));
+        image.fill (0);
+        std::memcpy (image.data(), program.data.begin(), juce::jmin (imageSize, (size_t) program.data.size()));
+        writeSlot (k, image.data(), imageSize);
     }
-
-    const juce::SpinLock::ScopedLockType sl (lock);
-
-    for (int k = 0; k < numDumps; ++k)
-        writeSlotLocked (k, images.data() + slotOffset (k), imageSize);
 }
 
 void Bank_Program::loadFactoryBank (int n)
@@ -80,13 +69,7 @@ void Bank_Program::loadFactoryBank (int n)
     if (factoryBank == nullptr)
         return;
 
-    const juce::SpinLock::ScopedLockType sl (lock);
     bankData.assign (factoryBank, factoryBank + bankSize);
-}
-
-void Bank_Program::loadBankFromData (int n, const juce::MemoryBlock& data)
-{
-    loadBankFromData (n, data.getData(), data.getSize());
 }
 
 void Bank_Program::loadBankFromData (int n, const void* data, size_t size)
@@ -103,22 +86,13 @@ void Bank_Program::loadBankFromData (int n, const void* data, size_t size)
     }
 
     const auto* bank = static_cast<const juce::uint8*> (data) + start;
-
-    const juce::SpinLock::ScopedLockType sl (lock);
     bankData.assign (bank, bank + bankSize);
 }
 
 //==============================================================================
-juce::uint32 Bank_Program::setEditBuffer (const juce::Array<juce::uint8>& image)
-{
-    return setEditBuffer (image.begin(), (size_t) image.size());
-}
-
 juce::uint32 Bank_Program::setEditBuffer (const void* image, size_t size)
 {
     const auto count = image != nullptr ? juce::jmin (size, imageSize) : (size_t) 0;
-
-    const juce::SpinLock::ScopedLockType sl (lock);
 
     editBuffer.fill (0);
 
@@ -126,32 +100,19 @@ juce::uint32 Bank_Program::setEditBuffer (const void* image, size_t size)
         std::memcpy (editBuffer.data(), image, count);
 
     editBufferSize = ProgramImage::size;
-
-    // Counted under the lock, so that whoever sees the new revision finds the new bytes.
     return ++editBufferRevision;
-}
-
-juce::Array<juce::uint8> Bank_Program::getEditBuffer() const
-{
-    Image image;
-    copyEditBuffer (image.data(), image.size());
-    return juce::Array<juce::uint8> (image.data(), (int) image.size());
 }
 
 void Bank_Program::copyEditBuffer (juce::uint8* dest, size_t size) const noexcept
 {
     const auto count = juce::jmin (size, imageSize);
 
-    if (dest == nullptr || count == 0)
-        return;
-
-    const juce::SpinLock::ScopedLockType sl (lock);
-    std::memcpy (dest, editBuffer.data(), count);
+    if (dest != nullptr && count > 0)
+        std::memcpy (dest, editBuffer.data(), count);
 }
 
 int Bank_Program::getEditBufferSize() const noexcept
 {
-    const juce::SpinLock::ScopedLockType sl (lock);
     return editBufferSize;
 }
 
@@ -160,7 +121,6 @@ juce::uint8 Bank_Program::getEditBufferByte (int position) const noexcept
     if (position < 0 || position >= ProgramImage::size)
         return 0;
 
-    const juce::SpinLock::ScopedLockType sl (lock);
     return editBuffer[(size_t) position];
 }
 
@@ -169,44 +129,19 @@ void Bank_Program::setEditBufferByte (int position, juce::uint8 value) noexcept
     if (position < 0 || position >= ProgramImage::size)
         return;
 
-    const juce::SpinLock::ScopedLockType sl (lock);
     editBuffer[(size_t) position] = value;
     editBufferSize = ProgramImage::size;
 }
 
-juce::String Bank_Program::getEditBufferName() const
-{
-    Image image;
-    copyEditBuffer (image.data(), image.size());
-    return ProgramImage::readName (image.data(), image.size());
-}
-
 juce::MemoryBlock Bank_Program::storeEditBuffer (int slot)
 {
-    Image image;
+    if (isSlot (slot))
+        writeSlot (slot, editBuffer.data(), editBuffer.size());
 
-    {
-        const juce::SpinLock::ScopedLockType sl (lock);
-        image = editBuffer;
-
-        if (isSlot (slot))
-            writeSlotLocked (slot, image.data(), image.size());
-    }
-
-    return juce::MemoryBlock (image.data(), image.size());
+    return juce::MemoryBlock (editBuffer.data(), editBuffer.size());
 }
 
 //==============================================================================
-juce::String Bank_Program::getProgramName (int slot) const
-{
-    if (! isSlot (slot))
-        return {};
-
-    Image image;
-    copyProgram (slot, image.data(), image.size());
-    return ProgramImage::readName (image.data(), image.size());
-}
-
 void Bank_Program::setProgramName (int slot, const juce::String& newName)
 {
     if (! isSlot (slot))
@@ -215,9 +150,8 @@ void Bank_Program::setProgramName (int slot, const juce::String& newName)
     Image image {};
     ProgramImage::writeName (image.data(), image.size(), newName);
 
-    const juce::SpinLock::ScopedLockType sl (lock);
-    writeSlotLocked (slot, image.data() + ProgramImage::nameIndex, (size_t) ProgramImage::nameLength,
-                     (size_t) ProgramImage::nameIndex);
+    writeSlot (slot, image.data() + ProgramImage::nameIndex, (size_t) ProgramImage::nameLength,
+               (size_t) ProgramImage::nameIndex);
 }
 
 int Bank_Program::getProgramCategory (int slot) const noexcept
@@ -225,7 +159,6 @@ int Bank_Program::getProgramCategory (int slot) const noexcept
     if (! isSlot (slot))
         return 0;
 
-    const juce::SpinLock::ScopedLockType sl (lock);
     return ProgramImage::readCategory (bankData.data(), bankData.size(), slotOffset (slot));
 }
 
@@ -235,14 +168,7 @@ void Bank_Program::setProgramCategory (int slot, int category)
         return;
 
     const auto value = (juce::uint8) (category & 0xFF);
-
-    const juce::SpinLock::ScopedLockType sl (lock);
-    writeSlotLocked (slot, &value, 1, (size_t) ProgramImage::categoryIndex);
-}
-
-void Bank_Program::setProgram (int slot, const juce::Array<juce::uint8>& image)
-{
-    setProgram (slot, image.begin(), (size_t) image.size());
+    writeSlot (slot, &value, 1, (size_t) ProgramImage::categoryIndex);
 }
 
 void Bank_Program::setProgram (int slot, const void* image, size_t size)
@@ -250,23 +176,7 @@ void Bank_Program::setProgram (int slot, const void* image, size_t size)
     if (! isSlot (slot) || image == nullptr || size == 0)
         return;
 
-    const juce::SpinLock::ScopedLockType sl (lock);
-    writeSlotLocked (slot, static_cast<const juce::uint8*> (image), size);
-}
-
-void Bank_Program::setProgramFromBlock (int slot, const juce::MemoryBlock& image)
-{
-    setProgram (slot, image.getData(), image.getSize());
-}
-
-juce::Array<juce::uint8> Bank_Program::getProgram (int slot) const
-{
-    if (! isSlot (slot))
-        return {};
-
-    Image image;
-    copyProgram (slot, image.data(), image.size());
-    return juce::Array<juce::uint8> (image.data(), (int) image.size());
+    writeSlot (slot, static_cast<const juce::uint8*> (image), size);
 }
 
 void Bank_Program::copyProgram (int slot, juce::uint8* dest, size_t size) const noexcept
@@ -276,33 +186,21 @@ void Bank_Program::copyProgram (int slot, juce::uint8* dest, size_t size) const 
     if (dest == nullptr || count == 0)
         return;
 
-    const juce::SpinLock::ScopedLockType sl (lock);
-    readSlotLocked (slot, dest, count);
+    readSlot (slot, dest, count);
 }
 
 juce::MemoryBlock Bank_Program::getBankData() const
 {
-    juce::MemoryBlock copy ((size_t) bankSize);
-    size_t size = 0;
-
-    {
-        const juce::SpinLock::ScopedLockType sl (lock);
-        size = bankData.size();
-        copy.copyFrom (bankData.data(), 0, size);
-    }
-
-    copy.setSize (size);
-    return copy;
+    return bankData.empty() ? juce::MemoryBlock() : juce::MemoryBlock (bankData.data(), bankData.size());
 }
 
 int Bank_Program::getBankDataSize() const noexcept
 {
-    const juce::SpinLock::ScopedLockType sl (lock);
     return (int) bankData.size();
 }
 
 //==============================================================================
-void Bank_Program::writeSlotLocked (int slot, const juce::uint8* bytes, size_t size, size_t offsetInSlot)
+void Bank_Program::writeSlot (int slot, const juce::uint8* bytes, size_t size, size_t offsetInSlot)
 {
     jassert (isSlot (slot) && offsetInSlot < imageSize);
 
@@ -316,7 +214,7 @@ void Bank_Program::writeSlotLocked (int slot, const juce::uint8* bytes, size_t s
     std::memcpy (bankData.data() + slotOffset (slot) + offsetInSlot, bytes, count);
 }
 
-void Bank_Program::readSlotLocked (int slot, juce::uint8* dest, size_t size) const noexcept
+void Bank_Program::readSlot (int slot, juce::uint8* dest, size_t size) const noexcept
 {
     const auto start = isSlot (slot) ? slotOffset (slot) : bankData.size();
     const auto available = start < bankData.size() ? juce::jmin (size, bankData.size() - start)

@@ -1,11 +1,11 @@
-// A bank of program images plus the edit buffer, guarded by its own short lock.
+// A bank of program images plus the edit buffer.
 #pragma once
 
 #include "model/DsiPacking.h"
+#include "model/ProgramBank.h"
 #include "model/ProgramImage.h"
 
 #include <array>
-#include <atomic>
 #include <vector>
 
 /** A bank of numSlots program images plus one more image, the edit buffer.
@@ -19,13 +19,12 @@
     zeros to hold the whole slot; a slot outside 0..numSlots - 1 is ignored. Nothing is ever
     read or written outside the bank data.
 
-    The plug-in's own bank is written from the MIDI input thread, the audio thread and the
-    message thread at once, so every operation may be called from any thread.
+    A Bank_Program belongs to one thread at a time; a bank that threads share is guarded by
+    whoever shares it.
 */
-class Bank_Program
+class Bank_Program final : public ProgramBank
 {
 public:
-    static constexpr int numSlots = 128;
     static constexpr int bankSize = numSlots * ProgramImage::size;                      // 32768
     static constexpr int sysexBankSize = numSlots * DsiPacking::programDumpSize;        // 38400
 
@@ -38,11 +37,11 @@ public:
     /** An empty bank with that name. */
     explicit Bank_Program (const juce::String& bankName);
 
-    const juce::String& getName() const noexcept    { return name; }
+    const juce::String& getName() const noexcept override    { return name; }
 
     //==============================================================================
     /** The edit buffer and every slot become the default program ("Untitled"). */
-    void initialiseToDefault();
+    void initialiseToDefault() override;
 
     /** Fills slots from concatenated program dumps (DsiPacking::programDumpSize each), dump k
         into slot k whatever bank and program its header names. sysexBankSize bytes and more
@@ -50,119 +49,102 @@ public:
         replaces as many slots as it holds whole dumps and keeps the others; less than one
         dump changes nothing. The edit buffer is not touched.
     */
-    void loadSysexBank (const juce::Array<juce::uint8>& fileBytes);
-    void loadSysexBank (const void* fileBytes, size_t size);
+    using ProgramBank::loadSysexBank;
+    void loadSysexBank (const void* fileBytes, size_t size) override;
 
     /** The bank becomes factory bank n (0..2); any other n does nothing. The edit buffer
         is not touched.
     */
-    void loadFactoryBank (int n);
+    void loadFactoryBank (int n) override;
 
     /** The bank becomes bank n (0..2) of a bank data file's contents, the bankSize bytes at
         dataFileBankOffset (n). When the data ends before that bank does, the bank becomes
         factory bank n instead. Any other n does nothing; the edit buffer is not touched.
     */
-    void loadBankFromData (int n, const juce::MemoryBlock& data);
-    void loadBankFromData (int n, const void* data, size_t size);
+    using ProgramBank::loadBankFromData;
+    void loadBankFromData (int n, const void* data, size_t size) override;
 
     //==============================================================================
     /** The edit buffer becomes the first ProgramImage::size bytes given, zero where fewer are
         given.
         Returns the edit buffer's new revision (see getEditBufferRevision).
     */
-    juce::uint32 setEditBuffer (const juce::Array<juce::uint8>& image);
-    juce::uint32 setEditBuffer (const void* image, size_t size);
+    using ProgramBank::setEditBuffer;
+    juce::uint32 setEditBuffer (const void* image, size_t size) override;
 
     /** Counts how often the edit buffer was replaced as a whole (setEditBuffer): a program
         recalled or received, a state restored. Writes of single bytes do not count. A
-        reader on another thread compares it with the value it saw last to learn that the
-        edited program changed. Any thread; does not allocate.
+        reader compares it with the value it saw last to learn that the edited program
+        changed. Does not allocate.
     */
-    juce::uint32 getEditBufferRevision() const noexcept   { return editBufferRevision.load(); }
+    juce::uint32 getEditBufferRevision() const noexcept override  { return editBufferRevision; }
 
-    /** The edit buffer's ProgramImage::size bytes (zeros while it has never been set). */
-    juce::Array<juce::uint8> getEditBuffer() const;
-
-    /** Copies at most one image's bytes of the edit buffer to dest. Does not allocate. */
-    void copyEditBuffer (juce::uint8* dest, size_t size) const noexcept;
+    /** Copies at most one image's bytes of the edit buffer to dest. Does not allocate.
+        (getEditBuffer() returns the ProgramImage::size bytes, zeros while it has never been
+        set.)
+    */
+    void copyEditBuffer (juce::uint8* dest, size_t size) const noexcept override;
 
     /** 0 until the edit buffer is first set, then ProgramImage::size. */
-    int getEditBufferSize() const noexcept;
+    int getEditBufferSize() const noexcept override;
 
     /** One edit buffer byte; a position outside the image reads as 0. Does not allocate. */
-    juce::uint8 getEditBufferByte (int position) const noexcept;
+    juce::uint8 getEditBufferByte (int position) const noexcept override;
 
     /** Sets one edit buffer byte (an edit buffer never set becomes a zero image first); a
-        position outside the image is ignored. Does not allocate.
+        position outside the image is ignored. Does not allocate. (getEditBufferName() reads
+        the name in it: ProgramImage::nameIndex, nameLength; zero bytes add nothing.)
     */
-    void setEditBufferByte (int position, juce::uint8 value) noexcept;
-
-    /** The name in the edit buffer (ProgramImage::nameIndex, nameLength; zero bytes add
-        nothing).
-    */
-    juce::String getEditBufferName() const;
+    void setEditBufferByte (int position, juce::uint8 value) noexcept override;
 
     /** Copies the edit buffer into the slot and returns a copy of it. For a slot outside the
         bank only the copy is returned.
     */
-    juce::MemoryBlock storeEditBuffer (int slot);
+    juce::MemoryBlock storeEditBuffer (int slot) override;
 
     //==============================================================================
-    /** The name in the slot's image; empty for a slot outside the bank. */
-    juce::String getProgramName (int slot) const;
-
     /** Writes the name into the slot, cut or padded to ProgramImage::nameLength characters;
-        a character outside code points 20..159 is stored as a space.
+        a character outside code points 20..159 is stored as a space. (getProgramName() reads
+        it; empty for a slot outside the bank.)
     */
-    void setProgramName (int slot, const juce::String& newName);
+    void setProgramName (int slot, const juce::String& newName) override;
 
     /** The slot's category byte (ProgramImage::categoryIndex); 0 for a slot outside the bank
         or beyond the bank data.
     */
-    int getProgramCategory (int slot) const noexcept;
+    int getProgramCategory (int slot) const noexcept override;
 
     /** Writes the low eight bits of the category into the slot's category byte (no range
         check: the sound category menus pass 0..ProgramImage::numSoundCategories - 1).
     */
-    void setProgramCategory (int slot, int category);
+    void setProgramCategory (int slot, int category) override;
 
     /** Copies the image into the slot: at most one image's bytes; a shorter image writes
         only its own bytes and leaves the rest of the slot as it was.
     */
-    void setProgram (int slot, const juce::Array<juce::uint8>& image);
-    void setProgram (int slot, const void* image, size_t size);
-    void setProgramFromBlock (int slot, const juce::MemoryBlock& image);
-
-    /** The slot's image, zero-filled where the bank data ends; empty for a slot outside the
-        bank.
-    */
-    juce::Array<juce::uint8> getProgram (int slot) const;
+    using ProgramBank::setProgram;
+    void setProgram (int slot, const void* image, size_t size) override;
 
     /** Copies at most one image's bytes of the slot to dest, zeros where the bank data ends
-        or for a slot outside the bank. Does not allocate.
+        or for a slot outside the bank. Does not allocate. (getProgram() returns the slot's
+        image this way; empty for a slot outside the bank.)
     */
-    void copyProgram (int slot, juce::uint8* dest, size_t size) const noexcept;
+    void copyProgram (int slot, juce::uint8* dest, size_t size) const noexcept override;
 
     /** A copy of the whole bank data (bankSize bytes once filled). */
-    juce::MemoryBlock getBankData() const;
+    juce::MemoryBlock getBankData() const override;
 
-    int getBankDataSize() const noexcept;
+    int getBankDataSize() const noexcept override;
 
 private:
     using Image = std::array<juce::uint8, ProgramImage::size>;
 
     static bool isSlot (int slot) noexcept     { return slot >= 0 && slot < numSlots; }
 
-    // Callers hold the lock.
-    void writeSlotLocked (int slot, const juce::uint8* bytes, size_t size, size_t offsetInSlot = 0);
-    void readSlotLocked (int slot, juce::uint8* dest, size_t size) const noexcept;
+    void writeSlot (int slot, const juce::uint8* bytes, size_t size, size_t offsetInSlot = 0);
+    void readSlot (int slot, juce::uint8* dest, size_t size) const noexcept;
 
     const juce::String name;
-
-    /** Guards bankData, editBuffer and editBufferSize. It is held only while bytes are
-        copied in or out: decoding, text work and allocation happen outside it.
-    */
-    mutable juce::SpinLock lock;
 
     /** Slot data; its capacity for every slot is reserved at construction, so writes never
         reallocate it.
@@ -173,7 +155,7 @@ private:
     Image editBuffer {};
     int editBufferSize = 0;
 
-    std::atomic<juce::uint32> editBufferRevision { 0 };
+    juce::uint32 editBufferRevision = 0;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Bank_Program)
 };

@@ -22,13 +22,15 @@
     banks hold now. Each text is drawn whole inside its column, narrowed or made smaller when
     it is too wide (a name of 16 wide letters, the bold "- Not Assigned -" of a selected
     row). All geometry is in plain pixels.
+
+    Message thread only.
 */
 class QevGrid : public juce::Component,
                 public juce::ChangeBroadcaster
 {
 public:
     /** The synth's banks A, B and C (BankStore::getSynthBanks). */
-    using SynthBanks = std::array<const Bank_Program*, 3>;
+    using SynthBanks = std::array<const ProgramBank*, 3>;
 
     /** What the grid lists. */
     enum class Mode

@@ -216,11 +216,13 @@ TEST_F (ProcessorBlock, HostMidiIsForwardedAtItsSamplesExceptTheSynthsBankProgra
     const auto after = juce::Time::getMillisecondCounterHiRes();
     EXPECT_TRUE (midi.isEmpty());
 
+    // One block for the host's block: each message keeps its sample position.
     std::vector<Placed> forwarded;
+    const auto blocks = sentBlocks (*p);
+    EXPECT_EQ (blocks.size(), 1u);
 
-    for (const auto& block : sentBlocks (*p))
+    for (const auto& block : blocks)
     {
-        EXPECT_EQ (block.messages.size(), 1u);
         EXPECT_EQ (block.samplesPerSecond, 48000.0);
         EXPECT_GE (block.startTimeMs, before + 128.0);
         EXPECT_LE (block.startTimeMs, after + 128.0);

@@ -3,7 +3,10 @@
 
 #include "core/engine/HostNoteQueue.h"
 
+#include <array>
+#include <atomic>
 #include <thread>
+#include <vector>
 
 namespace
 {
@@ -115,4 +118,57 @@ TEST (HostNoteQueue, ANoteAddedWhileABlockTakesThemIsNeverLost)
     producer.join();
     taken += (int) take (queue, 4096).size();
     EXPECT_EQ (taken, total);
+}
+
+TEST (HostNoteQueue, NotesFromSeveralThreadsWhileABlockTakesThemAllArriveEachInItsOrder)
+{
+    // Adders claim their slots without a lock: none may lose or reorder another's notes.
+    HostNoteQueue queue;
+    constexpr int numAdders = 3;
+    constexpr int perAdder = 5000;
+    std::atomic<int> finished { 0 };
+
+    const auto adder = [&queue, &finished] (int channel)
+    {
+        for (int i = 0; i < perAdder; ++i)
+        {
+            while (queue.getNumWaiting() >= HostNoteQueue::capacity - numAdders)
+                std::this_thread::yield();      // keep within the ring: count every note
+
+            queue.add (juce::MidiMessage::noteOn (channel, i % 128, (juce::uint8) (1 + i / 128)), 0);
+        }
+
+        ++finished;
+    };
+
+    std::vector<std::thread> adders;
+
+    for (int channel = 1; channel <= numAdders; ++channel)
+        adders.emplace_back (adder, channel);
+
+    std::array<int, numAdders + 1> next {};
+    bool inOrder = true;
+
+    const auto takeAndCheck = [&]
+    {
+        for (const auto& note : take (queue, 4096))
+        {
+            const int channel = (note.bytes[0] & 0x0f) + 1;
+            const int sequence = note.bytes[1] + 128 * (note.bytes[2] - 1);
+            inOrder = inOrder && sequence == next[(size_t) channel];
+            ++next[(size_t) channel];
+        }
+    };
+
+    while (finished.load() < numAdders || queue.getNumWaiting() > 0)
+        takeAndCheck();
+
+    for (auto& thread : adders)
+        thread.join();
+
+    takeAndCheck();
+    EXPECT_TRUE (inOrder);
+
+    for (int channel = 1; channel <= numAdders; ++channel)
+        EXPECT_EQ (next[(size_t) channel], perAdder) << "channel " << channel;
 }

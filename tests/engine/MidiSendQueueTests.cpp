@@ -16,6 +16,7 @@ struct HandedBlock
     double startTimeMs;
     double samplesPerSecond;
     std::vector<std::pair<int, std::vector<int>>> events;   // sample position, bytes
+    MidiSendQueue::BlockKind kind;
 };
 
 class Collector
@@ -26,12 +27,15 @@ public:
 
     MidiSendQueue::Sink sink()
     {
-        return [this] (const juce::MidiBuffer& messages, double startTimeMs, double samplesPerSecond)
+        return [this] (const juce::MidiBuffer& messages, double startTimeMs, double samplesPerSecond,
+                       MidiSendQueue::BlockKind kind)
         {
+            ++numEntered;
+
             if (holdBack)
                 holdBack->lock();
 
-            HandedBlock block { startTimeMs, samplesPerSecond, {} };
+            HandedBlock block { startTimeMs, samplesPerSecond, {}, kind };
 
             for (const auto metadata : messages)
                 block.events.push_back ({ metadata.samplePosition,
@@ -50,6 +54,9 @@ public:
         const std::lock_guard<std::mutex> lock (mutex);
         return std::move (blocks);
     }
+
+    /** How many blocks the sink has begun to take, held back or not. */
+    std::atomic<int> numEntered { 0 };
 
 private:
     std::mutex* const holdBack;
@@ -77,9 +84,28 @@ std::vector<juce::uint8> sysex (size_t size, juce::uint8 fill)
     return bytes;
 }
 
-// The largest message a block of one can carry: its record takes all the ring holds, one byte
-// less than the ring's size.
-constexpr int largestMessage = MidiSendQueue::capacityBytes - 1 - MidiSendQueue::recordBytes (0);
+// The largest message a block of one can carry: its record takes the whole ring.
+constexpr int largestMessage = MidiSendQueue::capacityBytes - MidiSendQueue::recordBytes (0);
+
+/** Waits, within a bound of time that only a hung thread reaches, for the condition. */
+template <typename Condition>
+bool eventually (Condition&& condition)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds (10);
+
+    while (! condition())
+    {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+
+        std::this_thread::yield();
+    }
+
+    return true;
+}
+
+const juce::uint8 clockByte = 0xf8;
+const MidiSendQueue::Event clockEvent { &clockByte, 1, 0 };
 } // namespace
 
 TEST (MidiSendQueue, BlocksArriveWholeAndInOrderAcrossTheRingsWrap)
@@ -311,4 +337,101 @@ TEST_F (MidiSendQueueToASlowDevice, AWaitingPushGoesInOnceTheHandOverMakesRoomAn
     EXPECT_FALSE (queue.pushWaitingForRoom (juce::MidiBuffer(), 0.0, 1000.0, 60000));
     EXPECT_LT (std::chrono::steady_clock::now() - refusingStarts, std::chrono::seconds (30));
     EXPECT_EQ (queue.getNumDropped(), droppedAfterTheWait);
+}
+
+TEST (MidiSendQueue, ABlocksPushesWakeTheSleepingThreadOnceWhenTheBlockEnds)
+{
+    // The audio thread holds a DeferredWakes for its block: its pushes wake nobody, the end
+    // of the block wakes the sleeping hand-over thread once for all of them.
+    Collector collector;
+    MidiSendQueue queue (collector.sink());
+    ASSERT_TRUE (eventually ([&] { return queue.isHandOverThreadAsleep(); }));
+    const auto wakeUpsBefore = queue.getNumWakeUps();
+
+    {
+        const MidiSendQueue::DeferredWakes block (queue);
+
+        for (int i = 0; i < 50; ++i)
+        {
+            const juce::uint8 note[] = { 0x90, (juce::uint8) i, 100 };
+            const MidiSendQueue::Event event { note, 3, i };
+            ASSERT_TRUE (queue.push (&event, 1, 0.0, 44100.0));
+        }
+
+        EXPECT_EQ (queue.getNumWakeUps(), wakeUpsBefore);
+        EXPECT_TRUE (queue.isHandOverThreadAsleep());
+        EXPECT_TRUE (collector.take().empty()) << "nothing is handed over while the block runs";
+    }
+
+    EXPECT_EQ (queue.getNumWakeUps(), wakeUpsBefore + 1);
+    ASSERT_TRUE (queue.waitUntilHandedOver (10000));
+    const auto blocks = collector.take();
+    ASSERT_EQ (blocks.size(), 50u);
+
+    for (int i = 0; i < 50; ++i)
+        EXPECT_EQ (blocks[(size_t) i].events.at (0).second[1], i);
+
+    // A block that pushes nothing wakes nobody.
+    ASSERT_TRUE (eventually ([&] { return queue.isHandOverThreadAsleep(); }));
+
+    {
+        const MidiSendQueue::DeferredWakes block (queue);
+    }
+
+    EXPECT_EQ (queue.getNumWakeUps(), wakeUpsBefore + 1);
+}
+
+TEST (MidiSendQueue, OtherThreadsWakeTheSleepingThreadAtOnceEvenWhileABlockDefers)
+{
+    Collector collector;
+    MidiSendQueue queue (collector.sink());
+    ASSERT_TRUE (eventually ([&] { return queue.isHandOverThreadAsleep(); }));
+    const auto wakeUpsBefore = queue.getNumWakeUps();
+
+    const MidiSendQueue::DeferredWakes block (queue);
+    std::thread messageThread ([&] { queue.push (&clockEvent, 1, 0.0, 1000.0); });
+    messageThread.join();
+
+    EXPECT_EQ (queue.getNumWakeUps(), wakeUpsBefore + 1);
+    EXPECT_TRUE (queue.waitUntilHandedOver (10000));
+    EXPECT_EQ (collector.take().size(), 1u);
+}
+
+TEST_F (MidiSendQueueToASlowDevice, PushesWhileTheThreadIsAwakeWakeNobody)
+{
+    ASSERT_TRUE (eventually ([&] { return queue.isHandOverThreadAsleep(); }));
+    const auto wakeUpsBefore = queue.getNumWakeUps();
+
+    {
+        // The first push wakes the thread, which then waits in the device with the block.
+        const std::lock_guard<std::mutex> lock (device);
+        ASSERT_TRUE (queue.push (&clockEvent, 1, 0.0, 1000.0));
+        ASSERT_TRUE (eventually ([&] { return collector.numEntered.load() == 1; }));
+
+        for (int i = 0; i < 20; ++i)
+            ASSERT_TRUE (queue.push (&clockEvent, 1, 0.0, 1000.0));
+
+        EXPECT_EQ (queue.getNumWakeUps(), wakeUpsBefore + 1);
+    }
+
+    ASSERT_TRUE (queue.waitUntilHandedOver (10000));
+    EXPECT_EQ (collector.take().size(), 21u);
+    EXPECT_EQ (queue.getNumWakeUps(), wakeUpsBefore + 1) << "the thread took the rest without sleeping";
+}
+
+TEST (MidiSendQueue, EachBlockReachesTheSinkWithItsKind)
+{
+    Collector collector;
+    MidiSendQueue queue (collector.sink());
+
+    ASSERT_TRUE (queue.push (&clockEvent, 1, 0.0, 1000.0));
+    ASSERT_TRUE (queue.push (&clockEvent, 1, 0.0, 1000.0, MidiSendQueue::BlockKind::parameterNrpn));
+    ASSERT_TRUE (queue.pushWaitingForRoom (&clockEvent, 1, 0.0, 1000.0, 1000));
+
+    ASSERT_TRUE (queue.waitUntilHandedOver (10000));
+    const auto blocks = collector.take();
+    ASSERT_EQ (blocks.size(), 3u);
+    EXPECT_EQ (blocks[0].kind, MidiSendQueue::BlockKind::plain);
+    EXPECT_EQ (blocks[1].kind, MidiSendQueue::BlockKind::parameterNrpn);
+    EXPECT_EQ (blocks[2].kind, MidiSendQueue::BlockKind::plain);
 }

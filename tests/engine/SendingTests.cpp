@@ -72,7 +72,6 @@ TEST_F (Sending, SendsThatMoveTheSynthsNrpnRegistersMakeTheNextParameterSendComp
         [] (SynthLink& s) { s.sendController (1, 38, 3); },
         [] (SynthLink& s) { s.sendController (1, 98, 3); },
         [] (SynthLink& s) { s.sendController (1, 99, 3); },
-        [] (SynthLink& s) { s.sendParameterNrpn (20, 5, 10, 48000.0); },  // may arrive late
         [] (SynthLink& s) { s.forgetSentNrpn(); },
     };
 
@@ -92,6 +91,26 @@ TEST_F (Sending, SendsThatMoveTheSynthsNrpnRegistersMakeTheNextParameterSendComp
     sent();
     sendParameter (20, 64);
     EXPECT_TRUE (sent().empty());
+}
+
+TEST_F (Sending, ADelayedChangeGoesWholeAndUntilItHasGoneOutNoChangeLeavesAnythingOut)
+{
+    // The instrument holds host automation back by its MIDI delay: a change handed over
+    // meanwhile reaches the synth first, and the delayed one may land between it and the next.
+    const std::vector<Bytes> whole20 { { 0xb0, 0x63, 0x00 }, { 0xb0, 0x62, 0x14 }, { 0xb0, 0x06, 0x00 }, { 0xb0, 0x26, 0x40 } };
+
+    sendParameter (20, 64);
+    sendParameter (20, 64);
+    ASSERT_EQ (sent(), whole20);
+
+    state->synthLink().sendParameterNrpn (20, 64, 60000, 48000.0);      // a minute from now
+    EXPECT_EQ (sent(), whole20) << "a delayed change goes whole";
+
+    for (int i = 0; i < 3; ++i)
+    {
+        sendParameter (150, 200);
+        EXPECT_EQ (sent().size(), 4u) << "send " << i;
+    }
 }
 
 TEST_F (Sending, WithNoOutputNothingIsSentAndTheRepeatStateStays)

@@ -1,8 +1,10 @@
 // Block processing runs on the host's audio thread: after the first block it must neither
-// allocate nor free nor lock a mutex, whatever the host's transport, MIDI or block size,
-// whatever the synth plays meanwhile and whether the editor is open. The same holds for the
-// host's parameter changes, which the VST3 wrapper makes on that thread right before the block,
-// and for a program chosen in a block, whose sound the host hears later from the message thread.
+// allocate nor free nor take a lock of any kind (mutex or spin lock) nor wait or sleep,
+// whatever the host's transport, MIDI or block size, whatever the synth plays meanwhile and
+// whether the editor is open; and it wakes the MIDI send thread at most once a block. The same
+// holds for the host's parameter changes, which the VST3 wrapper makes on that thread right
+// before the block, and for a program chosen in a block, whose sound the host hears later
+// from the message thread.
 #include "AllocationCounter.h"
 #include "HostSession.h"
 #include "MutexCounter.h"
@@ -13,10 +15,14 @@
 
 #include <array>
 #include <atomic>
+#include <chrono>
 #include <functional>
 #include <limits>
 #include <mutex>
 #include <thread>
+
+#include <semaphore.h>
+#include <time.h>
 
 namespace
 {
@@ -392,7 +398,9 @@ std::string describe (const AllocationCounts& counts)
 std::string describe (const MutexCounts& counts)
 {
     return std::to_string (counts.locks) + " pthread_mutex_lock, " + std::to_string (counts.tryLocks)
-         + " pthread_mutex_trylock";
+         + " pthread_mutex_trylock, " + std::to_string (counts.spinLocks) + " juce::SpinLock::enter, "
+         + std::to_string (counts.waits) + " semaphore waits, " + std::to_string (counts.sleeps)
+         + " sleeps or yields (" + std::to_string (counts.posts) + " sem_post)";
 }
 
 /** What the session's counted blocks allocated and locked, for a failure message. */
@@ -402,7 +410,7 @@ std::string describeBlocks (const HostSession& s)
          + describe (s.countedLocks) + " (first in block " + std::to_string (s.firstLockingBlock) + ")";
 }
 
-void expectNoAllocationAndNoMutex (const HostSession& s)
+void expectNoAllocationAndNoWait (const HostSession& s)
 {
     EXPECT_EQ (s.counted.allocations(), 0u) << describeBlocks (s);
     EXPECT_EQ (s.counted.deallocations(), 0u) << describeBlocks (s);
@@ -509,40 +517,54 @@ TEST (AllocationCounter, SeesABlockThatAllocates)
 }
 
 //==============================================================================
-TEST (MutexCounter, CountsStdMutexAndJuceLocksOnThisThread)
+TEST (MutexCounter, CountsEveryLockAndWaitOnThisThread)
 {
     std::mutex standardMutex;
     juce::CriticalSection criticalSection;
     juce::WaitableEvent event;
-    MutexCounts counts;
+    juce::SpinLock spinLock;
+    sem_t semaphore;
+    ASSERT_EQ (sem_init (&semaphore, 0, 3), 0);
 
+    struct Step
     {
-        ScopedMutexCounter counter (ScopedMutexCounter::Report::quiet);
+        const char* what;
+        std::function<void()> call;
+        std::size_t MutexCounts::* counted;
+    };
+
+    const Step steps[] = {
+        { "std::mutex",            [&] { const std::lock_guard<std::mutex> lock (standardMutex); },        &MutexCounts::locks },
+        { "juce::CriticalSection", [&] { const juce::ScopedLock lock (criticalSection); },                 &MutexCounts::locks },
+        { "WaitableEvent::signal", [&] { event.signal(); },                                                &MutexCounts::locks },
+        { "std::mutex::try_lock",  [&] { if (standardMutex.try_lock()) standardMutex.unlock(); },          &MutexCounts::tryLocks },
+        { "juce::SpinLock",        [&] { const juce::SpinLock::ScopedLockType lock (spinLock); },          &MutexCounts::spinLocks },
+        { "sem_wait",              [&] { sem_wait (&semaphore); },                                         &MutexCounts::waits },
+        { "sem_timedwait",         [&] { timespec now {}; clock_gettime (CLOCK_REALTIME, &now); sem_timedwait (&semaphore, &now); },
+                                   &MutexCounts::waits },
+        { "std::this_thread::sleep_for", [] { std::this_thread::sleep_for (std::chrono::nanoseconds (1)); }, &MutexCounts::sleeps },
+        { "juce::Thread::yield",   [] { juce::Thread::yield(); },                                          &MutexCounts::sleeps },
+        { "sem_post",              [&] { sem_post (&semaphore); },                                         &MutexCounts::posts },
+    };
+
+    for (const auto& step : steps)
+    {
+        MutexCounts counts;
 
         {
-            const std::lock_guard<std::mutex> lock (standardMutex);
+            ScopedMutexCounter counter (ScopedMutexCounter::Report::quiet);
+            step.call();
+            counts = counter.getCounts();
         }
 
-        counts = counter.getCounts();
-        EXPECT_EQ (counts.locks, 1u);
-
-        {
-            const juce::ScopedLock lock (criticalSection);
-        }
-
-        const bool gotIt = standardMutex.try_lock();
-        EXPECT_TRUE (gotIt);
-        standardMutex.unlock();
-
-        event.signal();         // locks a mutex to set its flag
-        counts = counter.getCounts();
+        EXPECT_EQ (counts.*step.counted, 1u) << step.what << ": " << describe (counts);
+        EXPECT_EQ (counts.total() + counts.posts, 1u) << step.what << ": " << describe (counts);
     }
 
-    EXPECT_EQ (counts.locks, 3u) << describe (counts);
-    EXPECT_EQ (counts.tryLocks, 1u) << describe (counts);
+    sem_destroy (&semaphore);
 }
 
-TEST (MutexCounter, SpinLocksPausesAndOtherThreadsAreNotCounted)
+TEST (MutexCounter, PausesAndOtherThreadsAreNotCounted)
 {
     std::mutex shared;
     juce::SpinLock spinLock;
@@ -556,6 +578,7 @@ TEST (MutexCounter, SpinLocksPausesAndOtherThreadsAreNotCounted)
         for (int i = 0; i < 100; ++i)
         {
             const std::lock_guard<std::mutex> lock (shared);
+            const juce::SpinLock::ScopedLockType spin (spinLock);
         }
 
         stage = 2;
@@ -567,18 +590,18 @@ TEST (MutexCounter, SpinLocksPausesAndOtherThreadsAreNotCounted)
         ScopedMutexCounter counter (ScopedMutexCounter::Report::quiet);
 
         {
-            const juce::SpinLock::ScopedLockType lock (spinLock);
-        }
-
-        {
             const ScopedMutexCounter::Pause pause;
             const std::lock_guard<std::mutex> lock (shared);
+            const juce::SpinLock::ScopedLockType spin (spinLock);
         }
 
         stage = 1;
 
         while (stage.load() != 2)
+        {
+            const ScopedMutexCounter::Pause pause;
             std::this_thread::yield();
+        }
 
         counts = counter.getCounts();
     }
@@ -699,7 +722,8 @@ TEST_P (ProcessBlockAllocation, NothingAllocatedFreedOrLockedAfterTheWarmUp)
     c.play (s);
 
     ASSERT_GT (s.numCountedBlocks, 0);
-    expectNoAllocationAndNoMutex (s);
+    expectNoAllocationAndNoWait (s);
+    EXPECT_LE (s.countedLocks.posts, (size_t) s.numCountedBlocks) << "more than one wake-up of the send thread a block";
 
     // The blocks did what the case is about.
     EXPECT_EQ (s.notesForHost, s.synthNotesPlayed);
@@ -743,13 +767,20 @@ TEST_P (HostAutomationAllocation, NothingAllocatedFreedOrLockedAfterTheWarmUp)
         s.state().settingsStore().setMidiDelayMode (largeMidiDelay);
    #endif
 
+    auto& parameter = *s.processor().getParameters()[c.parameterIndex];
+
     for (int k = 0; k < 20; ++k)
     {
-        s.automation = { { c.parameterIndex, k % 2 == 0 ? c.low : c.high } };
+        const auto value = k % 2 == 0 ? c.low : c.high;
+        s.automation = { { c.parameterIndex, value } };
         s.block();
+
+        // The host reads back what it set, as the value the parameter can hold.
+        const auto scale = (float) s.processor().getParameterScale (c.parameterIndex);
+        EXPECT_EQ (parameter.getValue(), (float) s.processor().toStoredValue (c.parameterIndex, value) / scale) << "block " << k;
     }
 
-    expectNoAllocationAndNoMutex (s);
+    expectNoAllocationAndNoWait (s);
     EXPECT_GT (s.numMessagesSentToSynth(), 0u);
 }
 
@@ -853,7 +884,7 @@ TEST_P (ProgramChangeInsideABlock, ReplacesTheSoundWithoutAllocatingOrLockingAnd
     audioThread.join();
 
     EXPECT_GE (replaced, 15);
-    expectNoAllocationAndNoMutex (s);
+    expectNoAllocationAndNoWait (s);
 
     // The watch, on the message thread, tells the host the last sound.
     s.processor().updateHostAfterEditBufferChange();

@@ -124,7 +124,7 @@ void printLifecycleFigure()
 void printQueueLatencyFigure()
 {
     std::atomic<double> handedOverAt { 0.0 };
-    MidiSendQueue queue ([&handedOverAt] (const juce::MidiBuffer&, double, double)
+    MidiSendQueue queue ([&handedOverAt] (const juce::MidiBuffer&, double, double, MidiSendQueue::BlockKind)
                          {
                              handedOverAt = juce::Time::getMillisecondCounterHiRes();
                          });

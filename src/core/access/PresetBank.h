@@ -21,7 +21,7 @@ public:
     virtual ~PresetBank() = default;
 
     /** The slots to read: names, categories and programs. */
-    virtual const Bank_Program& getPresets() const = 0;
+    virtual const ProgramBank& getPresets() const = 0;
 
     /** The current slot; when the host never chose one, slot 0 becomes current. */
     virtual int getCurrentSlot() = 0;
@@ -48,7 +48,7 @@ public:
     /** Slots 0..count - 1 of the source (at most 128) go into the same slots here; the
         source may be this bank itself. The edit buffer stays as it is.
     */
-    virtual void copyIntoSlots (const Bank_Program& source, int count) = 0;
+    virtual void copyIntoSlots (const ProgramBank& source, int count) = 0;
 
     /** Tells the host that its current program, or a program's name, changed. */
     virtual void tellHostProgramChanged() = 0;

@@ -18,7 +18,7 @@
 class ProgramsAndBanks
 {
 public:
-    using Banks = std::array<const Bank_Program*, ProgramLocation::numSynthBanks>;
+    using Banks = std::array<const ProgramBank*, ProgramLocation::numSynthBanks>;
 
     virtual ~ProgramsAndBanks() = default;
 
@@ -46,7 +46,7 @@ public:
     virtual bool isSynthBank (int bank) const = 0;
 
     /** Bank 0..2 to read; a bank outside them gives the nearest one. */
-    virtual const Bank_Program& getSynthBank (int bank) const = 0;
+    virtual const ProgramBank& getSynthBank (int bank) const = 0;
 
     /** All three, for the program grids. */
     virtual Banks getSynthBanks() const = 0;

@@ -45,7 +45,7 @@ bool StateProgramsAndBanks::isSynthBank (int bank) const
     return state.bankStore().isSynthBank (bank);
 }
 
-const Bank_Program& StateProgramsAndBanks::getSynthBank (int bank) const
+const ProgramBank& StateProgramsAndBanks::getSynthBank (int bank) const
 {
     return state.bankStore().synthBank (bank);
 }
@@ -95,7 +95,7 @@ void StateProgramsAndBanks::selectProgram (ProgramLocation location)
 }
 
 //==============================================================================
-const Bank_Program& StatePresetBank::getPresets() const
+const ProgramBank& StatePresetBank::getPresets() const
 {
     return state.bankStore().pluginBank();
 }
@@ -155,7 +155,7 @@ void StatePresetBank::storeAndSelect (int slot, const ProgramImage::Bytes& progr
     selectSlot (slot);
 }
 
-void StatePresetBank::copyIntoSlots (const Bank_Program& source, int count)
+void StatePresetBank::copyIntoSlots (const ProgramBank& source, int count)
 {
     const int n = juce::jlimit (0, Bank_Program::numSlots, count);
     auto& bank = state.bankStore().pluginBank();

@@ -25,7 +25,7 @@ public:
     void loadIntoEditBuffer (const ProgramImage::Bytes& program) override;
 
     bool isSynthBank (int bank) const override;
-    const Bank_Program& getSynthBank (int bank) const override;
+    const ProgramBank& getSynthBank (int bank) const override;
     Banks getSynthBanks() const override;
     void storeProgram (int bank, int slot, const ProgramImage::Bytes& program) override;
     void setProgramCategory (int bank, int slot, int category) override;
@@ -48,13 +48,13 @@ class StatePresetBank final : public PresetBank
 public:
     StatePresetBank (MidiCntrState& s, juce::AudioProcessor& p) : state (s), processor (p) {}
 
-    const Bank_Program& getPresets() const override;
+    const ProgramBank& getPresets() const override;
     int getCurrentSlot() override;
     void selectSlot (int slot) override;
     void recallCurrentSlot() override;
     void renameSlot (int slot, const juce::String& name, int category) override;
     void storeAndSelect (int slot, const ProgramImage::Bytes& program) override;
-    void copyIntoSlots (const Bank_Program& source, int count) override;
+    void copyIntoSlots (const ProgramBank& source, int count) override;
     void tellHostProgramChanged() override;
 
     juce::MemoryBlock getPresetState() override;

@@ -272,10 +272,10 @@ private:
     MidiCntrState cntrState;
     HostParameters parameters { cntrState };
 
-    // The instrument's clock: processorLock guards the generator and clockBuffer. Only block
-    // processing and the prepare and release calls take it, never for long; a spin lock, so
-    // that the audio thread takes no mutex.
-    juce::SpinLock processorLock;
+    // The instrument's clock and its buffer belong to block processing, which takes no lock
+    // for them: prepareToPlay and releaseResources touch them only while no block runs (the
+    // host never prepares or releases during a block, which the framework's wrapper relies
+    // on for its own buffers too).
     MidiClockGenerator clock;
     juce::MidiBuffer clockBuffer;
 

@@ -23,14 +23,12 @@ void VelkorAudioProcessor::prepareToPlay (double newSampleRate, int maximumExpec
     setLatencySamples (0);
 
    #if ! VELKOR_CONTROLLER_BUILD
-    {
-        const juce::SpinLock::ScopedLockType sl (processorLock);
-        clock.setTicking (cntrState.settingsStore().isClockOn());
+    // No block runs while the host prepares: the clock and its buffer are this call's.
+    clock.setTicking (cntrState.settingsStore().isClockOn());
 
-        // Room for a block of nothing but clock messages, so that the clock never allocates.
-        clockBuffer.ensureSize ((size_t) juce::jmax (minClockBufferBytes,
-                                                     clockEventBytes * (maximumExpectedSamplesPerBlock + 4)));
-    }
+    // Room for a block of nothing but clock messages, so that the clock never allocates.
+    clockBuffer.ensureSize ((size_t) juce::jmax (minClockBufferBytes,
+                                                 clockEventBytes * (maximumExpectedSamplesPerBlock + 4)));
    #endif
 
     // No block runs now: the notes that waited for one are out of date.
@@ -40,10 +38,7 @@ void VelkorAudioProcessor::prepareToPlay (double newSampleRate, int maximumExpec
 void VelkorAudioProcessor::releaseResources()
 {
    #if ! VELKOR_CONTROLLER_BUILD
-    {
-        const juce::SpinLock::ScopedLockType sl (processorLock);
-        clock.setTicking (cntrState.settingsStore().isClockOn());
-    }
+    clock.setTicking (cntrState.settingsStore().isClockOn());
    #endif
 
     cntrState.eventHub().getHostNotes().clear();
@@ -52,6 +47,9 @@ void VelkorAudioProcessor::releaseResources()
 void VelkorAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midiMessages)
 {
     const int numSamples = buffer.getNumSamples();
+
+    // What the block queues for the synth wakes the MIDI send thread once, as the block ends.
+    const auto sends = cntrState.synthLink().ports().deferWakes();
 
    #if ! VELKOR_CONTROLLER_BUILD
     updateSampleRate();
@@ -80,8 +78,6 @@ void VelkorAudioProcessor::updateSampleRate()
 
 void VelkorAudioProcessor::sendClock (int numSamples)
 {
-    const juce::SpinLock::ScopedLockType sl (processorLock);
-
     // Without an output the clock stands still: it picks up where it was once one opens.
     if (! cntrState.synthLink().ports().isOutputOpen())
         return;

@@ -73,9 +73,9 @@ BankStore::~BankStore()
 
 void BankStore::loadSynthBanks()
 {
-    synthBanks[0] = std::make_unique<Bank_Program> ("Program Bank A");
-    synthBanks[1] = std::make_unique<Bank_Program> ("Program Bank B");
-    synthBanks[2] = std::make_unique<Bank_Program> ("Program Bank C");
+    synthBanks[0] = std::make_unique<SharedBank> ("Program Bank A");
+    synthBanks[1] = std::make_unique<SharedBank> ("Program Bank B");
+    synthBanks[2] = std::make_unique<SharedBank> ("Program Bank C");
 
     const auto file = settings.bankDataFilePath();
     juce::MemoryBlock data;
@@ -208,7 +208,7 @@ SaveOutcome BankStore::saveBankDataFileLocked (const ScopedFolderLock& lock)
 void BankStore::takePluginBank (std::unique_ptr<Bank_Program> bank)
 {
     jassert (bank != nullptr);
-    pluginBankPtr = std::move (bank);
+    pluginBankPtr = std::make_unique<SharedBank> (std::move (bank));
 }
 
 juce::MemoryBlock BankStore::getAllBankData() const
@@ -227,13 +227,13 @@ juce::MemoryBlock BankStore::getAllBankData() const
 }
 
 //==============================================================================
-Bank_Program& BankStore::synthBank (int bank) noexcept
+SharedBank& BankStore::synthBank (int bank) noexcept
 {
     jassert (isSynthBank (bank));
     return *synthBanks[(size_t) juce::jlimit (0, numSynthBanks - 1, bank)];
 }
 
-const Bank_Program& BankStore::synthBank (int bank) const noexcept
+const SharedBank& BankStore::synthBank (int bank) const noexcept
 {
     jassert (isSynthBank (bank));
     return *synthBanks[(size_t) juce::jlimit (0, numSynthBanks - 1, bank)];
@@ -244,7 +244,7 @@ bool BankStore::isSynthBank (int bank) const noexcept
     return juce::isPositiveAndBelow (bank, numSynthBanks) && synthBanks[(size_t) bank] != nullptr;
 }
 
-std::array<const Bank_Program*, BankStore::numSynthBanks> BankStore::getSynthBanks() const noexcept
+std::array<const ProgramBank*, BankStore::numSynthBanks> BankStore::getSynthBanks() const noexcept
 {
     return { synthBanks[0].get(), synthBanks[1].get(), synthBanks[2].get() };
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "core/engine/BankTransferKind.h"
+#include "core/engine/SharedBank.h"
 #include "core/engine/StateFileGuard.h"
 #include "model/Bank_Program.h"
 #include "model/ProgramLocation.h"
@@ -22,7 +23,10 @@ class SettingsStore;
 
     The banks are made by the controller state's initialise() before any port opens and
     freed with the store, after the input is closed; in between they never change, so the
-    references handed out stay valid.
+    references handed out stay valid. The store shares each bank across the threads as a
+    SharedBank, which guards it: the same calls as the model's Bank_Program, the edit buffer
+    and slot reads without a lock for every thread, the audio thread too, and everything
+    else under the bank's lock, which the audio thread never takes.
 
     Several instances share the bank data file: each writes only the programs it changed
     over what the file holds by then, and only when it changed some (or the file was missing
@@ -74,42 +78,43 @@ public:
     void saveAtEnd (const ScopedFolderLock& lock);
 
     //==============================================================================
-    // The banks. Each guards itself: its storage is fixed once filled and every read or
-    // write copies bytes under the bank's own short lock (Bank_Program), so the audio
-    // thread's byte reads and writes only ever wait for a copy. Any thread, once made.
+    // The banks, each a SharedBank (see there which calls the audio thread may make). Any
+    // thread, once made.
 
     /** Whether the banks are made (initialise() has run). */
     bool hasBanks() const noexcept                      { return pluginBankPtr != nullptr; }
 
     /** "Program Bank": the host's programs and the edit buffer. */
-    Bank_Program& pluginBank() noexcept                 { return *pluginBankPtr; }
-    const Bank_Program& pluginBank() const noexcept     { return *pluginBankPtr; }
+    SharedBank& pluginBank() noexcept                   { return *pluginBankPtr; }
+    const SharedBank& pluginBank() const noexcept       { return *pluginBankPtr; }
 
     /** Synth bank 0..2 ("Program Bank A", "B", "C"); a bank outside them is a mistake and
         gives the nearest one.
     */
-    Bank_Program& synthBank (int bank) noexcept;
-    const Bank_Program& synthBank (int bank) const noexcept;
+    SharedBank& synthBank (int bank) noexcept;
+    const SharedBank& synthBank (int bank) const noexcept;
 
     /** Whether bank is one of the synth's banks and is made. */
     bool isSynthBank (int bank) const noexcept;
 
     /** Banks A, B and C for those that only read them (the program grids). */
-    std::array<const Bank_Program*, numSynthBanks> getSynthBanks() const noexcept;
+    std::array<const ProgramBank*, numSynthBanks> getSynthBanks() const noexcept;
 
     /** Byte `position` (0..255) of the plug-in bank's edit buffer becomes the low eight bits
-        of value; nothing is sent and no event is posted.
+        of value; nothing is sent and no event is posted. Any thread, the audio thread too.
     */
     void setEditBufferByte (int position, int value);
 
     /** Slot currentPluginProgram of the plug-in bank (0 when none is set yet) becomes the
-        edit buffer; posts EditBufferLoaded. A slot beyond the bank changes nothing.
+        edit buffer; posts EditBufferLoaded. A slot beyond the bank changes nothing. Any
+        thread, the audio thread too.
     */
     void recallCurrentProgram();
 
     /** The bytes go into slot `slot` of synth bank `bank` (toBank; posts ProgramStored) or
         into the edit buffer (zero-filled beyond length); then EditBufferLoaded is posted.
-        A bank or slot that does not exist, or no bytes, changes nothing.
+        A bank or slot that does not exist, or no bytes, changes nothing. Not for the audio
+        thread when toBank.
     */
     void storeProgramData (bool toBank, int bank, int slot, const juce::uint8* data, int length);
 
@@ -156,8 +161,8 @@ private:
 
     // Made before any port opens and freed after the input is closed; in between the
     // pointers never change.
-    std::array<std::unique_ptr<Bank_Program>, numSynthBanks> synthBanks;    // "Program Bank A", "B", "C"
-    std::unique_ptr<Bank_Program> pluginBankPtr;                            // "Program Bank"
+    std::array<std::unique_ptr<SharedBank>, numSynthBanks> synthBanks;     // "Program Bank A", "B", "C"
+    std::unique_ptr<SharedBank> pluginBankPtr;                              // "Program Bank"
 
     std::atomic<int> currentPluginProgram { -1 };
     std::atomic<ProgramLocation> currentLocation { ProgramLocation() };

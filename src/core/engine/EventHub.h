@@ -63,7 +63,9 @@ public:
     int countListeners() const;
 
     //==============================================================================
-    /** Queues an event. Any thread: it never allocates and never waits for long. */
+    /** Queues an event. Any thread, the audio thread too: it never allocates, locks or waits
+        for another thread (StateEventQueue).
+    */
     void postEvent (const StateEvent& event) noexcept        { events.post (event); }
 
     /** Queues a computer-keyboard key (a digit 0..9 with UiKey::digit; another digit, or

@@ -5,8 +5,41 @@
 
 HostNoteQueue::HostNoteQueue()
 {
+    for (juce::uint32 i = 0; i < (juce::uint32) capacity; ++i)
+        ring[(size_t) i].sequence.store (i, std::memory_order_relaxed);
+
     for (auto& key : newestKeyState)
         key = noState;
+}
+
+bool HostNoteQueue::tryAdd (const Note& note) noexcept
+{
+    auto position = addPosition.load (std::memory_order_relaxed);
+
+    for (;;)
+    {
+        auto& slot = ring[(size_t) (position % (juce::uint32) capacity)];
+        const auto lead = (juce::int32) (slot.sequence.load (std::memory_order_acquire) - position);
+
+        if (lead == 0)
+        {
+            // The slot is free for this position: claim it, or learn who did.
+            if (addPosition.compare_exchange_weak (position, position + 1, std::memory_order_relaxed))
+            {
+                slot.note = note;
+                slot.sequence.store (position + 1, std::memory_order_release);
+                return true;
+            }
+        }
+        else if (lead < 0)
+        {
+            return false;   // the slot still holds a note of the previous lap: full
+        }
+        else
+        {
+            position = addPosition.load (std::memory_order_relaxed);      // another adder was first
+        }
+    }
 }
 
 void HostNoteQueue::add (const juce::MidiMessage& note, juce::int64 timeMs) noexcept
@@ -16,16 +49,8 @@ void HostNoteQueue::add (const juce::MidiMessage& note, juce::int64 timeMs) noex
 
     const auto* raw = note.getRawData();
 
-    {
-        const juce::SpinLock::ScopedLockType sl (addLock);
-
-        if (fifo.getFreeSpace() > 0)
-        {
-            const auto writing = fifo.write (1);
-            writing.forEach ([&] (int index) { ring[(size_t) index] = { timeMs, { raw[0], raw[1], raw[2] } }; });
-            return;
-        }
-    }
+    if (tryAdd ({ timeMs, { raw[0], raw[1], raw[2] } }))
+        return;
 
     const auto key = (size_t) ((raw[0] & 0x0f) * 128 + (raw[1] & 0x7f));
     newestKeyState[key] = (juce::uint8) (note.isNoteOn() ? 1 + note.getVelocity() : 1);
@@ -35,11 +60,15 @@ void HostNoteQueue::add (const juce::MidiMessage& note, juce::int64 timeMs) noex
 template <typename Fn>
 void HostNoteQueue::takeRing (Fn&& fn) noexcept
 {
-    int start1, size1, start2, size2;
-    fifo.prepareToRead (fifo.getNumReady(), start1, size1, start2, size2);
+    const auto first = takePosition.load (std::memory_order_relaxed);
+    const auto slotAt = [&] (int i) -> Slot& { return ring[(size_t) ((first + (juce::uint32) i) % (juce::uint32) capacity)]; };
+    const auto noteAt = [&] (int i) -> const Note& { return slotAt (i).note; };
 
-    const int count = size1 + size2;
-    const auto noteAt = [&] (int i) -> const Note& { return ring[(size_t) (i < size1 ? start1 + i : start2 + i - size1)]; };
+    // The filled slots in a row from the oldest; one claimed but not filled yet ends them.
+    int count = 0;
+
+    while (count < capacity && slotAt (count).sequence.load (std::memory_order_acquire) == first + (juce::uint32) count + 1)
+        ++count;
 
     if (count > 0)
     {
@@ -51,7 +80,10 @@ void HostNoteQueue::takeRing (Fn&& fn) noexcept
         fn (noteAt, count, newest - lifetimeMs);
     }
 
-    fifo.finishedRead (count);
+    for (int i = 0; i < count; ++i)
+        slotAt (i).sequence.store (first + (juce::uint32) (i + capacity), std::memory_order_release);
+
+    takePosition.store (first + (juce::uint32) count, std::memory_order_relaxed);
 }
 
 void HostNoteQueue::spreadInto (juce::MidiBuffer& out, int numSamples) noexcept

@@ -9,8 +9,11 @@
 /** Notes that arrive from the synth wait here, stamped in milliseconds, until the host's next
     block takes them and spreads them over the block by their distances in time.
 
-    Adding never allocates and waits at most for another add to copy a note; taking (one
-    thread: block processing, or whoever prepares it while no block runs) takes no lock.
+    Adding never allocates, takes no lock and never waits for another thread: an adder claims
+    a slot with one atomic compare-and-swap (which fails only when another adder has just
+    claimed one), writes its note and marks the slot filled with one atomic store. Taking
+    (one thread: block processing, or whoever prepares it while no block runs) takes no lock
+    either; it stops at a slot that is claimed but not yet filled.
 
     When the ring is full nothing is left hanging: each key keeps its newest state (on with a
     velocity, or off) in a table of its own, and the next block plays those after the ring's
@@ -40,7 +43,11 @@ public:
     void clear() noexcept;
 
     /** How many notes wait in the ring (not counting the overflow table). */
-    int getNumWaiting() const noexcept      { return fifo.getNumReady(); }
+    int getNumWaiting() const noexcept
+    {
+        const auto taken = takePosition.load();
+        return (int) (addPosition.load() - taken);
+    }
 
 private:
     struct Note
@@ -49,16 +56,29 @@ private:
         juce::uint8 bytes[3];
     };
 
+    /** One place of the ring. Its sequence says whose turn it is: equal to an adder's claimed
+        position, the slot is free for it; one more, it holds that adder's note for the taker;
+        the taker then moves it on by a whole lap.
+    */
+    struct Slot
+    {
+        std::atomic<juce::uint32> sequence { 0 };
+        Note note {};
+    };
+
+    static_assert (juce::isPowerOfTwo (capacity));
+
     static constexpr int numKeys = 16 * 128;
     static constexpr juce::uint8 noState = 0;       // else 1 + velocity, 1 being a note off
+
+    bool tryAdd (const Note& note) noexcept;
 
     template <typename Fn>
     void takeRing (Fn&& fn) noexcept;
 
-    // One slot more than the capacity: a fifo keeps one slot free.
-    juce::AbstractFifo fifo { capacity + 1 };
-    std::array<Note, capacity + 1> ring {};
-    juce::SpinLock addLock;
+    std::array<Slot, capacity> ring;
+    std::atomic<juce::uint32> addPosition { 0 };        // the adders'
+    std::atomic<juce::uint32> takePosition { 0 };       // the taker's (others only read it)
 
     std::atomic<bool> overflowed { false };
     std::array<std::atomic<juce::uint8>, numKeys> newestKeyState;

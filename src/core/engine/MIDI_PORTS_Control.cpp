@@ -4,9 +4,9 @@
 MIDI_PORTS_Control::MIDI_PORTS_Control (MidiPortBackend& b)
     : backend (b),
       sendQueue (std::make_unique<MidiSendQueue> ([this] (const juce::MidiBuffer& messages, double startTimeMs,
-                                                          double samplesPerSecond)
+                                                          double samplesPerSecond, MidiSendQueue::BlockKind kind)
                                                   {
-                                                      deliverBlock (messages, startTimeMs, samplesPerSecond);
+                                                      deliverBlock (messages, startTimeMs, samplesPerSecond, kind);
                                                   }))
 {
 }
@@ -238,9 +238,24 @@ bool MIDI_PORTS_Control::sendNow (const juce::MidiBuffer& messages)
     return sendBlock (messages, now(), 1000.0);
 }
 
-bool MIDI_PORTS_Control::deliverBlock (const juce::MidiBuffer& messages, double startTimeMs, double samplesPerSecond)
+void MIDI_PORTS_Control::forgetSentNrpn() noexcept
+{
+    // In the queue's order, so that it follows every change queued before it; when the queue
+    // is full, the next block handed over forgets instead.
+    if (! sendQueue->push (nullptr, 0, now(), 1000.0, MidiSendQueue::BlockKind::nrpnRegistersUnknown))
+        nrpnRegisters.forget();
+}
+
+bool MIDI_PORTS_Control::deliverBlock (const juce::MidiBuffer& messages, double startTimeMs, double samplesPerSecond,
+                                       MidiSendQueue::BlockKind kind)
 {
     const juce::ScopedLock sl (lock);
+
+    if (kind == MidiSendQueue::BlockKind::nrpnRegistersUnknown)
+    {
+        nrpnRegisters.forget();
+        return true;
+    }
 
     if (! outputOpen)
         return false;
@@ -250,7 +265,34 @@ bool MIDI_PORTS_Control::deliverBlock (const juce::MidiBuffer& messages, double 
     if (entry == nullptr || entry->output == nullptr)
         return false;
 
-    entry->output->sendBlockOfMessages (messages, startTimeMs, samplesPerSecond);
+    nrpnRegisters.takeOutput (entry->info.identifier);
+
+    if (kind != MidiSendQueue::BlockKind::parameterNrpn)
+    {
+        nrpnRegisters.takePlainBlock (messages, startTimeMs, samplesPerSecond);
+        entry->output->sendBlockOfMessages (messages, startTimeMs, samplesPerSecond);
+        return true;
+    }
+
+    // A parameter change: only the controllers the synth does not hold yet.
+    const int numHeld = nrpnRegisters.numAlreadyHeld (messages, startTimeMs);
+
+    if (numHeld == 0)
+    {
+        entry->output->sendBlockOfMessages (messages, startTimeMs, samplesPerSecond);
+        return true;
+    }
+
+    shortenedBlock.clear();
+    int index = 0;
+
+    for (const auto metadata : messages)
+        if (index++ >= numHeld)
+            shortenedBlock.addEvent (metadata.data, metadata.numBytes, metadata.samplePosition);
+
+    if (! shortenedBlock.isEmpty())
+        entry->output->sendBlockOfMessages (shortenedBlock, startTimeMs, samplesPerSecond);
+
     return true;
 }
 
@@ -261,9 +303,15 @@ bool MIDI_PORTS_Control::queueBlock (const juce::MidiBuffer& messages, double st
 }
 
 bool MIDI_PORTS_Control::queueBlock (const MidiSendQueue::Event* events, int numEvents,
-                                     double startTimeMs, double samplesPerSecond) noexcept
+                                     double startTimeMs, double samplesPerSecond,
+                                     MidiSendQueue::BlockKind kind) noexcept
 {
-    return isOutputOpen() && sendQueue->push (events, numEvents, startTimeMs, samplesPerSecond);
+    return isOutputOpen() && sendQueue->push (events, numEvents, startTimeMs, samplesPerSecond, kind);
+}
+
+MidiSendQueue::DeferredWakes MIDI_PORTS_Control::deferWakes() noexcept
+{
+    return MidiSendQueue::DeferredWakes (*sendQueue);
 }
 
 bool MIDI_PORTS_Control::waitForQueuedBlocks (int timeoutMs) const

@@ -3,6 +3,7 @@
 
 #include "core/engine/MidiPortBackend.h"
 #include "core/engine/MidiSendQueue.h"
+#include "core/engine/NrpnRegisters.h"
 
 /** One MIDI device in the port lists, with the port opened on it (if any). */
 class MidiDeviceListEntry : public juce::ReferenceCountedObject
@@ -36,7 +37,9 @@ public:
     checks the selected index against the list, so a block never reaches an output that is
     being replaced or deleted. No sender takes that lock. It is never held while a device is
     opened, stopped or deleted: those happen outside it, so closing an input cannot
-    dead-lock with its own callback sending.
+    dead-lock with its own callback sending. The queue's thread also keeps, under that lock,
+    what the synth's NRPN registers hold as the blocks reach it (NrpnRegisters), and leaves
+    out of a parameter change what the synth already has.
 
     At most one input and one output are open: opening a port closes the one that was in
     use in that direction.
@@ -118,12 +121,25 @@ public:
     bool sendNow (const juce::MidiBuffer& messages);
 
     /** Like sendBlock, from any thread, the audio thread included: it neither allocates nor
-        locks a mutex nor waits for room. False, queueing nothing, when no output is open or
-        the queue is full.
+        locks nor waits for another thread. False, queueing nothing, when no output is open
+        or the queue is full. A parameterNrpn block (one parameter change as its four NRPN
+        controllers) reaches the output shortened to what the synth does not hold yet
+        (NrpnRegisters).
     */
     bool queueBlock (const juce::MidiBuffer& messages, double startTimeMs, double samplesPerSecond) noexcept;
-    bool queueBlock (const MidiSendQueue::Event* events, int numEvents,
-                     double startTimeMs, double samplesPerSecond) noexcept;
+    bool queueBlock (const MidiSendQueue::Event* events, int numEvents, double startTimeMs, double samplesPerSecond,
+                     MidiSendQueue::BlockKind kind = MidiSendQueue::BlockKind::plain) noexcept;
+
+    /** While the result lives, the calling thread's sends wake the queue's thread not at
+        each send but once, when it goes (block processing holds one for its block).
+    */
+    [[nodiscard]] MidiSendQueue::DeferredWakes deferWakes() noexcept;
+
+    /** The next parameter change queued after this call goes out whole, as after a send
+        that may have left the synth's NRPN registers elsewhere. Any thread, the audio thread
+        too, with or without an output open.
+    */
+    void forgetSentNrpn() noexcept;
 
     /** Waits until everything queued so far has reached the output; false on time-out. It
         wakes when the queue's thread says so. For tests and tools: the plug-in never waits
@@ -147,7 +163,8 @@ private:
     };
 
     /** The hand-over itself, on the queue's thread. */
-    bool deliverBlock (const juce::MidiBuffer& messages, double startTimeMs, double samplesPerSecond);
+    bool deliverBlock (const juce::MidiBuffer& messages, double startTimeMs, double samplesPerSecond,
+                       MidiSendQueue::BlockKind kind);
 
     // How long a send waits for room in the queue; the queue's thread only hands blocks
     // over, so this is only reached when a device hangs.
@@ -167,6 +184,12 @@ private:
     std::atomic<bool> inputOpen { false }, outputOpen { false };
 
     std::atomic<int> sysexSizeChoice { 0 };
+
+    // The synth's NRPN registers as the blocks handed over left them, and a parameter change
+    // shortened to what it lacks: the queue's thread's, under the lock (forget() is any
+    // thread's).
+    NrpnRegisters nrpnRegisters;
+    juce::MidiBuffer shortenedBlock;
 
     // Made last and destroyed first: it hands what is still queued to the output. Its ring
     // holds a whole bank of program dumps, the most the plug-in sends in one go.

@@ -106,7 +106,7 @@ public:
     //==============================================================================
     // The host's side (MidiCntrStateHostMidi.cpp): what host parameters and host MIDI
     // mean for the synth. Audio thread (and the message thread for parameters); nothing
-    // here allocates.
+    // here allocates, locks or waits for another thread.
 
     /** A host parameter from HostParameterIndex::program on took a new value (in its own range): selects the
         program or the bank, or sends the controller, aftertouch, pitch wheel or channel
@@ -133,16 +133,19 @@ public:
     // - The MIDI ports, the sends with the NRPN repeat rule, the receiver with its registers
     //   and the connection check's state are the synth link's (SynthLink), which says who
     //   touches which. Its ports are made by initialise() before any port opens and freed
-    //   after the input is closed. The bank store's banks live alike (BankStore), and guard
-    //   themselves.
+    //   after the input is closed. The bank store's banks live alike (BankStore), which shares
+    //   each as a SharedBank that guards it.
     // - The events, the notes for the host, the host changes and the listeners are the
     //   event hub's (EventHub), which says who touches which.
     // - The settings, their files and the options taken from them are the settings store's
     //   (SettingsStore), which says who may touch them. The current bank and program are
     //   one atomic word in the bank store, and the state of a bank transfer is one too.
     // - Scalars that several threads read or write are atomics, each on its own.
-    // - The audio thread takes no mutex: what it shares is guarded by spin locks held for a
-    //   copy at most, and it never takes a lock that file or device work holds.
+    // - The audio thread takes no lock of any kind and never waits for another thread: each
+    //   path from it is a queue that any thread adds to with one atomic claim (the send queue,
+    //   the event queue) or an atomic hand-over (the edit buffer, the published slots of the
+    //   banks, the current program, the host's values), and it wakes the send thread at most
+    //   once a block.
 
 private:
     // Built by initialise() before any port opens; only read after.

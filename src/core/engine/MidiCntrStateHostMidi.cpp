@@ -4,6 +4,57 @@
 #include "core/engine/MidiControllers.h"
 #include "core/engine/MidiDelay.h"
 
+#include <array>
+
+namespace
+{
+/** The host's messages bound for the synth in one block, queued together: one push carries
+    many messages, all stamped from the block's start. A message too large to share a push
+    goes in one of its own.
+*/
+class ForwardedMessages
+{
+public:
+    ForwardedMessages (MIDI_PORTS_Control& portsToUse, double blockStartMs, double samplesPerSecond) noexcept
+        : ports (portsToUse), startTimeMs (blockStartMs), rate (samplesPerSecond)
+    {
+    }
+
+    ~ForwardedMessages()    { flush(); }
+
+    void add (const juce::uint8* data, int size, int samplePosition) noexcept
+    {
+        if (numEvents > 0 && (numEvents == maxEvents || numBytes + size > maxBytes))
+            flush();
+
+        events[(size_t) numEvents++] = { data, size, samplePosition };
+        numBytes += size;
+    }
+
+    /** Queues what was added so far, so that what is sent next follows it. */
+    void flush() noexcept
+    {
+        if (numEvents > 0)
+            ports.queueBlock (events.data(), numEvents, startTimeMs, rate);
+
+        numEvents = 0;
+        numBytes = 0;
+    }
+
+private:
+    static constexpr int maxEvents = 64;
+    static constexpr int maxBytes = 4096;
+
+    MIDI_PORTS_Control& ports;
+    const double startTimeMs, rate;
+    std::array<MidiSendQueue::Event, maxEvents> events {};
+    int numEvents = 0;
+    int numBytes = 0;
+
+    JUCE_DECLARE_NON_COPYABLE (ForwardedMessages)
+};
+} // namespace
+
 void MidiCntrState::sendHostParameter (int index, int value)
 {
     const int channel = ownSettings.getMidiChannel();
@@ -41,8 +92,8 @@ void MidiCntrState::sendHostParameter (int index, int value)
 void MidiCntrState::handleHostMidi (const juce::MidiBuffer& midiMessages)
 {
     const bool forward = ownSettings.isThruHostToSynth();
-    const auto startTimeMs = juce::Time::getMillisecondCounterHiRes() + currentMidiDelay (*this);
-    const auto rate = (double) timing.getSampleRate().hertz;
+    ForwardedMessages forwarded (link.ports(), juce::Time::getMillisecondCounterHiRes() + currentMidiDelay (*this),
+                                 (double) timing.getSampleRate().hertz);
 
     for (const auto metadata : midiMessages)
     {
@@ -66,17 +117,17 @@ void MidiCntrState::handleHostMidi (const juce::MidiBuffer& midiMessages)
                                                    || MidiControllers::movesNrpnRegisters (data1)));
 
         if (forward && ! keptBack)
-        {
-            const MidiSendQueue::Event event { data, size, metadata.samplePosition };
-            link.ports().queueBlock (&event, 1, startTimeMs, rate);
-        }
+            forwarded.add (data, size, metadata.samplePosition);
 
         const auto location = ownBanks.getCurrentLocation();
 
         if (isController && data1 == MidiControllers::bankSelect)
         {
             if (data2 != location.bank)
+            {
+                forwarded.flush();
                 link.selectProgram (data2, location.program, true, false);
+            }
         }
         else if (isController)
         {
@@ -86,7 +137,10 @@ void MidiCntrState::handleHostMidi (const juce::MidiBuffer& midiMessages)
         else if (isProgramChange)
         {
             if (data1 != location.program)
+            {
+                forwarded.flush();
                 link.selectProgram (location.bank, data1, true, false);
+            }
         }
         else if (type == 0x90 && size >= 3 && data2 > 0)
         {

@@ -1,4 +1,4 @@
-// The send queue: copying blocks into the ring and handing them to the output on its own thread.
+// The send queue: claiming room in the ring, copying blocks in, and handing them to the output on its own thread.
 #include "core/engine/MidiSendQueue.h"
 
 #include <cerrno>
@@ -51,12 +51,31 @@ void MidiSendQueue::Wakeup::wait() noexcept
 }
 
 //==============================================================================
+MidiSendQueue::DeferredWakes::DeferredWakes (MidiSendQueue& queueToUse) noexcept : queue (queueToUse)
+{
+    jassert (queue.deferringThread.load() == nullptr);
+    queue.deferringThread.store (juce::Thread::getCurrentThreadId(), std::memory_order_relaxed);
+}
+
+MidiSendQueue::DeferredWakes::~DeferredWakes()
+{
+    queue.deferringThread.store (nullptr, std::memory_order_relaxed);
+
+    if (queue.deferredWakeOwed.exchange (false, std::memory_order_relaxed))
+        queue.wakeIfAsleep();
+}
+
+//==============================================================================
 MidiSendQueue::MidiSendQueue (Sink sinkToUse)
     : juce::Thread ("MIDI send"),
       sink (std::move (sinkToUse)),
       ring (capacityBytes, true),
+      readySizes (new std::atomic<juce::uint32>[capacityBytes / unitBytes]),
       eventBytes (capacityBytes)
 {
+    for (int i = 0; i < capacityBytes / unitBytes; ++i)
+        readySizes[(size_t) i].store (0, std::memory_order_relaxed);
+
     block.ensureSize (4096);
     startThread (juce::Thread::Priority::high);
 }
@@ -71,14 +90,15 @@ MidiSendQueue::~MidiSendQueue()
         ;
 }
 
-bool MidiSendQueue::push (const Event* events, int numEvents, double startTimeMs, double samplesPerSecond) noexcept
+bool MidiSendQueue::push (const Event* events, int numEvents, double startTimeMs, double samplesPerSecond,
+                          BlockKind kind) noexcept
 {
-    return pushOrDrop (eventsOf (events, numEvents), startTimeMs, samplesPerSecond);
+    return pushOrDrop (eventsOf (events, numEvents), startTimeMs, samplesPerSecond, kind);
 }
 
 bool MidiSendQueue::push (const juce::MidiBuffer& messages, double startTimeMs, double samplesPerSecond) noexcept
 {
-    return pushOrDrop (eventsOf (messages), startTimeMs, samplesPerSecond);
+    return pushOrDrop (eventsOf (messages), startTimeMs, samplesPerSecond, BlockKind::plain);
 }
 
 bool MidiSendQueue::pushWaitingForRoom (const Event* events, int numEvents, double startTimeMs,
@@ -94,9 +114,10 @@ bool MidiSendQueue::pushWaitingForRoom (const juce::MidiBuffer& messages, double
 }
 
 template <typename ForEachEvent>
-bool MidiSendQueue::pushOrDrop (const ForEachEvent& forEachEvent, double startTimeMs, double samplesPerSecond) noexcept
+bool MidiSendQueue::pushOrDrop (const ForEachEvent& forEachEvent, double startTimeMs, double samplesPerSecond,
+                                BlockKind kind) noexcept
 {
-    const auto result = tryPush (forEachEvent, startTimeMs, samplesPerSecond);
+    const auto result = tryPush (forEachEvent, startTimeMs, samplesPerSecond, kind);
 
     if (result == PushResult::ringFull)
         ++numDropped;
@@ -112,9 +133,11 @@ bool MidiSendQueue::pushOrWait (const ForEachEvent& forEachEvent, double startTi
 
     for (;;)
     {
-        // Read before trying: a hand-over between the try and the wait still wakes us.
+        // Counted as waiting and read before trying: a hand-over between the try and the
+        // wait still wakes us.
+        const Waiting waiting (*this);
         const auto handedOverBefore = numHandedOver.load();
-        const auto result = tryPush (forEachEvent, startTimeMs, samplesPerSecond);
+        const auto result = tryPush (forEachEvent, startTimeMs, samplesPerSecond, BlockKind::plain);
 
         if (result != PushResult::ringFull)
             return result == PushResult::queued;
@@ -131,60 +154,89 @@ bool MidiSendQueue::pushOrWait (const ForEachEvent& forEachEvent, double startTi
 
 template <typename ForEachEvent>
 MidiSendQueue::PushResult MidiSendQueue::tryPush (const ForEachEvent& forEachEvent, double startTimeMs,
-                                                  double samplesPerSecond) noexcept
+                                                  double samplesPerSecond, BlockKind kind) noexcept
 {
     int numEvents = 0;
     bool valid = true;
-    juce::int64 recordSize = (juce::int64) sizeof (BlockHeader);
+    juce::int64 bytes = (juce::int64) sizeof (BlockHeader);
 
     forEachEvent ([&] (const juce::uint8* data, int size, int)
                   {
                       ++numEvents;
                       valid = valid && data != nullptr && size > 0;
-                      recordSize += (juce::int64) sizeof (EventHeader) + juce::jmax (0, size);
+                      bytes += (juce::int64) sizeof (EventHeader) + juce::jmax (0, size);
                   });
 
-    // The ring holds one byte less than its size.
-    if (! valid || numEvents == 0 || recordSize >= capacityBytes)
+    // Only a marker goes without messages.
+    if (! valid || (numEvents == 0) != (kind == BlockKind::nrpnRegistersUnknown) || bytes > capacityBytes)
         return PushResult::neverFits;
 
+    const auto recordSize = roundUpToUnit (bytes);
+
+    if (recordSize > capacityBytes)
+        return PushResult::neverFits;
+
+    // Claim the place: the room between the write position and the oldest record not yet
+    // taken. The hand-over thread's release of the read position makes its reads of that
+    // room happen before our writes.
+    auto start = writePosition.load (std::memory_order_relaxed);
+
+    do
     {
-        const juce::SpinLock::ScopedLockType sl (pushLock);
-
-        if (recordSize > fifo.getFreeSpace())
+        if (start + (juce::uint64) recordSize - readPosition.load (std::memory_order_acquire) > (juce::uint64) capacityBytes)
             return PushResult::ringFull;
-
-        const auto numBytes = (int) recordSize;
-        int start1, size1, start2, size2;
-        fifo.prepareToWrite (numBytes, start1, size1, start2, size2);
-
-        int position = start1;
-        const auto add = [this, &position] (const void* source, int size)
-        {
-            copyIn (position, source, size);
-            position = (position + size) % capacityBytes;
-        };
-
-        const BlockHeader header { startTimeMs, samplesPerSecond, numEvents, numBytes };
-        add (&header, (int) sizeof (header));
-
-        forEachEvent ([&add] (const juce::uint8* data, int size, int samplePosition)
-                      {
-                          const EventHeader eventHeader { samplePosition, size };
-                          add (&eventHeader, (int) sizeof (eventHeader));
-                          add (data, size);
-                      });
-
-        fifo.finishedWrite (numBytes);
-        ++numPushed;
     }
+    while (! writePosition.compare_exchange_weak (start, start + (juce::uint64) recordSize, std::memory_order_relaxed));
 
-    wakeUp.post();
+    auto position = start;
+    const auto add = [this, &position] (const void* source, int size)
+    {
+        copyIn (position, source, size);
+        position += (juce::uint64) size;
+    };
+
+    const BlockHeader header { startTimeMs, samplesPerSecond, numEvents, kind };
+    add (&header, (int) sizeof (header));
+
+    forEachEvent ([&add] (const juce::uint8* data, int size, int samplePosition)
+                  {
+                      const EventHeader eventHeader { samplePosition, size };
+                      add (&eventHeader, (int) sizeof (eventHeader));
+                      add (data, size);
+                  });
+
+    // The bytes are in place: the record is ready.
+    readySizes[unitOf (start)].store ((juce::uint32) recordSize, std::memory_order_release);
+    numPushed.fetch_add (1, std::memory_order_release);
+
+    wakeAfterPush();
     return PushResult::queued;
+}
+
+void MidiSendQueue::wakeAfterPush() noexcept
+{
+    if (deferringThread.load (std::memory_order_relaxed) == juce::Thread::getCurrentThreadId())
+        deferredWakeOwed.store (true, std::memory_order_relaxed);
+    else
+        wakeIfAsleep();
+}
+
+void MidiSendQueue::wakeIfAsleep() noexcept
+{
+    // Either the hand-over thread, going to sleep, sees the record made ready before this
+    // fence, or this sees it asleep (its own fence stands between its flag and its look).
+    std::atomic_thread_fence (std::memory_order_seq_cst);
+
+    if (asleep.load (std::memory_order_relaxed) && asleep.exchange (false))
+    {
+        ++numWakeUps;
+        wakeUp.post();
+    }
 }
 
 bool MidiSendQueue::waitUntilHandedOver (int timeoutMs) const
 {
+    const Waiting waiting (*this);
     const auto target = numPushed.load();
     std::unique_lock<std::mutex> lock (handOverMutex);
 
@@ -194,33 +246,45 @@ bool MidiSendQueue::waitUntilHandedOver (int timeoutMs) const
 
 void MidiSendQueue::run()
 {
-    // Every push and the destructor post: no need to look in between.
     for (;;)
     {
-        wakeUp.wait();
-
         while (handOverNext())
             ;
 
         if (threadShouldExit())
             return;
+
+        asleep.store (true, std::memory_order_relaxed);
+        std::atomic_thread_fence (std::memory_order_seq_cst);
+
+        // A record made ready before the pusher looked at the flag: carry on, unless the
+        // pusher already took the flag, whose post then ends the wait at once.
+        if ((isNextReady() || threadShouldExit()) && asleep.exchange (false))
+            continue;
+
+        wakeUp.wait();
     }
+}
+
+bool MidiSendQueue::isNextReady() const noexcept
+{
+    return readySizes[unitOf (readPosition.load (std::memory_order_relaxed))].load (std::memory_order_acquire) != 0;
 }
 
 bool MidiSendQueue::handOverNext()
 {
-    const auto numReady = fifo.getNumReady();
+    const auto start = readPosition.load (std::memory_order_relaxed);
+    auto& readySize = readySizes[unitOf (start)];
+    const auto recordSize = readySize.load (std::memory_order_acquire);
 
-    if (numReady < (int) sizeof (BlockHeader))
+    if (recordSize == 0)
         return false;
 
-    int position, size1, start2, size2;
-    fifo.prepareToRead (numReady, position, size1, start2, size2);
-
+    auto position = start;
     const auto take = [this, &position] (void* dest, int size)
     {
         copyOut (position, dest, size);
-        position = (position + size) % capacityBytes;
+        position += (juce::uint64) size;
     };
 
     BlockHeader header;
@@ -236,32 +300,40 @@ bool MidiSendQueue::handOverNext()
         block.addEvent (eventBytes.get(), eventHeader.size, eventHeader.samplePosition);
     }
 
-    fifo.finishedRead (header.numBytes);
+    // The record is taken: its room goes back to the pushers.
+    readySize.store (0, std::memory_order_relaxed);
+    readPosition.store (start + recordSize, std::memory_order_release);
 
     if (sink != nullptr)
-        sink (block, header.startTimeMs, header.samplesPerSecond);
+        sink (block, header.startTimeMs, header.samplesPerSecond, header.kind);
 
     ++numHandedOver;
 
-    // Taking the mutex orders this against a waiter between its check and its wait.
+    if (numWaiting.load() > 0)
     {
-        const std::lock_guard<std::mutex> lock (handOverMutex);
+        // Taking the mutex orders this against a waiter between its check and its wait.
+        {
+            const std::lock_guard<std::mutex> lock (handOverMutex);
+        }
+
+        handedOver.notify_all();
     }
 
-    handedOver.notify_all();
     return true;
 }
 
-void MidiSendQueue::copyIn (int ringPosition, const void* source, int size) noexcept
+void MidiSendQueue::copyIn (juce::uint64 ringPosition, const void* source, int size) noexcept
 {
-    const auto first = juce::jmin (size, capacityBytes - ringPosition);
-    std::memcpy (ring + ringPosition, source, (size_t) first);
+    const auto offset = (int) (ringPosition % (juce::uint64) capacityBytes);
+    const auto first = juce::jmin (size, capacityBytes - offset);
+    std::memcpy (ring + offset, source, (size_t) first);
     std::memcpy (ring.get(), static_cast<const juce::uint8*> (source) + first, (size_t) (size - first));
 }
 
-void MidiSendQueue::copyOut (int ringPosition, void* dest, int size) const noexcept
+void MidiSendQueue::copyOut (juce::uint64 ringPosition, void* dest, int size) const noexcept
 {
-    const auto first = juce::jmin (size, capacityBytes - ringPosition);
-    std::memcpy (dest, ring + ringPosition, (size_t) first);
+    const auto offset = (int) (ringPosition % (juce::uint64) capacityBytes);
+    const auto first = juce::jmin (size, capacityBytes - offset);
+    std::memcpy (dest, ring + offset, (size_t) first);
     std::memcpy (static_cast<juce::uint8*> (dest) + first, ring.get(), (size_t) (size - first));
 }

@@ -3,33 +3,54 @@
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
+#include <array>
 #include <atomic>
 #include <condition_variable>
 #include <functional>
+#include <memory>
 #include <mutex>
 
 #include <semaphore.h>
 
 /** Timed blocks of MIDI on their way from any thread to an output, in one order.
 
-    The audio thread must not allocate, lock a mutex or wait, but handing a block to a MIDI
-    output does all three. So push() copies the block into a ring of fixed size and wakes a
-    thread of its own, which rebuilds the block and hands it to the sink with its start time
-    and sample rate unchanged: the messages still go out at the times they were given. Blocks
-    reach the sink in the order they were pushed, whatever their kind or size: a SysEx dump
-    never overtakes a controller pushed before it, nor the other way round.
+    The audio thread must not allocate, lock or wait, but handing a block to a MIDI output
+    does all three. So push() copies the block into a ring of fixed size, and a thread of the
+    queue's own rebuilds the block and hands it to the sink with its start time and sample
+    rate unchanged: the messages still go out at the times they were given. Blocks reach the
+    sink in the order in which their pushes took their place in the ring, whatever their kind
+    or size: a SysEx dump never overtakes a controller pushed before it, nor the other way
+    round.
 
-    push() may be called from any thread; it never allocates, takes no mutex and waits only
-    for another push to finish copying. The wake-up is a POSIX semaphore post, which takes
-    no lock either. A block that does not fit into the ring is dropped. Threads other than
-    the audio thread may use pushWaitingForRoom() instead, which waits for the hand-over
-    thread to make room rather than drop the block.
+    Who may touch what:
+    - push() may be called from any thread, several at once. It takes no lock and never
+      waits for another thread: a pusher claims its place in the ring with one atomic
+      compare-and-swap on the write position (which fails only when another pusher has just
+      claimed a place), copies its block there and marks the place ready with one atomic
+      store. A pusher that is pre-empted between the two holds back the hand-over of what
+      follows it, never another push. A block that does not fit into the ring is dropped.
+    - The hand-over thread alone reads the ring and frees its room (the read position); it
+      sleeps while nothing is ready. A push wakes it only when it sleeps. A thread that
+      holds a DeferredWakes (the audio thread for one block) pushes without waking anyone,
+      and the scope's end wakes the sleeping thread once for all of the block's pushes.
+    - Threads other than the audio thread may use pushWaitingForRoom(), which waits for the
+      hand-over thread to make room rather than drop the block.
 */
 class MidiSendQueue : private juce::Thread
 {
 public:
+    /** What a block is to the sink. */
+    enum class BlockKind : juce::int32
+    {
+        plain,
+        parameterNrpn,          // one parameter change as its four NRPN controllers, which the
+                                // sink may shorten to those the synth does not have yet
+        nrpnRegistersUnknown    // no messages: a mark in the order, from which the sink takes
+                                // the synth's NRPN registers as unknown
+    };
+
     using Sink = std::function<void (const juce::MidiBuffer& messages, double startTimeMs,
-                                     double samplesPerSecond)>;
+                                     double samplesPerSecond, BlockKind kind)>;
 
     /** One message of a block: its bytes and its sample position in the block. */
     struct Event
@@ -39,8 +60,8 @@ public:
         int samplePosition = 0;
     };
 
-    /** The ring's size. A block takes its messages' bytes and a few bytes more for each of
-        them (recordBytes); the ring holds one byte less than its size.
+    /** The ring's size: a block takes its messages' bytes and a few bytes more for each of
+        them (recordBytes), rounded up to whole 8-byte units.
     */
     static constexpr int capacityBytes = 1 << 16;
 
@@ -54,9 +75,11 @@ public:
     ~MidiSendQueue() override;
 
     /** Queues the events as one block; false (nothing queued) when it does not fit. Never
-        waits for the hand-over thread.
+        waits for another thread. Only a nrpnRegistersUnknown block has no events (and must
+        have none).
     */
-    bool push (const Event* events, int numEvents, double startTimeMs, double samplesPerSecond) noexcept;
+    bool push (const Event* events, int numEvents, double startTimeMs, double samplesPerSecond,
+               BlockKind kind = BlockKind::plain) noexcept;
 
     /** Queues the buffer's messages as one block; false when it does not fit. */
     bool push (const juce::MidiBuffer& messages, double startTimeMs, double samplesPerSecond) noexcept;
@@ -70,6 +93,23 @@ public:
     bool pushWaitingForRoom (const juce::MidiBuffer& messages, double startTimeMs,
                              double samplesPerSecond, int timeoutMs);
 
+    /** While one lives, the pushes of the thread that made it wake nobody; when it goes, the
+        hand-over thread is woken once if it sleeps and this thread pushed anything. One
+        thread at a time holds one (the audio thread, for the length of a block); pushes from
+        other threads meanwhile wake the hand-over thread as always.
+    */
+    class DeferredWakes
+    {
+    public:
+        explicit DeferredWakes (MidiSendQueue& queueToUse) noexcept;
+        ~DeferredWakes();
+
+    private:
+        MidiSendQueue& queue;
+
+        JUCE_DECLARE_NON_COPYABLE (DeferredWakes)
+    };
+
     /** Waits until every block pushed so far has reached the sink; false on time-out. The
         hand-over thread wakes the waiter after each block. For tests and tools: the plug-in
         itself never waits for the hand-over.
@@ -77,15 +117,25 @@ public:
     bool waitUntilHandedOver (int timeoutMs) const;
 
     /** How many blocks found the ring full. */
-    int getNumDropped() const noexcept     { return numDropped.load(); }
+    int getNumDropped() const noexcept      { return numDropped.load(); }
+
+    /** How often a pusher woke the sleeping hand-over thread, and whether it sleeps now
+        (for tests and tools).
+    */
+    juce::uint64 getNumWakeUps() const noexcept     { return numWakeUps.load(); }
+    bool isHandOverThreadAsleep() const noexcept    { return asleep.load(); }
 
 private:
+    // A record in the ring: the block's header, then each event's header and bytes, then
+    // padding to a whole unit. Records start on unit boundaries.
+    static constexpr int unitBytes = 8;
+
     struct BlockHeader
     {
         double startTimeMs;
         double samplesPerSecond;
         juce::int32 numEvents;
-        juce::int32 numBytes;       // the whole record, this header included
+        BlockKind kind;
     };
 
     struct EventHeader
@@ -94,8 +144,13 @@ private:
         juce::int32 size;
     };
 
-    /** A POSIX semaphore: post() is lock-free and async-signal-safe, so the audio thread may
-        wake the hand-over thread with it.
+    static constexpr int roundUpToUnit (juce::int64 bytes) noexcept
+    {
+        return (int) ((bytes + unitBytes - 1) / unitBytes * unitBytes);
+    }
+
+    /** A POSIX semaphore: post() takes no lock, so the audio thread may wake the hand-over
+        thread with it.
     */
     class Wakeup
     {
@@ -121,34 +176,72 @@ private:
 
     // forEachEvent (add) calls add (data, size, samplePosition) for each message of the block.
     template <typename ForEachEvent>
-    PushResult tryPush (const ForEachEvent& forEachEvent, double startTimeMs, double samplesPerSecond) noexcept;
+    PushResult tryPush (const ForEachEvent& forEachEvent, double startTimeMs, double samplesPerSecond,
+                        BlockKind kind) noexcept;
 
     template <typename ForEachEvent>
-    bool pushOrDrop (const ForEachEvent& forEachEvent, double startTimeMs, double samplesPerSecond) noexcept;
+    bool pushOrDrop (const ForEachEvent& forEachEvent, double startTimeMs, double samplesPerSecond,
+                     BlockKind kind) noexcept;
 
     template <typename ForEachEvent>
     bool pushOrWait (const ForEachEvent& forEachEvent, double startTimeMs, double samplesPerSecond, int timeoutMs);
 
+    /** After a push: wakes the hand-over thread if it sleeps, or leaves that to the pushing
+        thread's DeferredWakes.
+    */
+    void wakeAfterPush() noexcept;
+    void wakeIfAsleep() noexcept;
+
     void run() override;
 
-    /** Hands the oldest queued block to the sink; false when none is queued. */
+    /** Whether the record at the read position is ready. Hand-over thread. */
+    bool isNextReady() const noexcept;
+
+    /** Hands the oldest queued block to the sink; false when none is ready. Hand-over thread. */
     bool handOverNext();
 
-    void copyIn (int ringPosition, const void* source, int size) noexcept;
-    void copyOut (int ringPosition, void* dest, int size) const noexcept;
+    void copyIn (juce::uint64 ringPosition, const void* source, int size) noexcept;
+    void copyOut (juce::uint64 ringPosition, void* dest, int size) const noexcept;
+
+    static size_t unitOf (juce::uint64 ringPosition) noexcept
+    {
+        return (size_t) (ringPosition % (juce::uint64) capacityBytes) / unitBytes;
+    }
 
     const Sink sink;
 
+    // The ring's bytes: a pusher writes only the place it claimed, the hand-over thread reads
+    // only places marked ready.
     juce::HeapBlock<juce::uint8> ring;
-    juce::AbstractFifo fifo { capacityBytes };
-    juce::SpinLock pushLock;            // one writer at a time
-    Wakeup wakeUp;
 
-    std::atomic<juce::uint64> numPushed { 0 }, numHandedOver { 0 };
+    // For the unit where a record starts: the record's size once its bytes are in place, 0
+    // otherwise. The pusher stores it last; the hand-over thread clears it when it takes the
+    // record, before it frees the room.
+    std::unique_ptr<std::atomic<juce::uint32>[]> readySizes;
+
+    // Positions count bytes from the start, never wrapping; the ring position is their
+    // remainder. The pushers move writePosition, the hand-over thread readPosition.
+    std::atomic<juce::uint64> writePosition { 0 }, readPosition { 0 };
+
+    Wakeup wakeUp;
+    std::atomic<bool> asleep { false };                 // the hand-over thread sleeps in wakeUp
+    std::atomic<juce::Thread::ThreadID> deferringThread { nullptr };
+    std::atomic<bool> deferredWakeOwed { false };       // the deferring thread's own
+
+    std::atomic<juce::uint64> numPushed { 0 }, numHandedOver { 0 }, numWakeUps { 0 };
     std::atomic<int> numDropped { 0 };
 
     // Wakes whoever waits for blocks to be handed over (waitUntilHandedOver, or a push that
-    // waits for room); the hand-over thread notifies after each block.
+    // waits for room); the hand-over thread notifies after a block while anyone waits.
+    struct Waiting
+    {
+        explicit Waiting (const MidiSendQueue& q) noexcept : queue (q)   { ++queue.numWaiting; }
+        ~Waiting()                                                        { --queue.numWaiting; }
+
+        const MidiSendQueue& queue;
+    };
+
+    mutable std::atomic<int> numWaiting { 0 };
     mutable std::mutex handOverMutex;
     mutable std::condition_variable handedOver;
 
@@ -161,5 +254,5 @@ private:
 
 constexpr int MidiSendQueue::recordBytes (int messageBytes) noexcept
 {
-    return (int) (sizeof (BlockHeader) + sizeof (EventHeader)) + messageBytes;
+    return roundUpToUnit ((juce::int64) (sizeof (BlockHeader) + sizeof (EventHeader)) + messageBytes);
 }

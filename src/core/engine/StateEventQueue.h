@@ -9,8 +9,11 @@
 
 /** The events on their way from the MIDI input, audio and message threads to the editor.
 
-    Posting never allocates, never calls anyone, and waits at most for another post to copy
-    its few bytes into the ring. Only one thread drains (the message thread), without a lock.
+    Posting never allocates, never calls anyone, takes no lock and never waits for another
+    thread: a poster claims a slot with one atomic compare-and-swap (which fails only when
+    another poster has just claimed one), writes its event there and marks the slot filled
+    with one atomic store. Only one thread drains (the message thread); it stops at a slot
+    that is claimed but not yet filled and takes it at the next drain.
 
     Nothing is lost when the ring is full, the newest state survives instead: a
     parameterChanged keeps the newest value of its parameter in a table of its own, and any
@@ -41,13 +44,26 @@ public:
     void drain (Fn&& fn);
 
 private:
+    static_assert (juce::isPowerOfTwo (capacity));
+
     static constexpr int numParameterSlots = 256;      // every value of an event's number byte
     static constexpr int noValue = -1;
 
-    // One slot more than the capacity: a fifo keeps one slot free.
-    juce::AbstractFifo fifo { capacity + 1 };
-    std::array<StateEvent, capacity + 1> ring {};
-    juce::SpinLock postLock;                            // one writer at a time
+    /** One place of the ring. Its sequence says whose turn it is: equal to a poster's claimed
+        position, the slot is free for it; one more, it holds that poster's event for the
+        drain; the drain then moves it on by a whole lap.
+    */
+    struct Slot
+    {
+        std::atomic<juce::uint32> sequence { 0 };
+        StateEvent event;
+    };
+
+    bool tryPush (StateEvent event) noexcept;
+
+    std::array<Slot, capacity> ring;
+    std::atomic<juce::uint32> postPosition { 0 };       // the posters'
+    juce::uint32 drainPosition = 0;                     // the draining thread's
 
     std::atomic<bool> pending { false };
     std::atomic<bool> overflowed { false };             // something other than a parameter was dropped
@@ -62,9 +78,17 @@ void StateEventQueue::drain (Fn&& fn)
 {
     pending.store (false, std::memory_order_release);
 
+    for (;;)
     {
-        const auto reading = fifo.read (fifo.getNumReady());
-        reading.forEach ([&] (int index) { fn (ring[(size_t) index]); });
+        auto& slot = ring[(size_t) (drainPosition % (juce::uint32) capacity)];
+
+        if (slot.sequence.load (std::memory_order_acquire) != drainPosition + 1)
+            break;      // empty, or claimed by a poster that has not written yet
+
+        const auto event = slot.event;
+        slot.sequence.store (drainPosition + (juce::uint32) capacity, std::memory_order_release);
+        ++drainPosition;
+        fn (event);
     }
 
     if (overflowed.exchange (false))

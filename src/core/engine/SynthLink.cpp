@@ -42,20 +42,7 @@ void SynthLink::closeInput()
 //==============================================================================
 bool SynthLink::openDevice (bool isInput, int index)
 {
-    if (! portsPtr->openDevice (isInput, index, &ownReceiver))
-        return false;
-
-    if (! isInput)
-    {
-        const auto identifier = portsPtr->getEntryInfo (false, index).identifier;
-
-        if (identifier != lastOutputIdentifier)
-            forgetSentNrpn();
-
-        lastOutputIdentifier = identifier;
-    }
-
-    return true;
+    return portsPtr->openDevice (isInput, index, &ownReceiver);
 }
 
 void SynthLink::reopenSavedPort (bool isInput)

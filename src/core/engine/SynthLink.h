@@ -29,12 +29,14 @@ class SettingsStore;
       changes (opening, closing, choosing) run on the message thread.
     - Sends only copy into the ports' send queue; its thread hands them to the output
       under the ports' lock, which port changes take too, and devices are opened and
-      closed outside it (MIDI_PORTS_Control). Short messages neither allocate nor lock a
-      mutex nor wait, so the host's audio thread sends them too; SysEx is for the others.
+      closed outside it (MIDI_PORTS_Control). Short messages neither allocate nor lock nor
+      wait for another thread, so the host's audio thread sends them too; SysEx is for the
+      others.
     - The receiver is the input's callback: it and its registers belong to the MIDI input
       thread; its registers and SysEx assembly are private to it (SynthReceiver).
-    - The NRPN registers as last sent are guarded by nrpnLock; the connection check's
-      state is atomics, each on its own.
+    - What the synth's NRPN registers hold is known where the blocks reach the output, in
+      their final order: the send queue's thread (NrpnRegisters, in the ports). The
+      connection check's state is atomics, each on its own.
 */
 class SynthLink
 {
@@ -96,8 +98,9 @@ public:
     // nothing is sent and nothing fails.
     //
     // Every message passes the ports' send queue, in the order of the calls. Short messages
-    // (notes, controllers, NRPNs, program changes, wheels) neither allocate nor lock a mutex
-    // nor wait, so the host's audio thread sends them too; SysEx is for the other threads.
+    // (notes, controllers, NRPNs, program changes, wheels) neither allocate nor lock nor wait
+    // for another thread, so the host's audio thread sends them too; SysEx is for the other
+    // threads.
 
     /** Marks the synth off-line, posts StateEventKind::synthOffline and asks for the global
         parameters.
@@ -110,11 +113,12 @@ public:
     /** Asks for the edit buffer. */
     void requestEditBuffer();
 
-    /** One parameter change as an NRPN, skipping what the synth already has (the number, the
-        value MSB). The repeat decision and the hand-over to the output happen under one lock,
-        and every send that may leave the synth's NRPN selection elsewhere (sendNrpn, the
-        NRPN controllers, a delayed send) makes the next call send all four controllers.
-        A delay (the instrument's MIDI latency) holds it back by that many milliseconds.
+    /** One parameter change as an NRPN. The send queue's thread leaves out what the synth
+        already has (the number, the value MSB) as it hands the change to the output, and
+        every send that may leave the synth's NRPN selection elsewhere (sendNrpn, the NRPN
+        controllers, a delayed send, another output) makes the next change go whole. A delay
+        (the instrument's MIDI latency) holds it back by that many milliseconds; a delayed
+        change goes whole. Any thread, the audio thread too.
     */
     void sendParameterNrpn (int nrpn, int value, int delayMs = 0, double hostSampleRate = 0.0);
 
@@ -124,7 +128,9 @@ public:
     void forgetSentNrpn() noexcept;
 
     /** Makes program `program` of synth bank `bank` the edited program; optionally queues it
-        for the host (as BANK and PROGRAM) and sends bank select and program change.
+        for the host (as BANK and PROGRAM) and sends bank select and program change. Without
+        notifyHost any thread, the audio thread too: the program comes from the bank's
+        published slots and goes into the edit buffer without a lock.
     */
     void selectProgram (int bank, int program, bool sendMidi, bool notifyHost);
 
@@ -193,17 +199,6 @@ private:
     SynthReceiver ownReceiver;
 
     std::unique_ptr<MIDI_PORTS_Control> portsPtr;
-
-    // The device identifier of the output opened last (message thread).
-    juce::String lastOutputIdentifier;
-
-    // What the synth's NRPN registers hold after our last parameter send; nrpnLock guards
-    // them together with the queueing of every message that may change those registers. A
-    // spin lock: host automation takes it on the audio thread.
-    juce::SpinLock nrpnLock;
-    int lastSentNrpn = -1;
-    int lastSentMsb = 0;
-    int lastSentLsb = 0;
 
     std::atomic<bool> synthOnline { false };
     std::atomic<bool> scanActive { false };

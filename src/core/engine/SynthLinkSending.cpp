@@ -54,14 +54,15 @@ public:
     /** Into the ports' send queue: nothing here allocates, locks a mutex or waits for the
         device, so every thread (the host's audio thread too) may send this way.
     */
-    bool queue (MIDI_PORTS_Control& ports, double startTimeMs, double samplesPerSecond) const noexcept
+    bool queue (MIDI_PORTS_Control& ports, double startTimeMs, double samplesPerSecond,
+                MidiSendQueue::BlockKind kind = MidiSendQueue::BlockKind::plain) const noexcept
     {
-        return numEvents > 0 && ports.queueBlock (events.data(), numEvents, startTimeMs, samplesPerSecond);
+        return numEvents > 0 && ports.queueBlock (events.data(), numEvents, startTimeMs, samplesPerSecond, kind);
     }
 
-    bool queueNow (MIDI_PORTS_Control& ports) const noexcept
+    bool queueNow (MIDI_PORTS_Control& ports, MidiSendQueue::BlockKind kind = MidiSendQueue::BlockKind::plain) const noexcept
     {
-        return queue (ports, MIDI_PORTS_Control::now(), 1000.0);
+        return queue (ports, MIDI_PORTS_Control::now(), 1000.0, kind);
     }
 
 private:
@@ -109,53 +110,27 @@ void SynthLink::sendParameterNrpn (int nrpn, int value, int delayMs, double host
     if (! portsPtr->isOutputOpen())
         return;
 
-    const int msb = value / 128;
-    const int lsb = value % 128;
     const int channel = settings.getMidiChannel();
 
-    const juce::SpinLock::ScopedLockType sl (nrpnLock);
-
     ShortMessages messages;
+    messages.addController (channel, nrpnMsb, nrpn / 128);
+    messages.addController (channel, nrpnLsb, nrpn);
+    messages.addController (channel, dataEntryMsb, value / 128);
+    messages.addController (channel, dataEntryLsb, value % 128);
 
-    if (nrpn != lastSentNrpn)
-    {
-        messages.addController (channel, nrpnMsb, nrpn / 128);
-        messages.addController (channel, nrpnLsb, nrpn);
-        messages.addController (channel, dataEntryMsb, msb);
-        messages.addController (channel, dataEntryLsb, lsb);
-    }
-    else if (msb != lastSentMsb)
-    {
-        messages.addController (channel, dataEntryMsb, msb);
-        messages.addController (channel, dataEntryLsb, lsb);
-    }
-    else if (lsb != lastSentLsb)
-    {
-        messages.addController (channel, dataEntryLsb, lsb);
-    }
+    // The send thread leaves out what the synth already holds (NrpnRegisters). A delayed send
+    // may reach the synth after later ones: it goes whole, as a plain block.
+    if (delayMs > 0)
+        messages.queue (*portsPtr, juce::Time::getMillisecondCounterHiRes() + delayMs,
+                        hostSampleRate > 0.0 ? hostSampleRate : 1000.0);
     else
-    {
-        return;
-    }
-
-    const bool delayed = delayMs > 0;
-    const bool sent = delayed ? messages.queue (*portsPtr, juce::Time::getMillisecondCounterHiRes() + delayMs,
-                                                hostSampleRate > 0.0 ? hostSampleRate : 1000.0)
-                              : messages.queueNow (*portsPtr);
-
-    if (! sent)
-        return;     // the output closed meanwhile: the synth got nothing, so nothing changed
-
-    // A delayed send may reach the synth after later ones; the next send starts afresh.
-    lastSentNrpn = delayed ? -1 : nrpn;
-    lastSentMsb = msb;
-    lastSentLsb = lsb;
+        messages.queueNow (*portsPtr, MidiSendQueue::BlockKind::parameterNrpn);
 }
 
 void SynthLink::forgetSentNrpn() noexcept
 {
-    const juce::SpinLock::ScopedLockType sl (nrpnLock);
-    lastSentNrpn = -1;
+    if (portsPtr != nullptr)
+        portsPtr->forgetSentNrpn();
 }
 
 void SynthLink::selectProgram (int bank, int program, bool sendMidi, bool notifyHost)
@@ -225,10 +200,7 @@ void SynthLink::sendNrpn (int nrpn, int value)
     messages.addController (channel, dataEntryMsb, value / 128);
     messages.addController (channel, dataEntryLsb, value % 128);
 
-    const juce::SpinLock::ScopedLockType sl (nrpnLock);
-
-    if (messages.queueNow (*portsPtr))
-        lastSentNrpn = -1;
+    messages.queueNow (*portsPtr);
 }
 
 void SynthLink::sendController (int channel, int controller, int value)
@@ -238,17 +210,6 @@ void SynthLink::sendController (int channel, int controller, int value)
 
     ShortMessages messages;
     messages.addController (channel, controller, value);
-
-    if (movesNrpnRegisters (controller & 0x7f))
-    {
-        const juce::SpinLock::ScopedLockType sl (nrpnLock);
-
-        if (messages.queueNow (*portsPtr))
-            lastSentNrpn = -1;
-
-        return;
-    }
-
     messages.queueNow (*portsPtr);
 }
 

@@ -1,0 +1,86 @@
+// The edit buffer that the MIDI input, audio and message threads share: read and written without a lock.
+#pragma once
+
+#include "model/ProgramImage.h"
+
+#include <array>
+#include <atomic>
+
+/** One program image that any thread reads and writes, the audio thread among them, without
+    a lock and without waiting for another thread.
+
+    The image in use is never written. A writer fills a spare image (the whole new program,
+    or a copy of the one in use with one byte changed) and then makes it the one in use with
+    one atomic compare-and-swap of a word that names the image and counts the changes. When
+    another writer was first, a byte writer copies again from the image now in use, so that
+    no change is lost; a whole image simply replaces whatever is in use then. A reader copies
+    the image in use and copies again when the image changed meanwhile. Each retry follows a
+    change another thread finished, so nobody waits for a thread that is not running.
+
+    Readers never see half of one program and half of another.
+*/
+class EditBuffer
+{
+public:
+    static constexpr int size = ProgramImage::size;
+
+    EditBuffer();
+
+    /** Replaces the whole image: the first `numBytes` bytes given (at most size), zeros after
+        them. Counts as a replacement (getRevision); returns the new revision.
+    */
+    juce::uint32 replace (const void* image, size_t numBytes) noexcept;
+
+    /** Like replace(), but not counted: the image a bank comes with, or its default. */
+    void replaceUncounted (const void* image, size_t numBytes) noexcept;
+
+    /** How often the image was replaced as a whole; byte writes do not count. Whoever sees a
+        new revision finds that image, or a newer one.
+    */
+    juce::uint32 getRevision() const noexcept       { return revision.load (std::memory_order_acquire); }
+
+    /** Whether the image was ever set (replaced, set initially, or a byte written). */
+    bool hasBeenSet() const noexcept                { return everSet.load (std::memory_order_acquire); }
+
+    /** Copies the first min (numBytes, size) bytes of the image in use. */
+    void copyTo (juce::uint8* dest, size_t numBytes) const noexcept;
+
+    /** One byte; a position outside the image reads as 0. */
+    juce::uint8 getByte (int position) const noexcept;
+
+    /** Sets one byte; a position outside the image is ignored. */
+    void setByte (int position, juce::uint8 value) noexcept;
+
+private:
+    static constexpr int wordBytes = 8;
+    static constexpr int numWords = size / wordBytes;
+
+    // Enough for every thread that may write at once (MIDI input, audio, message and a few
+    // more) to fill a spare while one image is in use.
+    static constexpr int numImages = 8;
+
+    using Image = std::array<std::atomic<juce::uint64>, numWords>;
+
+    // The image in use: its index in the low byte, a count of changes above it, so that a
+    // compare-and-swap never mistakes a later use of the same image for the one it read.
+    static int imageOf (juce::uint64 inUse) noexcept          { return (int) (inUse & 0xff); }
+    static juce::uint64 next (juce::uint64 inUse, int image) noexcept
+    {
+        return ((inUse >> 8) + 1) << 8 | (juce::uint64) image;
+    }
+
+    /** A spare image for the calling writer alone, until release(). */
+    int claimSpare() noexcept;
+    void release (int image) noexcept                         { claimed[(size_t) image].store (false, std::memory_order_release); }
+
+    void fill (int image, const void* bytes, size_t numBytes) noexcept;
+
+    /** Fills a spare image with the bytes and makes it the one in use. */
+    void swapIn (const void* bytes, size_t numBytes) noexcept;
+
+    std::array<Image, numImages> images;
+    std::array<std::atomic<bool>, numImages> claimed;
+    std::atomic<juce::uint64> inUse { 0 };
+    std::atomic<juce::uint32> revision { 0 };
+    std::atomic<bool> everSet { false };
+};

@@ -1,0 +1,340 @@
+// The banks that threads share: the edit buffer and the published slots without a lock, and the shared bank
+// answering every call as the model's own bank does.
+#include "core/engine/EditBuffer.h"
+#include "core/engine/PublishedSlots.h"
+#include "core/engine/SharedBank.h"
+#include "model/DsiPacking.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <functional>
+#include <thread>
+#include <vector>
+
+namespace
+{
+using Image = std::array<juce::uint8, ProgramImage::size>;
+
+Image uniformImage (int value)
+{
+    Image image;
+    image.fill ((juce::uint8) value);
+    return image;
+}
+
+/** Whether every byte is the same: what an image written whole and read whole must be. */
+bool isUniform (const Image& image)
+{
+    for (auto byte : image)
+        if (byte != image[0])
+            return false;
+
+    return true;
+}
+
+Image editBufferOf (const EditBuffer& buffer)
+{
+    Image image {};
+    buffer.copyTo (image.data(), image.size());
+    return image;
+}
+} // namespace
+
+//==============================================================================
+TEST (EditBuffer, BytesAndWholeImages)
+{
+    EditBuffer buffer;
+    EXPECT_FALSE (buffer.hasBeenSet());
+    EXPECT_EQ (editBufferOf (buffer), Image {});
+
+    buffer.setByte (5, 77);
+    buffer.setByte (255, 9);
+    buffer.setByte (-1, 1);
+    buffer.setByte (256, 1);
+    EXPECT_TRUE (buffer.hasBeenSet());
+    EXPECT_EQ (buffer.getByte (5), 77);
+    EXPECT_EQ (buffer.getByte (255), 9);
+    EXPECT_EQ (buffer.getByte (256), 0);
+    EXPECT_EQ (buffer.getByte (-1), 0);
+    EXPECT_EQ (buffer.getRevision(), 0u) << "byte writes are no replacements";
+
+    // A short image is padded with zeros; each replacement counts.
+    const juce::uint8 three[] = { 1, 2, 3 };
+    EXPECT_EQ (buffer.replace (three, sizeof (three)), 1u);
+    auto expected = Image {};
+    expected[0] = 1;
+    expected[1] = 2;
+    expected[2] = 3;
+    EXPECT_EQ (editBufferOf (buffer), expected);
+
+    const auto whole = uniformImage (200);
+    EXPECT_EQ (buffer.replace (whole.data(), 1000), 2u) << "more than an image: the image's bytes";
+    EXPECT_EQ (editBufferOf (buffer), whole);
+    EXPECT_EQ (buffer.replace (nullptr, 10), 3u);
+    EXPECT_EQ (editBufferOf (buffer), Image {});
+
+    // The image a bank comes with is no replacement.
+    EditBuffer initial;
+    initial.replaceUncounted (whole.data(), whole.size());
+    EXPECT_TRUE (initial.hasBeenSet());
+    EXPECT_EQ (initial.getRevision(), 0u);
+    EXPECT_EQ (editBufferOf (initial), whole);
+}
+
+TEST (EditBuffer, ByteWritesFromSeveralThreadsAreNeverLost)
+{
+    // Each thread counts its own byte up, over and over; a write made on a stale copy of the
+    // image would put another thread's byte back.
+    EditBuffer buffer;
+    constexpr int numThreads = 4;
+    constexpr int rounds = 20000;
+    std::vector<std::thread> writers;
+    std::atomic<bool> lost { false };
+
+    for (int t = 0; t < numThreads; ++t)
+    {
+        writers.emplace_back ([&, t]
+        {
+            for (int i = 1; i <= rounds; ++i)
+            {
+                buffer.setByte (t * 60, (juce::uint8) i);
+
+                if (buffer.getByte (t * 60) != (juce::uint8) i)
+                    lost = true;
+            }
+        });
+    }
+
+    for (auto& writer : writers)
+        writer.join();
+
+    EXPECT_FALSE (lost.load()) << "a thread did not read back what it wrote";
+
+    for (int t = 0; t < numThreads; ++t)
+        EXPECT_EQ (buffer.getByte (t * 60), (juce::uint8) rounds) << "thread " << t;
+}
+
+TEST (EditBuffer, ReadersNeverSeeHalfOfOneImageAndHalfOfAnother)
+{
+    // Two writers replace the image as a whole, each image the same value in every byte;
+    // a third writes single bytes into the upper half meanwhile. Every read of the lower half
+    // must show one image's value throughout.
+    constexpr int half = EditBuffer::size / 2;
+    EditBuffer buffer;
+    const auto first = uniformImage (1);
+    buffer.replace (first.data(), first.size());
+
+    std::atomic<bool> done { false };
+    std::atomic<int> torn { 0 }, reads { 0 };
+
+    std::thread reader ([&]
+    {
+        while (! done.load())
+        {
+            const auto image = editBufferOf (buffer);
+
+            if (! std::all_of (image.begin(), image.begin() + half, [&] (juce::uint8 b) { return b == image[0]; }))
+                ++torn;
+
+            ++reads;
+        }
+    });
+
+    std::vector<std::thread> writers;
+
+    for (int w = 0; w < 2; ++w)
+    {
+        writers.emplace_back ([&, w]
+        {
+            for (int i = 0; i < 20000; ++i)
+            {
+                const auto image = uniformImage (1 + (2 * i + w) % 250);
+                buffer.replace (image.data(), image.size());
+            }
+        });
+    }
+
+    writers.emplace_back ([&]
+    {
+        for (int i = 0; i < 20000; ++i)
+            buffer.setByte (half + i % half, (juce::uint8) i);
+    });
+
+    for (auto& writer : writers)
+        writer.join();
+
+    done = true;
+    reader.join();
+
+    EXPECT_GT (reads.load(), 0);
+    EXPECT_EQ (torn.load(), 0) << "of " << reads.load() << " reads";
+    EXPECT_EQ (buffer.getRevision(), 40001u);
+}
+
+//==============================================================================
+TEST (PublishedSlots, ReadersNeverSeeHalfOfOnePublicationAndHalfOfAnother)
+{
+    PublishedSlots slots (4);
+    std::atomic<bool> done { false };
+    std::atomic<int> torn { 0 }, reads { 0 };
+
+    std::vector<std::thread> readers;
+
+    for (int r = 0; r < 2; ++r)
+    {
+        readers.emplace_back ([&]
+        {
+            while (! done.load())
+            {
+                Image image;
+                slots.copy (2, image.data(), image.size());
+
+                if (! isUniform (image))
+                    ++torn;
+
+                ++reads;
+            }
+        });
+    }
+
+    for (int i = 0; i < 100000; ++i)
+    {
+        const auto image = uniformImage (i % 256);
+        slots.publish (2, image.data());
+    }
+
+    done = true;
+
+    for (auto& reader : readers)
+        reader.join();
+
+    EXPECT_GT (reads.load(), 0);
+    EXPECT_EQ (torn.load(), 0) << "of " << reads.load() << " reads";
+
+    Image image;
+    slots.copy (2, image.data(), image.size());
+    EXPECT_EQ (image, uniformImage (99999 % 256));
+
+    // Slots outside read as zeros; what was never published too.
+    image.fill (7);
+    slots.copy (4, image.data(), image.size());
+    EXPECT_EQ (image, Image {});
+    slots.copy (0, image.data(), image.size());
+    EXPECT_EQ (image, Image {});
+}
+
+//==============================================================================
+namespace
+{
+/** The same call on the model's bank and on the shared one. */
+struct BankCall
+{
+    const char* what;
+    std::function<void (ProgramBank&)> call;
+};
+
+std::vector<juce::uint8> dumpsOf (int numDumps)
+{
+    std::vector<juce::uint8> bytes;
+
+    for (int k = 0; k < numDumps; ++k)
+    {
+        Image image = uniformImage (k + 1);
+        ProgramImage::writeName (image.data(), image.size(), "Dump " + juce::String (k));
+        const auto dump = makeProgramDump (0, k, image.data(), image.size());
+        const auto* dumpBytes = static_cast<const juce::uint8*> (dump.getData());
+        bytes.insert (bytes.end(), dumpBytes, dumpBytes + dump.getSize());
+    }
+
+    return bytes;
+}
+
+/** Everything a bank answers, read through the calls every bank has. */
+struct BankView
+{
+    std::vector<juce::uint8> data;
+    int dataSize;
+    juce::Array<juce::uint8> editBuffer;
+    int editBufferSize;
+    juce::String editBufferName;
+    std::vector<juce::Array<juce::uint8>> programs;
+    std::vector<juce::String> names;
+    std::vector<int> categories;
+
+    bool operator== (const BankView& other) const
+    {
+        return data == other.data && dataSize == other.dataSize && editBuffer == other.editBuffer
+            && editBufferSize == other.editBufferSize && editBufferName == other.editBufferName
+            && programs == other.programs && names == other.names && categories == other.categories;
+    }
+
+    static BankView of (const ProgramBank& bank)
+    {
+        const auto data = bank.getBankData();
+        const auto* bytes = static_cast<const juce::uint8*> (data.getData());
+        BankView view { std::vector<juce::uint8> (bytes, bytes + data.getSize()), bank.getBankDataSize(),
+                        bank.getEditBuffer(), bank.getEditBufferSize(), bank.getEditBufferName(), {}, {}, {} };
+
+        for (int slot = -1; slot <= ProgramBank::numSlots; ++slot)
+        {
+            view.programs.push_back (bank.getProgram (slot));
+            view.names.push_back (bank.getProgramName (slot));
+            view.categories.push_back (bank.getProgramCategory (slot));
+        }
+
+        return view;
+    }
+};
+} // namespace
+
+TEST (SharedBank, AnswersEveryCallAsTheModelsBankDoes)
+{
+    Bank_Program model ("Program Bank A");
+    SharedBank shared ("Program Bank A");
+    EXPECT_EQ (shared.getName(), model.getName());
+
+    const auto dumps = dumpsOf (5);
+    juce::MemoryBlock dataFile ((size_t) Bank_Program::dataFileBankOffset (3), true);
+    dataFile.fillWith (0x21);
+
+    const BankCall calls[] = {
+        { "nothing yet",            [] (ProgramBank&) {} },
+        { "a slot in an empty bank", [] (ProgramBank& b) { const auto image = uniformImage (3); b.setProgram (2, image.data(), 100); } },
+        { "default",                [] (ProgramBank& b) { b.initialiseToDefault(); } },
+        { "five dumps",             [&] (ProgramBank& b) { b.loadSysexBank (dumps.data(), dumps.size()); } },
+        { "factory bank 1",         [] (ProgramBank& b) { b.loadFactoryBank (1); } },
+        { "bank 2 of a data file",  [&] (ProgramBank& b) { b.loadBankFromData (2, dataFile); } },
+        { "a short data file",      [] (ProgramBank& b) { b.loadBankFromData (0, juce::MemoryBlock (10, true)); } },
+        { "name and category",      [] (ProgramBank& b) { b.setProgramName (7, "Shared Name"); b.setProgramCategory (7, 12); } },
+        { "out of range",           [] (ProgramBank& b) { b.setProgramName (128, "x"); b.setProgramCategory (-1, 3); b.setProgram (200, uniformImage (9).data(), 256); } },
+        { "edit buffer whole",      [] (ProgramBank& b) { b.setEditBuffer (juce::Array<juce::uint8> { 5, 6, 7 }); } },
+        { "edit buffer bytes",      [] (ProgramBank& b) { b.setEditBufferByte (184, 'Z'); b.setEditBufferByte (300, 1); } },
+        { "stored into a slot",     [] (ProgramBank& b) { b.storeEditBuffer (9); b.storeEditBuffer (-3); } },
+        { "a slot from a block",    [] (ProgramBank& b) { b.setProgramFromBlock (10, juce::MemoryBlock (40, true)); } },
+    };
+
+    for (const auto& c : calls)
+    {
+        c.call (model);
+        c.call (shared);
+        EXPECT_TRUE (BankView::of (shared) == BankView::of (model)) << "after " << c.what;
+    }
+
+    EXPECT_EQ (shared.getEditBufferRevision(), model.getEditBufferRevision());
+}
+
+TEST (SharedBank, TakesTheBankItIsGivenWithItsEditBuffer)
+{
+    auto bank = std::make_unique<Bank_Program> ("Program Bank");
+    bank->initialiseToDefault();
+    bank->setProgramName (3, "Given");
+    bank->setEditBufferByte (0, 42);
+    const auto expected = BankView::of (*bank);
+
+    const SharedBank shared (std::move (bank));
+    EXPECT_TRUE (BankView::of (shared) == expected);
+    EXPECT_EQ (shared.getEditBufferRevision(), 0u);
+}
