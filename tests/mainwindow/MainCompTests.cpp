@@ -181,7 +181,7 @@ TEST_F (MainCompTest, ANewEditBufferRefreshesEveryControlAndTheDisplay)
 TEST_F (MainCompTest, AnOverflowShowsTheNewestStateOfEverything)
 {
     for (int i = 0; i < StateEventQueue::capacity + 500; ++i)
-        state().eventHub().postEvent (i % 2 == 0 ? StateEventKind::noteOn : StateEventKind::parameterChanged, 1, 20, i & 0x7f);
+        state().eventHub().postEvent (i % 2 == 0 ? StateEvent::noteOn (1, 20, i & 0x7f) : StateEvent::parameterChanged (20, i & 0x7f));
 
     state().bankStore().pluginBank().setEditBufferByte (21, 17);    // changed without an event of its own
     state().synthLink().setSynthOnline (true);
