@@ -8,6 +8,9 @@ set(breaking
     model/IncludesEngine.h
     core/engine/IncludesAdapter.h
     core/engine/IncludesGuiModule.h
+    core/engine/IncludesAccess.h
+    core/access/IncludesAdapter.h
+    core/access/IncludesService.h
     core/adapter/IncludesWidgets.h
     core/adapter/IncludesPanels.h
     core/adapter/IncludesLibrary.h
@@ -18,8 +21,11 @@ set(breaking
     widgets/IncludesMainwindow.h
     panels/IncludesLibrary.h
     panels/IncludesMainwindow.h
-    library/IncludesMainwindow.h)
+    panels/IncludesService.h
+    library/IncludesMainwindow.h
+    mainwindow/IncludesControllerState.cpp)
 set(keeping
+    core/access/LooksDown.h
     core/adapter/LooksDown.h
     widgets/LooksDown.h
     panels/LooksDown.h

@@ -1,8 +1,8 @@
 // The bank browser: its buttons, grid, switch and category buttons, their layout and what a press on them does.
 #include "library/BankComp.h"
 
-#include "core/adapter/EditorController.h"
-#include "core/engine/MidiCntrState.h"
+#include "core/access/EditorMemory.h"
+#include "core/access/ProgramsAndBanks.h"
 #include "library/BankGrid.h"
 #include "model/ProgramImage.h"
 #include "widgets/Palette.h"
@@ -16,8 +16,8 @@ namespace
     constexpr int buttonHeight = 18;
 }
 
-BankComp::BankComp (EditorController* p)
-    : controller (p), state (p->getMidiCntrState())
+BankComp::BankComp (ProgramsAndBanks& programsToUse, const EditorMemory& memoryToRead)
+    : programs (programsToUse), memory (memoryToRead)
 {
     const auto makeButton = [this] (const juce::String& text, int id)
     {
@@ -44,7 +44,7 @@ BankComp::BankComp (EditorController* p)
     addAndMakeVisible (*loadedDataSwitch);
     loadedDataSwitch->addChangeListener (this);
 
-    grid = std::make_unique<QevGrid> (state.bankStore().getSynthBanks());
+    grid = std::make_unique<QevGrid> (programs.getSynthBanks());
     addAndMakeVisible (*grid);
     grid->addChangeListener (this);
     BankGrid::configure (*grid);
@@ -110,10 +110,10 @@ void BankComp::layout (int width, int drawerTop, float scale)
 
 void BankComp::showCurrentBank()
 {
-    loadedDataSwitch->on = controller->isUsingLoadedData();
+    loadedDataSwitch->on = memory.isUsingLoadedData();
     loadedDataSwitch->repaint();
 
-    BankGrid::showProgram (*grid, state.bankStore().getCurrentLocation());
+    BankGrid::showProgram (*grid, programs.getCurrentLocation());
 }
 
 void BankComp::refreshList()
@@ -147,7 +147,7 @@ void BankComp::qevbutChanged (QevBut* button)
     {
         if (button == bankButtons[(size_t) bank].get())
         {
-            state.synthLink().selectProgram (bank, state.bankStore().getCurrentLocation().program, true, true);
+            programs.selectProgram ({ bank, programs.getCurrentLocation().program });
             grid->showPrograms (QevGrid::Mode::bank, bank);
         }
     }
@@ -182,16 +182,16 @@ void BankComp::listAction()
     switch (grid->getChangeCode())
     {
         case QevGrid::ChangeCode::rowSelected:
-            if (! controller->isUsingLoadedData())
+            if (! memory.isUsingLoadedData())
             {
-                state.synthLink().selectProgram (bank, program, true, true);
+                programs.selectProgram ({ bank, program });
             }
             else if (juce::isPositiveAndBelow (bank, numBanks))
             {
                 // Only the edit buffer changes: the synth keeps playing its own program.
-                std::array<juce::uint8, ProgramImage::size> image {};
-                state.bankStore().synthBank (bank).copyProgram (program, image.data(), image.size());
-                state.bankStore().storeProgramData (false, 0, 0, image.data(), (int) image.size());
+                ProgramImage::Bytes image {};
+                programs.getSynthBank (bank).copyProgram (program, image.data(), image.size());
+                programs.loadIntoEditBuffer (image);
             }
             break;
 
@@ -223,6 +223,6 @@ void BankComp::applyCategoryChoice (int bank, int program, int category)
          || ! juce::isPositiveAndBelow (category, ProgramImage::numSoundCategories))
         return;
 
-    state.bankStore().synthBank (bank).setProgramCategory (program, category);
+    programs.setProgramCategory (bank, program, category);
     grid->repaint();
 }

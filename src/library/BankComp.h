@@ -11,8 +11,8 @@
 #include <array>
 #include <memory>
 
-class EditorController;
-class MidiCntrState;
+class EditorMemory;
+class ProgramsAndBanks;
 
 /** What the bank browser leaves in getCommandCode() before it sends a change message; its
     owner carries it out (BankCommands).
@@ -28,7 +28,7 @@ enum class BankCommand
 };
 
 /** The bank browser: a panel laid over the editor that lists the programs of the synth's
-    three banks as the controller state mirrors them, one bank at a time (BANK A, B, C) or
+    three banks as the plug-in mirrors them, one bank at a time (BANK A, B, C) or
     every program of one sound category across all three banks (the category buttons).
 
     A click on a program makes it the synth's current program (bank select and program change
@@ -39,7 +39,7 @@ enum class BankCommand
     The OK button is the owner's to listen to.
 
     The browser holds no program data: banks, edit buffer and current location belong to the
-    controller state. Its owner places it with layout() and shows it with showCurrentBank().
+    plug-in. Its owner places it with layout() and shows it with showCurrentBank().
     Message thread only.
 */
 class BankComp : public juce::Component,
@@ -52,7 +52,10 @@ public:
     static constexpr int numCategoryButtons = 28;       // 26 categories and two empty places
     static constexpr int numVisibleCategoryButtons = 26;
 
-    explicit BankComp (EditorController* controller);
+    /** The browser of the plug-in's banks A, B and C; the "Use Loaded Data" switch shows
+        what the editor's memory keeps.
+    */
+    BankComp (ProgramsAndBanks& programs, const EditorMemory& memory);
     ~BankComp() override;
 
     //==============================================================================
@@ -62,7 +65,7 @@ public:
     */
     void layout (int width, int drawerTop, float scale);
 
-    /** What opening the browser shows: the switch as the controller state has it, the
+    /** What opening the browser shows: the switch as the editor's memory has it, the
         current bank, and the current program's row selected and scrolled into view.
     */
     void showCurrentBank();
@@ -116,8 +119,8 @@ public:
 private:
     void sendCommand (BankCommand command);
 
-    EditorController* const controller;
-    MidiCntrState& state;
+    ProgramsAndBanks& programs;
+    const EditorMemory& memory;
 
     std::array<std::unique_ptr<QevBut>, numBanks> bankButtons;
     std::unique_ptr<QevBut> fileButton, midiButton, presetsButton, okButton;

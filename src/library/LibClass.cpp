@@ -1,9 +1,9 @@
 // The LIBRARY page: buttons, imports and their merge questions, rename, delete, add and apply.
 #include "library/LibClass.h"
 
-#include "core/adapter/EditorController.h"
+#include "core/access/PresetBank.h"
+#include "core/access/ProgramsAndBanks.h"
 #include "core/adapter/PluginState.h"
-#include "core/engine/MidiCntrState.h"
 #include "widgets/Fonts.h"
 #include "widgets/Palette.h"
 #include "widgets/PopupHelpers.h"
@@ -30,10 +30,12 @@ namespace
 }
 
 //==============================================================================
-LibClass::LibClass (EditorController& controllerToUse, std::shared_ptr<FileDialogs> dialogs)
-    : controller (controllerToUse),
-      files (controllerToUse.getMidiCntrState().settingsStore().getFolder(), std::move (dialogs)),
-      libraryFile (LibraryFile::defaultFile (controllerToUse.getMidiCntrState().settingsStore().getFolder()))
+LibClass::LibClass (const ProgramsAndBanks& programsToRead, PresetBank& presetsToUse, const juce::File& filesFolder,
+                    std::shared_ptr<FileDialogs> dialogs)
+    : programs (programsToRead),
+      presets (presetsToUse),
+      files (filesFolder, std::move (dialogs)),
+      libraryFile (LibraryFile::defaultFile (filesFolder))
 {
     list.backgroundColour = Palette::libraryBackground;
     list.addListener (this);
@@ -263,15 +265,13 @@ void LibClass::applySelectedProgram()
     const auto record = list.getRecord (list.getSelectedRecord());
     preset.append (record.getData(), record.getSize());
 
-    controller.loadPresetState (preset.getData(), (int) preset.getSize());
+    presets.loadPresetState (preset);
     updateButtons();
 }
 
 std::array<juce::uint8, ProgramImage::size> LibClass::editBufferImage() const
 {
-    std::array<juce::uint8, ProgramImage::size> image {};
-    controller.getMidiCntrState().bankStore().pluginBank().copyEditBuffer (image.data(), image.size());
-    return image;
+    return programs.getEditBuffer();
 }
 
 //==============================================================================
@@ -391,7 +391,7 @@ void LibClass::buttonClicked (LibBut* button, int id)
 void LibClass::askAddCurrent()
 {
     const auto image = editBufferImage();
-    const auto name = controller.getMidiCntrState().bankStore().pluginBank().getEditBufferName().trimEnd();
+    const auto name = programs.getEditBufferName().trimEnd();
     const int category = image[ProgramImage::categoryIndex];
 
     if (list.findRecord (image.data(), image.size()) >= 0)
@@ -451,11 +451,9 @@ juce::PopupMenu LibClass::buildLoadMenu() const
     menu.addItem (bankFileItem, "From Program Bank File");
     menu.addSeparator();
 
-    const auto& state = controller.getMidiCntrState();
-
-    for (int b = 0; b < BankStore::numSynthBanks; ++b)
-        if (state.bankStore().isSynthBank (b))
-            menu.addItem (synthBankItem + b, state.bankStore().synthBank (b).getName());
+    for (int b = 0; b < ProgramLocation::numSynthBanks; ++b)
+        if (programs.isSynthBank (b))
+            menu.addItem (synthBankItem + b, programs.getSynthBank (b).getName());
 
     menu.addSeparator();
     menu.addItem (presetBankItem, "Import from FX Preset Bank");
@@ -474,7 +472,6 @@ void LibClass::showLoadMenu()
 
 void LibClass::applyLoadMenuResult (int result)
 {
-    auto& state = controller.getMidiCntrState();
     const juce::Component::SafePointer<LibClass> safe (this);
 
     switch (result)
@@ -520,15 +517,15 @@ void LibClass::applyLoadMenuResult (int result)
         case synthBankItem:
         case synthBankItem + 1:
         case synthBankItem + 2:
-            if (state.bankStore().isSynthBank (result - synthBankItem))
+            if (programs.isSynthBank (result - synthBankItem))
             {
-                list.importBank (state.bankStore().synthBank (result - synthBankItem), Bank_Program::numSlots);
+                list.importBank (programs.getSynthBank (result - synthBankItem), Bank_Program::numSlots);
                 askMergeDecision();
             }
             break;
 
         case presetBankItem:
-            list.importBank (state.bankStore().pluginBank(), Bank_Program::numSlots);
+            list.importBank (presets.getPresets(), Bank_Program::numSlots);
             askMergeDecision();
             break;
 

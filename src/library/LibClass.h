@@ -15,7 +15,8 @@
 #include <memory>
 #include <vector>
 
-class EditorController;
+class PresetBank;
+class ProgramsAndBanks;
 
 /** The LIBRARY page: the user's program library (QevFile) beside the category buttons, with
     LOAD, SAVE, CLEAR ALL, ADD CURRENT, DELETE, RENAME and DONE.
@@ -93,10 +94,13 @@ public:
     static constexpr const char* fileDamagedTitle = "Library File Damaged";     // some programs read
     static constexpr const char* notSavedTitle = "Library Not Saved";
 
-    /** The page for the plug-in; its file dialogs open in the settings folder, through the
-        given dialogs or, without them, FileDialogs::makeDefault().
+    /** The page for the plug-in: it reads the edit buffer and the banks, and a program it
+        applies goes in as the host's program state. Its library file lies in the plug-in's
+        files folder, and its file dialogs open there, through the given dialogs or, without
+        them, FileDialogs::makeDefault().
     */
-    explicit LibClass (EditorController& controller, std::shared_ptr<FileDialogs> dialogs = {});
+    LibClass (const ProgramsAndBanks& programs, PresetBank& presets, const juce::File& filesFolder,
+              std::shared_ptr<FileDialogs> dialogs = {});
 
     /** Saves the library to the default library file (saveDefaultLibrary), waiting longer
         for another instance that holds the file's folder: it is the last chance, and a
@@ -105,7 +109,7 @@ public:
     ~LibClass() override;
 
     //==============================================================================
-    /** "mdskLib.m_l" in the controller state's settings folder. */
+    /** "mdskLib.m_l" in the plug-in's files folder. */
     juce::File libraryFilePath() const;
 
     /** Reads the default library file into the library, replacing it, and shows all
@@ -246,7 +250,8 @@ private:
     /** The edit buffer's 256 bytes, zero where it is shorter. */
     std::array<juce::uint8, ProgramImage::size> editBufferImage() const;
 
-    EditorController& controller;
+    const ProgramsAndBanks& programs;
+    PresetBank& presets;
     FileMan files;
 
     QevFile list;

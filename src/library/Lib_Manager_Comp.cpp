@@ -1,8 +1,6 @@
 // The library window's content: tabs, pages made on first use, dragging, title and status line.
 #include "library/Lib_Manager_Comp.h"
 
-#include "core/adapter/EditorController.h"
-#include "core/engine/MidiCntrState.h"
 #include "library/LibClass.h"
 #include "library/Lib_Manager_Win.h"
 #include "widgets/Fonts.h"
@@ -26,8 +24,8 @@ namespace
     };
 }
 
-Lib_Manager_Comp::Lib_Manager_Comp (EditorController& controllerToUse, LibraryWindowParts partsToUse)
-    : controller (controllerToUse),
+Lib_Manager_Comp::Lib_Manager_Comp (LibraryAccess accessToUse, LibraryWindowParts partsToUse)
+    : access (std::move (accessToUse)),
       parts (std::move (partsToUse))
 {
     for (const auto& spec : tabSpecs)
@@ -57,7 +55,7 @@ Lib_Manager_Comp::Lib_Manager_Comp (EditorController& controllerToUse, LibraryWi
     // The window always opens on the preset bank page.
     showPresetBank();
 
-    keyPlayer = std::make_unique<KeyPlayClass> (&controller.getMidiCntrState(), KeyPlayClass::Place::libraryWindow);
+    keyPlayer = std::make_unique<KeyPlayClass> (access.notePlayer, KeyPlayClass::Place::libraryWindow);
     addAndMakeVisible (*keyPlayer);
     keyPlayer->addListener (this);
     keyPlayer->setMouseCursor (dragCursor);
@@ -152,7 +150,7 @@ void Lib_Manager_Comp::showLibrary()
 
     if (libraryPage == nullptr)
     {
-        libraryPage = std::make_unique<LibClass> (controller, parts.fileDialogs);
+        libraryPage = std::make_unique<LibClass> (access.programs, access.presets, access.filesFolder, parts.fileDialogs);
         addAndMakeVisible (*libraryPage);
         listenToDone (libraryPage->getDoneButton());
         libraryPage->readDefaultLibrary();

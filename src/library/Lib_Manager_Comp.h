@@ -9,8 +9,10 @@
 #include <functional>
 #include <memory>
 
-class EditorController;
 class LibClass;
+class NotePlayer;
+class PresetBank;
+class ProgramsAndBanks;
 class Lib_Manager_Win;
 
 /** A page of the library window as its maker hands it over. */
@@ -24,6 +26,18 @@ struct LibraryWindowPage
 
     /** Called every time the page comes up (for example to select the current slot). */
     std::function<void()> onShow;
+};
+
+/** What the library window may do with the plug-in: read the edit buffer and the banks,
+    apply programs and import the preset bank (the LIBRARY page), play the synth from the
+    computer keyboard (the key strip), and keep its library file in the plug-in's files folder.
+*/
+struct LibraryAccess
+{
+    const ProgramsAndBanks& programs;
+    PresetBank& presets;
+    NotePlayer& notePlayer;
+    juce::File filesFolder;
 };
 
 /** What the owner of a library window gives it: the makers of the parts it does not build
@@ -84,7 +98,7 @@ public:
     */
     static constexpr auto dragCursor = juce::MouseCursor::UpDownLeftRightResizeCursor;
 
-    Lib_Manager_Comp (EditorController& controller, LibraryWindowParts parts);
+    Lib_Manager_Comp (LibraryAccess access, LibraryWindowParts parts);
     ~Lib_Manager_Comp() override;
 
     /** Switches to the PRESET BANK page, making it at its first showing. */
@@ -140,7 +154,7 @@ private:
     void moveWindowBy (int x, int y);
     void listenToDone (LibBut* done);
 
-    EditorController& controller;
+    LibraryAccess access;
     LibraryWindowParts parts;
 
     std::unique_ptr<juce::Label> statusLine;

@@ -3,12 +3,12 @@
 
 #include "widgets/Palette.h"
 
-Lib_Manager_Win::Lib_Manager_Win (EditorController& controller, LibraryWindowParts parts, bool onDesktop)
+Lib_Manager_Win::Lib_Manager_Win (LibraryAccess access, LibraryWindowParts parts, bool onDesktop)
     : juce::DocumentWindow ({}, Palette::black, 0, onDesktop)
 {
     setTitleBarHeight (0);
 
-    content = new Lib_Manager_Comp (controller, std::move (parts));
+    content = new Lib_Manager_Comp (std::move (access), std::move (parts));
     setContentOwned (content, true);
     content->setWindow (this);
 

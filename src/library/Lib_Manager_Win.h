@@ -25,7 +25,7 @@ public:
         desktop at once unless onDesktop is false (tests without a display), and stays
         invisible until showWindow().
     */
-    Lib_Manager_Win (EditorController& controller, LibraryWindowParts parts, bool onDesktop = true);
+    Lib_Manager_Win (LibraryAccess access, LibraryWindowParts parts, bool onDesktop = true);
     ~Lib_Manager_Win() override;
 
     /** Shows the window in front of the host's windows, with the page last shown. */

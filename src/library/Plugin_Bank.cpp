@@ -1,9 +1,9 @@
 // The preset bank page: buttons, list reports, rename, SET CURRENT, and the preset file menus.
 #include "library/Plugin_Bank.h"
 
-#include "core/adapter/EditorController.h"
+#include "core/access/PresetBank.h"
+#include "core/access/ProgramsAndBanks.h"
 #include "core/adapter/PluginState.h"
-#include "core/engine/MidiCntrState.h"
 #include "model/Bank_Program.h"
 #include "model/DSI_Program.h"
 #include "widgets/Fonts.h"
@@ -34,8 +34,6 @@ namespace
     constexpr int visibleListRows = 15;
     constexpr int listWidthOnPage = 302;
 
-    using Image = std::array<juce::uint8, ProgramImage::size>;
-
     /** The first `size` bytes of a block, or an empty block when it holds fewer. */
     juce::MemoryBlock firstBytes (const juce::MemoryBlock& block, int size)
     {
@@ -47,11 +45,12 @@ namespace
 }
 
 //==============================================================================
-Plugin_Bank::Plugin_Bank (EditorController& p, std::shared_ptr<FileDialogs> dialogs)
-    : controller (p),
-      state (p.getMidiCntrState()),
-      fileMan (p.getMidiCntrState().settingsStore().getFolder(), std::move (dialogs)),
-      list (p)
+Plugin_Bank::Plugin_Bank (PresetBank& presetsToUse, const ProgramsAndBanks& programsToRead, const juce::File& filesFolder,
+                          std::shared_ptr<FileDialogs> dialogs)
+    : presets (presetsToUse),
+      programs (programsToRead),
+      fileMan (filesFolder, std::move (dialogs)),
+      list (presetsToUse)
 {
     addAndMakeVisible (list);
     list.addListener (this);
@@ -129,7 +128,7 @@ void Plugin_Bank::updateButtons()
 
 void Plugin_Bank::followCurrentProgram()
 {
-    list.selectRow (state.bankStore().getCurrentPluginSlot());
+    list.selectRow (presets.getCurrentSlot());
     list.repaint();
     updateButtons();
 }
@@ -157,13 +156,12 @@ void Plugin_Bank::park (juce::Component& overlay)
 
 void Plugin_Bank::tellHost()
 {
-    controller.tellHostProgramChanged();
+    presets.tellHostProgramChanged();
 }
 
 void Plugin_Bank::makeSlotCurrent (int slot)
 {
-    controller.selectProgram (slot);
-    tellHost();
+    presets.selectSlot (slot);
 }
 
 //==============================================================================
@@ -238,7 +236,7 @@ void Plugin_Bank::openRenameDialog()
     if (list.getRowCount() < 1 || ! juce::isPositiveAndBelow (slot, Bank_Program::numSlots))
         return;
 
-    const auto& bank = state.bankStore().pluginBank();
+    const auto& bank = presets.getPresets();
     const auto name = bank.getProgramName (slot);
 
     if (renameDialog == nullptr)
@@ -288,31 +286,10 @@ void Plugin_Bank::renameProgram (int slot)
     if (! juce::isPositiveAndBelow (slot, Bank_Program::numSlots) || renameDialog == nullptr)
         return;
 
-    auto& bank = state.bankStore().pluginBank();
-    const auto text = renameDialog->textEditor.getText();
-
-    if (text.isNotEmpty())
-        bank.setProgramName (slot, text);
-
-    if (juce::isPositiveAndBelow (renameDialog->category, 256))
-        bank.setProgramCategory (slot, renameDialog->category);
-
-    // The edit buffer is the current slot at work: it takes the same name and category, or
-    // the next store of the edit buffer would put the old ones back.
-    if (slot == state.bankStore().getCurrentPluginSlot())
-    {
-        Image image {};
-        bank.copyProgram (slot, image.data(), image.size());
-
-        for (int i = 0; i < ProgramImage::nameLength; ++i)
-            bank.setEditBufferByte (ProgramImage::nameIndex + i, image[(size_t) (ProgramImage::nameIndex + i)]);
-
-        bank.setEditBufferByte (ProgramImage::categoryIndex, image[(size_t) ProgramImage::categoryIndex]);
-        state.eventHub().postEvent (StateEventKind::editBufferLoaded);
-    }
-
-    tellHost();
+    // The host hears of the new name too.
+    presets.renameSlot (slot, renameDialog->textEditor.getText(), renameDialog->category);
     list.repaint();
+    updateButtons();
     updateButtons();
 }
 
@@ -321,7 +298,7 @@ void Plugin_Bank::openDestinationChooser()
 {
     if (destinationChooser == nullptr)
     {
-        destinationChooser = std::make_unique<TextSetCurCont> (controller);
+        destinationChooser = std::make_unique<TextSetCurCont> (presets.getPresets());
         addChildComponent (*destinationChooser);
         destinationChooser->addListener (this);
     }
@@ -330,13 +307,13 @@ void Plugin_Bank::openDestinationChooser()
     chooser.textEditor.setVisible (true);
     unpark (chooser);
 
-    auto name = state.bankStore().pluginBank().getEditBufferName();
+    auto name = programs.getEditBufferName();
 
     if (name.trim().isEmpty() || name.startsWith ("---"))
         name = "Untitled";
 
     chooser.textEditor.setText (name.trimEnd(), true);
-    chooser.setChosenSlot (state.bankStore().getCurrentPluginSlot());
+    chooser.setChosenSlot (presets.getCurrentSlot());
     chooser.resized();
 
     FocusReturn::giveTo (chooser.textEditor);
@@ -354,15 +331,15 @@ void Plugin_Bank::slotChosen (int slot)
         return;
 
     // A copy of the edit buffer, renamed, goes into the slot.
-    Image image {};
-    state.bankStore().pluginBank().copyEditBuffer (image.data(), image.size());
+    const auto image = programs.getEditBuffer();
 
     DSI_Program program;
     program.setData (image.data(), image.size());
     program.setName (name);
 
-    state.bankStore().pluginBank().setProgram (slot, program.data.getRawDataPointer(), (size_t) program.data.size());
-    makeSlotCurrent (slot);
+    ProgramImage::Bytes renamed {};
+    std::copy_n (program.data.begin(), juce::jmin ((int) renamed.size(), program.data.size()), renamed.begin());
+    presets.storeAndSelect (slot, renamed);
     list.selectRow (slot);
     list.repaint();
     updateButtons();
@@ -395,8 +372,8 @@ juce::PopupMenu Plugin_Bank::buildLoadMenu() const
     menu.addSeparator();
 
     for (int bank = 0; bank < numSynthBanks; ++bank)
-        if (state.bankStore().isSynthBank (bank))
-            menu.addItem (loadSynthBankItem + bank, "Load From " + state.bankStore().synthBank (bank).getName());
+        if (programs.isSynthBank (bank))
+            menu.addItem (loadSynthBankItem + bank, "Load From " + programs.getSynthBank (bank).getName());
 
     return menu;
 }
@@ -473,7 +450,7 @@ bool Plugin_Bank::loadPresetFile (const juce::File& file)
         return false;
 
     const auto data = fileMan.fileData;
-    controller.loadPresetState (data.getData(), (int) data.getSize());
+    presets.loadPresetState (data);
     tellHost();
     list.repaint();
     return true;
@@ -485,7 +462,7 @@ bool Plugin_Bank::loadPresetBankFile (const juce::File& file)
         return false;
 
     const auto data = fileMan.fileData;
-    controller.loadPresetBankState (data.getData(), (int) data.getSize());
+    presets.loadPresetBankState (data);
     afterBankChange (0, Bank_Program::numSlots);
     return true;
 }
@@ -521,10 +498,10 @@ bool Plugin_Bank::loadProgramBankDumps (const DSI_Program& dumps)
 
 bool Plugin_Bank::loadSynthBank (int bank)
 {
-    if (! state.bankStore().isSynthBank (bank))
+    if (! programs.isSynthBank (bank))
         return false;
 
-    list.copyProgramsFrom (state.bankStore().synthBank (bank), Bank_Program::numSlots);
+    list.copyProgramsFrom (programs.getSynthBank (bank), Bank_Program::numSlots);
     afterBankChange (0, Bank_Program::numSlots);
     return true;
 }
@@ -533,10 +510,10 @@ void Plugin_Bank::afterBankChange (int firstSlot, int numSlots)
 {
     // When the current slot was replaced, the edit buffer holds what was there before:
     // recall it, so the editor shows (and the next store keeps) what was loaded.
-    const int current = state.bankStore().getCurrentPluginSlot();
+    const int current = presets.getCurrentSlot();
 
     if (current >= firstSlot && current < firstSlot + numSlots)
-        state.bankStore().recallCurrentProgram();
+        presets.recallCurrentSlot();
 
     tellHost();
     list.repaint();
@@ -546,8 +523,8 @@ void Plugin_Bank::afterBankChange (int firstSlot, int numSlots)
 //==============================================================================
 juce::PopupMenu Plugin_Bank::buildSaveMenu()
 {
-    const int slot = state.bankStore().getCurrentPluginSlot();
-    const auto name = state.bankStore().pluginBank().getProgramName (slot).trimEnd();
+    const int slot = presets.getCurrentSlot();
+    const auto name = presets.getPresets().getProgramName (slot).trimEnd();
 
     juce::PopupMenu menu;
     menu.addItem (savePresetItem, "Save " + name + " Preset as");
@@ -557,16 +534,12 @@ juce::PopupMenu Plugin_Bank::buildSaveMenu()
 
 juce::MemoryBlock Plugin_Bank::makePresetFileData()
 {
-    juce::MemoryBlock block;
-    controller.getPresetState (block);
-    return firstBytes (block, SinglePresetState::size);
+    return firstBytes (presets.getPresetState(), SinglePresetState::size);
 }
 
 juce::MemoryBlock Plugin_Bank::makePresetBankFileData()
 {
-    juce::MemoryBlock block;
-    controller.getPresetBankState (block);
-    return firstBytes (block, PluginBankState::size);
+    return firstBytes (presets.getPresetBankState(), PluginBankState::size);
 }
 
 void Plugin_Bank::applySaveMenu (int result)
@@ -574,7 +547,7 @@ void Plugin_Bank::applySaveMenu (int result)
     // What is saved is taken now, when the user chose it, not when the dialog closes.
     if (result == savePresetItem)
     {
-        const auto name = state.bankStore().pluginBank().getProgramName (state.bankStore().getCurrentPluginSlot()).trimEnd();
+        const auto name = presets.getPresets().getProgramName (presets.getCurrentSlot()).trimEnd();
         saveFile (FileKind::preset, name, makePresetFileData());
     }
     else if (result == savePresetBankItem)

@@ -1,8 +1,8 @@
 // The preset bank page of the library window: the plug-in bank's list, files and renames.
 #pragma once
 
-#include "core/engine/BankStore.h"
 #include "library/FileMan.h"
+#include "model/ProgramLocation.h"
 #include "library/PlugFileListener.h"
 #include "library/Plugin_File.h"
 #include "library/TextSetCurCont.h"
@@ -18,8 +18,8 @@
 #include <functional>
 #include <memory>
 
-class MidiCntrState;
-class EditorController;
+class PresetBank;
+class ProgramsAndBanks;
 
 /** The PRESET BANK page: works on the plug-in bank, the 128 programs the host sees as the
     plug-in's programs and keeps with its project.
@@ -88,7 +88,7 @@ public:
         savePresetItem = 21
     };
 
-    static constexpr int numSynthBanks = BankStore::numSynthBanks;
+    static constexpr int numSynthBanks = ProgramLocation::numSynthBanks;
     static constexpr const char* defaultBankFileName = "Mopho Kbd Preset Bank";
 
     /** Where hidden overlays wait until they are used again. */
@@ -97,7 +97,8 @@ public:
     /** A page of 500x600 whose file dialogs are `dialogs` (FileDialogs::makeDefault() when
         none are given).
     */
-    explicit Plugin_Bank (EditorController& controller, std::shared_ptr<FileDialogs> dialogs = {});
+    Plugin_Bank (PresetBank& presets, const ProgramsAndBanks& programs, const juce::File& filesFolder,
+                 std::shared_ptr<FileDialogs> dialogs = {});
     ~Plugin_Bank() override;
 
     /** Called when DONE is pressed or the list double-clicked, after DONE's other
@@ -221,8 +222,8 @@ private:
     void unpark (juce::Component& overlay);
     void park (juce::Component& overlay);
 
-    EditorController& controller;
-    MidiCntrState& state;
+    PresetBank& presets;
+    const ProgramsAndBanks& programs;
     FileMan fileMan;
 
     Plugin_File list;

@@ -1,14 +1,13 @@
 // The preset list: rows of plug-in bank slots, press reports and copying programs in.
 #include "library/Plugin_File.h"
 
-#include "core/adapter/EditorController.h"
-#include "core/engine/MidiCntrState.h"
+#include "core/access/PresetBank.h"
 #include "model/Bank_Program.h"
 
 #include <array>
 
-Plugin_File::Plugin_File (EditorController& controller)
-    : bank (controller.getMidiCntrState().bankStore().pluginBank())
+Plugin_File::Plugin_File (PresetBank& presetsToUse)
+    : presets (presetsToUse)
 {
     juce::Array<int> slots;
 
@@ -26,12 +25,12 @@ void Plugin_File::removeListener (PlugFileListener* listener)     { listeners.re
 //==============================================================================
 juce::String Plugin_File::getRecordName (int record) const
 {
-    return bank.getProgramName (record);
+    return presets.getPresets().getProgramName (record);
 }
 
 int Plugin_File::getRecordCategory (int record) const
 {
-    return bank.getProgramCategory (record);
+    return presets.getPresets().getProgramCategory (record);
 }
 
 int Plugin_File::columnAt (int x) noexcept
@@ -75,13 +74,5 @@ void Plugin_File::doubleClicked()
 //==============================================================================
 void Plugin_File::copyProgramsFrom (const ProgramBank& source, int n)
 {
-    const int count = juce::jlimit (0, Bank_Program::numSlots, n);
-
-    for (int slot = 0; slot < count; ++slot)
-    {
-        // Through a copy of its own, so the source may be the plug-in bank itself.
-        std::array<juce::uint8, ProgramImage::size> image {};
-        source.copyProgram (slot, image.data(), image.size());
-        bank.setProgram (slot, image.data(), image.size());
-    }
+    presets.copyIntoSlots (source, n);
 }

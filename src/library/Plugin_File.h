@@ -6,8 +6,8 @@
 #include "library/PlugFileListener.h"
 #include "library/ScrollingProgramList.h"
 
+class PresetBank;
 class ProgramBank;
-class EditorController;
 
 /** The list on the preset bank page: one row per slot of the plug-in bank (the host's
     programs), each with its number, its 16-character name and its sound category.
@@ -31,7 +31,7 @@ public:
     */
     static constexpr int columnWidths[] = { 50, 180 };
 
-    explicit Plugin_File (EditorController& controller);
+    explicit Plugin_File (PresetBank& presets);
     ~Plugin_File() override;
 
     /** Adds a listener; one already in the list is not added again. */
@@ -55,7 +55,7 @@ protected:
 
 private:
 
-    ProgramBank& bank;
+    PresetBank& presets;
 
     ListenerArray<PlugFileListener> listeners;
 

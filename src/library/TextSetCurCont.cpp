@@ -1,16 +1,14 @@
 // The destination-slot chooser: name field, slot box with its menu, OK and CANCEL.
 #include "library/TextSetCurCont.h"
 
-#include "core/adapter/EditorController.h"
-#include "core/engine/MidiCntrState.h"
 #include "model/Bank_Program.h"
 #include "widgets/Fonts.h"
 #include "widgets/Palette.h"
 #include "widgets/PopupHelpers.h"
 #include "widgets/TextFit.h"
 
-TextSetCurCont::TextSetCurCont (EditorController& controller)
-    : bank (controller.getMidiCntrState().bankStore().pluginBank())
+TextSetCurCont::TextSetCurCont (const ProgramBank& presets)
+    : bank (presets)
 {
     addAndMakeVisible (okButton);
     addAndMakeVisible (cancelButton);

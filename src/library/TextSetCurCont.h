@@ -10,7 +10,6 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 class ProgramBank;
-class EditorController;
 
 /** The destination chooser of the preset bank page: a name field ("Preset name:"), a box
     that shows the slot to replace ("Replace:") and opens a menu of all the slots of the
@@ -42,8 +41,10 @@ public:
     static constexpr int slotBoxWidth = 280;
     static constexpr int slotBoxHeight = 30;
 
-    /** 600x400 at the current position, with slot 0 chosen. */
-    explicit TextSetCurCont (EditorController& controller);
+    /** 600x400 at the current position, with slot 0 chosen; the slot box lists the slots
+        of the preset bank.
+    */
+    explicit TextSetCurCont (const ProgramBank& presets);
     ~TextSetCurCont() override;
 
     /** Adds a listener; one already in the list is not added again. */

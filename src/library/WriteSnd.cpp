@@ -1,7 +1,7 @@
 // The write dialog: its children, layout, painting, the destination, the category menu and the rename box.
 #include "library/WriteSnd.h"
 
-#include "core/engine/MidiCntrState.h"
+#include "core/access/ProgramsAndBanks.h"
 #include "library/BankGrid.h"
 #include "model/ProgramImage.h"
 #include "widgets/Fonts.h"
@@ -14,12 +14,12 @@ namespace
     constexpr int buttonHeight = 18;
 }
 
-WriteSnd::WriteSnd (MidiCntrState* s)
-    : state (*s)
+WriteSnd::WriteSnd (const ProgramsAndBanks& programsToRead)
+    : programs (programsToRead)
 {
-    const int category = state.bankStore().pluginBank().getEditBufferByte (ProgramImage::categoryIndex);
-    const auto name = state.bankStore().pluginBank().getEditBufferName();
-    const auto location = state.bankStore().getCurrentLocation();
+    const int category = programs.getEditBufferCategory();
+    const auto name = programs.getEditBufferName();
+    const auto location = programs.getCurrentLocation();
 
     for (int bank = 0; bank < numBanks; ++bank)
     {
@@ -34,7 +34,7 @@ WriteSnd::WriteSnd (MidiCntrState* s)
     cancelButton = std::make_unique<QevBut> ("CANCEL", dialogButtonId, QevButStyle::dialogButton);
     addChildComponent (*cancelButton);
 
-    grid = std::make_unique<QevGrid> (state.bankStore().getSynthBanks());
+    grid = std::make_unique<QevGrid> (programs.getSynthBanks());
     addAndMakeVisible (*grid);
     grid->addChangeListener (this);
     BankGrid::configure (*grid);
@@ -82,7 +82,7 @@ void WriteSnd::layout (int width, int height, float scale)
 
 void WriteSnd::showCurrentProgram()
 {
-    BankGrid::showProgram (*grid, state.bankStore().getCurrentLocation());
+    BankGrid::showProgram (*grid, programs.getCurrentLocation());
 }
 
 ProgramLocation WriteSnd::getDestination() const noexcept

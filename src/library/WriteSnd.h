@@ -13,7 +13,7 @@
 #include <array>
 #include <memory>
 
-class MidiCntrState;
+class ProgramsAndBanks;
 
 /** The write dialog: the user picks a destination slot in one of the synth's banks A, B and
     C from a program list like the bank browser's, and the name and sound category under
@@ -41,7 +41,7 @@ public:
     /** Starts from the edit buffer's name and category and the current location, with the
         current bank listed.
     */
-    explicit WriteSnd (MidiCntrState* state);
+    explicit WriteSnd (const ProgramsAndBanks& programs);
     ~WriteSnd() override;
 
     /** Places the dialog at (0, 23) with the size given (the owner passes its width and the
@@ -98,7 +98,7 @@ public:
 private:
     void showDestination (int bank, int program);
 
-    MidiCntrState& state;
+    const ProgramsAndBanks& programs;
 
     std::array<std::unique_ptr<QevBut>, numBanks> bankButtons;
     std::unique_ptr<QevBut> writeButton, cancelButton;

@@ -1,7 +1,6 @@
 // The application bar: its parts, their places, the channel and status texts and its paint.
 #include "mainwindow/AppBar.h"
 
-#include "core/engine/MidiCntrState.h"
 #include "mainwindow/ProgramCommands.h"
 #include "mainwindow/ValueFieldStyle.h"
 #include "widgets/Palette.h"
@@ -27,8 +26,7 @@ namespace
     };
 }
 
-AppBar::AppBar (MidiCntrState& stateToUse)
-    : state (stateToUse)
+AppBar::AppBar (int channel)
 {
     setOpaque (true);
 
@@ -63,7 +61,7 @@ AppBar::AppBar (MidiCntrState& stateToUse)
     for (auto* part : getChildren())
         part->setMouseClickGrabsKeyboardFocus (false);
 
-    showChannel();
+    showChannel (channel);
     setSize (initialWidth, height);
 }
 
@@ -94,9 +92,9 @@ void AppBar::removePartsListener (juce::ChangeListener* listener)
     channelLabel.removeChangeListener (listener);
 }
 
-void AppBar::showChannel()
+void AppBar::showChannel (int channel)
 {
-    channelLabel.text = "Chan: " + juce::String (state.settingsStore().getMidiChannel());
+    channelLabel.text = "Chan: " + juce::String (channel);
     channelLabel.repaint();
 }
 

@@ -7,7 +7,6 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-class MidiCntrState;
 
 /** The application bar: a 23-pixel amber strip along the top of the editor with, from the
     left, the library button (AppSetBarBut), the seven command buttons MIDI, BANK, FILE,
@@ -41,7 +40,8 @@ public:
     static juce::Rectangle<int> channelLabelBounds()    { return { 511, 3, 62, 15 }; }
     static juce::Rectangle<int> statusBounds()          { return { 582, 2, 300, 15 }; }
 
-    explicit AppBar (MidiCntrState& state);
+    /** The bar, its channel label showing MIDI channel 1..16. */
+    explicit AppBar (int channel);
     ~AppBar() override;
 
     /** Keeps the bar's position and gives it the width; the parts keep their places. */
@@ -54,8 +54,8 @@ public:
     void addPartsListener (juce::ChangeListener* listener);
     void removePartsListener (juce::ChangeListener* listener);
 
-    /** The channel label shows "Chan: " and the controller state's MIDI channel. */
-    void showChannel();
+    /** The channel label shows "Chan: " and the MIDI channel. */
+    void showChannel (int channel);
 
     /** The synth's status text (on-line, off-line), shown at once. */
     void setStatusText (const juce::String& text);
@@ -73,7 +73,6 @@ public:
     void paint (juce::Graphics&) override;
 
 private:
-    MidiCntrState& state;
 
     // Made in this order and deleted last first.
     AppSetBarBut libraryButton;

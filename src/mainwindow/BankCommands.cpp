@@ -1,8 +1,8 @@
 // BankCommands: the bank browser's menus, bank files and the start of bank transfers.
 #include "mainwindow/BankCommands.h"
 
-#include "core/adapter/EditorController.h"
-#include "core/engine/MidiCntrState.h"
+#include "core/access/EditorMemory.h"
+#include "core/access/ProgramsAndBanks.h"
 #include "library/BankComp.h"
 #include "mainwindow/ProgramCommands.h"
 #include "model/DsiPacking.h"
@@ -12,7 +12,7 @@
 
 namespace
 {
-    constexpr int numSynthBanks = BankStore::numSynthBanks;
+    constexpr int numSynthBanks = ProgramLocation::numSynthBanks;
 
     juce::String bankItemText (int bank)
     {
@@ -20,10 +20,11 @@ namespace
     }
 }
 
-BankCommands::BankCommands (EditorController& p, FileMan& files, ProgramCommands& commands,
-                            BankComp& bankBrowser, juce::Component& overlayOwner)
-    : controller (p), state (p.getMidiCntrState()), fileMan (files), programCommands (commands),
-      browser (bankBrowser), transfers (p, overlayOwner)
+BankCommands::BankCommands (ProgramsAndBanks& programsToUse, SynthTransfers& synth, EditorMemory& memoryToUse,
+                            FileMan& files, ProgramCommands& commands, BankComp& bankBrowser,
+                            juce::Component& overlayOwner)
+    : programs (programsToUse), memory (memoryToUse), fileMan (files), programCommands (commands),
+      browser (bankBrowser), transfers (synth, overlayOwner)
 {
 }
 
@@ -31,7 +32,7 @@ BankCommands::~BankCommands() = default;
 
 bool BankCommands::isBank (int bank) const noexcept
 {
-    return state.bankStore().isSynthBank (bank);
+    return programs.isSynthBank (bank);
 }
 
 void BankCommands::refreshBrowserList()
@@ -65,7 +66,7 @@ void BankCommands::bankCommand (BankCommand command)
         case BankCommand::presetsMenu:
         {
             // Only a bank can be replaced: a category list spans all three.
-            const int bank = state.bankStore().getCurrentLocation().bank;
+            const int bank = programs.getCurrentLocation().bank;
 
             if (browser.getGrid().getMode() != QevGrid::Mode::bank || ! isBank (bank))
                 return;
@@ -78,7 +79,7 @@ void BankCommands::bankCommand (BankCommand command)
         case BankCommand::useLoadedData:
             // The switch has already flipped; following it keeps both in step even when two
             // toggles arrive as one change message.
-            controller.setUsingLoadedData (browser.getLoadedDataSwitch().on);
+            memory.setUsingLoadedData (browser.getLoadedDataSwitch().on);
             break;
 
         case BankCommand::fileMenu:
@@ -111,7 +112,7 @@ void BankCommands::showMenuBelow (juce::PopupMenu menu, juce::Component* button,
 //==============================================================================
 juce::PopupMenu BankCommands::buildSlotMenu (ProgramLocation location) const
 {
-    const auto name = isBank (location.bank) ? state.bankStore().synthBank (location.bank).getProgramName (location.program)
+    const auto name = isBank (location.bank) ? programs.getSynthBank (location.bank).getProgramName (location.program)
                                              : juce::String();
 
     juce::PopupMenu menu;
@@ -143,8 +144,8 @@ void BankCommands::applySlotMenu (int result, ProgramLocation location)
         case saveSlotItem:
         {
             ProgramCommands::Image program {};
-            state.bankStore().synthBank (bank).copyProgram (slot, program.data(), program.size());
-            programCommands.saveProgram (program, state.bankStore().synthBank (bank).getProgramName (slot));
+            programs.getSynthBank (bank).copyProgram (slot, program.data(), program.size());
+            programCommands.saveProgram (program, programs.getSynthBank (bank).getProgramName (slot));
             break;
         }
 
@@ -156,7 +157,7 @@ void BankCommands::applySlotMenu (int result, ProgramLocation location)
             {
                 if (auto* commands = self.get())
                 {
-                    commands->state.bankStore().storeProgramData (true, bank, slot, program.data(), (int) program.size());
+                    commands->programs.storeProgram (bank, slot, program);
                     commands->refreshBrowserList();
                 }
             });
@@ -188,12 +189,10 @@ void BankCommands::applyPresetsMenu (int result, int bank)
     if (! isBank (bank))
         return;
 
-    auto& target = state.bankStore().synthBank (bank);
-
     if (result == initialiseBankItem)
-        target.initialiseToDefault();
+        programs.initialiseBank (bank);
     else if (juce::isPositiveAndBelow (result - factoryBankItem, numSynthBanks))
-        target.loadFactoryBank (result - factoryBankItem);
+        programs.loadFactoryBank (bank, result - factoryBankItem);
     else
         return;
 
@@ -281,7 +280,7 @@ bool BankCommands::loadBankFromDumps (int bank, const juce::uint8* bytes, size_t
     if (count == 0)
         return false;
 
-    state.bankStore().synthBank (bank).loadSysexBank (dumps);
+    programs.loadBankFromDumps (bank, dumps);
     refreshBrowserList();
     return true;
 }
@@ -293,11 +292,11 @@ juce::MemoryBlock BankCommands::makeBankFile (int bank) const
     if (! isBank (bank))
         return file;
 
-    std::array<juce::uint8, ProgramImage::size> program {};
+    ProgramImage::Bytes program {};
 
     for (int slot = 0; slot < Bank_Program::numSlots; ++slot)
     {
-        state.bankStore().synthBank (bank).copyProgram (slot, program.data(), program.size());
+        programs.getSynthBank (bank).copyProgram (slot, program.data(), program.size());
         file.append (makeProgramDump (bank, slot, program.data(), program.size()).getData(),
                      (size_t) DsiPacking::programDumpSize);
     }
@@ -312,7 +311,7 @@ void BankCommands::saveBankFile (int bank, std::function<void (bool)> onDone)
 
     juce::WeakReference<BankCommands> self (this);
 
-    fileMan.saveToFile (FileKind::programBank, state.bankStore().synthBank (bank).getName(), makeBankFile (bank),
+    fileMan.saveToFile (FileKind::programBank, programs.getSynthBank (bank).getName(), makeBankFile (bank),
                         [self, onDone = std::move (onDone)] (bool saved)
                         {
                             if (self != nullptr && onDone != nullptr)

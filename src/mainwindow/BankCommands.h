@@ -9,9 +9,10 @@
 
 #include <functional>
 
-class EditorController;
+class EditorMemory;
+class ProgramsAndBanks;
+class SynthTransfers;
 enum class BankCommand;
-class MidiCntrState;
 class ProgramCommands;
 class BankComp;
 
@@ -63,8 +64,12 @@ public:
         transmitAllBanksItem = 300
     };
 
-    BankCommands (EditorController& controller, FileMan& fileMan, ProgramCommands& programCommands,
-                  BankComp& browser, juce::Component& overlayOwner);
+    /** The commands change banks A, B and C, run transfers with the synth, keep the browser's
+        "Use Loaded Data" switch in the editor's memory, and go through fileMan for files and
+        programCommands for single programs.
+    */
+    BankCommands (ProgramsAndBanks& programs, SynthTransfers& synth, EditorMemory& memory, FileMan& fileMan,
+                  ProgramCommands& programCommands, BankComp& browser, juce::Component& overlayOwner);
     ~BankCommands();
 
     /** Carries out one of the browser's BankCommand codes; any other code does nothing. */
@@ -114,8 +119,8 @@ private:
     void refreshBrowserList();
     bool isBank (int bank) const noexcept;
 
-    EditorController& controller;
-    MidiCntrState& state;
+    ProgramsAndBanks& programs;
+    EditorMemory& memory;
     FileMan& fileMan;
     ProgramCommands& programCommands;
     BankComp& browser;

@@ -1,19 +1,16 @@
 // Bank transfers: starting them, the transmit ticks, progress, the end, CANCEL and the grace after it.
 #include "mainwindow/BankTransfers.h"
 
-#include "core/adapter/EditorController.h"
-#include "core/engine/MidiCntrState.h"
-#include "model/DsiPacking.h"
-
-#include <array>
+#include "core/access/SynthTransfers.h"
+#include "model/Bank_Program.h"
 
 namespace
 {
-    constexpr int numSynthBanks = BankStore::numSynthBanks;
+    constexpr int numSynthBanks = ProgramLocation::numSynthBanks;
 }
 
-BankTransfers::BankTransfers (EditorController& controller, juce::Component& overlayOwner)
-    : state (controller.getMidiCntrState()), owner (overlayOwner)
+BankTransfers::BankTransfers (SynthTransfers& synthToUse, juce::Component& overlayOwner)
+    : synth (synthToUse), owner (overlayOwner)
 {
     transmitTimer.onTick = [this] { transmitTimerCallback(); };
     graceTimer.onTick = [this] { graceTimerCallback(); };
@@ -26,7 +23,7 @@ BankTransfers::~BankTransfers()
     removeOverlay (true);
 
     // Nothing would end a transfer or its grace once the editor is gone.
-    state.bankStore().setTransfer (BankTransferState());
+    synth.setTransfer (BankTransferState());
 }
 
 int BankTransfers::numTransmitSteps (BankTransferKind kind) noexcept
@@ -36,7 +33,7 @@ int BankTransfers::numTransmitSteps (BankTransferKind kind) noexcept
 
 bool BankTransfers::isRunning() const noexcept
 {
-    return state.bankStore().getTransfer().running;
+    return synth.getTransfer().running;
 }
 
 //==============================================================================
@@ -60,7 +57,7 @@ bool BankTransfers::startTransfer (BankTransferKind kind, int bank)
     transfer.running = true;
     transfer.receiveMode = receive;
     transfer.kind = kind;
-    state.bankStore().setTransfer (transfer);
+    synth.setTransfer (transfer);
 
     overlay->setAlwaysOnTop (true);
     overlay->cancelButton.addChangeListener (this);
@@ -68,7 +65,7 @@ bool BankTransfers::startTransfer (BankTransferKind kind, int bank)
 
     if (receive)
     {
-        state.synthLink().requestProgram (bank, 0);
+        synth.requestProgram ({ bank, 0 });
     }
     else
     {
@@ -96,19 +93,10 @@ void BankTransfers::transmitTimerCallback()
     const int program = step % Bank_Program::numSlots;
 
     if (juce::isPositiveAndBelow (bank, numSynthBanks))
-    {
-        std::array<juce::uint8, ProgramImage::size> image {};
-        state.bankStore().synthBank (bank).copyProgram (program, image.data(), image.size());
-
-        const auto dump = makeProgramDump (bank, program, image.data(), image.size());
-        state.synthLink().sendSysEx (static_cast<const juce::uint8*> (dump.getData()), (int) dump.getSize());
-    }
+        synth.transmitProgram ({ bank, program });
 
     transferTick = step + 1;
-    state.eventHub().postEvent (StateEventKind::bankTransferProgress, 0, bank, program);
-
-    if (step + 1 == numSteps)
-        state.eventHub().postEvent (StateEventKind::bankTransferEnded);
+    synth.reportTransmitted ({ bank, program }, step + 1 == numSteps);
 }
 
 void BankTransfers::showProgress (int bank, int program)
@@ -128,7 +116,7 @@ void BankTransfers::cancelTransfer()
     if (! isRunning())
         return;
 
-    const bool wasReceiving = state.bankStore().getTransfer().receiveMode;
+    const bool wasReceiving = synth.getTransfer().receiveMode;
     finish (wasReceiving);
 
     if (wasReceiving)
@@ -140,14 +128,14 @@ void BankTransfers::graceTimerCallback()
     graceTimer.stopTimer();
 
     if (! isRunning())
-        state.bankStore().setTransfer (BankTransferState());
+        synth.setTransfer (BankTransferState());
 }
 
 void BankTransfers::finish (bool keepReceiveMode)
 {
     BankTransferState transfer;
     transfer.receiveMode = keepReceiveMode;
-    state.bankStore().setTransfer (transfer);
+    synth.setTransfer (transfer);
 
     transmitKind = BankTransferKind::none;
     stopTransmitTimer();

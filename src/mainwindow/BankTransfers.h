@@ -10,13 +10,12 @@
 #include <functional>
 #include <memory>
 
-class EditorController;
-class MidiCntrState;
+class SynthTransfers;
 
 /** Receives banks from the synth and transmits banks to it, one program after the other,
     while a progress overlay (ProgBar) covers the editor and offers CANCEL.
 
-    A receive asks for program 0 of the bank; the controller state stores each program dump
+    A receive asks for program 0 of the bank; the plug-in stores each program dump
     in its slot and asks for the next one on the MIDI input thread, posting a progress event
     for each and the end event after the last. A transmit sends one 300-byte program dump
     per tick of its timer (transmitIntervalMs, so that the synth has time to store each),
@@ -39,7 +38,7 @@ public:
     static constexpr int transmitIntervalMs = 150;
     static constexpr int cancelGraceMs = 1000;
 
-    BankTransfers (EditorController& controller, juce::Component& overlayOwner);
+    BankTransfers (SynthTransfers& synth, juce::Component& overlayOwner);
     ~BankTransfers() override;
 
     /** Starts a transfer of that kind: one bank (0..2) or all banks from A (bank ignored).
@@ -100,7 +99,7 @@ private:
 
     static int numTransmitSteps (BankTransferKind kind) noexcept;
 
-    MidiCntrState& state;
+    SynthTransfers& synth;
     juce::Component& owner;
 
     std::unique_ptr<ProgBar> overlay;

@@ -1,7 +1,7 @@
 // A control of the global settings panel: editing by mouse, wheel and list, and its painting.
 #include "mainwindow/GlbCont.h"
 
-#include "core/engine/MidiCntrState.h"
+#include "core/access/SynthGlobals.h"
 #include "resources/EmbeddedImages.h"
 #include "widgets/Fonts.h"
 #include "widgets/Palette.h"
@@ -19,8 +19,8 @@ constexpr int switchOnFrameX = 36;
 constexpr int lastKnobFrame = 60;
 } // namespace
 
-GlbCont::GlbCont (MidiCntrState& s)
-    : state (s)
+GlbCont::GlbCont (SynthGlobals& g)
+    : globals (g)
 {
 }
 
@@ -65,7 +65,7 @@ void GlbCont::setSettingIndex (int newRow)
 
 int GlbCont::getValue() const noexcept
 {
-    return state.settingsStore().getGlobalParam (row);
+    return globals.getGlobalParameter (row);
 }
 
 void GlbCont::changeValue (int newValue)
@@ -78,8 +78,7 @@ void GlbCont::changeValue (int newValue)
     if (value == getValue())
         return;
 
-    state.settingsStore().setGlobalParam (row, value);
-    state.synthLink().sendNrpn (nrpn, value);
+    globals.setGlobalParameter (row, nrpn, value);
     repaint();
 }
 

@@ -6,12 +6,12 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-class MidiCntrState;
+class SynthGlobals;
 
 /** One global setting of the synth on the global settings panel: a knob, a two-state
     switch or a value box with a popup list, by its row of kGlobalSettingsTable.
 
-    It shows the value that the controller state holds for its row (byte `row` of the
+    It shows the value that the plug-in holds for its row (byte `row` of the
     synth's global values, from the global dump and incoming global NRPNs) and stores every
     change there at once, sending it to the synth as the row's NRPN (nothing goes out while
     the MIDI output is closed). A knob follows drags (right and up raise the value) and the
@@ -28,7 +28,7 @@ public:
     static constexpr int knobFrameSize = 47;
     static constexpr int knobFrameStep = 49;
 
-    explicit GlbCont (MidiCntrState& state);
+    explicit GlbCont (SynthGlobals& globals);
     ~GlbCont() override;
 
     /** Takes row 0..17 of the table: its range, kinds, pictures and bounds. Other rows are
@@ -41,7 +41,7 @@ public:
     GlobalControlKind getControlKind() const noexcept   { return controlKind; }
     int getTextKind() const noexcept                    { return textKind; }
 
-    /** The value the controller state holds for the row (0 while there is no row). */
+    /** The value the plug-in holds for the row (0 while there is no row). */
     int getValue() const noexcept;
 
     /** The value limited to 0..max is stored and sent, unless the state holds it already. */
@@ -87,7 +87,7 @@ private:
     void paintSwitch (juce::Graphics&, int value) const;
     void paintKnob (juce::Graphics&, int value) const;
 
-    MidiCntrState& state;
+    SynthGlobals& globals;
 
     int row = -1;
     int maxValue = 0;

@@ -10,13 +10,13 @@ namespace
 constexpr int titleX = Global_Container::closeBoxEnd + 8;
 } // namespace
 
-Global_Container::Global_Container (MidiCntrState& s)
-    : state (s),
+Global_Container::Global_Container (SynthGlobals& g)
+    : globals (g),
       closeImage (EmbeddedImages::get ("CloseCross"))
 {
     for (int row = 0; row < numGlobalSettings; ++row)
     {
-        auto* control = controls.add (new GlbCont (state));
+        auto* control = controls.add (new GlbCont (globals));
         addAndMakeVisible (*control);
         control->setSettingIndex (row);
     }

@@ -7,13 +7,13 @@
 
 #include <functional>
 
-class MidiCntrState;
+class SynthGlobals;
 
 /** The global settings panel: one GlbCont per row of kGlobalSettingsTable on a dark,
     rounded panel with the title "Global Settings:", the captions of the value boxes and
     switches, and a close box at its top left.
 
-    The controls show what the controller state holds; the owner repaints a row when the
+    The controls show what the plug-in holds; the owner repaints a row when the
     synth reports a new value (showValue). A press on the close box calls onClose; the
     panel never closes itself.
 
@@ -26,7 +26,7 @@ public:
     static constexpr int closeBoxStart = 9;
     static constexpr int closeBoxEnd = 24;
 
-    explicit Global_Container (MidiCntrState& state);
+    explicit Global_Container (SynthGlobals& globals);
     ~Global_Container() override;
 
     /** Called when the close box is pressed. */
@@ -46,7 +46,7 @@ public:
     void resized() override;
 
 private:
-    MidiCntrState& state;
+    SynthGlobals& globals;
 
     juce::OwnedArray<GlbCont> controls;
     juce::Image panelImage;

@@ -2,8 +2,7 @@
 #include "mainwindow/MIDI_Setup.h"
 
 #include "core/adapter/EditorSize.h"
-#include "core/engine/MidiCntrState.h"
-#include "mainwindow/SettingsEntries.h"
+#include "core/access/MidiSettings.h"
 #include "mainwindow/ValueFieldStyle.h"
 #include "widgets/Fonts.h"
 #include "widgets/Palette.h"
@@ -47,15 +46,15 @@ juce::StringArray namesWithNone (const juce::Array<juce::MidiDeviceInfo>& device
 }
 
 /** Position + 1 in the list of the device open in that direction, 0 ("NONE") when none is. */
-int choiceOfOpenPort (const MIDI_PORTS_Control& ports, bool isInput, const juce::Array<juce::MidiDeviceInfo>& devices)
+int choiceOfOpenPort (const MidiSettings& setup, bool isInput, const juce::Array<juce::MidiDeviceInfo>& devices)
 {
-    if (! (isInput ? ports.isInputOpen() : ports.isOutputOpen()))
+    if (! setup.isPortOpen (isInput))
         return 0;
 
-    const auto open = ports.getEntryInfo (isInput, isInput ? ports.getSelectedInput() : ports.getSelectedOutput());
+    const auto openIdentifier = setup.getOpenDeviceIdentifier (isInput);
 
     for (int i = 0; i < devices.size(); ++i)
-        if (open.identifier.isNotEmpty() && devices.getReference (i).identifier == open.identifier)
+        if (openIdentifier.isNotEmpty() && devices.getReference (i).identifier == openIdentifier)
             return i + 1;
 
     return 0;
@@ -67,12 +66,12 @@ juce::String MIDI_Setup::sysexLabelText (int choice)
     return choice != 0 ? "256" : "SySex Size";
 }
 
-MIDI_Setup::MIDI_Setup (MidiCntrState& s, bool instrument)
-    : state (s)
+MIDI_Setup::MIDI_Setup (MidiSettings& s, SynthGlobals& g, bool instrument)
+    : setup (s), globals (g)
 {
 
     sysexLabel = std::make_unique<QevLabel>();
-    sysexLabel->text = sysexLabelText (state.synthLink().ports().getSysexSizeChoice());
+    sysexLabel->text = sysexLabelText (setup.getSysexSizeChoice());
     styleValueField (*sysexLabel, Palette::black, Palette::valueFieldBorder);
     sysexLabel->setBounds (190, 172, 100, 16);
     sysexLabel->addChangeListener (this);
@@ -98,9 +97,9 @@ MIDI_Setup::MIDI_Setup (MidiCntrState& s, bool instrument)
 
     if (instrument)
     {
-        clockBox = makeSwitch ("Clock ON/OFF", 14.0f, state.settingsStore().isClockOn());
-        thruHostBox = makeSwitch ("THRU: Host -> MIDI Out Port", 13.0f, state.settingsStore().isThruHostToSynth());
-        thruInBox = makeSwitch ("THRU: MIDI In Port -> Host", 13.0f, state.settingsStore().isThruSynthToHost());
+        clockBox = makeSwitch ("Clock ON/OFF", 14.0f, setup.isClockOn());
+        thruHostBox = makeSwitch ("THRU: Host -> MIDI Out Port", 13.0f, setup.isThruHostToSynth());
+        thruInBox = makeSwitch ("THRU: MIDI In Port -> Host", 13.0f, setup.isThruSynthToHost());
 
         clockBox->setBounds (60, 220, 300, 18);
         thruHostBox->setBounds (390, 108, 300, 18);
@@ -123,26 +122,26 @@ MIDI_Setup::MIDI_Setup (MidiCntrState& s, bool instrument)
 
     if (instrument)
     {
-        latencyBox = std::make_unique<MIDI_Sync> (state);
+        latencyBox = std::make_unique<MIDI_Sync> (setup);
         latencyBox->setBounds (373, 184, 300, 80);
         addAndMakeVisible (*latencyBox);
     }
 
     // The devices as they are now; the lists stay as they are while the panel is open, and a
     // choice opens the device listed, by its identifier.
-    inputDevices = state.synthLink().ports().getAvailableDevices (true);
-    outputDevices = state.synthLink().ports().getAvailableDevices (false);
+    inputDevices = setup.getAvailableDevices (true);
+    outputDevices = setup.getAvailableDevices (false);
     inputNames = namesWithNone (inputDevices);
     outputNames = namesWithNone (outputDevices);
 
-    inputChoice = choiceOfOpenPort (state.synthLink().ports(), true, inputDevices);
-    outputChoice = choiceOfOpenPort (state.synthLink().ports(), false, outputDevices);
-    inputOpen = state.synthLink().ports().isInputOpen();
-    outputOpen = state.synthLink().ports().isOutputOpen();
+    inputChoice = choiceOfOpenPort (setup, true, inputDevices);
+    outputChoice = choiceOfOpenPort (setup, false, outputDevices);
+    inputOpen = setup.isPortOpen (true);
+    outputOpen = setup.isPortOpen (false);
 
     setSize (EditorSize::unscaledWidth, EditorSize::unscaledHeight);
 
-    state.synthLink().requestGlobalParameters();
+    setup.requestGlobalParameters();
 }
 
 MIDI_Setup::~MIDI_Setup()
@@ -151,7 +150,7 @@ MIDI_Setup::~MIDI_Setup()
     closeGlobalSettings();
 
     // However the panel closes, the ports chosen meanwhile are kept for the next start.
-    state.synthLink().savePortSettings();
+    setup.savePortSettings();
 }
 
 //==============================================================================
@@ -215,12 +214,12 @@ void MIDI_Setup::choosePort (bool isInput, int choice)
     const auto& devices = isInput ? inputDevices : outputDevices;
     const auto device = choice > 0 ? devices[choice - 1] : juce::MidiDeviceInfo();
 
-    state.synthLink().choosePortDevice (isInput, device);
+    setup.choosePort (isInput, device);
 
     (isInput ? inputChoice : outputChoice) = choice;
-    (isInput ? inputOpen : outputOpen) = isInput ? state.synthLink().ports().isInputOpen() : state.synthLink().ports().isOutputOpen();
+    (isInput ? inputOpen : outputOpen) = setup.isPortOpen (isInput);
 
-    state.synthLink().savePortSettings();
+    setup.savePortSettings();
     askSynthAndSaveSettings();
 
     const int w = juce::jmin (getWidth(), 790) - 40;
@@ -261,11 +260,11 @@ void MIDI_Setup::applySysexMenuResult (int result)
 {
     if (result == sysexDefaultItem || result == sysex256Item)
     {
-        state.synthLink().ports().setSysexSizeChoice (result - 1);
-        state.synthLink().savePortSettings();
+        setup.setSysexSizeChoice (result - 1);
+        setup.savePortSettings();
     }
 
-    sysexLabel->text = sysexLabelText (state.synthLink().ports().getSysexSizeChoice());
+    sysexLabel->text = sysexLabelText (setup.getSysexSizeChoice());
     sysexLabel->repaint();
 }
 
@@ -292,11 +291,11 @@ void MIDI_Setup::toggleGlobalSettings()
         return;
     }
 
-    state.synthLink().requestGlobalParameters();
+    setup.requestGlobalParameters();
     globalPanelOpen = true;
     instructions->setVisible (false);
 
-    globalPanel = std::make_unique<Global_Container> (state);
+    globalPanel = std::make_unique<Global_Container> (globals);
     globalPanel->setBounds (38, 285, 750, 310);
     addAndMakeVisible (*globalPanel);
     // The panel is not deleted from inside its own mouse handling: the timer closes it.
@@ -329,40 +328,35 @@ void MIDI_Setup::switchClicked (Check_But& box)
 {
     const bool on = box.ticked;
     auto code = MidiSetupCommand::none;
-    int item = -1;
 
     if (&box == clockBox.get())
     {
-        state.settingsStore().setClockOn (on);
+        setup.setClockOn (on);
         code = MidiSetupCommand::clock;
-        item = SettingsList::clockItem;
     }
     else if (&box == thruHostBox.get())
     {
-        state.settingsStore().setThruHostToSynth (on);
+        setup.setThruHostToSynth (on);
         code = MidiSetupCommand::thruHostToSynth;
-        item = SettingsList::thruHostToSynthItem;
     }
     else if (&box == thruInBox.get())
     {
-        state.settingsStore().setThruSynthToHost (on);
+        setup.setThruSynthToHost (on);
         code = MidiSetupCommand::thruSynthToHost;
-        item = SettingsList::thruSynthToHostItem;
     }
     else
     {
         return;
     }
 
-    SettingsEntries::write (state.settingsStore().settings(), item, on ? "1" : "0");
     askSynthAndSaveSettings();
     report (code, on ? 1 : 0);
 }
 
 void MIDI_Setup::askSynthAndSaveSettings()
 {
-    state.synthLink().requestGlobalParameters();
-    state.settingsStore().saveSettingsFile();
+    setup.requestGlobalParameters();
+    setup.saveSettings();
 }
 
 void MIDI_Setup::report (MidiSetupCommand code, int newValue)
@@ -392,7 +386,7 @@ void MIDI_Setup::qevbutChanged (QevBut* button)
     if (button == okButton.get())
     {
         askSynthAndSaveSettings();
-        state.synthLink().savePortSettings();
+        setup.savePortSettings();
         report (MidiSetupCommand::ok, value);
     }
     else if (button == globalsButton.get())

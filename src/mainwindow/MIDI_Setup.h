@@ -12,7 +12,8 @@
 
 #include <memory>
 
-class MidiCntrState;
+class MidiSettings;
+class SynthGlobals;
 
 /** What the MIDI setup panel last did, left in MIDI_Setup::getCommand() for its owner. */
 enum class MidiSetupCommand
@@ -32,7 +33,7 @@ enum class MidiSetupCommand
     the synth's own global settings, OK and GLOBALS; in the instrument build also the clock
     and the two thru switches and the latency box (MIDI_Sync).
 
-    The panel carries out each choice itself, at once: a switch goes to the controller state
+    The panel carries out each choice itself, at once: a switch goes to the plug-in
     and its settings item, a port is opened by the identifier of the device the menu listed
     (closing the one in use first, also for "NONE"), and every such change asks the synth for
     its global parameters and writes the settings file (a port choice or the SysEx size also
@@ -65,11 +66,11 @@ public:
     /** The text of the SysEx size label for a choice (0 default, other 256). */
     static juce::String sysexLabelText (int choice);
 
-    /** Builds the panel for the state: device lists, switches and latency as they stand.
+    /** Builds the panel for the plug-in's setup: device lists, switches and latency as they stand.
         Asks the synth for its global parameters. The owner places it (0, 23, W, H). The
         instrument build shows its thru and latency settings as well.
     */
-    MIDI_Setup (MidiCntrState& state, bool instrument);
+    MIDI_Setup (MidiSettings& setup, SynthGlobals& globals, bool instrument);
     ~MIDI_Setup() override;
 
     /** The last command and its value (MidiSetupCommand), read on the change message. */
@@ -167,7 +168,8 @@ private:
     void report (MidiSetupCommand code, int newValue);
     void paintPortBox (juce::Graphics&, int y, const juce::StringArray& names, int choice, bool open) const;
 
-    MidiCntrState& state;
+    MidiSettings& setup;
+    SynthGlobals& globals;
 
     MidiSetupCommand command = MidiSetupCommand::none;
     int value = 0;

@@ -1,8 +1,7 @@
-// The latency box: its labels and slider, the mode menu, and handing the latency to the controller state.
+// The latency box: its labels and slider, the mode menu, and handing the latency to the plug-in.
 #include "mainwindow/MIDI_Sync.h"
 
-#include "core/engine/MidiDelay.h"
-#include "mainwindow/SettingsEntries.h"
+#include "core/access/MidiSettings.h"
 #include "mainwindow/ValueFieldStyle.h"
 #include "widgets/Fonts.h"
 #include "widgets/Palette.h"
@@ -33,9 +32,9 @@ juce::String MIDI_Sync::modeLabelText (int mode)
     }
 }
 
-MIDI_Sync::MIDI_Sync (MidiCntrState& s)
-    : state (s),
-      hostIsLogic (s.settingsStore().isHostLogic())
+MIDI_Sync::MIDI_Sync (MidiSettings& s)
+    : setup (s),
+      hostIsLogic (s.isHostLogic())
 {
     modeLabel = std::make_unique<QevLabel>();
     styleValueLabel (*modeLabel);
@@ -67,15 +66,11 @@ MIDI_Sync::MIDI_Sync (MidiCntrState& s)
 
     setSize (300, 80);
 
-    // The settings as the controller state holds them. Every host edits the delay of its
-    // sample rate; Logic edits the USER delay, which comes after the six rates.
-    mode = state.settingsStore().getMidiDelayMode();
-    index = state.hostTiming().getSampleRate().code;
-
-    delays.resize (SettingsStore::numUserDelays);
-
-    for (int i = 0; i < SettingsStore::numUserDelays; ++i)
-        delays.set (i, state.settingsStore().getUserDelay (i));
+    // The settings as the plug-in holds them. Every host edits the delay of its sample
+    // rate; Logic edits the USER delay, which comes after the six rates.
+    mode = setup.getMidiDelayMode();
+    index = setup.getSampleRateCode();
+    delays = setup.getUserDelays();
 
     rateLabel->text = sampleRateLabel (index);
 
@@ -160,24 +155,7 @@ void MIDI_Sync::setDelay (int value)
 
 void MIDI_Sync::commit()
 {
-    state.settingsStore().setMidiDelayMode (mode);
-
-    for (int i = 0; i < SettingsStore::numUserDelays; ++i)
-        state.settingsStore().setUserDelay (i, delays[i]);
-
-    {
-        auto& settings = state.settingsStore().settings();
-        const juce::ScopedLock sl (settings.getLock());
-
-        SettingsEntries::write (settings, SettingsList::firstStartItem, SettingsList::firstStartDone);
-
-        for (int i = 0; i < numSampleRateCodes; ++i)
-            SettingsEntries::write (settings, SettingsList::firstUserDelayItem + i, delays[i]);
-
-        SettingsEntries::write (settings, SettingsList::midiDelayModeItem, mode);
-        SettingsEntries::write (settings, SettingsList::userDelayItem, delays[userDelayIndex]);
-    }
-
+    setup.setLatency (mode, delays);
     sendChangeMessage();
 }
 

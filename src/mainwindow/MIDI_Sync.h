@@ -9,7 +9,7 @@
 
 #include <memory>
 
-class MidiCntrState;
+class MidiSettings;
 
 /** The latency box of the MIDI setup panel (instrument build): the delay in milliseconds
     that the instrument puts on what it sends to the synth.
@@ -18,7 +18,7 @@ class MidiCntrState;
     per rate). In Logic a mode label offers USER, SMALL, MEDIUM and LARGE; the slider, shown
     for USER only, sets the USER delay.
 
-    Every change is taken over by the controller state at once (mode, the seven delays and
+    Every change is taken over by the plug-in at once (mode, the seven delays and
     settings items 10 to 18; the settings file is written later), then the box sends its
     change message. Message thread only.
 */
@@ -39,8 +39,8 @@ public:
     /** The mode label's text for a MidiDelayMode, or the empty text. */
     static juce::String modeLabelText (int mode);
 
-    /** Builds the box (300 x 80) from the controller state's latency settings. */
-    explicit MIDI_Sync (MidiCntrState& state);
+    /** Builds the box (300 x 80) from the plug-in's latency settings. */
+    explicit MIDI_Sync (MidiSettings& setup);
     ~MIDI_Sync() override;
 
     int getMode() const noexcept                        { return mode; }
@@ -57,7 +57,7 @@ public:
     juce::PopupMenu buildModeMenu() const;
 
     /** 400 shows the slider and makes the delay it edits 0; 401..403 hide it; each takes
-        the mode and hands it to the controller state. 0 (dismissed) changes nothing.
+        the mode and hands it to the plug-in. 0 (dismissed) changes nothing.
     */
     void applyModeMenuResult (int result);
 
@@ -70,14 +70,14 @@ public:
     void paint (juce::Graphics&) override;
 
 private:
-    /** The controller state takes over the mode and the delays, and the box tells its
+    /** The plug-in takes over the mode and the delays, and the box tells its
         listeners.
     */
     void commit();
 
     void setDelay (int value);
 
-    MidiCntrState& state;
+    MidiSettings& setup;
 
     const bool hostIsLogic;
     int mode = 0;

@@ -1,7 +1,8 @@
 // The connection check: its scan, the verdict on the synth's global settings, and its notice.
 #include "mainwindow/MIDI_scan.h"
 
-#include "core/engine/MidiCntrState.h"
+#include "core/access/ConnectionCheck.h"
+#include "core/access/SynthGlobals.h"
 #include "widgets/Fonts.h"
 #include "widgets/Palette.h"
 
@@ -27,10 +28,10 @@ juce::URL MIDI_scan::getHelpPageUrl()
     return juce::URL (getHelpPageFile());
 }
 
-MIDI_scan::MIDI_scan (MidiCntrState& s)
-    : state (s)
+MIDI_scan::MIDI_scan (ConnectionCheck& c, const SynthGlobals& g)
+    : check (c), globals (g)
 {
-    state.synthLink().setScanActive (true);
+    check.setCheckRunning (true);
 
     linkButton = std::make_unique<juce::HyperlinkButton> ("Host settings", getHelpPageUrl());
     linkButton->setColour (juce::HyperlinkButton::textColourId, Palette::noticeLink);
@@ -44,7 +45,7 @@ MIDI_scan::MIDI_scan (MidiCntrState& s)
 MIDI_scan::~MIDI_scan()
 {
     stopTimer();
-    state.synthLink().setScanActive (false);
+    check.setCheckRunning (false);
 }
 
 void MIDI_scan::start()
@@ -54,7 +55,7 @@ void MIDI_scan::start()
 
 void MIDI_scan::timerCallback()
 {
-    if (state.synthLink().isSynthOnline())
+    if (check.isSynthOnline())
     {
         stopTimer();
         showResult();
@@ -73,9 +74,9 @@ void MIDI_scan::timerCallback()
 
     if (stepB < limitB)
     {
-        // The controller state keeps the step that reached the synth in the settings.
-        state.synthLink().setScanStep (stepA + 1, stepB + 1);
-        state.synthLink().requestGlobalParameters();
+        // The plug-in keeps the step that reached the synth in the settings.
+        check.setCheckStep (stepA + 1, stepB + 1);
+        check.requestGlobalParameters();
         ++stepB;
     }
     else
@@ -87,7 +88,7 @@ void MIDI_scan::timerCallback()
 
 void MIDI_scan::showResult()
 {
-    const auto byte = [this] (int i) { return state.settingsStore().getGlobalParam (i); };
+    const auto byte = [this] (int i) { return globals.getGlobalParameter (i); };
 
     hints.clear();
 

@@ -3,10 +3,11 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-class MidiCntrState;
+class ConnectionCheck;
+class SynthGlobals;
 
-/** The connection check. While it exists the controller state knows that a check is
-    running (SynthLink::isScanActive). Started, it asks the synth for its global parameters once a tick,
+/** The connection check. While it exists the plug-in knows that a check is
+    running (ConnectionCheck::isCheckRunning). Started, it asks the synth for its global parameters once a tick,
     limitB times a round with one idle tick between rounds, for limitA rounds, and covers
     nothing while it waits.
 
@@ -39,7 +40,7 @@ public:
     static juce::File getHelpPageFile();
     static juce::URL getHelpPageUrl();
 
-    explicit MIDI_scan (MidiCntrState& state);
+    MIDI_scan (ConnectionCheck& check, const SynthGlobals& globals);
     ~MIDI_scan() override;
 
     /** Starts the ticks. */
@@ -68,7 +69,8 @@ public:
 private:
     void showResult();
 
-    MidiCntrState& state;
+    ConnectionCheck& check;
+    const SynthGlobals& globals;
 
     std::unique_ptr<juce::HyperlinkButton> linkButton;
     bool notConnected = false;

@@ -1,8 +1,6 @@
 // The editor's root component: construction, layout and destruction.
 #include "mainwindow/MainComp.h"
 
-#include "core/adapter/VelkorAudioProcessor.h"
-#include "core/engine/MidiCntrState.h"
 #include "library/BankComp.h"
 #include "library/Lib_Manager_Win.h"
 #include "mainwindow/BankCommands.h"
@@ -25,20 +23,21 @@ constexpr int seqPanelWidth = 1148, seqPanelHeight = 684;
 constexpr float editorStripHeight = 164.0f;
 } // namespace
 
-MainComp::MainComp (VelkorAudioProcessor& p)
-    : processor (p),
-      state (p.getMidiCntrState()),
-      fileMan (state.settingsStore().getFolder())
+MainComp::MainComp (EditorController& c)
+    : controller (c),
+      fileMan (controller.settings().getFilesFolder())
 {
     programCommands.onAbout = [this] { showPanel (Panel::about, aboutPanel == nullptr); };
 
     buildComponents();
-    state.eventHub().addMidiCntrStateListener (this);
+    controller.events().addListener (this);
     layoutComponents();
 
     // A settings file too short to use at this start: check the connection at once.
-    if (state.settingsStore().wereSettingsDefaulted() && ! state.synthLink().isSynthOnline())
-        showMidiScan (! state.synthLink().isScanActive());
+    const auto& check = controller.connectionCheck();
+
+    if (controller.settings().wereSettingsDefaulted() && ! check.isSynthOnline())
+        showMidiScan (! check.isCheckRunning());
 
     built = true;
 }
@@ -46,7 +45,7 @@ MainComp::MainComp (VelkorAudioProcessor& p)
 MainComp::~MainComp()
 {
     // Unregister first: from here on nothing reaches this component.
-    state.eventHub().removeMidiCntrStateListener (this);
+    controller.events().removeListener (this);
 
     // The library window saves the library and silences its keys while the processor lives.
     libraryWindow.reset();
@@ -69,22 +68,22 @@ MainComp::~MainComp()
     flashPanel.reset();
 
     // The connection check ends with the editor.
-    state.synthLink().setScanActive (false);
+    controller.connectionCheck().setCheckRunning (false);
 }
 
 void MainComp::buildComponents()
 {
-    state.bankStore().setTransfer (BankTransferState());
+    controller.transfers().setTransfer (BankTransferState());
 
-    bankBrowser = std::make_unique<BankComp> (&processor);
+    bankBrowser = std::make_unique<BankComp> (controller.programs(), controller.memory());
     addChildComponent (*bankBrowser);
     bankBrowser->getOkButton().addChangeListener (this);
     bankBrowser->addChangeListener (this);
 
-    editorPanel = std::make_unique<EditorPanel> (processor);
+    editorPanel = std::make_unique<EditorPanel> (controller.parameters());
     addAndMakeVisible (*editorPanel);
 
-    seqPanel = std::make_unique<SeqPanel> (&processor);
+    seqPanel = std::make_unique<SeqPanel> (&controller.parameters());
     seqPanel->setSize (seqPanelWidth, seqPanelHeight);
     addChildComponent (*seqPanel);
     seqPanel->setMiniatureEditor (editorPanel.get());
@@ -92,26 +91,26 @@ void MainComp::buildComponents()
     editorPanel->addChangeListener (this);
     seqPanel->addChangeListener (this);
 
-    flashPanel = std::make_unique<FlashPanel> (processor);
+    flashPanel = std::make_unique<FlashPanel> (controller.parameters());
     addChildComponent (*flashPanel);
     flashPanel->addChangeListener (this);
 
-    keyboardDrawer = std::make_unique<KeyBrd> (&state);
+    keyboardDrawer = std::make_unique<KeyBrd> (controller.notePlayer());
     addAndMakeVisible (*keyboardDrawer);
     keyboardDrawer->addChangeListener (this);
     keyboardDrawer->setAlwaysOnTop (true);
 
-    appBar = std::make_unique<AppBar> (state);
+    appBar = std::make_unique<AppBar> (controller.settings().getMidiChannel());
     addAndMakeVisible (*appBar);
     appBar->setBounds (0, 0, EditorSize::unscaledWidth, AppBar::height);
     appBar->addCommandListener (this);
     appBar->addPartsListener (this);
-    appBar->showChannel();
 
-    bankCommands = std::make_unique<BankCommands> (processor, fileMan, programCommands, *bankBrowser, *this);
-    writeCommands.onClosed = [this] { keyboardDrawer->setScale (processor.getEditorScale()); };
+    bankCommands = std::make_unique<BankCommands> (controller.programs(), controller.transfers(), controller.memory(),
+                                                   fileMan, programCommands, *bankBrowser, *this);
+    writeCommands.onClosed = [this] { keyboardDrawer->setScale (controller.memory().getEditorScale()); };
 
-    state.synthLink().receiver().requestNrpnReceiveReset();
+    controller.transfers().forgetReceivedNrpn();
     view = View::editor;
 
     editorPanel->getDisplay().addChangeListener (this);
@@ -122,13 +121,13 @@ void MainComp::buildComponents()
     setSize (EditorSize::unscaledWidth, EditorSize::unscaledHeight);
 
     // The first opening of the editor for this instance shows the About panel for a moment.
-    const bool aboutShownBefore = processor.isAboutShown();
-    processor.setAboutShown (true);
+    const bool aboutShownBefore = controller.memory().isAboutShown();
+    controller.memory().setAboutShown (true);
 
     if (! aboutShownBefore)
         showPanel (Panel::about, aboutPanel == nullptr, AboutPanel::firstOpeningAutoCloseMs);
 
-    state.synthLink().requestGlobalParameters();
+    controller.connectionCheck().requestGlobalParameters();
 }
 
 //==============================================================================
@@ -136,7 +135,7 @@ void MainComp::layoutComponents()
 {
     const int width = getWidth();
     const float s = (float) width / (float) EditorSize::unscaledWidth;
-    processor.setEditorScale (s);
+    controller.memory().setEditorScale (s);
 
     appBar->setBarWidth (width);
 
@@ -211,6 +210,5 @@ void MainComp::resized()
     if (getWidth() < 100)
         return;
 
-    state.settingsStore().settings().setItem (SettingsList::windowWidthItem, juce::String (getWidth()));
-    state.settingsStore().settings().setItem (SettingsList::windowHeightItem, juce::String (getHeight()));
+    controller.settings().rememberWindowSize (getWidth(), getHeight());
 }

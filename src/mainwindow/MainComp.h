@@ -1,12 +1,10 @@
-// The editor's root component: owns every panel, lays them out and brings the controller state's events to them.
+// The editor's root component: owns every panel, lays them out and brings the plug-in's events to them.
 #pragma once
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "core/access/EditorController.h"
 #include "core/adapter/EditorSize.h"
-#include "core/adapter/VelkorAudioProcessor.h"
-#include "core/engine/MidiCntrStateListener.h"
-#include "core/engine/StateEvent.h"
 #include "library/FileMan.h"
 #include "mainwindow/ProgramCommands.h"
 #include "mainwindow/AppBar.h"
@@ -16,7 +14,6 @@
 #include "widgets/qevbutListener.h"
 #include "widgets/winToolListener.h"
 
-class MidiCntrState;
 class AboutPanel;
 class BankCommands;
 class BankComp;
@@ -42,13 +39,14 @@ class SeqPanel;
     - qevbutChanged: buttons of child panels;
     - changeListenerCallback: the children's change messages (MainCompRouting.cpp);
     - showPanel: opening and closing the overlay panels (MainCompPanels.cpp);
-    - midiCntrStateChanged: the controller state's events, drained and shown
+    - midiCntrStateChanged: the plug-in's events, shown
       on every panel (MainCompEvents.cpp).
 
     The commands themselves live in classes of their own: ProgramCommands (single programs),
     BankCommands (banks and transfers) and WriteCommands (the write dialog).
 
-    Message thread only. The controller state tells it of events on the message thread.
+    It sees the plug-in through its EditorController and hands each child the interfaces that
+    child needs. Message thread only; the plug-in tells it of events on the message thread.
 */
 class MainComp : public juce::Component,
                  public qevbutListener,
@@ -80,10 +78,10 @@ public:
     static constexpr const char* onlineText = "DSI:  MOPHO KBD ON-LINE";
     static constexpr const char* offlineText = "OFF-LINE";
 
-    /** Builds every panel, registers with the controller state, lays itself out and, when the
+    /** Builds every panel, registers for the plug-in's events, lays itself out and, when the
         settings file was unusable at start, starts the connection check.
     */
-    explicit MainComp (VelkorAudioProcessor& processor);
+    explicit MainComp (EditorController& controller);
     ~MainComp() override;
 
     /** Lays the children out for the current width and records the scale it gives. */
@@ -122,23 +120,23 @@ public:
     void resized() override;
 
     //==============================================================================
-    // The controller state's events (MainCompEvents.cpp).
+    // The plug-in's events (MainCompEvents.cpp).
 
-    /** Events or file notices wait (message thread): takes the events and shows each, oldest
+    /** Events or file notices wait (message thread): shows each event it is handed, oldest
         first, then the file notices.
     */
-    void midiCntrStateChanged() override;
+    void midiCntrStateChanged (const std::vector<StateEvent>& events) override;
 
-    /** The controller state's file notices that wait, in one message box. */
+    /** The plug-in's file notices that wait, in one message box. */
     void showFileNotices();
 
-    /** Acts on one event word. */
-    void handleStateEvent (StateEvent event);
+    /** Shows what one event carries wherever it is shown. */
+    void handleStateEvent (const StateEvent& event);
 
     /** Fills every control, the display and the sequencer from the edit buffer. */
     void refreshAllControls();
 
-    /** How many events this editor has taken from the controller state. */
+    /** How many events this editor has taken from the plug-in. */
     int getNumEventsHandled() const noexcept            { return numEventsHandled; }
 
     //==============================================================================
@@ -192,11 +190,10 @@ private:
     void showTransferProgress (int bank, int program);
     void followHostProgram();
 
-    VelkorAudioProcessor& processor;
-    MidiCntrState& state;
+    EditorController& controller;
 
     FileMan fileMan;
-    ProgramCommands programCommands { processor, fileMan };
+    ProgramCommands programCommands { controller.programs(), controller.presets(), controller.transfers(), fileMan };
 
     // Children, in the order they are built; the application bar owns its own children.
     std::unique_ptr<BankComp> bankBrowser;
@@ -218,7 +215,7 @@ private:
     std::unique_ptr<Lib_Manager_Win> libraryWindow;
 
     std::unique_ptr<BankCommands> bankCommands;
-    WriteCommands writeCommands { processor, *this };
+    WriteCommands writeCommands { controller.programs(), controller.transfers(), controller.memory(), *this };
 
     View view = View::editor;
     bool bankBrowserShown = false;

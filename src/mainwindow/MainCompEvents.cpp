@@ -1,8 +1,6 @@
 // The editor's event consumer: the controller state's events shown on every panel that shows them.
 #include "mainwindow/MainComp.h"
 
-#include "core/adapter/VelkorAudioProcessor.h"
-#include "core/engine/MidiCntrState.h"
 #include "library/BankComp.h"
 #include "library/Lib_Manager_Comp.h"
 #include "library/Lib_Manager_Win.h"
@@ -27,10 +25,10 @@ constexpr int lastStep = ProgramImage::sequencerStepIndex (ProgramImage::numSequ
                                                           ProgramImage::numSequencerSteps - 1);
 } // namespace
 
-void MainComp::midiCntrStateChanged()
+void MainComp::midiCntrStateChanged (const std::vector<StateEvent>& events)
 {
     // Oldest first: an edit that changed one parameter twice ends on its later value.
-    for (const auto event : state.eventHub().takeEvents())
+    for (const auto& event : events)
         handleStateEvent (event);
 
     showFileNotices();
@@ -38,86 +36,81 @@ void MainComp::midiCntrStateChanged()
 
 void MainComp::showFileNotices()
 {
-    const auto notices = state.settingsStore().takeFileNotices();
+    const auto paragraphs = controller.settings().takeFileNotices();
 
-    if (notices.empty())
+    if (paragraphs.isEmpty())
         return;
-
-    juce::StringArray paragraphs;
-
-    for (const auto& notice : notices)
-        paragraphs.add (describeFileNotice (notice));
 
     fileMan.getDialogs().showFailure ("Settings Files", paragraphs.joinIntoString ("\n\n"));
 }
 
-void MainComp::handleStateEvent (StateEvent event)
+void MainComp::handleStateEvent (const StateEvent& event)
 {
     ++numEventsHandled;
-    const int c = event.number;
-    const int d = event.value;
 
-    switch (event.kind)
+    std::visit ([this] (const auto& payload)
     {
-        case StateEventKind::controller:
-            if (c % 128 == 1)
-                keyboardDrawer->showModWheel (d % 128);
-            break;
+        using P = std::decay_t<decltype (payload)>;
 
-        case StateEventKind::pitchWheel:
-            keyboardDrawer->showPitchWheel (d % 128);
-            break;
-
-        case StateEventKind::noteOn:
-            keyboardDrawer->showNoteOn (c);
-            break;
-
-        case StateEventKind::noteOff:
-            keyboardDrawer->showNoteOff (c);
-            break;
-
-        case StateEventKind::parameterChanged:
-            showParameterValue (c, d);
-            break;
-
-        case StateEventKind::globalParameterChanged:
+        if constexpr (std::is_same_v<P, StateEvent::Controller>)
+        {
+            if (payload.isModWheel())
+                keyboardDrawer->showModWheel (payload.value);
+        }
+        else if constexpr (std::is_same_v<P, StateEvent::PitchWheel>)
+        {
+            keyboardDrawer->showPitchWheel (payload.msb);
+        }
+        else if constexpr (std::is_same_v<P, StateEvent::NoteOn>)
+        {
+            keyboardDrawer->showNoteOn (payload.note);
+        }
+        else if constexpr (std::is_same_v<P, StateEvent::NoteOff>)
+        {
+            keyboardDrawer->showNoteOff (payload.note);
+        }
+        else if constexpr (std::is_same_v<P, StateEvent::ParameterChanged>)
+        {
+            showParameterValue (payload.index, payload.value);
+        }
+        else if constexpr (std::is_same_v<P, StateEvent::GlobalParameterChanged>)
+        {
             if (midiSetupPanel != nullptr)
-                midiSetupPanel->showGlobalValue (d % 128);
-            break;
-
-        case StateEventKind::bankTransferEnded:
+                midiSetupPanel->showGlobalValue (payload.row);
+        }
+        else if constexpr (std::is_same_v<P, StateEvent::BankTransferEnded>)
+        {
             bankCommands->getTransfers().endTransfer();
-            break;
-
-        case StateEventKind::editBufferLoaded:
+        }
+        else if constexpr (std::is_same_v<P, StateEvent::EditBufferLoaded>)
+        {
             refreshAllControls();
-            break;
-
-        case StateEventKind::hostProgramChanged:
+        }
+        else if constexpr (std::is_same_v<P, StateEvent::HostProgramChanged>)
+        {
             followHostProgram();
-            break;
-
-        case StateEventKind::synthOnline:
-        case StateEventKind::synthOffline:
-            showSynthStatus (event.kind == StateEventKind::synthOnline);
-            break;
-
-        case StateEventKind::bankTransferProgress:
-            showTransferProgress (c, d);
-            break;
-
-        case StateEventKind::programStored:
+        }
+        else if constexpr (std::is_same_v<P, StateEvent::SynthOnline> || std::is_same_v<P, StateEvent::SynthOffline>)
+        {
+            showSynthStatus (std::is_same_v<P, StateEvent::SynthOnline>);
+        }
+        else if constexpr (std::is_same_v<P, StateEvent::BankTransferProgress>)
+        {
+            showTransferProgress (payload.bank, payload.program);
+        }
+        else if constexpr (std::is_same_v<P, StateEvent::ProgramStored>)
+        {
             bankBrowser->refreshList();
-            break;
-
-        case StateEventKind::refreshAll:
+        }
+        else if constexpr (std::is_same_v<P, StateEvent::RefreshAll>)
+        {
             // Events were merged while nobody drained: show everything as it stands now.
             keyboardDrawer->clearShownNotes();
-            showSynthStatus (state.synthLink().isSynthOnline());
+            showSynthStatus (controller.connectionCheck().isSynthOnline());
 
             if (bankCommands->getTransfers().isRunning())
             {
-                const auto last = state.bankStore().getLastTransferred();
+                const auto last = controller.transfers().getLastTransferred();
                 showTransferProgress (last.bank, last.program);
             }
             else
@@ -128,12 +121,13 @@ void MainComp::handleStateEvent (StateEvent event)
             bankBrowser->refreshList();
             followHostProgram();
             refreshAllControls();
-            break;
-
-        case StateEventKind::uiKey:
+        }
+        else
+        {
             // The computer keyboard's F7, F8, F9 and digit keys have no command of their own yet.
-            break;
-    }
+            static_assert (std::is_same_v<P, StateEvent::KeyPressed>, "every kind of event is handled");
+        }
+    }, event.payload);
 }
 
 void MainComp::showParameterValue (int index, int value)
@@ -163,16 +157,18 @@ void MainComp::showSynthStatus (bool online)
 
 void MainComp::refreshAllControls()
 {
-    const auto editBuffer = state.bankStore().pluginBank().getEditBuffer();
-    const int category = editBuffer.size() > ProgramImage::categoryIndex ? (int) editBuffer[ProgramImage::categoryIndex] : 0;
-    const auto location = state.bankStore().getCurrentLocation();
+    auto& programs = controller.programs();
+    const auto image = programs.getEditBuffer();
+    const juce::Array<juce::uint8> editBuffer (image.data(), (int) image.size());
+    const int category = image[(size_t) ProgramImage::categoryIndex];
+    const auto location = programs.getCurrentLocation();
 
     editorPanel->getDisplay().setProgram (location.bank, location.program, category,
-                                          state.bankStore().pluginBank().getEditBufferName(),
+                                          programs.getEditBufferName(),
                                           ProgramImage::getCategoryName (category));
     editorPanel->refreshAllControls (editBuffer);
     flashPanel->refreshShownControls (editBuffer);
-    seqPanel->refreshFromEditBuffer();
+    seqPanel->refreshFromEditBuffer (editBuffer);
 }
 
 void MainComp::followHostProgram()

@@ -1,8 +1,6 @@
 // The editor's overlay panels and windows: the write dialog, the About panel, the bank browser, the MIDI setup, the connection check and the library window.
 #include "mainwindow/MainComp.h"
 
-#include "core/adapter/VelkorAudioProcessor.h"
-#include "core/engine/MidiCntrState.h"
 #include "library/BankComp.h"
 #include "library/Lib_Manager_Comp.h"
 #include "library/Lib_Manager_Win.h"
@@ -20,7 +18,7 @@ void MainComp::showPanel (Panel panel, bool show, int autoCloseMs)
     if (panel == Panel::writeDialog)
     {
         // The dialog sits above the closed keyboard drawer.
-        keyboardDrawer->setScale (processor.getEditorScale());
+        keyboardDrawer->setScale (controller.memory().getEditorScale());
 
         if (show)
             writeCommands.open (getWidth(), keyboardDrawer->getY() - AppBar::height);
@@ -47,7 +45,7 @@ void MainComp::showPanel (Panel panel, bool show, int autoCloseMs)
             {
                 // A click on the panel closes the connection check too; its time running out
                 // does not.
-                if (aboutPanel->closesConnectionCheck() && state.synthLink().isScanActive())
+                if (aboutPanel->closesConnectionCheck() && controller.connectionCheck().isCheckRunning())
                     showMidiScan (false);
 
                 aboutPanel->removeChangeListener (this);
@@ -57,7 +55,7 @@ void MainComp::showPanel (Panel panel, bool show, int autoCloseMs)
             break;
 
         case Panel::bankBrowser:
-            keyboardDrawer->setScale (processor.getEditorScale());
+            keyboardDrawer->setScale (controller.memory().getEditorScale());
 
             if (view != View::editor)
             {
@@ -103,7 +101,7 @@ void MainComp::showMidiSetup (bool show)
         return;
 
     // The panel asks the synth for its global parameters itself.
-    midiSetupPanel = std::make_unique<MIDI_Setup> (state, VelkorAudioProcessor::isInstrumentBuild());
+    midiSetupPanel = std::make_unique<MIDI_Setup> (controller.midiSettings(), controller.globals(), controller.isInstrument());
     addAndMakeVisible (*midiSetupPanel);
     midiSetupPanel->setBounds (0, AppBar::height, getWidth(), getHeight());
     midiSetupPanel->setAlwaysOnTop (true);
@@ -114,7 +112,7 @@ void MainComp::showMidiScan (bool show)
 {
     if (! show)
     {
-        state.synthLink().setScanActive (false);
+        controller.connectionCheck().setCheckRunning (false);
         closedPanels.removeAndDeleteLater (*this, midiScanPanel);
         return;
     }
@@ -122,7 +120,7 @@ void MainComp::showMidiScan (bool show)
     if (midiScanPanel != nullptr)
         return;
 
-    midiScanPanel = std::make_unique<MIDI_scan> (state);
+    midiScanPanel = std::make_unique<MIDI_scan> (controller.connectionCheck(), controller.globals());
     addAndMakeVisible (*midiScanPanel);
     midiScanPanel->setAlwaysOnTop (true);
     midiScanPanel->addChangeListener (this);
@@ -145,7 +143,8 @@ void MainComp::showLibraryWindow()
 
         parts.makePresetPage = [this] (std::function<void()>)
         {
-            auto page = std::make_unique<Plugin_Bank> (processor);
+            auto page = std::make_unique<Plugin_Bank> (controller.presets(), controller.programs(),
+                                                       controller.settings().getFilesFolder());
             auto* presets = page.get();
 
             LibraryWindowPage made;
@@ -157,7 +156,9 @@ void MainComp::showLibraryWindow()
 
         // Without any display (a headless run) the window is made but never put on one.
         const bool hasDisplay = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() != nullptr;
-        libraryWindow = std::make_unique<Lib_Manager_Win> (processor, std::move (parts), hasDisplay);
+        LibraryAccess access { controller.programs(), controller.presets(), controller.notePlayer(),
+                               controller.settings().getFilesFolder() };
+        libraryWindow = std::make_unique<Lib_Manager_Win> (access, std::move (parts), hasDisplay);
     }
 
     libraryWindow->showWindow();

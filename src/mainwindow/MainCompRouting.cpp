@@ -1,8 +1,6 @@
 // The editor's dispatch: application-bar commands, buttons of child panels, change messages and the display's menus.
 #include "mainwindow/MainComp.h"
 
-#include "core/adapter/VelkorAudioProcessor.h"
-#include "core/engine/MidiCntrState.h"
 #include "library/BankComp.h"
 #include "mainwindow/BankCommands.h"
 #include "mainwindow/MIDI_Setup.h"
@@ -200,46 +198,46 @@ void MainComp::applyChannelMenu (int result)
     if (! juce::isPositiveAndNotGreaterThan (result, numChannels) || result == 0)
         return;
 
-    state.settingsStore().setMidiChannel (result);
-    state.settingsStore().settings().setItem (SettingsList::midiChannelItem, juce::String (result));
-    appBar->showChannel();
+    controller.settings().setMidiChannel (result);
+    appBar->showChannel (controller.settings().getMidiChannel());
 }
 
 juce::PopupMenu MainComp::buildProgramMenu() const
 {
     juce::PopupMenu menu;
-    const auto location = state.bankStore().getCurrentLocation();
+    const auto& programs = controller.programs();
+    const auto location = programs.getCurrentLocation();
 
-    for (int bank = 0; bank < BankStore::numSynthBanks; ++bank)
-        menu.addItem (firstBankItem + bank, state.bankStore().synthBank (bank).getName(), true, bank == location.bank);
+    for (int bank = 0; bank < ProgramLocation::numSynthBanks; ++bank)
+        menu.addItem (firstBankItem + bank, programs.getSynthBank (bank).getName(), true, bank == location.bank);
 
     menu.addSeparator();
 
     // A bank outside A..C (a bank select from the synth can name any) lists no programs.
-    if (juce::isPositiveAndBelow (location.bank, BankStore::numSynthBanks))
+    if (juce::isPositiveAndBelow (location.bank, ProgramLocation::numSynthBanks))
         for (int program = 0; program < Bank_Program::numSlots; ++program)
-            menu.addItem (firstProgramItem + program, state.bankStore().synthBank (location.bank).getProgramName (program));
+            menu.addItem (firstProgramItem + program, programs.getSynthBank (location.bank).getProgramName (program));
 
     return menu;
 }
 
 void MainComp::applyProgramMenu (int result)
 {
-    auto location = state.bankStore().getCurrentLocation();
+    auto location = controller.programs().getCurrentLocation();
     const int bank = result - firstBankItem;
     const int program = result - firstProgramItem;
 
-    if (juce::isPositiveAndBelow (bank, BankStore::numSynthBanks))
+    if (juce::isPositiveAndBelow (bank, ProgramLocation::numSynthBanks))
         location.bank = bank;
     else if (juce::isPositiveAndBelow (program, Bank_Program::numSlots))
         location.program = program;
     else
         return;
 
-    if (! juce::isPositiveAndBelow (location.bank, BankStore::numSynthBanks))
+    if (! juce::isPositiveAndBelow (location.bank, ProgramLocation::numSynthBanks))
         return;
 
-    state.synthLink().selectProgram (location.bank, location.program, true, true);
+    controller.programs().selectProgram (location);
 }
 
 void MainComp::applyCategoryChoice (int category)
@@ -247,8 +245,12 @@ void MainComp::applyCategoryChoice (int category)
     if (! juce::isPositiveAndBelow (category, ProgramImage::numSoundCategories))
         return;
 
-    processor.setParameterFromEditor (ProgramImage::categoryIndex, category, true, true);
+    // One edit of its own for the host, over at once.
+    auto& sink = controller.parameters();
+    sink.beginParameterGesture (ProgramImage::categoryIndex);
+    sink.setParameterValue (ProgramImage::categoryIndex, category);
+    sink.endParameterGesture (ProgramImage::categoryIndex);
 
-    const auto stored = (int) state.bankStore().pluginBank().getEditBufferByte (ProgramImage::categoryIndex);
+    const auto stored = controller.programs().getEditBufferCategory();
     editorPanel->getDisplay().setCategory (stored, ProgramImage::getCategoryName (stored));
 }

@@ -1,8 +1,9 @@
 // ProgramCommands: the application bar's single-program commands and the program clipboard.
 #include "mainwindow/ProgramCommands.h"
 
-#include "core/engine/MidiCntrState.h"
-#include "core/adapter/EditorController.h"
+#include "core/access/PresetBank.h"
+#include "core/access/ProgramsAndBanks.h"
+#include "core/access/SynthTransfers.h"
 #include "model/DsiPacking.h"
 #include "widgets/PopupHelpers.h"
 
@@ -18,8 +19,9 @@ namespace
     }
 }
 
-ProgramCommands::ProgramCommands (EditorController& p, FileMan& files)
-    : state (p.getMidiCntrState()), fileMan (files)
+ProgramCommands::ProgramCommands (ProgramsAndBanks& programsToUse, PresetBank& presetsToUse,
+                                  SynthTransfers& transfersToUse, FileMan& files)
+    : programs (programsToUse), presets (presetsToUse), transfers (transfersToUse), fileMan (files)
 {
 }
 
@@ -54,7 +56,7 @@ juce::PopupMenu ProgramCommands::buildFileMenu() const
 {
     juce::PopupMenu menu;
     menu.addItem (loadProgramItem, "Load Single Program");
-    menu.addItem (saveProgramItem, "Save " + state.bankStore().pluginBank().getEditBufferName());
+    menu.addItem (saveProgramItem, "Save " + programs.getEditBufferName());
     menu.addSeparator();
     menu.addItem (aboutItem, "About");
     return menu;
@@ -76,7 +78,7 @@ void ProgramCommands::applyFileMenu (int result)
 juce::PopupMenu ProgramCommands::buildEditMenu() const
 {
     juce::PopupMenu menu;
-    menu.addItem (copyProgramItem, "Copy Program: " + state.bankStore().pluginBank().getEditBufferName());
+    menu.addItem (copyProgramItem, "Copy Program: " + programs.getEditBufferName());
     menu.addItem (pasteProgramItem, getPasteItemText());
     return menu;
 }
@@ -94,8 +96,8 @@ juce::PopupMenu ProgramCommands::buildSendMenu()
     const int slot = repairedPresetSlot();
 
     juce::PopupMenu menu;
-    menu.addItem (sendEditBufferItem, "Current Preset: " + state.bankStore().pluginBank().getEditBufferName());
-    menu.addItem (sendPresetSlotItem, "FX Bank Preset: " + state.bankStore().pluginBank().getProgramName (slot));
+    menu.addItem (sendEditBufferItem, "Current Preset: " + programs.getEditBufferName());
+    menu.addItem (sendPresetSlotItem, "FX Bank Preset: " + presets.getPresets().getProgramName (slot));
     return menu;
 }
 
@@ -109,42 +111,33 @@ void ProgramCommands::applySendMenu (int result)
 
 int ProgramCommands::repairedPresetSlot()
 {
-    int slot = state.bankStore().getCurrentPluginProgram();
-
-    if (slot < 0)
-    {
-        slot = 0;
-        state.bankStore().setCurrentPluginProgram (slot);
-    }
-
-    return slot;
+    // A slot the host never chose becomes slot 0 here.
+    return presets.getCurrentSlot();
 }
 
 //==============================================================================
 void ProgramCommands::requestEditBuffer()
 {
-    state.synthLink().requestEditBuffer();
+    transfers.requestEditBuffer();
 }
 
 void ProgramCommands::sendEditBuffer()
 {
     const auto program = readEditBuffer();
-    state.bankStore().pluginBank().setEditBuffer (program.data(), program.size());
-    state.eventHub().postEvent (StateEventKind::editBufferLoaded);
+    programs.loadIntoEditBuffer (program);
     sendProgram (program);
 }
 
 void ProgramCommands::sendPresetSlot()
 {
-    state.bankStore().recallCurrentProgram();
+    presets.recallCurrentSlot();
     sendProgram (readEditBuffer());
 }
 
 void ProgramCommands::sendProgram (const Image& program)
 {
     // The synth takes an edit buffer dump as its current sound; no stored program changes.
-    const auto dump = makeEditBufferDump (program.data(), program.size());
-    state.synthLink().sendSysEx (static_cast<const juce::uint8*> (dump.getData()), (int) dump.getSize());
+    transfers.sendEditBufferDump (program);
 }
 
 //==============================================================================
@@ -173,7 +166,7 @@ void ProgramCommands::loadProgramIntoEditBuffer()
     loadProgram ([self] (const Image& program)
     {
         if (auto* commands = self.get())
-            commands->state.bankStore().storeProgramData (false, 0, 0, program.data(), (int) program.size());
+            commands->programs.loadIntoEditBuffer (program);
     });
 }
 
@@ -197,7 +190,7 @@ void ProgramCommands::saveProgram (const Image& program, const juce::String& pro
 
 void ProgramCommands::saveEditBuffer (std::function<void (bool)> onDone)
 {
-    saveProgram (readEditBuffer(), state.bankStore().pluginBank().getEditBufferName(), std::move (onDone));
+    saveProgram (readEditBuffer(), programs.getEditBufferName(), std::move (onDone));
 }
 
 //==============================================================================
@@ -206,22 +199,21 @@ void ProgramCommands::copyProgram()
     // One local copy serves the clipboard and the edit buffer alike.
     const auto program = readEditBuffer();
     clipboard = std::make_unique<Image> (program);
-
-    state.bankStore().pluginBank().setEditBuffer (program.data(), program.size());
-    state.eventHub().postEvent (StateEventKind::editBufferLoaded);
+    programs.loadIntoEditBuffer (program);
 }
 
 void ProgramCommands::copyProgramFromBank (int bank, int slot)
 {
-    if (! state.bankStore().isSynthBank (bank) || ! juce::isPositiveAndBelow (slot, Bank_Program::numSlots))
+    if (! programs.isSynthBank (bank) || ! juce::isPositiveAndBelow (slot, Bank_Program::numSlots))
         return;
 
     auto program = std::make_unique<Image>();
     program->fill (0);
-    state.bankStore().synthBank (bank).copyProgram (slot, program->data(), program->size());
+    programs.getSynthBank (bank).copyProgram (slot, program->data(), program->size());
     clipboard = std::move (program);
 
-    state.eventHub().postEvent (StateEventKind::editBufferLoaded);
+    // The edit buffer stays as it is; the editor shows it again, with the new paste item.
+    programs.loadIntoEditBuffer (readEditBuffer());
 }
 
 void ProgramCommands::pasteProgram (bool toBank, int bank, int slot)
@@ -230,7 +222,11 @@ void ProgramCommands::pasteProgram (bool toBank, int bank, int slot)
         return;
 
     const auto program = *clipboard;
-    state.bankStore().storeProgramData (toBank, bank, slot, program.data(), (int) program.size());
+
+    if (toBank)
+        programs.storeProgram (bank, slot, program);
+    else
+        programs.loadIntoEditBuffer (program);
 }
 
 juce::String ProgramCommands::getClipboardName() const
@@ -250,7 +246,5 @@ ProgramCommands::Image ProgramCommands::getClipboardProgram() const
 
 ProgramCommands::Image ProgramCommands::readEditBuffer() const
 {
-    Image program {};
-    state.bankStore().pluginBank().copyEditBuffer (program.data(), program.size());
-    return program;
+    return programs.getEditBuffer();
 }

@@ -10,8 +10,9 @@
 #include <functional>
 #include <memory>
 
-class EditorController;
-class MidiCntrState;
+class PresetBank;
+class ProgramsAndBanks;
+class SynthTransfers;
 
 /** The commands of the application bar that act on one program: the FILE menu (load and
     save a single-program file, About), the EDIT menu (copy and paste through the program
@@ -31,7 +32,7 @@ class MidiCntrState;
 class ProgramCommands
 {
 public:
-    using Image = std::array<juce::uint8, ProgramImage::size>;
+    using Image = ProgramImage::Bytes;
 
     /** The application-bar buttons handled here. */
     enum ButtonId
@@ -61,7 +62,10 @@ public:
         sendPresetSlotItem = 2
     };
 
-    ProgramCommands (EditorController& controller, FileMan& fileMan);
+    /** The commands work on the edit buffer and the banks, read the preset bank's current
+        slot, and send programs to the synth; their files go through fileMan.
+    */
+    ProgramCommands (ProgramsAndBanks& programs, PresetBank& presets, SynthTransfers& transfers, FileMan& fileMan);
     ~ProgramCommands();
 
     /** Called for the FILE menu's "About"; the owner shows or hides its About panel. */
@@ -149,7 +153,9 @@ private:
     void sendProgram (const Image& program);
     void showMenuBelow (juce::PopupMenu menu, juce::Component* button, void (ProgramCommands::*apply) (int));
 
-    MidiCntrState& state;
+    ProgramsAndBanks& programs;
+    PresetBank& presets;
+    SynthTransfers& transfers;
     FileMan& fileMan;
 
     /** Null until the first copy; a copy replaces it. */

@@ -3,19 +3,19 @@
 #include "mainwindow/VelkorAudioProcessorEditor.h"
 
 #include "core/adapter/EditorFactory.h"
+#include "core/access/EditorController.h"
 #include "core/adapter/EditorSize.h"
-#include "core/adapter/VelkorAudioProcessor.h"
 #include "mainwindow/MainComp.h"
 
-juce::AudioProcessorEditor* createVelkorEditor (VelkorAudioProcessor& processor)
+juce::AudioProcessorEditor* createVelkorEditor (juce::AudioProcessor& processor, EditorController& controller)
 {
-    return new VelkorAudioProcessorEditor (processor);
+    return new VelkorAudioProcessorEditor (processor, controller);
 }
 
-VelkorAudioProcessorEditor::VelkorAudioProcessorEditor (VelkorAudioProcessor& p)
-    : juce::AudioProcessorEditor (p), processor (p)
+VelkorAudioProcessorEditor::VelkorAudioProcessorEditor (juce::AudioProcessor& p, EditorController& c)
+    : juce::AudioProcessorEditor (p), controller (c)
 {
-    mainComp = std::make_unique<MainComp> (processor);
+    mainComp = std::make_unique<MainComp> (controller);
 
     addAndMakeVisible (*mainComp);
     mainComp->setBounds (0, 0, 10, 10);
@@ -28,7 +28,7 @@ VelkorAudioProcessorEditor::VelkorAudioProcessorEditor (VelkorAudioProcessor& p)
     setResizable (true, false);     // the host may resize too, within the same limits
     setConstrainer (&constrainer);
 
-    setSize (processor.editorWidth, processor.editorHeight);
+    setSize (controller.memory().getEditorWidth(), controller.memory().getEditorHeight());
 }
 
 VelkorAudioProcessorEditor::~VelkorAudioProcessorEditor() = default;
@@ -56,6 +56,5 @@ void VelkorAudioProcessorEditor::resized()
     if (resizeCorner != nullptr)
         resizeCorner->setBounds (getWidth() - 16, getHeight() - 16, 16, 16);
 
-    processor.editorWidth = getWidth();
-    processor.editorHeight = getHeight();
+    controller.memory().setEditorSize (getWidth(), getHeight());
 }

@@ -5,11 +5,11 @@
 
 #include "widgets/VelkorLookAndFeel.h"
 
-class VelkorAudioProcessor;
+class EditorController;
 class MainComp;
 
 // The window that the host opens. A thin shell around MainComp: it remembers its size in the
-// processor so the next window of the same instance opens where the user left it.
+// editor's memory, so the next window of the same instance opens where the user left it.
 //
 // The window keeps the layout's proportions (EditorSize::aspectRatio) within its size limits,
 // whether the user drags its corner or the host asks for a size. A host that sets another
@@ -18,7 +18,8 @@ class MainComp;
 class VelkorAudioProcessorEditor : public juce::AudioProcessorEditor
 {
 public:
-    explicit VelkorAudioProcessorEditor (VelkorAudioProcessor&);
+    /** The window of the processor, which sees the plug-in through the controller. */
+    VelkorAudioProcessorEditor (juce::AudioProcessor& processor, EditorController& controller);
     ~VelkorAudioProcessorEditor() override;
 
     /** Where MainComp goes in a window of this size: the largest area of the layout's
@@ -32,7 +33,7 @@ public:
     MainComp* getMainComp() const noexcept      { return mainComp.get(); }
 
 private:
-    VelkorAudioProcessor& processor;
+    EditorController& controller;
     // Declared before every child, so that the plug-in's face resolves to the embedded font for all of them.
     juce::SharedResourcePointer<VelkorLookAndFeel> lookAndFeel;
     juce::TooltipWindow tooltipWindow { nullptr, 700 };

@@ -1,15 +1,14 @@
 // WriteCommands: the write dialog's life and the write of a program into a synth slot.
 #include "mainwindow/WriteCommands.h"
 
-#include "core/adapter/EditorController.h"
-#include "core/engine/MidiCntrState.h"
-#include "model/DsiPacking.h"
+#include "core/access/EditorMemory.h"
+#include "core/access/ProgramsAndBanks.h"
+#include "core/access/SynthTransfers.h"
 #include "model/ProgramImage.h"
 
-#include <array>
-
-WriteCommands::WriteCommands (EditorController& controllerToUse, juce::Component& dialogOwner)
-    : controller (controllerToUse), state (controllerToUse.getMidiCntrState()), owner (dialogOwner)
+WriteCommands::WriteCommands (const ProgramsAndBanks& programsToRead, SynthTransfers& transfersToUse,
+                              const EditorMemory& memoryToRead, juce::Component& dialogOwner)
+    : programs (programsToRead), transfers (transfersToUse), memory (memoryToRead), owner (dialogOwner)
 {
 }
 
@@ -25,13 +24,13 @@ void WriteCommands::open (int width, int height)
         return;
 
     focusBeforeDialog = FocusReturn();
-    dialog = std::make_unique<WriteSnd> (&state);
+    dialog = std::make_unique<WriteSnd> (programs);
     owner.addChildComponent (*dialog);
     dialog->setAlwaysOnTop (false);
     dialog->setAlwaysOnTop (true);
     dialog->getWriteButton().addChangeListener (this);
     dialog->getCancelButton().addChangeListener (this);
-    dialog->layout (width, height, controller.getEditorScale());
+    dialog->layout (width, height, memory.getEditorScale());
     dialog->showCurrentProgram();
     dialog->setVisible (true);
 }
@@ -51,7 +50,7 @@ void WriteCommands::close()
 void WriteCommands::layout (int width, int height)
 {
     if (dialog != nullptr)
-        dialog->layout (width, height, controller.getEditorScale());
+        dialog->layout (width, height, memory.getEditorScale());
 }
 
 bool WriteCommands::writeProgram()
@@ -59,24 +58,11 @@ bool WriteCommands::writeProgram()
     if (dialog == nullptr)
         return false;
 
-    const auto destination = dialog->getDestination();
-
-    if (! state.bankStore().isSynthBank (destination.bank)
-         || ! juce::isPositiveAndBelow (destination.program, Bank_Program::numSlots))
-        return false;
-
-    std::array<juce::uint8, ProgramImage::size> program {};
-    state.bankStore().pluginBank().copyEditBuffer (program.data(), program.size());
+    auto program = programs.getEditBuffer();
     program[(size_t) ProgramImage::categoryIndex] = (juce::uint8) dialog->getCategory();
     ProgramImage::writeName (program.data(), program.size(), dialog->getProgramName());
 
-    state.bankStore().setCurrentLocation (destination.bank, destination.program);
-    state.bankStore().storeProgramData (true, destination.bank, destination.program, program.data(), (int) program.size());
-    state.bankStore().storeProgramData (false, 0, 0, program.data(), (int) program.size());
-
-    const auto dump = makeProgramDump (destination.bank, destination.program, program.data(), program.size());
-    state.synthLink().sendSysEx (static_cast<const juce::uint8*> (dump.getData()), (int) dump.getSize());
-    return true;
+    return transfers.writeProgram (dialog->getDestination(), program);
 }
 
 void WriteCommands::qevbutChanged (QevBut* button)

@@ -10,8 +10,9 @@
 #include <functional>
 #include <memory>
 
-class EditorController;
-class MidiCntrState;
+class EditorMemory;
+class ProgramsAndBanks;
+class SynthTransfers;
 
 /** Owns the write dialog (WriteSnd) while it is open, shows it over its owner and acts on its
     WRITE and CANCEL buttons.
@@ -28,7 +29,11 @@ class MidiCntrState;
 class WriteCommands : private qevbutChangeListener
 {
 public:
-    WriteCommands (EditorController& controller, juce::Component& dialogOwner);
+    /** The dialog reads the edit buffer and the banks, the write goes through the transfers,
+        and the dialog takes the editor's scale from its memory.
+    */
+    WriteCommands (const ProgramsAndBanks& programs, SynthTransfers& transfers, const EditorMemory& memory,
+                   juce::Component& dialogOwner);
     ~WriteCommands() override;
 
     /** Builds the dialog for the edit buffer and the current location, adds it to the owner
@@ -57,8 +62,9 @@ public:
 private:
     void qevbutChanged (QevBut* button) override;
 
-    EditorController& controller;
-    MidiCntrState& state;
+    const ProgramsAndBanks& programs;
+    SynthTransfers& transfers;
+    const EditorMemory& memory;
     juce::Component& owner;
     std::unique_ptr<WriteSnd> dialog;
     DeferredDelete closedDialogs;

@@ -3,6 +3,7 @@
 
 #include <juce_core/juce_core.h>
 
+#include <array>
 #include <cstddef>
 
 /** The 256-byte unpacked image of one Mopho program, and the rules for the name and the
@@ -19,6 +20,9 @@
 struct ProgramImage
 {
     static constexpr int size = 256;
+
+    /** One whole image, as a value. */
+    using Bytes = std::array<juce::uint8, size>;
 
     static constexpr int numSynthParameters = 111;      // bytes 0..110
     static constexpr int categoryIndex = 117;

@@ -8,6 +8,9 @@
 */
 struct ProgramLocation
 {
+    /** The synth's program banks, A, B and C. */
+    static constexpr int numSynthBanks = 3;
+
     int bank = 0;
     int program = 0;
 

@@ -1,7 +1,7 @@
 // The editor's control table, its sections and envelopes, and the code that applies them.
 #include "panels/EditorControlTable.h"
 
-#include "core/adapter/EditorController.h"
+#include "model/ParameterSink.h"
 #include "model/ParDes.h"
 #include "widgets/Envel.h"
 #include "widgets/Palette.h"
@@ -219,12 +219,12 @@ int editorEnvelopeStageOf (int paramIndex) noexcept
 }
 
 //==============================================================================
-void createEditorControls (juce::Component& page, EditorController& controller,
+void createEditorControls (juce::Component& page, ParameterSink& sink,
                            juce::OwnedArray<QevCont>& controls, std::array<std::unique_ptr<Envel>, 3>& envelopes)
 {
     for (int i = 0; i < numEditorControls; ++i)
     {
-        auto* control = controls.add (new QevCont (&controller));
+        auto* control = controls.add (new QevCont (&sink));
         control->fillBackground = true;
         control->backgroundColour = Palette::controlSection;
         control->setOpaque (true);
@@ -277,7 +277,7 @@ void showEditorValue (QevCont& control, int value, Envel* envelopeOfControl)
         envelopeOfControl->setValue ((Envel::Stage) stage, (float) shown);
 }
 
-void sendEnvelopeEdits (EditorController& controller, const Envel& envelope, int envelopeNumber,
+void sendEnvelopeEdits (ParameterSink& sink, const Envel& envelope, int envelopeNumber,
                         const juce::OwnedArray<QevCont>& controls)
 {
     if (! juce::isPositiveAndBelow (envelopeNumber, (int) kEditorEnvelopes.size()))
@@ -298,7 +298,7 @@ void sendEnvelopeEdits (EditorController& controller, const Envel& envelope, int
         const int value = clampToControl (*control, truncated);
 
         if (value != control->getShownValue())
-            controller.setParameterValue (index, value);
+            sink.setParameterValue (index, value);
     }
 }
 

@@ -8,7 +8,7 @@
 
 class Envel;
 class QevCont;
-class EditorController;
+class ParameterSink;
 enum class QevContKind;
 
 /** The ten framed sections of the editor, by number. A section's controls open together as
@@ -103,7 +103,7 @@ int editorEnvelopeStageOf (int paramIndex) noexcept;
     order, opaque over the section grey) and its three envelope editors at the table's
     bounds (visible children).
 */
-void createEditorControls (juce::Component& page, EditorController& controller,
+void createEditorControls (juce::Component& page, ParameterSink& sink,
                            juce::OwnedArray<QevCont>& controls, std::array<std::unique_ptr<Envel>, 3>& envelopes);
 
 /** Sets up every control that has a row, gives it its row's section (the others get none),
@@ -119,11 +119,11 @@ void placeEditorControls (juce::OwnedArray<QevCont>& controls);
 void showEditorValue (QevCont& control, int value, Envel* envelopeOfControl);
 
 /** After a drag on envelope n: each of its four parameters whose value (truncated, clamped
-    to its control's range) differs from what the control shows is handed to the controller,
+    to its control's range) differs from what the control shows is handed to the sink,
     in the order attack, decay, sustain, release. The controls change only when the edits
     come back as parameter events.
 */
-void sendEnvelopeEdits (EditorController& controller, const Envel& envelope, int envelopeNumber,
+void sendEnvelopeEdits (ParameterSink& sink, const Envel& envelope, int envelopeNumber,
                         const juce::OwnedArray<QevCont>& controls);
 
 /** Suspends (false) or resumes (true) the repaints of a page's controls and envelope

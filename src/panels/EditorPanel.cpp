@@ -2,7 +2,7 @@
 #include "panels/EditorPanel.h"
 
 #include "core/adapter/EditorSize.h"
-#include "core/adapter/EditorController.h"
+#include "model/ParameterSink.h"
 #include "resources/EmbeddedImages.h"
 #include "widgets/Fonts.h"
 #include "widgets/Palette.h"
@@ -36,8 +36,8 @@ namespace
     constexpr float woodMinimumScale = 0.5f;
 }
 
-EditorPanel::EditorPanel (EditorController& p)
-    : controller (p)
+EditorPanel::EditorPanel (ParameterSink& p)
+    : sink (p)
 {
     setOpaque (true);
 
@@ -46,7 +46,7 @@ EditorPanel::EditorPanel (EditorController& p)
     woodSideLeft = EmbeddedImages::get ("WoodSideLeft");
     woodSideRight = EmbeddedImages::get ("WoodSideRight");
 
-    createEditorControls (*this, controller, controls, envelopes);
+    createEditorControls (*this, sink, controls, envelopes);
     placeControls();
 
     sequencerButton = std::make_unique<QevBut> ("SEQUENCER", sequencerButtonId, QevButStyle::flat);
@@ -238,7 +238,7 @@ void EditorPanel::envelopeChanged (Envel& envelope)
             break;
 
         case Envel::ChangeCode::valuesChanged:
-            sendEnvelopeEdits (controller, envelope, number, controls);
+            sendEnvelopeEdits (sink, envelope, number, controls);
             break;
 
         case Envel::ChangeCode::none:

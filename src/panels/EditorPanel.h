@@ -13,7 +13,7 @@
 #include <array>
 #include <memory>
 
-class EditorController;
+class ParameterSink;
 
 /** The main view of the sound editor, of EditorSize's unscaled size: one control per synth parameter
     (laid out by kEditorControlTable), grouped in ten framed sections, with the three
@@ -21,7 +21,7 @@ class EditorController;
 
     The panel never reads the edit buffer. Its owner pushes values in (showParameterValue,
     updateControl, refreshAllControls) whenever a parameter event arrives; an edit made here
-    goes straight to the controller and shows when its event comes back.
+    goes straight to the parameter sink and shows when its event comes back.
 
     A popup click (right button, or control held) on a section's free area, on one of its
     controls or on an envelope asks the owner for that section's page: the panel notes the
@@ -42,7 +42,7 @@ public:
     /** The id of the SEQUENCER button, the code of the sequencer view. */
     static constexpr int sequencerButtonId = 98;
 
-    explicit EditorPanel (EditorController& controller);
+    explicit EditorPanel (ParameterSink& sink);
     ~EditorPanel() override;
 
     //==============================================================================
@@ -128,7 +128,7 @@ private:
     void paintSections (juce::Graphics&);
     void paintArtwork (juce::Graphics&);
 
-    EditorController& controller;
+    ParameterSink& sink;
     float scale = 1.0f;
     bool woodSidesShown = true;
     bool repaintEnabled = true;

@@ -2,7 +2,7 @@
 #include "panels/FlashPanel.h"
 
 #include "core/adapter/EditorSize.h"
-#include "core/adapter/EditorController.h"
+#include "model/ParameterSink.h"
 #include "panels/EditorPanel.h"
 #include "widgets/Fonts.h"
 #include "widgets/Palette.h"
@@ -38,13 +38,13 @@ namespace
     }
 }
 
-FlashPanel::FlashPanel (EditorController& p)
-    : controller (p)
+FlashPanel::FlashPanel (ParameterSink& p)
+    : sink (p)
 {
     // The cover is translucent: the editor shows dimmed beneath it.
     setOpaque (false);
 
-    createEditorControls (*this, controller, controls, envelopes);
+    createEditorControls (*this, sink, controls, envelopes);
     placeControls();
 
     for (auto& envelope : envelopes)
@@ -306,7 +306,7 @@ void FlashPanel::changeListenerCallback (juce::ChangeBroadcaster* source)
 
         // A popup click on a page envelope asks for nothing: its page is open.
         if (source == &envelope && envelope.getChangeCode() == Envel::ChangeCode::valuesChanged)
-            sendEnvelopeEdits (controller, envelope, (int) n, controls);
+            sendEnvelopeEdits (sink, envelope, (int) n, controls);
     }
 }
 

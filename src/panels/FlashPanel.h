@@ -12,7 +12,7 @@
 #include <memory>
 
 class EditorPanel;
-class EditorController;
+class ParameterSink;
 
 /** One section of the editor panel shown as a page 1.5 times its size, whatever the window's
     scale, over a translucent black cover that dims everything beneath it.
@@ -20,7 +20,7 @@ class EditorController;
     The page has a complete set of its own 115 parameter controls, set up from the same
     kEditorControlTable as the editor panel's and moved into page coordinates, and three
     envelope editors of its own; only the controls of the shown section (and its envelope,
-    for sections 0..2) are visible. Edits on the page go straight to the controller, as on
+    for sections 0..2) are visible. Edits on the page go straight to the parameter sink, as on
     the editor panel; the page shows values only when its owner pushes them in.
 
     Opening: openSection() lays the page out for a section, centred in the owner's width,
@@ -48,7 +48,7 @@ public:
     /** The page's top edge in the cover's pixels. */
     static constexpr int pageTop = 100;
 
-    explicit FlashPanel (EditorController& controller);
+    explicit FlashPanel (ParameterSink& sink);
     ~FlashPanel() override;
 
     //==============================================================================
@@ -159,7 +159,7 @@ private:
     /** The owner's width, or the editor's unscaled width without an owner. */
     int areaWidth() const noexcept;
 
-    EditorController& controller;
+    ParameterSink& sink;
     bool repaintEnabled = true;
 
     int shownSection = 0;

@@ -2,7 +2,7 @@
 #include "panels/KeyBrd.h"
 
 #include "core/adapter/EditorSize.h"
-#include "core/engine/MidiCntrState.h"
+#include "core/access/NotePlayer.h"
 #include "panels/KeyboardLinks.h"
 #include "resources/EmbeddedImages.h"
 #include "widgets/Palette.h"
@@ -23,18 +23,17 @@ namespace
     }
 }
 
-KeyBrd::KeyBrd (MidiCntrState* stateToUse)
-    : state (stateToUse),
+KeyBrd::KeyBrd (NotePlayer& playerToUse)
+    : notePlayer (playerToUse),
       handleImage (EmbeddedImages::get ("KeyboardHandleBar")),
       wheelWellImage (EmbeddedImages::get ("WheelWell")),
-      velocityBar (KeyboardLinks::fixedVelocity (*stateToUse)),
-      pad (stateToUse),
-      pitchWheel (KeyboardLinks::wheelSender (*stateToUse), WheelCnt::centre, true),
-      modWheel (KeyboardLinks::wheelSender (*stateToUse), 0, false),
-      octaveStrip (KeyboardLinks::baseOctave (*stateToUse)),
-      player (stateToUse, KeyPlayClass::Place::keyboardDrawer)
+      velocityBar (KeyboardLinks::fixedVelocity (playerToUse)),
+      pad (playerToUse),
+      pitchWheel (KeyboardLinks::wheelSender (playerToUse), WheelCnt::centre, true),
+      modWheel (KeyboardLinks::wheelSender (playerToUse), 0, false),
+      octaveStrip (KeyboardLinks::baseOctave (playerToUse)),
+      player (playerToUse, KeyPlayClass::Place::keyboardDrawer)
 {
-    jassert (state != nullptr);
     setOpaque (true);
 
     velocityBar.layoutX = 20;
@@ -53,7 +52,7 @@ KeyBrd::KeyBrd (MidiCntrState* stateToUse)
     addAndMakeVisible (modWheel);
 
     // The strip shows the band of notes the keys play now.
-    octaveStrip.baseNote = 12 * juce::jlimit (0, 6, state->settingsStore().getBaseOctave());
+    octaveStrip.baseNote = 12 * juce::jlimit (0, 6, notePlayer.getBaseOctave());
     octaveStrip.span = PianoPad::numKeys;
     octaveStrip.setMouseCursor (juce::MouseCursor::LeftRightResizeCursor);
     octaveStrip.addMouseListener (&octaveWatcher, false);

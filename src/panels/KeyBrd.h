@@ -10,7 +10,7 @@
 #include "widgets/VelIndClass.h"
 #include "widgets/WheelCnt.h"
 
-class MidiCntrState;
+class NotePlayer;
 
 /** The keyboard drawer: a strip as wide as the unscaled editor and unscaledHeight tall along
     the bottom of the editor with the on-screen keys, the pitch and modulation wheels, the
@@ -38,7 +38,7 @@ public:
     /** The drawer is never pulled higher than this (in pixels, not scaled). */
     static constexpr int highestTop = 23;
 
-    explicit KeyBrd (MidiCntrState* state);
+    explicit KeyBrd (NotePlayer& notePlayer);
     ~KeyBrd() override;
 
     /** Lays the drawer and its children out at the scale and closes it; then brings it to
@@ -111,7 +111,7 @@ private:
     void moveTop (int top);
     void finishDrag();
 
-    MidiCntrState* const state;
+    NotePlayer& notePlayer;
     float scale = 1.0f;
 
     const juce::Image handleImage;

@@ -1,7 +1,7 @@
 // The strip that plays the synth from the computer keyboard.
 #include "panels/KeyPlayClass.h"
 
-#include "core/engine/MidiCntrState.h"
+#include "core/access/NotePlayer.h"
 #include "widgets/Fonts.h"
 
 #include <algorithm>
@@ -32,11 +32,10 @@ namespace
     }
 }
 
-KeyPlayClass::KeyPlayClass (MidiCntrState* stateToUse, Place placeToUse)
-    : state (stateToUse), place (placeToUse),
+KeyPlayClass::KeyPlayClass (NotePlayer& playerToUse, Place placeToUse)
+    : player (playerToUse), place (placeToUse),
       isKeyDown ([] (int keyCode) { return juce::KeyPress::isKeyCurrentlyDown (keyCode); })
 {
-    jassert (state != nullptr);
 
     setWantsKeyboardFocus (true);
     setSize (10, 10);
@@ -116,14 +115,14 @@ bool KeyPlayClass::keyPressed (const juce::KeyPress& key)
         return true;
     }
 
-    if (keyCode == juce::KeyPress::F7Key)  { state->eventHub().postUiEvent (UiKey::f7); return true; }
-    if (keyCode == juce::KeyPress::F8Key)  { state->eventHub().postUiEvent (UiKey::f8); return true; }
-    if (keyCode == juce::KeyPress::F9Key)  { state->eventHub().postUiEvent (UiKey::f9); return true; }
+    if (keyCode == juce::KeyPress::F7Key)  { player.pressCommandKey (UiKey::f7); return true; }
+    if (keyCode == juce::KeyPress::F8Key)  { player.pressCommandKey (UiKey::f8); return true; }
+    if (keyCode == juce::KeyPress::F9Key)  { player.pressCommandKey (UiKey::f9); return true; }
 
     if (keyCode >= '0' && keyCode <= '9')
     {
         if (place == Place::keyboardDrawer)
-            state->eventHub().postUiEvent (UiKey::digit, keyCode - '0');
+            player.pressCommandKey (UiKey::digit, keyCode - '0');
 
         return true;
     }
@@ -158,7 +157,7 @@ bool KeyPlayClass::keyStateChanged (bool)
 
         if (const auto off = held.release())
         {
-            state->synthLink().sendNoteOff (off->channel, off->number);
+            player.sendNoteOff (off->channel, off->number);
             released = true;
         }
     }
@@ -181,19 +180,19 @@ void KeyPlayClass::releaseHeldNotes()
 {
     for (auto& held : heldNotes)
         if (const auto off = held.release())
-            state->synthLink().sendNoteOff (off->channel, off->number);
+            player.sendNoteOff (off->channel, off->number);
 }
 
 //==============================================================================
 void KeyPlayClass::playLetterKey (int semitone)
 {
     // A key that already sounds plays nothing more: that is the keyboard's auto-repeat.
-    const auto on = heldNotes[(size_t) semitone].press (state->settingsStore().getMidiChannel(), baseNote + semitone);
+    const auto on = heldNotes[(size_t) semitone].press (player.getMidiChannel(), baseNote + semitone);
 
     if (! on.has_value())
         return;
 
-    state->synthLink().sendNoteOn (on->channel, on->number, velocity);
+    player.sendNoteOn (on->channel, on->number, velocity);
 
     showText ("Play Chn: " + juce::String (on->channel) + " Key: " + noteName (on->number)
               + " Vel: " + juce::String (velocity));
@@ -201,15 +200,15 @@ void KeyPlayClass::playLetterKey (int semitone)
 
 void KeyPlayClass::allNotesOff()
 {
-    const int channel = state->settingsStore().getMidiChannel();
+    const int channel = player.getMidiChannel();
 
     // A note held from before a change of MIDI channel goes off where it went on.
     for (auto& held : heldNotes)
         if (const auto off = held.release(); off.has_value() && off->channel != channel)
-            state->synthLink().sendNoteOff (off->channel, off->number);
+            player.sendNoteOff (off->channel, off->number);
 
     for (int note = 0; note < 128; ++note)
-        state->synthLink().sendNoteOff (channel, note);
+        player.sendNoteOff (channel, note);
 
     showText ("All Notes OFF");
 }

@@ -11,14 +11,14 @@
 #include <array>
 #include <functional>
 
-class MidiCntrState;
+class NotePlayer;
 
 /** Plays the synth from the computer keyboard while it has the keyboard focus (a click gives
     it the focus).
 
     Z S X D C V G B H N J M play one octave from the base note; O and P move the octave, U and
     I the velocity, space silences every note. F7, F8, F9 and, on the keyboard drawer, the
-    digits become user-interface events of the controller state. Each action is reported for
+    digits become command keys the editor hears of (NotePlayer). Each action is reported for
     750 ms in a one-line text.
 
     Every letter key remembers the note it played, so its release silences that note whatever
@@ -43,7 +43,7 @@ public:
     /** Answers whether the key with this key code is down now. */
     using KeyDownFunction = std::function<bool (int keyCode)>;
 
-    KeyPlayClass (MidiCntrState* state, Place place);
+    KeyPlayClass (NotePlayer& player, Place place);
 
     /** Silences every note still held. */
     ~KeyPlayClass() override;
@@ -102,7 +102,7 @@ private:
     template <typename Callback>
     void callListeners (const juce::MouseEvent& e, Callback callback);
 
-    MidiCntrState* const state;
+    NotePlayer& player;
     const Place place;
 
     ListenerArray<KeyPlayListener> listeners;

@@ -1,40 +1,29 @@
-// The keyboard drawer's callbacks into the controller state.
+// The keyboard drawer's callbacks into the note player.
 #include "panels/KeyboardLinks.h"
 
-#include "core/engine/MidiCntrState.h"
-#include "core/engine/MidiControllers.h"
+#include "core/access/NotePlayer.h"
 
 namespace KeyboardLinks
 {
-    WheelCnt::Sender wheelSender (MidiCntrState& state)
+    WheelCnt::Sender wheelSender (NotePlayer& player)
     {
-        return [&state] (bool isPitch, int value)
+        return [&player] (bool isPitch, int value)
         {
-            const int channel = state.settingsStore().getMidiChannel();
-
             if (isPitch)
-            {
-                // The top of the wheel is 127 * 128 = 16256, a little short of the full bend.
-                const int bend = value * 128;
-                state.eventHub().queueHostChange (HostParameterIndex::pitchBend, bend);
-                state.synthLink().sendPitchWheel (channel, bend);
-            }
+                player.movePitchWheel (value);
             else
-            {
-                state.eventHub().queueHostChange (HostParameterIndex::modWheel, value);
-                state.synthLink().sendController (channel, MidiControllers::modWheel, value);
-            }
+                player.moveModWheel (value);
         };
     }
 
-    OctaveKeyClass::OctaveChosen baseOctave (MidiCntrState& state)
+    OctaveKeyClass::OctaveChosen baseOctave (NotePlayer& player)
     {
-        return [&state] (int octave) { state.settingsStore().setBaseOctave (octave); };
+        return [&player] (int octave) { player.setBaseOctave (octave); };
     }
 
-    VelIndClass::Velocity fixedVelocity (MidiCntrState& state)
+    VelIndClass::Velocity fixedVelocity (NotePlayer& player)
     {
-        return { [&state] { return state.settingsStore().getFixedVelocity(); },
-                 [&state] (int value) { state.settingsStore().setFixedVelocity (value); } };
+        return { [&player] { return player.getFixedVelocity(); },
+                 [&player] (int value) { player.setFixedVelocity (value); } };
     }
 }

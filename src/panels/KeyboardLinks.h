@@ -1,25 +1,23 @@
-// What ties the on-screen keyboard's wheels, octave strip and velocity box to the controller state.
+// What ties the on-screen keyboard's wheels, octave strip and velocity box to the note player.
 #pragma once
 
 #include "widgets/OctaveKeyClass.h"
 #include "widgets/VelIndClass.h"
 #include "widgets/WheelCnt.h"
 
-class MidiCntrState;
+class NotePlayer;
 
-/** The callbacks with which the keyboard drawer's small controls reach the controller state.
-    Each keeps a reference to the state, which outlives every editor.
+/** The callbacks with which the keyboard drawer's small controls reach the plug-in. Each
+    keeps a reference to the note player, which outlives every editor.
 */
 namespace KeyboardLinks
 {
-    /** Sends a wheel's value to the synth on the MIDI channel (pitch bend value * 128, or
-        controller 1) and queues it for the host (PITCHBEND, MOD WHEEL).
-    */
-    WheelCnt::Sender wheelSender (MidiCntrState& state);
+    /** Moves the pitch or modulation wheel: the synth and the host follow. */
+    WheelCnt::Sender wheelSender (NotePlayer& player);
 
-    /** Writes the chosen octave to the settings' base octave. */
-    OctaveKeyClass::OctaveChosen baseOctave (MidiCntrState& state);
+    /** The chosen octave becomes the on-screen keyboard's lowest octave. */
+    OctaveKeyClass::OctaveChosen baseOctave (NotePlayer& player);
 
-    /** The settings' fixed velocity. */
-    VelIndClass::Velocity fixedVelocity (MidiCntrState& state);
+    /** The on-screen keyboard's fixed velocity. */
+    VelIndClass::Velocity fixedVelocity (NotePlayer& player);
 }

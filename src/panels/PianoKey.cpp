@@ -1,7 +1,7 @@
 // One key of the on-screen keyboard.
 #include "panels/PianoKey.h"
 
-#include "core/engine/MidiCntrState.h"
+#include "core/access/NotePlayer.h"
 #include "widgets/Palette.h"
 #include "widgets/QevResor.h"
 
@@ -14,10 +14,9 @@ namespace
     constexpr double whiteKeyDeadZone = 52.0;
 }
 
-PianoKey::PianoKey (MidiCntrState* stateToUse, int number, Type keyType)
-    : state (stateToUse), images (QevResor::getShared()), keyNumber (number), type (keyType)
+PianoKey::PianoKey (NotePlayer& playerToUse, int number, Type keyType)
+    : player (playerToUse), images (QevResor::getShared()), keyNumber (number), type (keyType)
 {
-    jassert (state != nullptr);
     setOpaque (true);
     setInterceptsMouseClicks (false, false);
 }
@@ -29,7 +28,7 @@ PianoKey::~PianoKey()
 
 int PianoKey::velocityFor (float y) const
 {
-    const int fixed = state->settingsStore().getFixedVelocity();
+    const int fixed = player.getFixedVelocity();
 
     if (fixed > heightVelocityLimit)
         return juce::jmin (fixed, 127);
@@ -62,13 +61,12 @@ void PianoKey::press (float y)
     if (velocity < 0)
         return;
 
-    const auto& settings = state->settingsStore();
-    const auto on = held.press (settings.getMidiChannel(), settings.getBaseOctave() * 12 + keyNumber);
+    const auto on = held.press (player.getMidiChannel(), player.getBaseOctave() * 12 + keyNumber);
 
     if (! on.has_value())
         return;
 
-    state->synthLink().sendNoteOn (on->channel, on->number, velocity);
+    player.sendNoteOn (on->channel, on->number, velocity);
     startTimer (pressLookDelayMs);
 }
 
@@ -79,7 +77,7 @@ void PianoKey::release()
     if (! off.has_value())
         return;
 
-    state->synthLink().sendNoteOff (off->channel, off->number);
+    player.sendNoteOff (off->channel, off->number);
     startTimer (releaseLookDelayMs);
 }
 

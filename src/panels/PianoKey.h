@@ -7,7 +7,7 @@
 
 #include <memory>
 
-class MidiCntrState;
+class NotePlayer;
 class QevResor;
 
 /** One key of the on-screen keyboard. It draws itself up or down and plays its note when the
@@ -40,7 +40,7 @@ public:
     static constexpr int pressLookDelayMs = 20;
     static constexpr int releaseLookDelayMs = 30;
 
-    PianoKey (MidiCntrState* state, int keyNumber, Type type);
+    PianoKey (NotePlayer& player, int keyNumber, Type type);
     ~PianoKey() override;
 
     /** Plays the key. y is the click's height in pixels from the top of the keyboard; it
@@ -87,7 +87,7 @@ public:
     void timerCallback() override;
 
 private:
-    MidiCntrState* const state;
+    NotePlayer& player;
     const std::shared_ptr<const QevResor> images;
     const int keyNumber;
     const Type type;

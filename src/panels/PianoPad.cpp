@@ -1,7 +1,7 @@
 // The on-screen keyboard: 65 keys and the overlay that plays them.
 #include "panels/PianoPad.h"
 
-#include "core/engine/MidiCntrState.h"
+#include "core/access/NotePlayer.h"
 #include "widgets/Palette.h"
 
 namespace
@@ -13,10 +13,9 @@ namespace
     constexpr float blackKeyMargin = 2.0f;
 }
 
-PianoPad::PianoPad (MidiCntrState* stateToUse)
-    : state (stateToUse)
+PianoPad::PianoPad (NotePlayer& playerToUse)
+    : player (playerToUse)
 {
-    jassert (state != nullptr);
     setOpaque (true);
 
     juce::Array<PianoKey*> keyList;
@@ -24,7 +23,7 @@ PianoPad::PianoPad (MidiCntrState* stateToUse)
     for (int i = 0; i < numKeys; ++i)
     {
         const auto type = isBlackSemitone (i % 12) ? PianoKey::Type::black : PianoKey::Type::white;
-        keys[(size_t) i] = std::make_unique<PianoKey> (state, i, type);
+        keys[(size_t) i] = std::make_unique<PianoKey> (player, i, type);
         keyList.add (keys[(size_t) i].get());
     }
 
@@ -126,7 +125,7 @@ void PianoPad::clearShownNotes()
 
 void PianoPad::refreshLitKeys()
 {
-    const int lowest = state->settingsStore().getBaseOctave() * 12;
+    const int lowest = player.getBaseOctave() * 12;
 
     for (int i = 0; i < numKeys; ++i)
     {

@@ -9,7 +9,7 @@
 #include "panels/KeyOverlay.h"
 #include "panels/PianoKey.h"
 
-class MidiCntrState;
+class NotePlayer;
 
 /** The on-screen keyboard of the drawer: five octaves from C and C to E of a sixth (38 white
     and 27 black keys) under the overlay that takes the mouse.
@@ -24,7 +24,7 @@ public:
     static constexpr int numKeys = 65;
     static constexpr int numWhiteKeys = 38;
 
-    explicit PianoPad (MidiCntrState* state);
+    explicit PianoPad (NotePlayer& player);
     ~PianoPad() override;
 
     /** Lays the keys and the overlay out at the scale; the pad keeps its stored position. */
@@ -55,7 +55,7 @@ public:
     void paint (juce::Graphics&) override;
 
 private:
-    MidiCntrState* const state;
+    NotePlayer& player;
     float scale = 1.0f;
 
     // The overlay is made before the keys and deleted after them.

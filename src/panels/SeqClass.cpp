@@ -1,7 +1,7 @@
 // One track of the step sequencer: hit tests, mouse editing and painting.
 #include "panels/SeqClass.h"
 
-#include "core/adapter/EditorController.h"
+#include "model/ParameterSink.h"
 #include "resources/EmbeddedImages.h"
 #include "widgets/Fonts.h"
 #include "widgets/Palette.h"
@@ -27,20 +27,20 @@ namespace
     /** The largest value the plug-in takes for the track's steps: rest exists on the
         first track only.
     */
-    int highestStepValue (const EditorController* controller, int track)
+    int highestStepValue (const ParameterSink* sink, int track)
     {
-        if (controller == nullptr)
+        if (sink == nullptr)
             return SeqClass::restValue;
 
-        const int scale = controller->getParameterScale (SeqClass::firstStepParameter + SeqClass::numSteps * track);
+        const int scale = sink->getParameterScale (SeqClass::firstStepParameter + SeqClass::numSteps * track);
         return juce::jlimit (SeqClass::resetValue, SeqClass::restValue, scale);
     }
 }
 
-SeqClass::SeqClass (EditorController* controllerToUse, int trackNumber)
-    : controller (controllerToUse),
+SeqClass::SeqClass (ParameterSink* sinkToUse, int trackNumber)
+    : sink (sinkToUse),
       track (trackNumber),
-      highestValue (highestStepValue (controllerToUse, trackNumber)),
+      highestValue (highestStepValue (sinkToUse, trackNumber)),
       background (EmbeddedImages::get ("SequencerBackground"))
 {
     setMouseCursor (juce::MouseCursor::CrosshairCursor);
@@ -212,18 +212,18 @@ void SeqClass::sendStep (int step, int value, bool endGestureNow)
     if (value != sent)
         sent = quantize ? quantized (value) : value;
 
-    if (controller == nullptr)
+    if (sink == nullptr)
         return;
 
     const int index = firstStepParameter + numSteps * track + step;
 
     if (endGestureNow)
-        controller->beginParameterGesture (index);
+        sink->beginParameterGesture (index);
 
-    controller->setParameterValue (index, sent);
+    sink->setParameterValue (index, sent);
 
     if (endGestureNow)
-        controller->endParameterGesture (index);
+        sink->endParameterGesture (index);
 }
 
 void SeqClass::cycleStep (int step)

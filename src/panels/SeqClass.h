@@ -8,7 +8,7 @@
 
 #include <array>
 
-class EditorController;
+class ParameterSink;
 
 /** The editor of one of the synth's four sequencer tracks.
 
@@ -20,7 +20,7 @@ class EditorController;
     The small button strip along the top cycles a step through reset and rest and back to the
     level it had; a press in the body followed by a drag sets levels (in Sliders mode only the
     pressed step, in Pen mode whichever step is under the mouse); the wheel steps a value up or
-    down, through reset and rest above 125. Every edit goes through the controller, which
+    down, through reset and rest above 125. Every edit goes through the sink, which
     stores it, tells the host and sends it to the synth; what is drawn changes only when the
     owner passes the value back (setStepValue, setSteps), except for the wheel, which shows
     its new value at once.
@@ -53,7 +53,7 @@ public:
         pen                 // a drag sets whichever step is under the mouse
     };
 
-    SeqClass (EditorController* controller, int track);
+    SeqClass (ParameterSink* sink, int track);
     ~SeqClass() override;
 
     /** Adds a listener; one already in the list is not added again. */
@@ -146,7 +146,7 @@ public:
     void paint (juce::Graphics&) override;
 
 private:
-    /** Hands a step's new value to the controller: the value the step last sent becomes the
+    /** Hands a step's new value to the sink: the value the step last sent becomes the
         new one (made even while quantizing) when it differs, and is sent either way.
     */
     void sendStep (int step, int value, bool endGestureNow);
@@ -162,7 +162,7 @@ private:
     void paintStepButton (juce::Graphics&, int step, int cellWidth, int cellHeight) const;
     void paintLevel (juce::Graphics&, int step, int cellWidth, int cellHeight, float unit) const;
 
-    EditorController* const controller;
+    ParameterSink* const sink;
     const int track;
     const int highestValue;
 

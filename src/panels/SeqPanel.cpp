@@ -1,8 +1,7 @@
 // The sequencer page: construction, the two views, showing values, the Draw Mode menu, paint.
 #include "panels/SeqPanel.h"
 
-#include "core/adapter/EditorController.h"
-#include "core/engine/MidiCntrState.h"
+#include "model/ParameterSink.h"
 #include "model/ParDes.h"
 #include "panels/EditorControlTable.h"
 #include "resources/EmbeddedImages.h"
@@ -79,8 +78,8 @@ namespace
     }
 }
 
-SeqPanel::SeqPanel (EditorController* controllerToUse)
-    : controller (controllerToUse),
+SeqPanel::SeqPanel (ParameterSink* sinkToUse)
+    : sink (sinkToUse),
       woodLeft (EmbeddedImages::get ("WoodSideLeft")),
       woodRight (EmbeddedImages::get ("WoodSideRight"))
 {
@@ -116,7 +115,7 @@ SeqPanel::SeqPanel (EditorController* controllerToUse)
         const auto* spec = findEditorControlSpec (row.parameter);
         jassert (spec != nullptr);
 
-        auto* control = controls.add (new QevCont (controller));
+        auto* control = controls.add (new QevCont (sink));
         control->setup (row.parameter, row.label, row.x, row.y, row.width, row.height,
                         spec->minimum, spec->maximum, spec->kind, spec->valueTextKind, 0);
         control->fillBackground = true;
@@ -127,7 +126,7 @@ SeqPanel::SeqPanel (EditorController* controllerToUse)
 
     for (int t = 0; t < numTracks; ++t)
     {
-        auto* track = tracks.add (new SeqClass (controller, t));
+        auto* track = tracks.add (new SeqClass (sink, t));
         track->setUnscaledBounds (normalTrackRect (t));
         track->addListener (this);
         addAndMakeVisible (track);
@@ -352,14 +351,10 @@ void SeqPanel::showParameterValue (int parameterIndex, int value)
         updateControl (getControl (parameterIndex), value);
 }
 
-void SeqPanel::refreshFromEditBuffer()
+void SeqPanel::refreshFromEditBuffer (const juce::Array<juce::uint8>& editBuffer)
 {
-    if (controller == nullptr || ! controller->getMidiCntrState().bankStore().hasBanks())
-        return;
-
-    // One copy, taken under the bank's lock; bytes beyond it read as 0.
-    const auto buffer = controller->getMidiCntrState().bankStore().pluginBank().getEditBuffer();
-    auto byteAt = [&buffer] (int index) { return (int) buffer[index]; };
+    // Bytes beyond the copy read as 0.
+    auto byteAt = [&editBuffer] (int index) { return (int) editBuffer[index]; };
 
     for (auto* control : controls)
     {

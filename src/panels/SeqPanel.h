@@ -10,7 +10,7 @@
 #include <array>
 #include <memory>
 
-class EditorController;
+class ParameterSink;
 
 /** What SeqPanel leaves for its owner before it sends a change message. */
 enum class SeqPanelCode
@@ -35,7 +35,7 @@ enum class SeqPanelCode
     which listens to it itself.
 
     Values reach the panel only from the owner's event handling (updateControl,
-    showStepValue, refreshFromEditBuffer); what the user changes goes to the controller.
+    showStepValue, refreshFromEditBuffer); what the user changes goes to the parameter sink.
     Geometry is given unscaled, for an editor EditorSize::unscaledWidth pixels wide, and multiplied by the scale.
     Message thread only.
 */
@@ -63,7 +63,7 @@ public:
         quantizeItem = 3
     };
 
-    explicit SeqPanel (EditorController* controller);
+    explicit SeqPanel (ParameterSink* sink);
     ~SeqPanel() override;
 
     //==============================================================================
@@ -122,8 +122,10 @@ public:
     */
     void showParameterValue (int parameterIndex, int value);
 
-    /** Redraws every control and step from the edit buffer. */
-    void refreshFromEditBuffer();
+    /** Redraws every control and step from a copy of the edit buffer (bytes beyond it read
+        as 0).
+    */
+    void refreshFromEditBuffer (const juce::Array<juce::uint8>& editBuffer);
 
     //==============================================================================
     // Parts, for the owner and for tests.
@@ -174,7 +176,7 @@ private:
     void paintNormal (juce::Graphics&) const;
     void paintExpanded (juce::Graphics&) const;
 
-    EditorController* const controller;
+    ParameterSink* const sink;
 
     SeqPanelCode changeCode = SeqPanelCode::none;
     int changeValue = 0;

@@ -115,7 +115,7 @@ TEST_F (EditorWindow, OpensAndClosesRepeatedlyWhileEventsArrive)
     {
         for (int i = 0; running; ++i)
         {
-            state.eventHub().postEvent (StateEventKind::parameterChanged, 0, i % 184, i % 128);
+            state.eventHub().postEvent (StateEvent::parameterChanged (i % 184, i % 128));
             state.eventHub().queueHostChange (20, i % 128);
         }
     });

@@ -245,13 +245,13 @@ TEST_F (ProcessorBlock, HostMidiIsReflectedIntoTheEditor)
 {
     struct Case { Bytes message; std::vector<StateEvent> events; };
     const Case cases[] = {
-        { { 0x93, 60, 100 }, { makeStateEvent (StateEventKind::noteOn, 4, 60, 100) } },
-        { { 0x93, 60, 0 }, { makeStateEvent (StateEventKind::noteOff, 4, 60, 0) } },
-        { { 0x80, 61, 40 }, { makeStateEvent (StateEventKind::noteOff, 1, 61, 0) } },
-        { { 0xb0, 7, 90 }, { makeStateEvent (StateEventKind::controller, 1, 7, 90) } },
-        { { 0xbf, 74, 3 }, { makeStateEvent (StateEventKind::controller, 16, 74, 3) } },
+        { { 0x93, 60, 100 }, { StateEvent::noteOn (4, 60, 100) } },
+        { { 0x93, 60, 0 }, { StateEvent::noteOff (4, 60) } },
+        { { 0x80, 61, 40 }, { StateEvent::noteOff (1, 61) } },
+        { { 0xb0, 7, 90 }, { StateEvent::controller (1, 7, 90) } },
+        { { 0xbf, 74, 3 }, { StateEvent::controller (16, 74, 3) } },
         { { 0xb0, 0, 1 }, {} },
-        { { 0xe1, 0x11, 0x45 }, { makeStateEvent (StateEventKind::pitchWheel, 2, 0, 0x45) } },
+        { { 0xe1, 0x11, 0x45 }, { StateEvent::pitchWheel (2, 0x45) } },
         { { 0xd0, 30 }, {} },
         { { 0xf0, 0x7e, 0x7f, 0xf7 }, {} },
     };
@@ -296,7 +296,7 @@ TEST_F (ProcessorBlock, HostBankAndProgramChangesSelectTheProgramOnTheSynth)
     EXPECT_EQ (state.bankStore().getCurrentLocation().bank, 1);
     EXPECT_EQ (state.bankStore().pluginBank().getEditBufferName(), "Bank B Zero     ");
     EXPECT_EQ (sentMessages(), (std::vector<Bytes> { { 0xb0, 32, 1 }, { 0xc0, 0 } }));
-    EXPECT_EQ (state.eventHub().takeEvents(), (std::vector<StateEvent> { makeStateEvent (StateEventKind::editBufferLoaded) }));
+    EXPECT_EQ (state.eventHub().takeEvents(), (std::vector<StateEvent> { StateEvent (StateEvent::EditBufferLoaded {}) }));
 
     // The same bank again changes nothing.
     blockWith ({ juce::MidiMessage::controllerEvent (1, 32, 1) });

@@ -42,10 +42,10 @@ protected:
 
         for (int b : banks)
             for (int p = 0; p < Bank_Program::numSlots; ++p)
-                events.push_back (makeStateEvent (StateEventKind::bankTransferProgress, 0, b, p));
+                events.push_back (StateEvent::bankTransferProgress (b, p));
 
-        events.push_back (makeStateEvent (StateEventKind::programStored));
-        events.push_back (makeStateEvent (StateEventKind::bankTransferEnded));
+        events.push_back (StateEvent (StateEvent::ProgramStored {}));
+        events.push_back (StateEvent (StateEvent::BankTransferEnded {}));
         return events;
     }
 };
@@ -302,7 +302,7 @@ TEST_F (ReceivingExchanges, AChannelMessageInsideADumpEndsIt)
     link->pump();
 
     EXPECT_EQ (editBuffer(), before);
-    EXPECT_EQ (state->eventHub().takeEvents(), (std::vector<StateEvent> { makeStateEvent (StateEventKind::noteOn, 1, 60, 90) }))
+    EXPECT_EQ (state->eventHub().takeEvents(), (std::vector<StateEvent> { StateEvent::noteOn (1, 60, 90) }))
         << "the note itself gets through";
     EXPECT_EQ (sysexBytesWaiting(), 0) << "the rest of the dump is not collected";
 

@@ -17,14 +17,14 @@ TEST_F (ReceivingMessages, ChannelMessagesBecomeEventsAndHostChanges)
     };
 
     const Case cases[] = {
-        { "note on",               { 0x91, 60, 100 }, { makeStateEvent (StateEventKind::noteOn, 2, 60, 100) },  {}, 1 },
-        { "note on, velocity 0",   { 0x90, 61, 0 },   { makeStateEvent (StateEventKind::noteOff, 1, 61, 0) },   {}, 1 },
-        { "note off",              { 0x8F, 62, 40 },  { makeStateEvent (StateEventKind::noteOff, 16, 62, 0) },  {}, 1 },
-        { "pitch wheel",           { 0xE0, 0x00, 0x40 }, { makeStateEvent (StateEventKind::pitchWheel, 1, 0, 64) }, { { 441, 8192 } }, 0 },
-        { "pitch wheel extremes",  { 0xE0, 0x7F, 0x7F }, { makeStateEvent (StateEventKind::pitchWheel, 1, 0, 127) }, { { 441, 16383 } }, 0 },
+        { "note on",               { 0x91, 60, 100 }, { StateEvent::noteOn (2, 60, 100) },  {}, 1 },
+        { "note on, velocity 0",   { 0x90, 61, 0 },   { StateEvent::noteOff (1, 61) },   {}, 1 },
+        { "note off",              { 0x8F, 62, 40 },  { StateEvent::noteOff (16, 62) },  {}, 1 },
+        { "pitch wheel",           { 0xE0, 0x00, 0x40 }, { StateEvent::pitchWheel (1, 64) }, { { 441, 8192 } }, 0 },
+        { "pitch wheel extremes",  { 0xE0, 0x7F, 0x7F }, { StateEvent::pitchWheel (1, 127) }, { { 441, 16383 } }, 0 },
         { "poly aftertouch",       { 0xA0, 60, 34 },  {}, { { 373, 34 } }, 0 },
         { "channel pressure",      { 0xD3, 51 },      {}, { { 442, 51 } }, 0 },
-        { "modulation wheel",      { 0xB0, 1, 64 },   { makeStateEvent (StateEventKind::controller, 1, 1, 64) }, { { 186, 64 } }, 0 },
+        { "modulation wheel",      { 0xB0, 1, 64 },   { StateEvent::controller (1, 1, 64) }, { { 186, 64 } }, 0 },
         { "bank select LSB",       { 0xB0, 32, 2 },   {}, { { 217, 2 } }, 0 },
         { "bank select MSB",       { 0xB0, 0, 1 },    {}, {}, 0 },
         { "volume",                { 0xB0, 7, 90 },   {}, {}, 0 },
@@ -155,7 +155,7 @@ TEST_F (ReceivingMessages, GlobalNrpnsSetTheirRowAndTellTheEditor)
     {
         synth.sendNrpn (c.nrpn, c.value);
         EXPECT_EQ (state->settingsStore().getGlobalParam (c.row), c.stored) << "NRPN " << c.nrpn;
-        EXPECT_EQ (state->eventHub().takeEvents(), (std::vector<StateEvent> { makeStateEvent (StateEventKind::globalParameterChanged, 0, 0, c.row) }))
+        EXPECT_EQ (state->eventHub().takeEvents(), (std::vector<StateEvent> { StateEvent::globalParameterChanged (c.row) }))
             << "NRPN " << c.nrpn;
     }
 

@@ -63,7 +63,7 @@ protected:
         std::vector<StateEventKind> kinds;
 
         for (auto e : state->eventHub().takeEvents())
-            kinds.push_back (e.kind);
+            kinds.push_back (e.kind());
 
         return kinds;
     }

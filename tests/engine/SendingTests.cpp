@@ -222,7 +222,7 @@ TEST_F (Sending, RequestsAreTheSynthsSysEx)
 
     const auto events = state->eventHub().takeEvents();
     ASSERT_EQ (events.size(), 1u);
-    EXPECT_EQ (events[0].kind, StateEventKind::synthOffline);
+    EXPECT_EQ (events[0].kind(), StateEventKind::synthOffline);
 }
 
 TEST_F (Sending, SelectProgramLoadsTheSlotTellsTheHostAndTheSynth)
@@ -241,7 +241,7 @@ TEST_F (Sending, SelectProgramLoadsTheSlotTellsTheHostAndTheSynth)
 
     const auto events = state->eventHub().takeEvents();
     ASSERT_EQ (events.size(), 1u);
-    EXPECT_EQ (events[0].kind, StateEventKind::editBufferLoaded);
+    EXPECT_EQ (events[0].kind(), StateEventKind::editBufferLoaded);
 
     const auto changes = state->eventHub().takeHostChanges();
     ASSERT_EQ (changes.size(), 2);

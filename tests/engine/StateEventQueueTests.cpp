@@ -7,17 +7,19 @@ namespace
 {
 struct CountingListener : public MidiCntrStateListener
 {
-    void midiCntrStateChanged() override
+    void midiCntrStateChanged (const std::vector<StateEvent>& events) override
     {
         if (order != nullptr)
             order->push_back (id);
 
+        heard.insert (heard.end(), events.begin(), events.end());
         ++calls;
     }
 
     int id = 0;
     std::vector<int>* order = nullptr;
     int calls = 0;
+    std::vector<StateEvent> heard;
 };
 
 struct HostChangeWatcher : public juce::ChangeListener
@@ -27,25 +29,34 @@ struct HostChangeWatcher : public juce::ChangeListener
 };
 } // namespace
 
-TEST (StateEventFields, EachNumberKeepsItsWholeByte)
+TEST (StateEventFields, EachKindCarriesItsOwnFieldsInWholeBytes)
 {
-    const auto e = makeStateEvent (StateEventKind::noteOn, 16, 60, 100);
+    const auto e = StateEvent::noteOn (16, 60, 100);
 
-    EXPECT_EQ (e.kind, StateEventKind::noteOn);
-    EXPECT_EQ (e.channel, 16);              // channel 16 stays 16
-    EXPECT_EQ (e.number, 60);
-    EXPECT_EQ (e.value, 100);
-    EXPECT_EQ (e.key, UiKey::none);
+    EXPECT_EQ (e.kind(), StateEventKind::noteOn);
+    const auto* note = e.get<StateEvent::NoteOn>();
+    ASSERT_NE (note, nullptr);
+    EXPECT_EQ (note->channel, 16);          // channel 16 stays 16
+    EXPECT_EQ (note->note, 60);
+    EXPECT_EQ (note->velocity, 100);
+    EXPECT_EQ (e.get<StateEvent::NoteOff>(), nullptr) << "an event carries its own kind's fields only";
     EXPECT_EQ (e.toString(), "noteOn ch 16 #60 = 100");
 
-    const auto p = makeStateEvent (StateEventKind::parameterChanged, 0, 183, 255);
-    EXPECT_EQ (p.number, 183);
-    EXPECT_EQ (p.value, 255);
-    EXPECT_NE (p, makeStateEvent (StateEventKind::parameterChanged, 0, 183, 254));
-    EXPECT_NE (p, makeStateEvent (StateEventKind::controller, 0, 183, 255));
+    const auto p = StateEvent::parameterChanged (183, 255);
+    ASSERT_NE (p.get<StateEvent::ParameterChanged>(), nullptr);
+    EXPECT_EQ (p.get<StateEvent::ParameterChanged>()->index, 183);
+    EXPECT_EQ (p.get<StateEvent::ParameterChanged>()->value, 255);
+    EXPECT_NE (p, StateEvent::parameterChanged (183, 254));
+    EXPECT_NE (p, StateEvent::controller (0, 183, 255));
+    EXPECT_EQ (StateEvent (StateEvent::SynthOnline {}), StateEvent (StateEvent::SynthOnline {}));
+    EXPECT_NE (StateEvent (StateEvent::SynthOnline {}), StateEvent (StateEvent::SynthOffline {}));
 
-    EXPECT_EQ (makeUiKeyEvent (UiKey::digit, 7).toString(), "uiKey digit 7");
-    EXPECT_EQ (makeUiKeyEvent (UiKey::f7, 7).value, 0) << "only a digit key carries a digit";
+    EXPECT_TRUE (StateEvent::controller (3, 1, 64).get<StateEvent::Controller>()->isModWheel());
+    EXPECT_FALSE (StateEvent::controller (3, 7, 64).get<StateEvent::Controller>()->isModWheel());
+
+    EXPECT_EQ (StateEvent::keyPressed (UiKey::digit, 7).toString(), "uiKey digit 7");
+    EXPECT_EQ (StateEvent::keyPressed (UiKey::f7, 7).get<StateEvent::KeyPressed>()->digit, 0)
+        << "only a digit key carries a digit";
 }
 
 using StateEvents = ControllerStateTest;
@@ -63,20 +74,24 @@ TEST_F (StateEvents, ListenersHearOfEventsOnlyWhenTheMessageThreadDispatches)
     state.eventHub().addMidiCntrStateListener (&second);
     state.eventHub().addMidiCntrStateListener (&first);
 
-    state.eventHub().postEvent (StateEventKind::editBufferLoaded);
+    state.eventHub().postEvent (StateEvent::EditBufferLoaded {});
     EXPECT_TRUE (order.empty()) << "posting calls nobody";
     EXPECT_TRUE (state.eventHub().hasPendingEvents());
 
     state.eventHub().dispatchPendingEvents();
     EXPECT_EQ (order, (std::vector<int> { 2, 1 })) << "the last added first, each once";
 
-    EXPECT_EQ (state.eventHub().takeEvents().size(), 1u);
+    // One drain for all: each listener hears the event, and nothing is left.
+    const std::vector<StateEvent> loaded { StateEvent::EditBufferLoaded {} };
+    EXPECT_EQ (first.heard, loaded);
+    EXPECT_EQ (second.heard, loaded) << "a second listener hears what the first heard";
+    EXPECT_TRUE (state.eventHub().takeEvents().empty());
     EXPECT_FALSE (state.eventHub().hasPendingEvents());
     state.eventHub().dispatchPendingEvents();
     EXPECT_EQ (order.size(), 2u) << "nothing waits, nobody is called";
 
     state.eventHub().removeMidiCntrStateListener (&second);
-    state.eventHub().postEvent (StateEventKind::editBufferLoaded);
+    state.eventHub().postEvent (StateEvent::EditBufferLoaded {});
     state.eventHub().dispatchPendingEvents();
     EXPECT_EQ (order, (std::vector<int> { 2, 1, 1 }));
 
@@ -87,7 +102,7 @@ TEST_F (StateEvents, AListenerRemovedDuringADispatchIsNotCalled)
 {
     struct Remover : public MidiCntrStateListener
     {
-        void midiCntrStateChanged() override    { hub->removeMidiCntrStateListener (victim); }
+        void midiCntrStateChanged (const std::vector<StateEvent>&) override    { hub->removeMidiCntrStateListener (victim); }
         EventHub* hub = nullptr;
         MidiCntrStateListener* victim = nullptr;
     };
@@ -100,7 +115,7 @@ TEST_F (StateEvents, AListenerRemovedDuringADispatchIsNotCalled)
 
     state.eventHub().addMidiCntrStateListener (&victim);
     state.eventHub().addMidiCntrStateListener (&remover);     // called first
-    state.eventHub().postEvent (StateEventKind::noteOn, 1, 60, 100);
+    state.eventHub().postEvent (StateEvent::noteOn (1, 60, 100));
     state.eventHub().dispatchPendingEvents();
 
     EXPECT_EQ (victim.calls, 0);
@@ -123,11 +138,11 @@ TEST_F (StateEvents, UiKeys)
 
     for (auto& c : cases)
     {
-        const auto what = makeUiKeyEvent (c.key, c.digit).toString();
+        const auto what = StateEvent::keyPressed (c.key, c.digit).toString();
         const int callsBefore = ui.calls;
         hub.postUiEvent (c.key, c.digit);
         hub.dispatchPendingEvents();
-        const auto events = hub.takeEvents();
+        const auto events = std::exchange (ui.heard, {});
 
         if (! c.queued)
         {
@@ -137,8 +152,10 @@ TEST_F (StateEvents, UiKeys)
         else
         {
             ASSERT_EQ (events.size(), 1u) << what;
-            EXPECT_EQ (events[0], makeUiKeyEvent (c.key, c.digit)) << what;
-            EXPECT_EQ (events[0].value, c.key == UiKey::digit ? c.digit : 0) << what;
+            EXPECT_EQ (events[0], StateEvent::keyPressed (c.key, c.digit)) << what;
+            ASSERT_NE (events[0].get<StateEvent::KeyPressed>(), nullptr) << what;
+            EXPECT_EQ (events[0].get<StateEvent::KeyPressed>()->key, c.key) << what;
+            EXPECT_EQ (events[0].get<StateEvent::KeyPressed>()->digit, c.key == UiKey::digit ? c.digit : 0) << what;
             EXPECT_EQ (ui.calls, callsBefore + 1) << what;
         }
     }
@@ -156,7 +173,7 @@ TEST_F (StateEvents, EventsFromTwoThreadsAllArriveOnceAndInOrder)
     auto poster = [&state] (int c)
     {
         for (int i = 0; i < perThread; ++i)
-            state.eventHub().postEvent (StateEventKind::controller, 1, c, i & 0xff);
+            state.eventHub().postEvent (StateEvent::controller (1, c, i & 0xff));
     };
 
     std::vector<StateEvent> received;
@@ -186,9 +203,10 @@ TEST_F (StateEvents, EventsFromTwoThreadsAllArriveOnceAndInOrder)
 
     for (auto e : received)
     {
-        ASSERT_EQ (e.kind, StateEventKind::controller);
-        const int c = e.number;
-        ASSERT_EQ (e.value, next[c] & 0xff) << "thread " << c;
+        const auto* moved = e.get<StateEvent::Controller>();
+        ASSERT_NE (moved, nullptr);
+        const int c = moved->number;
+        ASSERT_EQ (moved->value, next[c] & 0xff) << "thread " << c;
         ++next[c];
     }
 }
@@ -199,31 +217,31 @@ TEST_F (StateEvents, AFullQueueKeepsTheNewestStateInsteadOfTheOldestEvents)
     constexpr int capacity = StateEventQueue::capacity;
 
     for (int i = 0; i < capacity; ++i)
-        state.eventHub().postEvent (StateEventKind::parameterChanged, 0, i % 100, i & 0x7f);
+        state.eventHub().postEvent (StateEvent::parameterChanged (i % 100, i & 0x7f));
 
     // Nothing more fits: parameters keep their newest values, anything else becomes one
     // refresh of everything.
-    state.eventHub().postEvent (StateEventKind::parameterChanged, 0, 5, 1);
-    state.eventHub().postEvent (StateEventKind::noteOn, 1, 60, 100);
-    state.eventHub().postEvent (StateEventKind::parameterChanged, 0, 183, 9);
-    state.eventHub().postEvent (StateEventKind::parameterChanged, 0, 5, 2);
-    state.eventHub().postEvent (StateEventKind::bankTransferEnded);
+    state.eventHub().postEvent (StateEvent::parameterChanged (5, 1));
+    state.eventHub().postEvent (StateEvent::noteOn (1, 60, 100));
+    state.eventHub().postEvent (StateEvent::parameterChanged (183, 9));
+    state.eventHub().postEvent (StateEvent::parameterChanged (5, 2));
+    state.eventHub().postEvent (StateEvent::BankTransferEnded {});
 
     const auto events = state.eventHub().takeEvents();
     ASSERT_EQ (events.size(), (size_t) capacity + 3);
 
     for (int i = 0; i < capacity; ++i)
-        ASSERT_EQ (events[(size_t) i], makeStateEvent (StateEventKind::parameterChanged, 0, i % 100, i & 0x7f)) << i;
+        ASSERT_EQ (events[(size_t) i], StateEvent::parameterChanged (i % 100, i & 0x7f)) << i;
 
-    EXPECT_EQ (events[(size_t) capacity], makeStateEvent (StateEventKind::refreshAll));
-    EXPECT_EQ (events[(size_t) capacity + 1], makeStateEvent (StateEventKind::parameterChanged, 0, 5, 2));
-    EXPECT_EQ (events[(size_t) capacity + 2], makeStateEvent (StateEventKind::parameterChanged, 0, 183, 9));
+    EXPECT_EQ (events[(size_t) capacity], StateEvent (StateEvent::RefreshAll {}));
+    EXPECT_EQ (events[(size_t) capacity + 1], StateEvent::parameterChanged (5, 2));
+    EXPECT_EQ (events[(size_t) capacity + 2], StateEvent::parameterChanged (183, 9));
 
     // Drained, it takes events in order again.
-    state.eventHub().postEvent (StateEventKind::noteOn, 16, 60, 1);
-    state.eventHub().postEvent (StateEventKind::noteOff, 16, 60, 0);
-    EXPECT_EQ (state.eventHub().takeEvents(), (std::vector<StateEvent> { makeStateEvent (StateEventKind::noteOn, 16, 60, 1),
-                                                                          makeStateEvent (StateEventKind::noteOff, 16, 60, 0) }));
+    state.eventHub().postEvent (StateEvent::noteOn (16, 60, 1));
+    state.eventHub().postEvent (StateEvent::noteOff (16, 60));
+    EXPECT_EQ (state.eventHub().takeEvents(), (std::vector<StateEvent> { StateEvent::noteOn (16, 60, 1),
+                                                                          StateEvent::noteOff (16, 60) }));
     EXPECT_TRUE (state.eventHub().takeEvents().empty());
 }
 

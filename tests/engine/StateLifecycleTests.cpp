@@ -119,15 +119,15 @@ TEST_F (StateLifecycle, NotesFromTheSynthAreQueuedAsEvents)
     EXPECT_EQ (backend->deliver (juce::MidiMessage::noteOn (2, 61, (juce::uint8) 0)), 1);
     EXPECT_EQ (backend->deliver (juce::MidiMessage::controllerEvent (1, 7, 5)), 1);
 
-    EXPECT_EQ (state->eventHub().takeEvents(), (std::vector<StateEvent> { makeStateEvent (StateEventKind::noteOn, 16, 60, 100),
-                                                                makeStateEvent (StateEventKind::noteOff, 2, 61, 0) }));
+    EXPECT_EQ (state->eventHub().takeEvents(), (std::vector<StateEvent> { StateEvent::noteOn (16, 60, 100),
+                                                                StateEvent::noteOff (2, 61) }));
 }
 
 TEST_F (StateLifecycle, AStateThatWasNeverInitialisedWritesNothing)
 {
     {
         MidiCntrState state (options());
-        state.eventHub().postEvent (StateEventKind::noteOn, 1, 60, 1);
+        state.eventHub().postEvent (StateEvent::noteOn (1, 60, 1));
     }
 
     EXPECT_FALSE (settingsFile().exists());

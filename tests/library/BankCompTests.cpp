@@ -14,7 +14,7 @@ namespace
         void SetUp() override
         {
             BankTest::SetUp();
-            browser = std::make_unique<BankComp> (processor.get());
+            browser = std::make_unique<BankComp> (processor->getEditorController().programs(), processor->getEditorController().memory());
             editor.addAndMakeVisible (*browser);
             browser->layout (1191, 552, 1.0f);
             browser->addChangeListener (&commands);

@@ -476,7 +476,7 @@ TEST_F (LibraryPage, ClickedRowBecomesTheCurrentProgram)
     bool loaded = false;
 
     for (auto e : state().eventHub().takeEvents())
-        loaded = loaded || e.kind == StateEventKind::editBufferLoaded;
+        loaded = loaded || e.kind() == StateEventKind::editBufferLoaded;
 
     EXPECT_TRUE (loaded);
 

@@ -45,7 +45,7 @@ namespace
         /** Opens the LIBRARY page, which reads the default library file. */
         LibClass& open()
         {
-            page = std::make_unique<LibClass> (*processor, dialogs);
+            page = std::make_unique<LibClass> (processor->getEditorController().programs(), processor->getEditorController().presets(), processor->getEditorController().settings().getFilesFolder(), dialogs);
             page->setSize (1000, 528);
             page->readDefaultLibrary();
             return *page;

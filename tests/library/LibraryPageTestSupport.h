@@ -8,8 +8,16 @@
 
 #include "core/adapter/VelkorAudioProcessor.h"
 #include "library/LibClass.h"
+#include "library/Lib_Manager_Comp.h"
 
 #include <map>
+
+/** What a library window may do with the plug-in, as the editor's root hands it over. */
+inline LibraryAccess libraryAccess (EditorController& controller)
+{
+    return { controller.programs(), controller.presets(), controller.notePlayer(),
+             controller.settings().getFilesFolder() };
+}
 
 namespace LibraryPageTest
 {
@@ -76,7 +84,7 @@ namespace LibraryPageTest
 
         LibClass& makePage()
         {
-            page = std::make_unique<LibClass> (*processor, dialogs);
+            page = std::make_unique<LibClass> (processor->getEditorController().programs(), processor->getEditorController().presets(), processor->getEditorController().settings().getFilesFolder(), dialogs);
             page->setSize (1000, 528);
             return *page;
         }

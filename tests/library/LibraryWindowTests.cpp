@@ -60,7 +60,7 @@ namespace
 
         std::unique_ptr<Lib_Manager_Win> makeWindow (LibraryWindowParts parts)
         {
-            return std::make_unique<Lib_Manager_Win> (*processor, std::move (parts), false);
+            return std::make_unique<Lib_Manager_Win> (libraryAccess (processor->getEditorController()), std::move (parts), false);
         }
 
         std::unique_ptr<Lib_Manager_Win> makeWindow()   { return makeWindow (makeParts()); }

@@ -61,7 +61,7 @@ namespace
         void SetUp() override
         {
             PresetBankFixture::SetUp();
-            page = std::make_unique<Plugin_Bank> (*processor, dialogs);
+            page = std::make_unique<Plugin_Bank> (processor->getEditorController().presets(), processor->getEditorController().programs(), processor->getEditorController().settings().getFilesFolder(), dialogs);
         }
 
         void TearDown() override
@@ -91,7 +91,7 @@ namespace
         void deliverHostProgramChanges()
         {
             for (auto e : state->eventHub().takeEvents())
-                if (e.kind == StateEventKind::hostProgramChanged)
+                if (e.kind() == StateEventKind::hostProgramChanged)
                     page->followCurrentProgram();
         }
 

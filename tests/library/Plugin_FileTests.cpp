@@ -23,7 +23,7 @@ namespace
         void SetUp() override
         {
             PresetBankFixture::SetUp();
-            list = std::make_unique<ShownList> (*processor);
+            list = std::make_unique<ShownList> (processor->getEditorController().presets());
             list->addListener (&recorder);
 
             // As the preset bank page sets it up: 302 pixels of rows, 15 rows of 34 pixels.

@@ -28,7 +28,7 @@ namespace
         void SetUp() override
         {
             PresetBankFixture::SetUp();
-            chooser = std::make_unique<TextSetCurCont> (*processor);
+            chooser = std::make_unique<TextSetCurCont> (processor->getEditorController().presets().getPresets());
         }
 
         void TearDown() override

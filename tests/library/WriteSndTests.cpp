@@ -29,7 +29,7 @@ namespace
         void open()
         {
             dialog.reset();
-            dialog = std::make_unique<WriteSnd> (state);
+            dialog = std::make_unique<WriteSnd> (processor->getEditorController().programs());
             editor.addAndMakeVisible (*dialog);
             dialog->layout (1191, 500, 1.0f);
             dialog->showCurrentProgram();

@@ -39,7 +39,7 @@ namespace
         {
             state = startState();
             state->settingsStore().setMidiChannel (10);
-            bar = std::make_unique<AppBar> (*state);
+            bar = std::make_unique<AppBar> (state->settingsStore().getMidiChannel());
             editor.setSize (EditorSize::unscaledWidth, EditorSize::unscaledHeight);
             editor.addAndMakeVisible (*bar);
             bar->setBounds (0, 0, EditorSize::unscaledWidth, AppBar::height);
@@ -157,8 +157,7 @@ TEST_F (AppBarTest, ChannelAndStatusTexts)
     EXPECT_EQ (bar->getChannelLabel().text, "Chan: 10");
     EXPECT_TRUE (bar->getStatusLabel().text.isEmpty());
 
-    state->settingsStore().setMidiChannel (3);
-    bar->showChannel();
+    bar->showChannel (3);
     EXPECT_EQ (bar->getChannelLabel().text, "Chan: 3");
 
     bar->setStatusText ("ON-LINE");

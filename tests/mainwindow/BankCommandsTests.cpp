@@ -39,11 +39,11 @@ namespace
             BankTest::SetUp();
             ASSERT_TRUE (folder().getChildFile ("Banks").createDirectory().wasOk());
             files = std::make_unique<FileMan> (folder().getChildFile ("Banks"), dialogs);
-            programCommands = std::make_unique<ProgramCommands> (*processor, *files);
-            browser = std::make_unique<BankComp> (processor.get());
+            programCommands = std::make_unique<ProgramCommands> (processor->getEditorController().programs(), processor->getEditorController().presets(), processor->getEditorController().transfers(), *files);
+            browser = std::make_unique<BankComp> (processor->getEditorController().programs(), processor->getEditorController().memory());
             editor.addAndMakeVisible (*browser);
             browser->layout (1191, 552, 1.0f);
-            commands = std::make_unique<BankCommands> (*processor, *files, *programCommands, *browser, editor);
+            commands = std::make_unique<BankCommands> (processor->getEditorController().programs(), processor->getEditorController().transfers(), processor->getEditorController().memory(), *files, *programCommands, *browser, editor);
         }
 
         void TearDown() override

@@ -15,7 +15,7 @@ namespace
         void SetUp() override
         {
             BankTest::SetUp();
-            transfers = std::make_unique<BankTransfers> (*processor, editor);
+            transfers = std::make_unique<BankTransfers> (processor->getEditorController().transfers(), editor);
         }
 
         void TearDown() override
@@ -64,9 +64,9 @@ namespace
 
             for (auto e : seen)
             {
-                if (e.kind == StateEventKind::bankTransferProgress)
-                    transfers->showProgress (e.number, e.value);
-                else if (e.kind == StateEventKind::bankTransferEnded)
+                if (const auto* step = e.get<StateEvent::BankTransferProgress>())
+                    transfers->showProgress (step->bank, step->program);
+                else if (e.kind() == StateEventKind::bankTransferEnded)
                     transfers->endTransfer();
             }
 
@@ -158,12 +158,12 @@ TEST_F (BankTransfersTest, ReceiveFillsTheBanksFromTheSynthProgramByProgram)
             for (int p = 0; p < Bank_Program::numSlots; ++p)
             {
                 expectedRequests.emplace_back (bank, p);
-                expectedEvents.push_back (makeStateEvent (StateEventKind::bankTransferProgress, 0, bank, p));
+                expectedEvents.push_back (StateEvent::bankTransferProgress (bank, p));
             }
         }
 
-        expectedEvents.push_back (makeStateEvent (StateEventKind::programStored));
-        expectedEvents.push_back (makeStateEvent (StateEventKind::bankTransferEnded));
+        expectedEvents.push_back (StateEvent (StateEvent::ProgramStored {}));
+        expectedEvents.push_back (StateEvent (StateEvent::BankTransferEnded {}));
 
         EXPECT_EQ (requestsHeard(), expectedRequests);
 
@@ -265,7 +265,7 @@ TEST_F (BankTransfersTest, CancelStopsTheRequestsAndALateAnswerLandsOnlyInItsSlo
     Events expected;
 
     for (int p = 0; p < 5; ++p)
-        expected.push_back (makeStateEvent (StateEventKind::bankTransferProgress, 0, 2, p));
+        expected.push_back (StateEvent::bankTransferProgress (2, p));
 
     EXPECT_EQ (deliverEvents(), expected);
 
@@ -329,11 +329,11 @@ TEST_F (BankTransfersTest, TransmitSendsOneProgramDumpPerTickAndEndsAfterTheLast
             {
                 const auto dump = ProgramFiles::programDump (bank, p, testProgram (bank, p));
                 expectedDumps.emplace_back (dump.begin(), dump.end());
-                expectedEvents.push_back (makeStateEvent (StateEventKind::bankTransferProgress, 0, bank, p));
+                expectedEvents.push_back (StateEvent::bankTransferProgress (bank, p));
             }
         }
 
-        expectedEvents.push_back (makeStateEvent (StateEventKind::bankTransferEnded));
+        expectedEvents.push_back (StateEvent (StateEvent::BankTransferEnded {}));
 
         for (size_t i = 0; i < expectedDumps.size() + 3; ++i)
             transfers->transmitTimerCallback();

@@ -25,13 +25,13 @@ namespace
             BankTest::SetUp();
             ASSERT_TRUE (userFolder().createDirectory().wasOk());
             files = std::make_unique<FileMan> (userFolder(), dialogs);
-            programCommands = std::make_unique<ProgramCommands> (*processor, *files);
-            browser = std::make_unique<BankComp> (processor.get());
+            programCommands = std::make_unique<ProgramCommands> (processor->getEditorController().programs(), processor->getEditorController().presets(), processor->getEditorController().transfers(), *files);
+            browser = std::make_unique<BankComp> (processor->getEditorController().programs(), processor->getEditorController().memory());
             editor.addAndMakeVisible (*browser);
             browser->layout (1191, 552, 1.0f);
-            bankCommands = std::make_unique<BankCommands> (*processor, *files, *programCommands, *browser, editor);
-            libraryPage = std::make_unique<LibClass> (*processor, dialogs);
-            presetPage = std::make_unique<Plugin_Bank> (*processor, dialogs);
+            bankCommands = std::make_unique<BankCommands> (processor->getEditorController().programs(), processor->getEditorController().transfers(), processor->getEditorController().memory(), *files, *programCommands, *browser, editor);
+            libraryPage = std::make_unique<LibClass> (processor->getEditorController().programs(), processor->getEditorController().presets(), processor->getEditorController().settings().getFilesFolder(), dialogs);
+            presetPage = std::make_unique<Plugin_Bank> (processor->getEditorController().presets(), processor->getEditorController().programs(), processor->getEditorController().settings().getFilesFolder(), dialogs);
 
             // A library with a program in it, and records of an earlier import still pending.
             const auto image = testProgram (0, 3);

@@ -14,7 +14,7 @@ class EditorFileNotices : public ProcessorTest
 protected:
     std::unique_ptr<MainComp> openEditor()
     {
-        auto main = std::make_unique<MainComp> (*processor);
+        auto main = std::make_unique<MainComp> (processor->getEditorController());
         main->setSize (EditorSize::unscaledWidth, EditorSize::unscaledHeight);
         drain();
         return main;

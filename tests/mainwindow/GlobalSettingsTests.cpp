@@ -23,7 +23,7 @@ namespace
         {
             Fixture::SetUp();
             makeState();
-            panel = std::make_unique<Global_Container> (*state);
+            panel = std::make_unique<Global_Container> (*synthGlobals);
             panel->setBounds (38, 285, 750, 310);
 
             for (int row = 0; row < numGlobalSettings; ++row)

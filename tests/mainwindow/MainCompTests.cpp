@@ -39,7 +39,7 @@ protected:
         ProcessorTest::SetUp();
         processor = makeProcessor();
         processor->setAboutShown (true);    // as after the first opening
-        main = std::make_unique<MainComp> (*processor);
+        main = std::make_unique<MainComp> (processor->getEditorController());
         main->setSize (EditorSize::unscaledWidth, EditorSize::unscaledHeight);
         drain();
         state().synthLink().ports().waitForQueuedBlocks();
@@ -130,14 +130,14 @@ TEST_F (MainCompTest, EachEventKindReachesThePanelsThatShowIt)
     auto& sequencer = *main->getSeqPanel();
     auto& drawer = *main->getKeyboardDrawer();
 
-    state().eventHub().postEvent (StateEventKind::parameterChanged, 0, 20, 50);
-    state().eventHub().postEvent (StateEventKind::parameterChanged, 0, 101, 140);         // tempo: the editor and the sequencer
-    state().eventHub().postEvent (StateEventKind::parameterChanged, 0, 120 + 16 + 0, 77);  // track 1, step 0
-    state().eventHub().postEvent (StateEventKind::parameterChanged, 0, 183, 126);          // track 3, step 15: reset
-    state().eventHub().postEvent (StateEventKind::controller, 1, 1, 90);
-    state().eventHub().postEvent (StateEventKind::controller, 1, 7, 10);                   // not the modulation wheel
-    state().eventHub().postEvent (StateEventKind::pitchWheel, 1, 0, 100);
-    state().eventHub().postEvent (StateEventKind::synthOnline);
+    state().eventHub().postEvent (StateEvent::parameterChanged (20, 50));
+    state().eventHub().postEvent (StateEvent::parameterChanged (101, 140));         // tempo: the editor and the sequencer
+    state().eventHub().postEvent (StateEvent::parameterChanged (120 + 16 + 0, 77));  // track 1, step 0
+    state().eventHub().postEvent (StateEvent::parameterChanged (183, 126));          // track 3, step 15: reset
+    state().eventHub().postEvent (StateEvent::controller (1, 1, 90));
+    state().eventHub().postEvent (StateEvent::controller (1, 7, 10));                   // not the modulation wheel
+    state().eventHub().postEvent (StateEvent::pitchWheel (1, 100));
+    state().eventHub().postEvent (StateEvent::SynthOnline {});
     drain();
 
     EXPECT_EQ (editor.getControl (20)->getShownValue(), 50);
@@ -150,9 +150,9 @@ TEST_F (MainCompTest, EachEventKindReachesThePanelsThatShowIt)
     EXPECT_EQ (drawer.getPitchWheel().getValue(), 100);
     EXPECT_EQ (main->getStatusLabel().text, "DSI:  MOPHO KBD ON-LINE");
 
-    state().eventHub().postEvent (StateEventKind::synthOffline);
-    state().eventHub().postEvent (StateEventKind::parameterChanged, 0, 117, 3);            // not a control of any panel
-    state().eventHub().postEvent (StateEventKind::parameterChanged, 0, 190, 3);
+    state().eventHub().postEvent (StateEvent::SynthOffline {});
+    state().eventHub().postEvent (StateEvent::parameterChanged (117, 3));            // not a control of any panel
+    state().eventHub().postEvent (StateEvent::parameterChanged (190, 3));
     drain();
     EXPECT_EQ (main->getStatusLabel().text, "OFF-LINE");
     EXPECT_TRUE (sentMessages().empty()) << "showing an event sends nothing";
@@ -181,7 +181,7 @@ TEST_F (MainCompTest, ANewEditBufferRefreshesEveryControlAndTheDisplay)
 TEST_F (MainCompTest, AnOverflowShowsTheNewestStateOfEverything)
 {
     for (int i = 0; i < StateEventQueue::capacity + 500; ++i)
-        state().eventHub().postEvent (i % 2 == 0 ? StateEventKind::noteOn : StateEventKind::parameterChanged, 1, 20, i & 0x7f);
+        state().eventHub().postEvent (i % 2 == 0 ? StateEvent::noteOn (1, 20, i & 0x7f) : StateEvent::parameterChanged (20, i & 0x7f));
 
     state().bankStore().pluginBank().setEditBufferByte (21, 17);    // changed without an event of its own
     state().synthLink().setSynthOnline (true);
@@ -200,7 +200,7 @@ TEST_F (MainCompTest, EventsFromTwoThreadsAreEachHandledOnce)
     auto poster = [this] (int parameter)
     {
         for (int i = 0; i < perThread; ++i)
-            state().eventHub().postEvent (StateEventKind::parameterChanged, 0, parameter, i % 120);
+            state().eventHub().postEvent (StateEvent::parameterChanged (parameter, i % 120));
     };
 
     std::atomic<bool> done { false };
@@ -315,7 +315,7 @@ TEST_F (MainCompTest, OpeningAndClosingTheEditorLeavesOneRegistrationAtATime)
         ASSERT_NE (editor, nullptr);
         EXPECT_EQ (state().eventHub().countListeners(), 1) << "one MainComp";
 
-        state().eventHub().postEvent (StateEventKind::parameterChanged, 0, 20, opening + 1);
+        state().eventHub().postEvent (StateEvent::parameterChanged (20, opening + 1));
         state().eventHub().dispatchPendingEvents();
         auto* root = dynamic_cast<VelkorAudioProcessorEditor*> (editor.get())->getMainComp();
         EXPECT_EQ (root->getEditorPanel()->getControl (20)->getShownValue(), opening + 1);
@@ -324,13 +324,13 @@ TEST_F (MainCompTest, OpeningAndClosingTheEditorLeavesOneRegistrationAtATime)
     }
 
     EXPECT_EQ (state().eventHub().countListeners(), 0);
-    state().eventHub().postEvent (StateEventKind::parameterChanged, 0, 20, 9);
+    state().eventHub().postEvent (StateEvent::parameterChanged (20, 9));
     state().eventHub().dispatchPendingEvents();     // nobody is left to tell
 }
 
 TEST_F (MainCompTest, SnapshotOfTheWholeEditor)
 {
-    state().eventHub().postEvent (StateEventKind::synthOnline);
+    state().eventHub().postEvent (StateEvent::SynthOnline {});
     drain();
 
     const auto image = WidgetTest::snapshot (*main);
@@ -389,11 +389,11 @@ TEST_F (MainCompTest, TransferEventsDriveTheProgressOverlay)
     ASSERT_TRUE (transfers.startTransfer (BankTransferKind::receiveOneBank, 1));
     ASSERT_NE (transfers.getOverlay(), nullptr);
 
-    state().eventHub().postEvent (StateEventKind::bankTransferProgress, 0, 1, 127);
+    state().eventHub().postEvent (StateEvent::bankTransferProgress (1, 127));
     drain();
     EXPECT_EQ (transfers.getOverlay()->label.getText(), "B:128");
 
-    state().eventHub().postEvent (StateEventKind::bankTransferEnded);
+    state().eventHub().postEvent (StateEvent::BankTransferEnded {});
     drain();
     EXPECT_EQ (transfers.getOverlay(), nullptr);
     EXPECT_FALSE (state().bankStore().getTransfer().running);
@@ -406,7 +406,7 @@ TEST_F (MainCompTest, TheMidiSetupOpensAndItsOkClosesItAfterTheCallback)
     ASSERT_NE (setup, nullptr);
     EXPECT_TRUE (setup->isVisible());
 
-    state().eventHub().postEvent (StateEventKind::synthOnline);
+    state().eventHub().postEvent (StateEvent::SynthOnline {});
     drain();
 
     setup->getOkButton().getChildComponent (0) != nullptr
@@ -444,7 +444,7 @@ TEST_F (MainCompTest, TheSectionPageSuspendsTheEditorPanelUntilItCloses)
     auto& editor = *main->getEditorPanel();
     auto& page = *main->getFlashPanel();
 
-    state().eventHub().postEvent (StateEventKind::parameterChanged, 0, 20, 1);
+    state().eventHub().postEvent (StateEvent::parameterChanged (20, 1));
     drain();
 
     // A right click on the filter section asks for its page.
@@ -455,7 +455,7 @@ TEST_F (MainCompTest, TheSectionPageSuspendsTheEditorPanelUntilItCloses)
     EXPECT_FALSE (editor.isRepaintEnabled());
     EXPECT_EQ (page.getControl (20)->getShownValue(), 1) << "the page shows the editor's values";
 
-    state().eventHub().postEvent (StateEventKind::parameterChanged, 0, 20, 2);
+    state().eventHub().postEvent (StateEvent::parameterChanged (20, 2));
     drain();
     EXPECT_EQ (page.getControl (20)->getShownValue(), 2) << "and follows them while open";
 
@@ -485,7 +485,7 @@ TEST_F (MainCompTest, TheFirstOpeningShowsTheAboutPanelWhichItsTimeOrAClickClose
     for (const auto c : { Case { false, false }, Case { true, true } })
     {
         processor->setAboutShown (false);
-        main = std::make_unique<MainComp> (*processor);
+        main = std::make_unique<MainComp> (processor->getEditorController());
         main->showMidiScan (true);
         auto* about = main->getAboutPanel();
         ASSERT_NE (about, nullptr) << "the first opening shows it";
@@ -500,13 +500,13 @@ TEST_F (MainCompTest, TheFirstOpeningShowsTheAboutPanelWhichItsTimeOrAClickClose
         EXPECT_EQ (main->getMidiScanPanel() == nullptr, c.scanClosed) << "only a click closes the connection check";
 
         main.reset();
-        main = std::make_unique<MainComp> (*processor);
+        main = std::make_unique<MainComp> (processor->getEditorController());
         EXPECT_EQ (main->getAboutPanel(), nullptr) << "a later opening does not show it";
         main.reset();
     }
 
     // FILE -> About opens it without a time-out; the same again closes it.
-    main = std::make_unique<MainComp> (*processor);
+    main = std::make_unique<MainComp> (processor->getEditorController());
     main->getProgramCommands().applyFileMenu (ProgramCommands::aboutItem);
     ASSERT_NE (main->getAboutPanel(), nullptr);
     EXPECT_FALSE (main->getAboutPanel()->isTimerRunning());

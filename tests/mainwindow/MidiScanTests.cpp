@@ -25,7 +25,7 @@ namespace
         void openScan()
         {
             owner.setSize (EditorSize::unscaledWidth, EditorSize::unscaledHeight);
-            scan = std::make_unique<MIDI_scan> (*state);
+            scan = std::make_unique<MIDI_scan> (*connectionCheck, *synthGlobals);
             owner.addAndMakeVisible (*scan);
             scan->addChangeListener (&changes);
             scan->start();

@@ -5,7 +5,7 @@
 #include "core/adapter/EditorSize.h"
 #include "core/adapter/VelkorAudioProcessor.h"
 #include "mainwindow/MIDI_Setup.h"
-#include "mainwindow/SettingsEntries.h"
+#include "core/adapter/SettingsEntries.h"
 
 #include <numeric>
 
@@ -26,7 +26,7 @@ namespace
 
         void openPanel()
         {
-            panel = std::make_unique<MIDI_Setup> (*state, instrument());
+            panel = std::make_unique<MIDI_Setup> (*midiSetup, *synthGlobals, instrument());
             panel->setBounds (0, 23, EditorSize::unscaledWidth, EditorSize::unscaledHeight);
             panel->menuPresenter = menus.presenter();
             panel->addChangeListener (&changes);

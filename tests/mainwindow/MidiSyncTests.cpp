@@ -21,7 +21,7 @@ namespace
             for (size_t i = 0; i < delays.size(); ++i)
                 state->settingsStore().setUserDelay (i, delays[i]);
 
-            box = std::make_unique<MIDI_Sync> (*state);
+            box = std::make_unique<MIDI_Sync> (*midiSetup);
             box->menuPresenter = menus.presenter();
             box->addChangeListener (&changes);
         }

@@ -29,7 +29,7 @@ protected:
         processor = makeProcessor();
         state = &processor->getMidiCntrState();
         files = std::make_unique<FileMan> (programsFolder(), dialogs);
-        commands = std::make_unique<ProgramCommands> (*processor, *files);
+        commands = std::make_unique<ProgramCommands> (processor->getEditorController().programs(), processor->getEditorController().presets(), processor->getEditorController().transfers(), *files);
         eventKinds (*state);
     }
 
@@ -253,7 +253,7 @@ TEST_F (ProgramCommandsTest, CommandsGoneBeforeTheAnswerDoNothing)
     EXPECT_EQ (editBuffer(), before);
 
     // A save the user confirmed is still written; only the caller is not told.
-    commands = std::make_unique<ProgramCommands> (*processor, *files);
+    commands = std::make_unique<ProgramCommands> (processor->getEditorController().programs(), processor->getEditorController().presets(), processor->getEditorController().transfers(), *files);
     bool called = false;
     commands->saveProgram (before, "Late", [&] (bool) { called = true; });
     commands.reset();

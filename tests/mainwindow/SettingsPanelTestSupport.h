@@ -5,6 +5,7 @@
 #include "engine/StateTestSupport.h"
 #include "widgets/WidgetTestSupport.h"
 
+#include "core/adapter/StateAccess.h"
 #include "mainwindow/MenuPresenter.h"
 
 #include <vector>
@@ -82,6 +83,9 @@ namespace SettingsPanelTest
             o.hostIsLogic = hostIsLogic;
             state = std::make_unique<MidiCntrState> (o);
             state->initialise (makePluginBank());
+            midiSetup = std::make_unique<StateMidiSettings> (*state);
+            synthGlobals = std::make_unique<StateSynthGlobals> (*state);
+            connectionCheck = std::make_unique<StateConnectionCheck> (*state);
             takeSent();
         }
 
@@ -96,6 +100,12 @@ namespace SettingsPanelTest
 
         juce::SharedResourcePointer<VelkorLookAndFeel> lookAndFeel;
         std::unique_ptr<MidiCntrState> state;
+
+        // What the panels see of the state, made with it.
+        std::unique_ptr<StateMidiSettings> midiSetup;
+        std::unique_ptr<StateSynthGlobals> synthGlobals;
+        std::unique_ptr<StateConnectionCheck> connectionCheck;
+
         MenuRecorder menus;
     };
 }

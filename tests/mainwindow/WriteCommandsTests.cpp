@@ -14,7 +14,7 @@ namespace
         void SetUp() override
         {
             BankTest::SetUp();
-            commands = std::make_unique<WriteCommands> (*processor, editor);
+            commands = std::make_unique<WriteCommands> (processor->getEditorController().programs(), processor->getEditorController().transfers(), processor->getEditorController().memory(), editor);
             commands->onClosed = [this] { ++closings; };
             state->bankStore().setCurrentLocation (0, 3);
             setEditBuffer (testProgram (0, 0, 4));

@@ -70,8 +70,8 @@ namespace
         void answerParameterEvents()
         {
             for (const auto event : state().eventHub().takeEvents())
-                if (event.kind == StateEventKind::parameterChanged)
-                    panel->showParameterValue (event.number, event.value);
+                if (const auto* changed = event.get<StateEvent::ParameterChanged>())
+                    panel->showParameterValue (changed->index, changed->value);
         }
 
         juce::SharedResourcePointer<VelkorLookAndFeel> lookAndFeel;

@@ -71,10 +71,10 @@ namespace
         {
             for (const auto event : state().eventHub().takeEvents())
             {
-                if (event.kind == StateEventKind::parameterChanged)
+                if (const auto* changed = event.get<StateEvent::ParameterChanged>())
                 {
-                    editor->showParameterValue (event.number, event.value);
-                    page->showParameterValue (event.number, event.value);
+                    editor->showParameterValue (changed->index, changed->value);
+                    page->showParameterValue (changed->index, changed->value);
                 }
             }
         }

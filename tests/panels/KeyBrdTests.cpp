@@ -21,7 +21,7 @@ namespace
             state->settingsStore().setFixedVelocity (100);
             state->settingsStore().setBaseOctave (2);
 
-            drawer = std::make_unique<KeyBrd> (state.get());
+            drawer = std::make_unique<KeyBrd> (*notePlayer);
             parent.setSize (EditorSize::unscaledWidth, EditorSize::unscaledHeight);
             parent.addAndMakeVisible (*drawer);
             drawer->addChangeListener (&changes);
@@ -118,7 +118,7 @@ TEST_F (Drawer, TheChildrenStartFromTheState)
 {
     state->settingsStore().setFixedVelocity (300);
     state->settingsStore().setBaseOctave (4);
-    KeyBrd other (state.get());
+    KeyBrd other (*notePlayer);
 
     EXPECT_EQ (other.getVelocityBar().getShownValue(), 127);
     EXPECT_EQ (state->settingsStore().getFixedVelocity(), 127);

@@ -17,7 +17,7 @@ namespace
     protected:
         std::unique_ptr<KeyPlayClass> makeStrip (KeyPlayClass::Place place = KeyPlayClass::Place::keyboardDrawer)
         {
-            auto strip = std::make_unique<KeyPlayClass> (state.get(), place);
+            auto strip = std::make_unique<KeyPlayClass> (*notePlayer, place);
             strip->setKeyDownFunction (keys.function());
             return strip;
         }
@@ -102,7 +102,7 @@ TEST_F (ComputerKeyboard, KeyMap)
         std::vector<StateEvent> events;
     };
 
-    const auto ui = [] (UiKey key, int digit = 0) { return makeUiKeyEvent (key, digit); };
+    const auto ui = [] (UiKey key, int digit = 0) { return StateEvent::keyPressed (key, digit); };
 
     const Case cases[] = {
         { "z",            'z', 0, drawer, true, { noteOn (36, 100) }, {} },

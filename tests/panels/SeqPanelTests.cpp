@@ -431,7 +431,7 @@ TEST_F (SeqPanelTest, RefreshShowsTheEditBufferEvenWhereValuesAreUnchanged)
         state().bankStore().setEditBufferByte (index, value);
 
     control (101).setValue (120, "stale");
-    panel->refreshFromEditBuffer();
+    panel->refreshFromEditBuffer (state().bankStore().pluginBank().getEditBuffer());
 
     for (const int index : { 101, 102, 105, 106, 107, 108, 109, 110 })
     {
@@ -513,7 +513,7 @@ TEST_F (SeqPanelTest, SnapshotsOfBothViews)
 
     arrange (owner, miniature, 680);
     panel->layoutNormal (1.0f);
-    panel->refreshFromEditBuffer();
+    panel->refreshFromEditBuffer (state().bankStore().pluginBank().getEditBuffer());
 
     const auto normal = WidgetTest::snapshot (*panel);
     WidgetTest::writeArtifact (normal, "SeqPanel-normal.png");

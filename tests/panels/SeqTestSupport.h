@@ -40,8 +40,8 @@ namespace SeqTest
             std::vector<Edit> result;
 
             for (const auto event : state().eventHub().takeEvents())
-                if (event.kind == StateEventKind::parameterChanged)
-                    result.emplace_back (event.number, event.value);
+                if (const auto* changed = event.get<StateEvent::ParameterChanged>())
+                    result.emplace_back (changed->index, changed->value);
 
             return result;
         }

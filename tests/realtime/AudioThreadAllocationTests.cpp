@@ -659,11 +659,11 @@ TEST (EventFlood, FarMoreEventsThanTheQueueHoldsAllocateNothingAndTheDrainShowsT
         {
             const int index = (i * 7) % HostParameterIndex::numSynthParameters;
             const int value = (i / 3) & 0x7f;
-            state.eventHub().postEvent (StateEventKind::parameterChanged, 0, index, value);
+            state.eventHub().postEvent (StateEvent::parameterChanged (index, value));
             newest[(size_t) index] = value;
 
             if (i % 5 == 0)
-                state.eventHub().postEvent (StateEventKind::noteOn, 1, i % 128, 100);
+                state.eventHub().postEvent (StateEvent::noteOn (1, i % 128, 100));
         }
 
         for (int i = 0; i < numNotes; ++i)
@@ -685,9 +685,9 @@ TEST (EventFlood, FarMoreEventsThanTheQueueHoldsAllocateNothingAndTheDrainShowsT
 
     for (const auto event : state.eventHub().takeEvents())
     {
-        if (event.kind == StateEventKind::parameterChanged)
-            shown[(size_t) event.number] = event.value;
-        else if (event.kind == StateEventKind::refreshAll)
+        if (const auto* changed = event.get<StateEvent::ParameterChanged>())
+            shown[(size_t) changed->index] = changed->value;
+        else if (event.kind() == StateEventKind::refreshAll)
             ++refreshes;
     }
 

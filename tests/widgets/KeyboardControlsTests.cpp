@@ -41,7 +41,7 @@ class OctaveStrip : public KeyboardControls {};
 
 TEST_F (OctaveStrip, StartsAsAWholeKeyboardStripWithTheBandAtTheBottom)
 {
-    OctaveKeyClass strip (KeyboardLinks::baseOctave (*state));
+    OctaveKeyClass strip (KeyboardLinks::baseOctave (*notePlayer));
 
     EXPECT_EQ (strip.getWidth(), 269);
     EXPECT_EQ (strip.getHeight(), 18);
@@ -77,7 +77,7 @@ TEST_F (OctaveStrip, APressPicksTheOctaveLeftOfTheMouse)
 
     for (const auto& c : cases)
     {
-        OctaveKeyClass strip (KeyboardLinks::baseOctave (*state));
+        OctaveKeyClass strip (KeyboardLinks::baseOctave (*notePlayer));
         strip.scale = c.scale;
         strip.setSize (c.width, (int) (16 * c.scale));
         strip.baseNote = 36;
@@ -92,7 +92,7 @@ TEST_F (OctaveStrip, APressPicksTheOctaveLeftOfTheMouse)
 
 TEST_F (OctaveStrip, DraggingMovesTheBandAndPositionsOffTheStripAreIgnored)
 {
-    OctaveKeyClass strip (KeyboardLinks::baseOctave (*state));
+    OctaveKeyClass strip (KeyboardLinks::baseOctave (*notePlayer));
 
     strip.mouseDown (mouseAt (strip, 150.0f, 5.0f));
     EXPECT_EQ (strip.baseNote, 48);
@@ -109,7 +109,7 @@ TEST_F (OctaveStrip, DraggingMovesTheBandAndPositionsOffTheStripAreIgnored)
 
 TEST_F (OctaveStrip, EverythingOutsideTheBandIsDarkened)
 {
-    OctaveKeyClass strip (KeyboardLinks::baseOctave (*state));
+    OctaveKeyClass strip (KeyboardLinks::baseOctave (*notePlayer));
     strip.baseNote = 24;          // band 24..89: strip positions 50..186
 
     const auto picture = EmbeddedImages::get ("OctaveStrip");
@@ -139,7 +139,7 @@ TEST_F (VelocityBox, TakesTheStateVelocityLimitedAndWritesTheLimitBack)
 
     for (const auto& [held, shown] : cases)
     {
-        VelIndClass box (KeyboardLinks::fixedVelocity (*state));
+        VelIndClass box (KeyboardLinks::fixedVelocity (*notePlayer));
         EXPECT_EQ (box.getWidth(), 70);
         EXPECT_EQ (box.getHeight(), 118);
         EXPECT_EQ (box.getShownValue(), -1);
@@ -154,7 +154,7 @@ TEST_F (VelocityBox, TakesTheStateVelocityLimitedAndWritesTheLimitBack)
 
 TEST_F (VelocityBox, DraggingOnTheBarSetsTheVelocityFromTheHeight)
 {
-    VelIndClass box (KeyboardLinks::fixedVelocity (*state));
+    VelIndClass box (KeyboardLinks::fixedVelocity (*notePlayer));
     box.takeValueFromState();
 
     box.mouseDown (mouseAt (box, 7.0f, 50.0f));
@@ -177,7 +177,7 @@ TEST_F (VelocityBox, APressBesideTheBarDisarmsTheDrag)
 
     for (const auto& c : cases)
     {
-        VelIndClass box (KeyboardLinks::fixedVelocity (*state));
+        VelIndClass box (KeyboardLinks::fixedVelocity (*notePlayer));
         box.scale = c.scale;
         state->settingsStore().setFixedVelocity (100);
         box.takeValueFromState();
@@ -199,7 +199,7 @@ TEST_F (VelocityBox, TheBarIsDarkAboveTheLevel)
 
     for (const auto& c : cases)
     {
-        VelIndClass box (KeyboardLinks::fixedVelocity (*state));
+        VelIndClass box (KeyboardLinks::fixedVelocity (*notePlayer));
         state->settingsStore().setFixedVelocity (c.velocity);
         box.takeValueFromState();
 
@@ -219,7 +219,7 @@ TEST_F (Wheels, StartWherePutAndSendNothing)
 
     for (const auto& c : cases)
     {
-        WheelCnt wheel (KeyboardLinks::wheelSender (*state), c.initial, c.pitch);
+        WheelCnt wheel (KeyboardLinks::wheelSender (*notePlayer), c.initial, c.pitch);
         EXPECT_EQ (wheel.getValue(), c.value);
         EXPECT_EQ (wheel.getFrame(), c.frame);
         EXPECT_EQ (wheel.isPitchWheel(), c.pitch);
@@ -231,7 +231,7 @@ TEST_F (Wheels, StartWherePutAndSendNothing)
 
 TEST_F (Wheels, DraggingThePitchWheelBendsAndReleasingCentresIt)
 {
-    WheelCnt wheel (KeyboardLinks::wheelSender (*state), 64, true);
+    WheelCnt wheel (KeyboardLinks::wheelSender (*notePlayer), 64, true);
     wheel.setSize (31, 112);
 
     wheel.mouseDown (mouseAt (wheel, 15.0f, 60.0f));
@@ -258,7 +258,7 @@ TEST_F (Wheels, DraggingThePitchWheelBendsAndReleasingCentresIt)
 TEST_F (Wheels, TheModulationWheelSendsControllerOneAndStaysPut)
 {
     state->settingsStore().setMidiChannel (5);
-    WheelCnt wheel (KeyboardLinks::wheelSender (*state), 0, false);
+    WheelCnt wheel (KeyboardLinks::wheelSender (*notePlayer), 0, false);
 
     wheel.mouseDown (mouseAt (wheel, 15.0f, 100.0f));
     wheel.mouseDrag (mouseAt (wheel, 15.0f, 97.0f));
@@ -275,7 +275,7 @@ TEST_F (Wheels, TheModulationWheelSendsControllerOneAndStaysPut)
 
 TEST_F (Wheels, DraggingBeyondTheEndsStopsThereAndSendsNothingMore)
 {
-    WheelCnt wheel (KeyboardLinks::wheelSender (*state), 120, false);
+    WheelCnt wheel (KeyboardLinks::wheelSender (*notePlayer), 120, false);
 
     wheel.mouseDown (mouseAt (wheel, 15.0f, 100.0f));
 
@@ -296,7 +296,7 @@ TEST_F (Wheels, DraggingBeyondTheEndsStopsThereAndSendsNothingMore)
 
 TEST_F (Wheels, TheMouseWheelStepsByOne)
 {
-    WheelCnt wheel (KeyboardLinks::wheelSender (*state), 126, false);
+    WheelCnt wheel (KeyboardLinks::wheelSender (*notePlayer), 126, false);
     const auto e = mouseAt (wheel, 15.0f, 50.0f);
 
     wheel.mouseWheelMove (e, wheelDelta (0.3f));
@@ -310,8 +310,8 @@ TEST_F (Wheels, TheMouseWheelStepsByOne)
 
 TEST_F (Wheels, ValuesFromTheSynthMoveTheWheelWithoutEcho)
 {
-    WheelCnt pitch (KeyboardLinks::wheelSender (*state), 64, true);
-    WheelCnt mod (KeyboardLinks::wheelSender (*state), 0, false);
+    WheelCnt pitch (KeyboardLinks::wheelSender (*notePlayer), 64, true);
+    WheelCnt mod (KeyboardLinks::wheelSender (*notePlayer), 0, false);
 
     const std::pair<int, int> frames[] = { { 127, 34 }, { 64, 17 }, { 1, 0 }, { 200, 34 } };
 
@@ -331,7 +331,7 @@ TEST_F (Wheels, ValuesFromTheSynthMoveTheWheelWithoutEcho)
 TEST_F (Wheels, WithTheOutputClosedTheHostStillHearsTheWheel)
 {
     state->synthLink().choosePort (false, 0);
-    WheelCnt wheel (KeyboardLinks::wheelSender (*state), 64, true);
+    WheelCnt wheel (KeyboardLinks::wheelSender (*notePlayer), 64, true);
 
     wheel.setValue (0, true);
 
@@ -342,7 +342,7 @@ TEST_F (Wheels, WithTheOutputClosedTheHostStillHearsTheWheel)
 TEST_F (Wheels, EveryFrameDrawsInsideThePicture)
 {
     // The last frame's source reaches three pixels past the strip; it is drawn clipped.
-    WheelCnt wheel (KeyboardLinks::wheelSender (*state), 0, false);
+    WheelCnt wheel (KeyboardLinks::wheelSender (*notePlayer), 0, false);
     wheel.setSize (31, 112);
 
     for (const int value : { 0, 64, 127 })
@@ -360,8 +360,8 @@ TEST_F (KeyboardControls, TheHostHearsTheWheelsThroughTheProcessor)
     HostRecorder host;
     processor.addListener (&host);
 
-    WheelCnt pitch (KeyboardLinks::wheelSender (processor.getMidiCntrState()), 64, true);
-    WheelCnt mod (KeyboardLinks::wheelSender (processor.getMidiCntrState()), 0, false);
+    WheelCnt pitch (KeyboardLinks::wheelSender (processor.getEditorController().notePlayer()), 64, true);
+    WheelCnt mod (KeyboardLinks::wheelSender (processor.getEditorController().notePlayer()), 0, false);
 
     pitch.mouseDown (mouseAt (pitch, 15.0f, 60.0f));
     pitch.mouseDrag (mouseAt (pitch, 15.0f, 50.0f));

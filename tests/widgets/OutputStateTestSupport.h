@@ -4,6 +4,7 @@
 
 #include "engine/StateTestSupport.h"
 
+#include "core/adapter/StateAccess.h"
 #include "widgets/VelkorLookAndFeel.h"
 
 #include <memory>
@@ -20,6 +21,7 @@ namespace WidgetTest
             state = startState();
             state->synthLink().choosePort (false, 1);
             ASSERT_TRUE (state->synthLink().ports().isOutputOpen());
+            notePlayer = std::make_unique<StateNotePlayer> (*state);
         }
 
         /** Every message sent since the last call, as bytes. */
@@ -27,5 +29,8 @@ namespace WidgetTest
 
         juce::SharedResourcePointer<VelkorLookAndFeel> lookAndFeel;
         std::unique_ptr<MidiCntrState> state;
+
+        // How the keyboard's controls play the state, made with it.
+        std::unique_ptr<StateNotePlayer> notePlayer;
     };
 }

@@ -85,9 +85,11 @@ namespace
 
             for (const auto event : state().eventHub().takeEvents())
             {
-                if (event.kind == StateEventKind::parameterChanged && event.number == control.getParameterIndex())
+                const auto* changed = event.get<StateEvent::ParameterChanged>();
+
+                if (changed != nullptr && changed->index == control.getParameterIndex())
                 {
-                    const int value = event.value;
+                    const int value = changed->value;
                     control.setValue (value, ParDes::getValueText (control.getValueTextKind(), value));
                     applied.push_back (value);
                 }

@@ -66,7 +66,7 @@ namespace
 
 TEST_F (BankMenu, RightPressOnTheCategoryColumnOpensTheCategoryMenuAndChangesOnlyThatSlot)
 {
-    BankComp browser (processor.get());
+    BankComp browser (processor->getEditorController().programs(), processor->getEditorController().memory());
     window.addAndMakeVisible (browser);
     browser.layout (1191, 552, 1.0f);
     browser.getGrid().showPrograms (QevGrid::Mode::bank, 1);
@@ -97,7 +97,7 @@ TEST_F (BankMenu, RightPressOnTheCategoryColumnOpensTheCategoryMenuAndChangesOnl
 TEST_F (BankMenu, TheWriteDialogsCategoryMenuChangesOnlyItsChoice)
 {
     state->bankStore().pluginBank().setEditBufferByte (ProgramImage::categoryIndex, 4);
-    WriteSnd dialog (state);
+    WriteSnd dialog (processor->getEditorController().programs());
     window.addAndMakeVisible (dialog);
     dialog.layout (1191, 500, 1.0f);
 
@@ -140,8 +140,12 @@ namespace
     struct BankPage
     {
         BankPage (VelkorAudioProcessor& processor, juce::Component& window, const juce::File& folder)
-            : files (folder), programCommands (processor, files), browser (&processor),
-              commands (processor, files, programCommands, browser, window)
+            : files (folder),
+              programCommands (processor.getEditorController().programs(), processor.getEditorController().presets(),
+                               processor.getEditorController().transfers(), files),
+              browser (processor.getEditorController().programs(), processor.getEditorController().memory()),
+              commands (processor.getEditorController().programs(), processor.getEditorController().transfers(),
+                        processor.getEditorController().memory(), files, programCommands, browser, window)
         {
             window.addAndMakeVisible (browser);
             browser.layout (1191, 552, 1.0f);

@@ -5,6 +5,7 @@
 
 #include "core/engine/MidiCntrState.h"
 #include "library/Lib_Manager_Comp.h"
+#include "library/LibraryPageTestSupport.h"
 #include "library/Lib_Manager_Win.h"
 #include "library/Plugin_Bank.h"
 #include "mainwindow/MainComp.h"
@@ -97,14 +98,14 @@ namespace
             LibraryWindowParts parts;
             parts.makePresetPage = [this] (std::function<void()>)
             {
-                auto page = std::make_unique<Plugin_Bank> (*processor);
+                auto page = std::make_unique<Plugin_Bank> (processor->getEditorController().presets(), processor->getEditorController().programs(), processor->getEditorController().settings().getFilesFolder());
                 LibraryWindowPage made;
                 made.doneButton = &page->getDoneButton();
                 made.component = std::move (page);
                 return made;
             };
 
-            auto window = std::make_unique<Lib_Manager_Win> (*processor, std::move (parts));
+            auto window = std::make_unique<Lib_Manager_Win> (libraryAccess (processor->getEditorController()), std::move (parts));
             window->showWindow();
             EXPECT_TRUE (WindowTest::focusWindow (*window));
             MessagePump::dispatchPending();

@@ -4,6 +4,7 @@
 #include "mainwindow/ScriptedFileDialogs.h"
 
 #include "core/adapter/VelkorAudioProcessor.h"
+#include "library/LibraryPageTestSupport.h"
 #include "library/Lib_Manager_Win.h"
 #include "library/LibClass.h"
 #include "library/Plugin_Bank.h"
@@ -112,14 +113,14 @@ TEST_F (ClosedMenu, TheLibraryWindowsLoadMenusLeaveNothingBehindOnEitherPage)
     parts.fileDialogs = dialogs;
     parts.makePresetPage = [this] (std::function<void()>)
     {
-        auto page = std::make_unique<Plugin_Bank> (*processor);
+        auto page = std::make_unique<Plugin_Bank> (processor->getEditorController().presets(), processor->getEditorController().programs(), processor->getEditorController().settings().getFilesFolder());
         LibraryWindowPage made;
         made.doneButton = &page->getDoneButton();
         made.component = std::move (page);
         return made;
     };
 
-    Lib_Manager_Win window (*processor, std::move (parts));
+    Lib_Manager_Win window (libraryAccess (processor->getEditorController()), std::move (parts));
     dialogs->window = &window;
     window.showWindow();
     ASSERT_TRUE (WindowTest::focusWindow (window));
@@ -205,7 +206,7 @@ TEST_F (ClosedMenu, AnsweredLibraryQuestionsGiveTheKeysBackToTheLibraryStrip)
     LibraryWindowParts parts;
     parts.fileDialogs = dialogs;
 
-    Lib_Manager_Win window (*processor, std::move (parts));
+    Lib_Manager_Win window (libraryAccess (processor->getEditorController()), std::move (parts));
     window.showWindow();
     ASSERT_TRUE (WindowTest::focusWindow (window));
 

@@ -274,12 +274,12 @@ TEST_F (FittedTexts, BankGridsKeepTheWidestNamesAndCategoriesInTheirColumns)
         window.removeAllChildren();
     };
 
-    BankComp browser (processor.get());
+    BankComp browser (processor->getEditorController().programs(), processor->getEditorController().memory());
     window.addAndMakeVisible (browser);
     browser.layout (1191, 552, 1.0f);
     expectOwnersGridWhole (browser, browser.getGrid(), { 2, 0 }, "bank-browser-wide-names.png");
 
-    WriteSnd dialog (state);
+    WriteSnd dialog (processor->getEditorController().programs());
     window.addAndMakeVisible (dialog);
     dialog.layout (1191, 500, 1.0f);
     expectOwnersGridWhole (dialog, dialog.getGrid(), { 1, 3 }, "write-dialog-wide-names.png");
@@ -307,7 +307,7 @@ TEST_F (FittedTexts, ProgramListRowsKeepNameAndCategoryApart)
     for (int slot = 0; slot < (int) std::size (records); ++slot)
         state->bankStore().pluginBank().setProgram (slot, records[slot].data(), records[slot].size());
 
-    Plugin_File presets (*processor);
+    Plugin_File presets (processor->getEditorController().presets());
     presets.setListWidth (302);
     presets.setBounds (0, 0, 334, 15 * 34);
 
@@ -360,7 +360,7 @@ TEST_F (FittedTexts, TheDestinationSlotBoxShowsTheWholeName)
 {
     state->bankStore().pluginBank().setProgramName (127, juce::String::repeatedString ("W", 16));
 
-    TextSetCurCont chooser (*processor);
+    TextSetCurCont chooser (processor->getEditorController().presets().getPresets());
     chooser.setSize (500, 400);
     chooser.setChosenSlot (127);
     chooser.textEditor.setVisible (false);

@@ -41,7 +41,7 @@ namespace
 
             LibraryWindowParts parts;
             parts.fileDialogs = dialogs;
-            window = std::make_unique<Lib_Manager_Win> (*processor, std::move (parts));
+            window = std::make_unique<Lib_Manager_Win> (libraryAccess (processor->getEditorController()), std::move (parts));
             window->showWindow();
             ASSERT_TRUE (WindowTest::focusWindow (*window));
             window->getContent()->showLibrary();

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "core/adapter/VelkorAudioProcessor.h"
+#include "library/LibraryPageTestSupport.h"
 #include "support/InProcessMidiBackend.h"
 #include "library/LibClass.h"
 #include "library/Lib_Manager_Win.h"
@@ -62,7 +63,7 @@ TEST (LibraryWindowOnScreen, OpensCentredInFrontAndShowsTheLibrary)
 
     for (int request = 0; request < 2; ++request)
     {
-        auto window = std::make_unique<Lib_Manager_Win> (processor, LibraryWindowParts());
+        auto window = std::make_unique<Lib_Manager_Win> (libraryAccess (processor.getEditorController()), LibraryWindowParts());
         window->showWindow();
         MessagePump::dispatchPending();
 
@@ -114,7 +115,7 @@ TEST (LibraryWindowOnScreen, ALibraryFileItCannotUseAndAFailedLoadAreToldInAMess
     }
 
     VelkorAudioProcessor processor (MidiCntrStateOptions { settings.folder, std::make_shared<InProcessMidiBackend>() });
-    auto window = std::make_unique<Lib_Manager_Win> (processor, LibraryWindowParts());
+    auto window = std::make_unique<Lib_Manager_Win> (libraryAccess (processor.getEditorController()), LibraryWindowParts());
     window->showWindow();
     MessagePump::dispatchPending();
 
@@ -137,7 +138,8 @@ TEST (LibraryWindowOnScreen, ALibraryFileItCannotUseAndAFailedLoadAreToldInAMess
     // The same box for a preset that is no preset.
     const auto empty = settings.folder.getChildFile ("empty.fxp");
     ASSERT_TRUE (empty.create().wasOk());
-    Plugin_Bank presets (processor);
+    auto& controller = processor.getEditorController();
+    Plugin_Bank presets (controller.presets(), controller.programs(), controller.settings().getFilesFolder());
     before = WindowTest::desktopComponents();
     EXPECT_FALSE (presets.loadPresetFile (empty));
     MessagePump::dispatchPending();

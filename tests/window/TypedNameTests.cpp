@@ -7,6 +7,7 @@
 #include "support/InProcessMidiBackend.h"
 #include "library/LibClass.h"
 #include "library/Lib_Manager_Comp.h"
+#include "library/LibraryPageTestSupport.h"
 #include "library/Lib_Manager_Win.h"
 #include "library/LibraryFile.h"
 #include "library/Plugin_Bank.h"
@@ -80,14 +81,14 @@ namespace
             LibraryWindowParts parts;
             parts.makePresetPage = [this] (std::function<void()>)
             {
-                auto page = std::make_unique<Plugin_Bank> (*processor);
+                auto page = std::make_unique<Plugin_Bank> (processor->getEditorController().presets(), processor->getEditorController().programs(), processor->getEditorController().settings().getFilesFolder());
                 LibraryWindowPage made;
                 made.doneButton = &page->getDoneButton();
                 made.component = std::move (page);
                 return made;
             };
 
-            window = std::make_unique<Lib_Manager_Win> (*processor, std::move (parts));
+            window = std::make_unique<Lib_Manager_Win> (libraryAccess (processor->getEditorController()), std::move (parts));
             window->showWindow();
             ASSERT_TRUE (WindowTest::focusWindow (*window));
             MessagePump::dispatchPending();

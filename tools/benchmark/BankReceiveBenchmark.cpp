@@ -73,7 +73,7 @@ BankReceiveFigures runBankReceive (int bank, double timeoutSeconds)
         {
             for (auto e : state.eventHub().takeEvents())
             {
-                if (e.kind == StateEventKind::bankTransferEnded)
+                if (e.kind() == StateEventKind::bankTransferEnded)
                 {
                     figures.seconds = std::chrono::duration<double> (Clock::now() - start).count();
                     figures.completed = true;

@@ -52,7 +52,7 @@ public:
                 state.synthLink().sendParameterNrpn (state.parameterTables().paramNrpn[index], value,
                                                      isInstrumentBuild() ? currentMidiDelay (state) : 0,
                                                      (double) state.hostTiming().getSampleRate().hertz);
-                state.eventHub().postEvent (StateEventKind::parameterChanged, 0, index, value);
+                state.eventHub().postEvent (StateEvent::parameterChanged (index, value));
             }
 
             values.setValueKnownToHost (index, value);
@@ -186,7 +186,7 @@ juce::AudioProcessorEditor* VelkorAudioProcessor::createEditor()
     if (editorWidth <= 0 || editorHeight <= 0)
         chooseInitialEditorSize();
 
-    return createVelkorEditor (*this);
+    return createVelkorEditor (*this, editorAccess);
 }
 
 bool VelkorAudioProcessor::hasEditor() const                 { return true; }
@@ -209,7 +209,7 @@ void VelkorAudioProcessor::setCurrentProgram (int index)
     ++soundReplacementsInProgress;
     cntrState.bankStore().setCurrentPluginProgram (index);
     cntrState.bankStore().recallCurrentProgram();
-    cntrState.eventHub().postEvent (StateEventKind::hostProgramChanged);
+    cntrState.eventHub().postEvent (StateEvent::HostProgramChanged {});
     --soundReplacementsInProgress;
 
     tellHostNow();
@@ -311,9 +311,9 @@ void VelkorAudioProcessor::setStateInformation (const void* data, int sizeInByte
     restoreHostValues (bytes, sizeInBytes);
 
     if (holdsCurrentProgram)
-        cntrState.eventHub().postEvent (StateEventKind::editBufferLoaded);
+        cntrState.eventHub().postEvent (StateEvent::EditBufferLoaded {});
 
-    cntrState.eventHub().postEvent (StateEventKind::hostProgramChanged);
+    cntrState.eventHub().postEvent (StateEvent::HostProgramChanged {});
 
     seenEditBufferRevision = cntrState.bankStore().pluginBank().getEditBufferRevision();
 
@@ -423,7 +423,7 @@ void VelkorAudioProcessor::setParameterFromEditor (int index, int value, bool en
     if (sendToSynth)
         cntrState.synthLink().sendParameterNrpn (cntrState.parameterTables().paramNrpn[index], value);
 
-    cntrState.eventHub().postEvent (StateEventKind::parameterChanged, 0, index, value);
+    cntrState.eventHub().postEvent (StateEvent::parameterChanged (index, value));
 
     if (endGestureNow)
         endParameterGesture (index);
@@ -449,11 +449,6 @@ void VelkorAudioProcessor::endParameterGesture (int index)
         gestureOpen[(size_t) index] = false;
         hostParameter (index).endChangeGesture();
     }
-}
-
-void VelkorAudioProcessor::tellHostProgramChanged()
-{
-    updateHostDisplay (juce::AudioProcessor::ChangeDetails().withProgramChanged (true));
 }
 
 void VelkorAudioProcessor::changeListenerCallback (juce::ChangeBroadcaster*)

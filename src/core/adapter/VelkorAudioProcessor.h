@@ -3,9 +3,10 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
-#include "core/adapter/EditorController.h"
+#include "core/access/EditorMemory.h"
 #include "core/adapter/HostParameters.h"
 #include "core/adapter/MessageThreadTask.h"
+#include "core/adapter/StateAccess.h"
 #include "core/engine/MidiClockGenerator.h"
 #include "core/engine/MidiCntrState.h"
 
@@ -46,13 +47,15 @@
     The instrument and the controller builds share all of it but block processing and the
     entry point (VelkorAudioProcessorVariant.cpp, compiled once per build).
 
-    The editor's pages see it as an EditorController; only the editor and its main component
-    use the processor itself.
+    The editor sees the plug-in through its EditorController (getEditorController): the
+    parameter sink and the editor's memory are the processor's own, everything else is the
+    controller state's (StateAccess).
 */
 class VelkorAudioProcessor : public juce::AudioProcessor,
                              public juce::ChangeListener,
                              public juce::Timer,
-                             public EditorController
+                             public ParameterSink,
+                             public EditorMemory
 {
 public:
     /** A processor whose controller state uses the user's settings folder, the system's MIDI
@@ -201,12 +204,13 @@ public:
     /** The longest that a host's call waits for the message thread. */
     static constexpr std::chrono::milliseconds hostWaitLimit { 50 };
 
-    // The size that the next editor window opens with; every resize of a window updates it.
-    int editorWidth = 0;
-    int editorHeight = 0;
-
     //==============================================================================
     // What the editor keeps across its windows. Message thread.
+
+    /** The size that the next editor window opens with; every resize of a window updates it. */
+    int getEditorWidth() const noexcept override        { return editorWidth; }
+    int getEditorHeight() const noexcept override       { return editorHeight; }
+    void setEditorSize (int width, int height) noexcept override { editorWidth = width; editorHeight = height; }
 
     /** The editor's scale (its width over its unscaled width), as its last layout left it. */
     float getEditorScale() const noexcept override      { return editorScale; }
@@ -224,19 +228,12 @@ public:
     bool isUsingLoadedData() const noexcept override    { return useLoadedData; }
     void setUsingLoadedData (bool use) noexcept override { useLoadedData = use; }
 
-    MidiCntrState& getMidiCntrState() noexcept override { return cntrState; }
-
-    bool isInstrument() const noexcept override         { return isInstrumentBuild(); }
-
     //==============================================================================
-    // The preset states as the editor's pages use them: the calls above, and the host told
-    // of a program change (updateHostDisplay) where a caller in the editor must tell it.
-    void selectProgram (int slot) override                                    { setCurrentProgram (slot); }
-    void tellHostProgramChanged() override;
-    void getPresetState (juce::MemoryBlock& destData) override                { getCurrentProgramStateInformation (destData); }
-    void getPresetBankState (juce::MemoryBlock& destData) override            { getStateInformation (destData); }
-    void loadPresetState (const void* data, int sizeInBytes) override         { setCurrentProgramStateInformation (data, sizeInBytes); }
-    void loadPresetBankState (const void* data, int sizeInBytes) override     { setStateInformation (data, sizeInBytes); }
+    /** The controller state; it lives as long as the processor. */
+    MidiCntrState& getMidiCntrState() noexcept          { return cntrState; }
+
+    /** What the editor windows see of this instance. */
+    EditorController& getEditorController() noexcept    { return editorAccess; }
 
 private:
     class HostParameter;
@@ -283,9 +280,14 @@ private:
     juce::MidiBuffer clockBuffer;
 
     // What the editor keeps across its windows (message thread).
+    int editorWidth = 0;
+    int editorHeight = 0;
     float editorScale = 1.0f;
     bool aboutShown = false;
     bool useLoadedData = false;
+
+    // The editor's view of this instance, over the controller state.
+    StateAccess editorAccess { cntrState, *this, *this, *this, isInstrumentBuild() };
 
     // Message thread only: the gestures open at the host, the ones the timer ends, and
     // whether the processor listens to the controller state's host changes yet.

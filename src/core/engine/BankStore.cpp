@@ -265,7 +265,7 @@ void BankStore::recallCurrentProgram()
     std::array<juce::uint8, ProgramImage::size> image;
     pluginBankPtr->copyProgram (slot, image.data(), image.size());
     pluginBankPtr->setEditBuffer (image.data(), image.size());
-    events.postEvent (StateEventKind::editBufferLoaded);
+    events.postEvent (StateEvent::EditBufferLoaded {});
 }
 
 void BankStore::storeProgramData (bool toBank, int bank, int slot, const juce::uint8* data, int length)
@@ -279,7 +279,7 @@ void BankStore::storeProgramData (bool toBank, int bank, int slot, const juce::u
             return;
 
         synthBanks[(size_t) bank]->setProgram (slot, data, (size_t) length);
-        events.postEvent (StateEventKind::programStored);
+        events.postEvent (StateEvent::ProgramStored {});
     }
     else
     {
@@ -289,7 +289,7 @@ void BankStore::storeProgramData (bool toBank, int bank, int slot, const juce::u
         pluginBankPtr->setEditBuffer (data, (size_t) length);
     }
 
-    events.postEvent (StateEventKind::editBufferLoaded);
+    events.postEvent (StateEvent::EditBufferLoaded {});
 }
 
 //==============================================================================

@@ -37,7 +37,7 @@ class SettingsStore;
 class BankStore
 {
 public:
-    static constexpr int numSynthBanks = 3;
+    static constexpr int numSynthBanks = ProgramLocation::numSynthBanks;
 
     /** The settings store gives the folder and the file notices; the event hub hears of what
         arrives in the banks. Touches nothing outside.

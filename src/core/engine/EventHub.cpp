@@ -57,7 +57,7 @@ void EventHub::postUiEvent (UiKey key, int digit) noexcept
     if (key == UiKey::none || (key == UiKey::digit && ! juce::isPositiveAndNotGreaterThan (digit, 9)))
         return;
 
-    events.post (makeUiKeyEvent (key, digit));
+    events.post (StateEvent::keyPressed (key, digit));
 }
 
 void EventHub::stopDispatching()
@@ -85,13 +85,20 @@ void EventHub::dispatchPendingEvents()
     // while it is called, and a removed one is not called any more.
     const auto copy = [this] { const juce::ScopedLock sl (listenerLock); return midiCntrStateListeners; }();
 
+    // Without a listener the events wait for a drain of someone's own.
+    if (copy.isEmpty())
+        return;
+
+    // One drain for all: every listener hears of every event.
+    const auto taken = events.takeAll();
+
     for (int i = copy.size(); --i >= 0;)
     {
         auto* listener = copy.getUnchecked (i);
         const bool stillRegistered = [&] { const juce::ScopedLock sl (listenerLock); return midiCntrStateListeners.contains (listener); }();
 
         if (stillRegistered)
-            listener->midiCntrStateChanged();
+            listener->midiCntrStateChanged (taken);
     }
 }
 

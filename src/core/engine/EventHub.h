@@ -29,8 +29,8 @@ struct HostChange
 /** The meeting point of the MIDI input, audio and message threads.
 
     Events are posted from any thread and never call anyone: the message thread looks for
-    them (eventDispatchHz) while a listener is registered, and then tells the listeners,
-    which drain the queue with takeEvents(). Notes from the synth wait for the host's next
+    them (eventDispatchHz) while a listener is registered, takes them from the queue and
+    hands each listener all of them. Notes from the synth wait for the host's next
     block; parameter changes for the host wait for the processor, which hears of them as
     this hub's change message.
 */
@@ -68,12 +68,6 @@ public:
     */
     void postEvent (const StateEvent& event) noexcept        { events.post (event); }
 
-    /** An event of any kind but StateEventKind::uiKey; each number is taken as one byte. */
-    void postEvent (StateEventKind kind, int channel = 0, int number = 0, int value = 0) noexcept
-    {
-        postEvent (makeStateEvent (kind, channel, number, value));
-    }
-
     /** Queues a computer-keyboard key (a digit 0..9 with UiKey::digit; another digit, or
         UiKey::none, queues nothing). The listeners hear of it at the next dispatch, as of
         every event. Any thread.
@@ -81,7 +75,8 @@ public:
     void postUiEvent (UiKey key, int digit = 0) noexcept;
 
     /** Every queued event, oldest first, leaving the queue empty (see StateEventQueue for
-        what an overflow leaves). The message thread.
+        what an overflow leaves). The message thread, for a drain of its own while no
+        listener is registered (the dispatch drains the queue for every listener).
     */
     std::vector<StateEvent> takeEvents()                { return events.takeAll(); }
 
@@ -89,8 +84,9 @@ public:
     bool hasPendingEvents() const noexcept              { return events.hasPending(); }
 
     /** What the message thread does eventDispatchHz times a second while someone listens:
-        the owner's beforeDispatch, then, when events or the owner's news wait, every
-        listener, the last added first. Tests call it instead of waiting for the timer.
+        the owner's beforeDispatch, then, when events or the owner's news wait, takes the
+        events once and hands the same events to every listener, the last added first.
+        Tests call it instead of waiting for the timer.
     */
     void dispatchPendingEvents();
 

@@ -72,12 +72,12 @@ void MidiCntrState::sendHostParameter (int index, int value)
         link.sendController (channel, index - HostParameterIndex::firstController, value);
 
         if (index == HostParameterIndex::modWheel)
-            hub.postEvent (StateEventKind::controller, channel, MidiControllers::modWheel, value);
+            hub.postEvent (StateEvent::controller (channel, MidiControllers::modWheel, value));
     }
     else if (index == HostParameterIndex::pitchBend)
     {
         link.sendPitchWheel (channel, value);
-        hub.postEvent (StateEventKind::pitchWheel, channel, 0, value / 128);
+        hub.postEvent (StateEvent::pitchWheel (channel, value / 128));
     }
     else if (index == HostParameterIndex::channelPressure)
     {
@@ -132,7 +132,7 @@ void MidiCntrState::handleHostMidi (const juce::MidiBuffer& midiMessages)
         else if (isController)
         {
             if (data1 != 0)
-                hub.postEvent (StateEventKind::controller, channel, data1, data2);
+                hub.postEvent (StateEvent::controller (channel, data1, data2));
         }
         else if (isProgramChange)
         {
@@ -144,15 +144,15 @@ void MidiCntrState::handleHostMidi (const juce::MidiBuffer& midiMessages)
         }
         else if (type == 0x90 && size >= 3 && data2 > 0)
         {
-            hub.postEvent (StateEventKind::noteOn, channel, data1, data2);
+            hub.postEvent (StateEvent::noteOn (channel, data1, data2));
         }
         else if ((type == 0x80 || type == 0x90) && size >= 3)
         {
-            hub.postEvent (StateEventKind::noteOff, channel, data1, 0);
+            hub.postEvent (StateEvent::noteOff (channel, data1));
         }
         else if (type == 0xe0 && size >= 3)
         {
-            hub.postEvent (StateEventKind::pitchWheel, channel, 0, data2);
+            hub.postEvent (StateEvent::pitchWheel (channel, data2));
         }
     }
 }

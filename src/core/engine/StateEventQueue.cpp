@@ -46,9 +46,9 @@ void StateEventQueue::post (StateEvent event) noexcept
     // The editor has not drained for a while: keep what it will need to show the newest state.
     if (! tryPush (event))
     {
-        if (event.kind == StateEventKind::parameterChanged)
+        if (const auto* parameter = event.get<StateEvent::ParameterChanged>())
         {
-            newestParameterValue[event.number] = event.value;
+            newestParameterValue[parameter->index] = parameter->value;
             parametersOverflowed = true;
         }
         else

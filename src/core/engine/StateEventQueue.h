@@ -92,7 +92,7 @@ void StateEventQueue::drain (Fn&& fn)
     }
 
     if (overflowed.exchange (false))
-        fn (makeStateEvent (StateEventKind::refreshAll));
+        fn (StateEvent (StateEvent::RefreshAll {}));
 
     if (parametersOverflowed.exchange (false))
     {
@@ -101,7 +101,7 @@ void StateEventQueue::drain (Fn&& fn)
             const int value = newestParameterValue[(size_t) index].exchange (noValue);
 
             if (value != noValue)
-                fn (makeStateEvent (StateEventKind::parameterChanged, 0, index, value));
+                fn (StateEvent::parameterChanged (index, value));
         }
     }
 }

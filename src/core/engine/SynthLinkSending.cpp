@@ -81,7 +81,7 @@ static_assert (MidiSendQueue::capacityBytes > Bank_Program::numSlots * MidiSendQ
 void SynthLink::requestGlobalParameters()
 {
     synthOnline = false;
-    events.postEvent (StateEventKind::synthOffline);
+    events.postEvent (StateEvent::SynthOffline {});
 
     const auto request = makeGlobalParametersRequest();
     sendSysEx (request.data(), (int) request.size());
@@ -145,7 +145,7 @@ void SynthLink::selectProgram (int bank, int program, bool sendMidi, bool notify
         std::array<juce::uint8, ProgramImage::size> image;
         banks.synthBank (bank).copyProgram (program, image.data(), image.size());
         banks.pluginBank().setEditBuffer (image.data(), image.size());
-        events.postEvent (StateEventKind::editBufferLoaded);
+        events.postEvent (StateEvent::EditBufferLoaded {});
     }
 
     if (notifyHost)

@@ -119,7 +119,7 @@ void SynthReceiver::handleChannelMessage (const juce::uint8* bytes)
             if (d2 > 0)
             {
                 mirrorIncomingMidi (message);
-                events.postEvent (StateEventKind::noteOn, channel, d1, d2);
+                events.postEvent (StateEvent::noteOn (channel, d1, d2));
                 break;
             }
 
@@ -127,12 +127,12 @@ void SynthReceiver::handleChannelMessage (const juce::uint8* bytes)
 
         case 0x80:
             mirrorIncomingMidi (message);
-            events.postEvent (StateEventKind::noteOff, channel, d1, 0);
+            events.postEvent (StateEvent::noteOff (channel, d1));
             break;
 
         case 0xE0:
             mirrorIncomingMidi (message);
-            events.postEvent (StateEventKind::pitchWheel, channel, 0, d2);
+            events.postEvent (StateEvent::pitchWheel (channel, d2));
             break;
 
         case 0xA0:
@@ -151,7 +151,7 @@ void SynthReceiver::handleChannelMessage (const juce::uint8* bytes)
             {
                 case MidiControllers::modWheel:
                     mirrorIncomingMidi (message);
-                    events.postEvent (StateEventKind::controller, channel, MidiControllers::modWheel, d2);
+                    events.postEvent (StateEvent::controller (channel, MidiControllers::modWheel, d2));
                     break;
 
                 case MidiControllers::dataEntryMsb:  rxDataMsb = (juce::uint8) d2; break;
@@ -194,7 +194,7 @@ void SynthReceiver::applyReceivedNrpn()
             if (juce::isPositiveAndBelow (index, SettingsStore::numGlobalParams))
             {
                 settings.setGlobalParam (index, value);
-                events.postEvent (StateEventKind::globalParameterChanged, 0, 0, index);
+                events.postEvent (StateEvent::globalParameterChanged (index));
             }
         }
 
@@ -305,7 +305,7 @@ void SynthReceiver::handleGlobalDump (const juce::uint8* data, int size)
         settings.requestSave();
     }
 
-    events.postEvent (StateEventKind::synthOnline);
+    events.postEvent (StateEvent::SynthOnline {});
 }
 
 void SynthReceiver::handleProgramDump (const juce::uint8* data, int size)
@@ -343,7 +343,7 @@ void SynthReceiver::handleProgramDump (const juce::uint8* data, int size)
         if (! where.running)
             return;
 
-        events.postEvent (StateEventKind::bankTransferProgress, 0, bank, program);
+        events.postEvent (StateEvent::bankTransferProgress (bank, program));
 
         if (program < Bank_Program::numSlots - 1)
         {
@@ -355,8 +355,8 @@ void SynthReceiver::handleProgramDump (const juce::uint8* data, int size)
         }
         else
         {
-            events.postEvent (StateEventKind::programStored);
-            events.postEvent (StateEventKind::bankTransferEnded);
+            events.postEvent (StateEvent::ProgramStored {});
+            events.postEvent (StateEvent::BankTransferEnded {});
         }
 
         return;
@@ -366,11 +366,11 @@ void SynthReceiver::handleProgramDump (const juce::uint8* data, int size)
     {
         banks.setCurrentLocation (bank, program);
         banks.synthBank (bank).setProgram (program, image);
-        events.postEvent (StateEventKind::programStored);
+        events.postEvent (StateEvent::ProgramStored {});
     }
 
     banks.pluginBank().setEditBuffer (image);
-    events.postEvent (StateEventKind::editBufferLoaded);
+    events.postEvent (StateEvent::EditBufferLoaded {});
 }
 
 //==============================================================================

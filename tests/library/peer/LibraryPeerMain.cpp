@@ -47,7 +47,7 @@ namespace
             {
                 processor = std::make_unique<VelkorAudioProcessor> (
                     MidiCntrStateOptions { juce::File (words[1]), std::make_shared<InProcessMidiBackend>() });
-                page = std::make_unique<LibClass> (*processor, dialogs);
+                page = std::make_unique<LibClass> (processor->getEditorController().programs(), processor->getEditorController().presets(), processor->getEditorController().settings().getFilesFolder(), dialogs);
                 page->readDefaultLibrary();
                 return "ok " + juce::String (page->getList().getNumRecords());
             }

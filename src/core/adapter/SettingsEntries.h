@@ -1,4 +1,4 @@
-// Writing one entry of the controller state's settings list from the settings panels.
+// Writing one entry of the controller state's settings list, as the editor's settings choices do.
 #pragma once
 
 #include "core/engine/SettingsList.h"
