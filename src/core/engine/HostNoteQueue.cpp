@@ -5,41 +5,8 @@
 
 HostNoteQueue::HostNoteQueue()
 {
-    for (juce::uint32 i = 0; i < (juce::uint32) capacity; ++i)
-        ring[(size_t) i].sequence.store (i, std::memory_order_relaxed);
-
     for (auto& key : newestKeyState)
         key = noState;
-}
-
-bool HostNoteQueue::tryAdd (const Note& note) noexcept
-{
-    auto position = addPosition.load (std::memory_order_relaxed);
-
-    for (;;)
-    {
-        auto& slot = ring[(size_t) (position % (juce::uint32) capacity)];
-        const auto lead = (juce::int32) (slot.sequence.load (std::memory_order_acquire) - position);
-
-        if (lead == 0)
-        {
-            // The slot is free for this position: claim it, or learn who did.
-            if (addPosition.compare_exchange_weak (position, position + 1, std::memory_order_relaxed))
-            {
-                slot.note = note;
-                slot.sequence.store (position + 1, std::memory_order_release);
-                return true;
-            }
-        }
-        else if (lead < 0)
-        {
-            return false;   // the slot still holds a note of the previous lap: full
-        }
-        else
-        {
-            position = addPosition.load (std::memory_order_relaxed);      // another adder was first
-        }
-    }
 }
 
 void HostNoteQueue::add (const juce::MidiMessage& note, juce::int64 timeMs) noexcept
@@ -49,7 +16,7 @@ void HostNoteQueue::add (const juce::MidiMessage& note, juce::int64 timeMs) noex
 
     const auto* raw = note.getRawData();
 
-    if (tryAdd ({ timeMs, { raw[0], raw[1], raw[2] } }))
+    if (ring.tryAdd ({ timeMs, { raw[0], raw[1], raw[2] } }))
         return;
 
     const auto key = (size_t) ((raw[0] & 0x0f) * 128 + (raw[1] & 0x7f));
@@ -61,13 +28,12 @@ template <typename Fn>
 void HostNoteQueue::takeRing (Fn&& fn) noexcept
 {
     const auto first = takePosition.load (std::memory_order_relaxed);
-    const auto slotAt = [&] (int i) -> Slot& { return ring[(size_t) ((first + (juce::uint32) i) % (juce::uint32) capacity)]; };
-    const auto noteAt = [&] (int i) -> const Note& { return slotAt (i).note; };
+    const auto noteAt = [&] (int i) -> const Note& { return ring.itemAt (first + (juce::uint32) i); };
 
     // The filled slots in a row from the oldest; one claimed but not filled yet ends them.
     int count = 0;
 
-    while (count < capacity && slotAt (count).sequence.load (std::memory_order_acquire) == first + (juce::uint32) count + 1)
+    while (count < capacity && ring.isFilled (first + (juce::uint32) count))
         ++count;
 
     if (count > 0)
@@ -81,7 +47,7 @@ void HostNoteQueue::takeRing (Fn&& fn) noexcept
     }
 
     for (int i = 0; i < count; ++i)
-        slotAt (i).sequence.store (first + (juce::uint32) (i + capacity), std::memory_order_release);
+        ring.release (first + (juce::uint32) i);
 
     takePosition.store (first + (juce::uint32) count, std::memory_order_relaxed);
 }

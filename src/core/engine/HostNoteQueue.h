@@ -1,6 +1,8 @@
 // The notes from the synth on their way to the host: a fixed ring from the MIDI input to the audio thread.
 #pragma once
 
+#include "core/engine/ClaimedSlotRing.h"
+
 #include <juce_audio_basics/juce_audio_basics.h>
 
 #include <array>
@@ -46,7 +48,7 @@ public:
     int getNumWaiting() const noexcept
     {
         const auto taken = takePosition.load();
-        return (int) (addPosition.load() - taken);
+        return (int) (ring.getAddPosition() - taken);
     }
 
 private:
@@ -56,28 +58,13 @@ private:
         juce::uint8 bytes[3];
     };
 
-    /** One place of the ring. Its sequence says whose turn it is: equal to an adder's claimed
-        position, the slot is free for it; one more, it holds that adder's note for the taker;
-        the taker then moves it on by a whole lap.
-    */
-    struct Slot
-    {
-        std::atomic<juce::uint32> sequence { 0 };
-        Note note {};
-    };
-
-    static_assert (juce::isPowerOfTwo (capacity));
-
     static constexpr int numKeys = 16 * 128;
     static constexpr juce::uint8 noState = 0;       // else 1 + velocity, 1 being a note off
-
-    bool tryAdd (const Note& note) noexcept;
 
     template <typename Fn>
     void takeRing (Fn&& fn) noexcept;
 
-    std::array<Slot, capacity> ring;
-    std::atomic<juce::uint32> addPosition { 0 };        // the adders'
+    ClaimedSlotRing<Note, capacity> ring;               // added to by any thread, taken by one
     std::atomic<juce::uint32> takePosition { 0 };       // the taker's (others only read it)
 
     std::atomic<bool> overflowed { false };

@@ -1,6 +1,7 @@
 // The controller state's event queue: a fixed ring that any thread posts to and the message thread drains.
 #pragma once
 
+#include "core/engine/ClaimedSlotRing.h"
 #include "core/engine/StateEvent.h"
 
 #include <array>
@@ -49,20 +50,7 @@ private:
     static constexpr int numParameterSlots = 256;      // every value of an event's number byte
     static constexpr int noValue = -1;
 
-    /** One place of the ring. Its sequence says whose turn it is: equal to a poster's claimed
-        position, the slot is free for it; one more, it holds that poster's event for the
-        drain; the drain then moves it on by a whole lap.
-    */
-    struct Slot
-    {
-        std::atomic<juce::uint32> sequence { 0 };
-        StateEvent event;
-    };
-
-    bool tryPush (StateEvent event) noexcept;
-
-    std::array<Slot, capacity> ring;
-    std::atomic<juce::uint32> postPosition { 0 };       // the posters'
+    ClaimedSlotRing<StateEvent, capacity> ring;         // posted by any thread, drained by one
     juce::uint32 drainPosition = 0;                     // the draining thread's
 
     std::atomic<bool> pending { false };
@@ -78,16 +66,11 @@ void StateEventQueue::drain (Fn&& fn)
 {
     pending.store (false, std::memory_order_release);
 
-    for (;;)
+    // Oldest first; a slot claimed by a poster that has not written yet ends the drain.
+    while (ring.isFilled (drainPosition))
     {
-        auto& slot = ring[(size_t) (drainPosition % (juce::uint32) capacity)];
-
-        if (slot.sequence.load (std::memory_order_acquire) != drainPosition + 1)
-            break;      // empty, or claimed by a poster that has not written yet
-
-        const auto event = slot.event;
-        slot.sequence.store (drainPosition + (juce::uint32) capacity, std::memory_order_release);
-        ++drainPosition;
+        const auto event = ring.itemAt (drainPosition);
+        ring.release (drainPosition++);
         fn (event);
     }
 
