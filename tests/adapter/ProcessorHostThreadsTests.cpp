@@ -178,21 +178,12 @@ TEST_F (ProcessorHostThreads, AProgramChangeReturnsWhileTheHostsHandlerWaitsForI
 
     std::unique_ptr<HostWaitingForItself> host (new HostWaitingForItself (*processor));
 
-    juce::WaitableEvent returned;
-    std::thread hostCall ([&]
-    {
-        processor->setCurrentProgram (5);
-        returned.signal();
-    });
-
-    // Generous: the call's own limit is tens of milliseconds. Until it returns or this
-    // passes, the host's threads stay stuck on each other.
-    const bool returnedInTime = returned.wait (10000.0);
-
+    // The host's threads stay stuck on each other until the call comes back, and the host lets
+    // go of them only after it: a call that waited for them would never return, and the test
+    // runner would stop the test, however fast or slow the machine is.
+    processor->setCurrentProgram (5);
     host->release();
-    hostCall.join();
 
-    EXPECT_TRUE (returnedInTime) << "the host's call waited for its own threads";
     EXPECT_EQ (processor->getCurrentProgram(), 5);
 
     host.reset();

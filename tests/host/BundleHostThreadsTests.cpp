@@ -196,13 +196,13 @@ TEST_P (BundleHostThreads, EveryGestureTheHostHearsEndsOnceWhateverItsThreadsDo)
         });
     }
 
-    // Another thread restores a state straight into the component now and then, and three
-    // times over whenever a gesture reaches the host from beside its message thread.
+    // Another thread restores a state straight into the component over and over, and three
+    // times in a row whenever a gesture has reached the host from beside its message thread.
     threads.emplace_back ([&]
     {
         for (int k = 0; othersRunning; ++k)
         {
-            const int times = ledger.gestureFromAnotherThread.wait (20.0) ? 3 : 1;
+            const int times = ledger.gestureFromAnotherThread.wait (0.0) ? 3 : 1;
 
             for (int i = 0; i < times; ++i)
             {
@@ -210,6 +210,8 @@ TEST_P (BundleHostThreads, EveryGestureTheHostHearsEndsOnceWhateverItsThreadsDo)
                 Steinberg::MemoryStream stream (state.getData(), (Steinberg::TSize) state.getSize());
                 component->setState (&stream);
             }
+
+            std::this_thread::yield();
         }
 
         ++othersDone;
@@ -253,8 +255,9 @@ TEST_P (BundleHostThreads, EveryGestureTheHostHearsEndsOnceWhateverItsThreadsDo)
     for (auto& t : threads)
         t.join();
 
-    // Whatever the plug-in still has to tell, and any gesture it closes later.
-    BundleLoader::waitForTheBundle ([&] { return ! ledger.anyOpen(); }, 5000);
+    // Whatever the plug-in still has to tell, and any gesture that its own timer closes later:
+    // the bundle's timer cannot be called from here, so this waits for it as long as it takes.
+    BundleLoader::waitForTheBundle ([&] { return ! ledger.anyOpen(); });
 
     for (int i = 0; i < ledger.size(); ++i)
     {

@@ -524,7 +524,7 @@ TEST (MutexCounter, CountsEveryLockAndWaitOnThisThread)
     juce::WaitableEvent event;
     juce::SpinLock spinLock;
     sem_t semaphore;
-    ASSERT_EQ (sem_init (&semaphore, 0, 4), 0);
+    ASSERT_EQ (sem_init (&semaphore, 0, 4), 0);       // counts enough that no wait below waits at all
 
     struct Step
     {
@@ -540,9 +540,9 @@ TEST (MutexCounter, CountsEveryLockAndWaitOnThisThread)
         { "std::mutex::try_lock",  [&] { if (standardMutex.try_lock()) standardMutex.unlock(); },          &MutexCounts::tryLocks },
         { "juce::SpinLock",        [&] { const juce::SpinLock::ScopedLockType lock (spinLock); },          &MutexCounts::spinLocks },
         { "sem_wait",              [&] { sem_wait (&semaphore); },                                         &MutexCounts::waits },
-        { "sem_timedwait",         [&] { timespec now {}; clock_gettime (CLOCK_REALTIME, &now); sem_timedwait (&semaphore, &now); },
+        { "sem_timedwait",         [&] { const timespec anyTime {}; sem_timedwait (&semaphore, &anyTime); },
                                    &MutexCounts::waits },
-        { "sem_clockwait",         [&] { timespec now {}; clock_gettime (CLOCK_MONOTONIC, &now); sem_clockwait (&semaphore, CLOCK_MONOTONIC, &now); },
+        { "sem_clockwait",         [&] { const timespec anyTime {}; sem_clockwait (&semaphore, CLOCK_MONOTONIC, &anyTime); },
                                    &MutexCounts::waits },
         { "std::this_thread::sleep_for", [] { std::this_thread::sleep_for (std::chrono::nanoseconds (1)); }, &MutexCounts::sleeps },
         { "juce::Thread::yield",   [] { juce::Thread::yield(); },                                          &MutexCounts::sleeps },
