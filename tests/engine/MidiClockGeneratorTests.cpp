@@ -437,3 +437,112 @@ TEST (MidiClockGenerator, SongPositionsAreSixteenthsRoundedUpWithinFourteenBits)
     EXPECT_EQ (host.take(), (std::vector<ClockMessage> { { 0, fc }, { 0, { 0xf2, 0x01, 0x01 } } }));
 }
 
+
+namespace
+{
+// The clock's playing block, looked at sample by sample: every sample's position, its tests
+// for the start, the loop end and the next tick, in that order. The generator finds the
+// samples that carry a message without looking at the others; it must send exactly this.
+class EverySampleClock
+{
+public:
+    std::vector<ClockMessage> playBlock (const HostTransport& transport, double sampleRate, int numSamples,
+                                         bool isFirstPlayingBlock)
+    {
+        constexpr double clocksPerQuarterNote = 24.0, clockEpsilon = 1.0e-9;
+        const auto quartersPerSample = transport.bpm / 60.0 / sampleRate;
+        const auto samplesPerQuarter = 60.0 / transport.bpm * sampleRate;
+        const auto wholeSamplesPerClock = std::nearbyint (60.0 * sampleRate / (transport.bpm * clocksPerQuarterNote));
+        const bool watchLoopEnd = transport.looping && transport.loopStart != transport.loopEnd;
+        std::vector<ClockMessage> messages;
+
+        if (isFirstPlayingBlock)
+        {
+            messages.push_back ({ 0, songPosition (MidiClockGenerator::songPositionFor (transport.ppqPosition)) });
+            startPosition = std::ceil (4.0 * transport.ppqPosition) / 4.0;
+            nextTick = std::ceil (transport.ppqPosition * clocksPerQuarterNote - clockEpsilon);
+        }
+
+        for (int i = 0; i < numSamples; ++i)
+        {
+            const auto p = transport.ppqPosition + i * quartersPerSample;
+            const auto clock = p * clocksPerQuarterNote;
+
+            if (clock + clockEpsilon >= startPosition * clocksPerQuarterNote)
+            {
+                if (continuePending)
+                {
+                    messages.push_back ({ i, fb });
+                    continuePending = false;
+                }
+
+                if (watchLoopEnd && ! stoppedAtLoopEnd
+                    && wholeSamplesPerClock >= std::floor (std::abs (transport.loopEnd - p) * samplesPerQuarter + 0.5))
+                {
+                    messages.push_back ({ i, fc });
+                    stoppedAtLoopEnd = true;
+                }
+            }
+
+            if (clock + clockEpsilon >= nextTick)
+            {
+                messages.push_back ({ i, f8 });
+                nextTick = std::floor (clock + clockEpsilon) + 1.0;
+            }
+        }
+
+        return messages;
+    }
+
+private:
+    double startPosition = 0.0, nextTick = 0.0;
+    bool continuePending = true, stoppedAtLoopEnd = false;
+};
+} // namespace
+
+TEST (MidiClockGenerator, LargeBlocksSendWhatALookAtEverySampleSends)
+{
+    // Loop ends inside blocks, on their edges, within a clock of their starts and just behind
+    // them; tempos and rates whose clocks fall between samples; block sizes from one sample to
+    // the largest.
+    struct Case { double rate; double bpm; double start; double loopEnd; int blockSize; };
+    const Case cases[] = {
+        { 44100, 120, 0.0, 0.0, 4096 },     { 44100, 120, 1.1, 0.0, 8192 },
+        { 48000, 93.7, 3.3, 6.0, 4096 },    { 96000, 174, 0.01, 0.3, 512 },
+        { 44100, 120, 4.0, 4.4, 480 },      { 192000, 61, 7.9, 8.0, 4096 },
+        { 44100, 300, 0.0, 0.002, 1 },        { 48000, 120, 2.0, 2.0 + 1000.0 / 24000.0, 1000 },
+        { 88200, 140, 5.99, 6.0, 64 },      { 44100, 120, 0.0, 0.5, 22050 },
+        { 44100, 120, 6.01, 6.0, 4096 },    { 48000, 120, 6.0 + 1.0 / 48000.0, 6.0, 512 },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (testing::Message() << c.rate << " Hz, " << c.bpm << " bpm from " << c.start
+                                         << ", loop end " << c.loopEnd << ", blocks of " << c.blockSize);
+        HostTransport transport;
+        transport.bpm = c.bpm;
+        transport.ppqPosition = c.start;
+        transport.playing = true;
+        transport.looping = c.loopEnd > 0.0;
+        transport.loopEnd = c.loopEnd;
+
+        MidiClockGenerator clock;
+        EverySampleClock everySample;
+        juce::MidiBuffer buffer;
+        buffer.ensureSize (1 << 16);
+
+        for (int block = 0; block < 24; ++block)
+        {
+            buffer.clear();
+            clock.process (transport, c.rate, c.blockSize, buffer);
+
+            std::vector<ClockMessage> sent;
+
+            for (const auto metadata : buffer)
+                sent.push_back ({ metadata.samplePosition, std::vector<int> (metadata.data, metadata.data + metadata.numBytes) });
+
+            ASSERT_EQ (sent, everySample.playBlock (transport, c.rate, c.blockSize, block == 0)) << "block " << block;
+            transport.ppqPosition += c.blockSize * c.bpm / 60.0 / c.rate;
+        }
+    }
+}

@@ -15,6 +15,25 @@ bool isUsable (double value) noexcept
 {
     return std::isfinite (value) && value > 0.0;
 }
+
+/** The first sample in [begin, end) that passes a test which, once passed, stays passed for
+    every later sample; `end` when none does.
+*/
+template <typename Test>
+int firstSampleWhere (int begin, int end, const Test& test) noexcept
+{
+    while (begin < end)
+    {
+        const auto middle = begin + (end - begin) / 2;
+
+        if (test (middle))
+            end = middle;
+        else
+            begin = middle + 1;
+    }
+
+    return begin;
+}
 } // namespace
 
 HostTransport HostTransport::fromPlayHead (juce::AudioPlayHead* playHead)
@@ -107,15 +126,54 @@ void MidiClockGenerator::process (const HostTransport& transport, double sampleR
     const bool watchLoopEnd = transport.looping && transport.loopStart != transport.loopEnd;
     const auto wholeSamplesPerClock = std::nearbyint (samplesPerClock);
     const auto samplesPerQuarter = 60.0 / bpm * sampleRate;
+    const auto startClock = clockStartPosition * clocksPerQuarterNote;
 
-    for (int i = 0; i < numSamples; ++i)
+    // Each sample's position and tests, the same wherever a sample is looked at.
+    const auto positionAt = [&] (int i) { return position + i * quartersPerSample; };
+    const auto clockAt = [&] (int i) { return positionAt (i) * clocksPerQuarterNote + clockEpsilon; };
+    const auto hasStarted = [&] (int i) { return clockAt (i) >= startClock; };
+    const auto isTickDue = [&] (int i) { return clockAt (i) >= nextClockTick; };
+    const auto isLoopEndNear = [&] (int i)
     {
-        const auto p = position + i * quartersPerSample;
-        lastClockPosition = p;
+        const auto samplesToLoopEnd = std::floor (std::abs (transport.loopEnd - positionAt (i)) * samplesPerQuarter + 0.5);
+        return wholeSamplesPerClock >= samplesToLoopEnd;
+    };
+    const auto hasReachedLoopEnd = [&] (int i) { return positionAt (i) >= transport.loopEnd; };
 
-        const auto clock = p * clocksPerQuarterNote;
+    // The first sample from `from` on at which a message may be due. The position rises
+    // with the sample, so each test below turns true at one sample and stays true, except
+    // the loop end's, which is true only around the loop end: in a block of thousands of
+    // samples the few that carry a message are found without looking at every other one.
+    const auto nextSampleToVisit = [&] (int from)
+    {
+        auto next = firstSampleWhere (from, numSamples, isTickDue);
+        const bool continuePendingNow = (flags & continuePending) != 0;
+        const bool loopEndWatched = watchLoopEnd && (flags & stoppedAtLoopEnd) == 0;
 
-        if (clock + clockEpsilon >= clockStartPosition * clocksPerQuarterNote)
+        if (continuePendingNow || loopEndWatched)
+        {
+            const auto started = firstSampleWhere (from, next, hasStarted);
+
+            if (continuePendingNow || started == next)
+                return started;
+
+            // Before the loop end the distance to it shrinks, after it it grows.
+            const auto loopEndReached = firstSampleWhere (started, next, hasReachedLoopEnd);
+            const auto near = firstSampleWhere (started, loopEndReached, isLoopEndNear);
+
+            if (near < loopEndReached)
+                return near;
+
+            if (loopEndReached < next && isLoopEndNear (loopEndReached))
+                return loopEndReached;
+        }
+
+        return next;
+    };
+
+    for (int i = nextSampleToVisit (0); i < numSamples; i = nextSampleToVisit (i + 1))
+    {
+        if (hasStarted (i))
         {
             if ((flags & continuePending) != 0)
             {
@@ -123,27 +181,23 @@ void MidiClockGenerator::process (const HostTransport& transport, double sampleR
                 flags = (juce::uint8) (flags & ~continuePending);
             }
 
-            if (watchLoopEnd && (flags & stoppedAtLoopEnd) == 0)
+            if (watchLoopEnd && (flags & stoppedAtLoopEnd) == 0 && isLoopEndNear (i))
             {
-                const auto samplesToLoopEnd = std::floor (std::abs (transport.loopEnd - p) * samplesPerQuarter + 0.5);
-
-                if (wholeSamplesPerClock >= samplesToLoopEnd)
-                {
-                    addByte (out, stopMessage, i);
-                    flags |= stoppedAtLoopEnd;
-                }
+                addByte (out, stopMessage, i);
+                flags |= stoppedAtLoopEnd;
             }
         }
 
-        if (clock + clockEpsilon >= nextClockTick)
+        if (isTickDue (i))
         {
             if (ticking)
                 addByte (out, timingClock, i);
 
-            nextClockTick = std::floor (clock + clockEpsilon) + 1.0;
+            nextClockTick = std::floor (clockAt (i)) + 1.0;
         }
     }
 
+    lastClockPosition = positionAt (numSamples - 1);
     wasPlaying = true;
 }
 

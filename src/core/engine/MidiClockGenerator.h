@@ -30,7 +30,9 @@ struct HostTransport
 
     Timing clocks go at the first sample at or past each 24th of a quarter note on the
     host's timeline, so they follow the host's tempo exactly whatever the sample rate, the
-    tempo or the block size: nothing is rounded to whole samples per clock.
+    tempo or the block size: nothing is rounded to whole samples per clock. Every sample is
+    judged by the same tests, but a block looks only at the samples where a message falls, so
+    a block of 8192 samples costs about what one of 64 does.
 
     Not thread-safe: one caller, the audio thread. It never allocates as long as `out` has
     room for the block's messages.
