@@ -253,7 +253,7 @@ private:
 
     // The instrument's steps of block processing.
     void updateSampleRate();
-    void sendClock (int numSamples);
+    void sendClock (int numSamples, double blockStartMs);
 
     void reportHostChange (int index, int value);
     bool beginGestureIfAllowed (int index);
