@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <functional>
 #include <mutex>
 #include <thread>
@@ -25,7 +26,11 @@ public:
 
     ~PluginMessageThread() override
     {
+        // The loop waits for messages: one more lets it see that it is to end.
+        signalThreadShouldExit();
+        juce::MessageManager::callAsync ([] {});
         stopThread (-1);
+
         juce::MessageManager::getInstance()->setCurrentThreadAsMessageThread();
         MessagePump::dispatchPending();
     }
@@ -37,8 +42,7 @@ private:
         looping.signal();
 
         while (! threadShouldExit())
-            if (! juce::dispatchNextMessageOnSystemQueue (true))
-                juce::Thread::sleep (1);
+            juce::dispatchNextMessageOnSystemQueue (false);
     }
 
     juce::WaitableEvent looping;
@@ -180,7 +184,9 @@ TEST_F (ProcessorHostThreads, AProgramChangeReturnsWhileTheHostsHandlerWaitsForI
 
     // The host's threads stay stuck on each other until the call comes back, and the host lets
     // go of them only after it: a call that waited for them would never return, and the test
-    // runner would stop the test, however fast or slow the machine is.
+    // runner would stop the test. The call's own wait for the message thread is given no time
+    // at all, so nothing here waits for a clock.
+    processor->setHostWaitLimit (std::chrono::milliseconds (0));
     processor->setCurrentProgram (5);
     host->release();
 

@@ -339,48 +339,6 @@ TEST_F (MidiSendQueueToASlowDevice, AWaitingPushGoesInOnceTheHandOverMakesRoomAn
     EXPECT_EQ (queue.getNumDropped(), droppedAfterTheWait);
 }
 
-TEST (MidiSendQueue, ABlocksPushesWakeTheSleepingThreadOnceWhenTheBlockEnds)
-{
-    // The audio thread holds a DeferredWakes for its block: its pushes wake nobody, the end
-    // of the block wakes the sleeping hand-over thread once for all of them.
-    Collector collector;
-    MidiSendQueue queue (collector.sink());
-    ASSERT_TRUE (eventually ([&] { return queue.isHandOverThreadAsleep(); }));
-    const auto wakeUpsBefore = queue.getNumWakeUps();
-
-    {
-        const MidiSendQueue::DeferredWakes block (queue);
-
-        for (int i = 0; i < 50; ++i)
-        {
-            const juce::uint8 note[] = { 0x90, (juce::uint8) i, 100 };
-            const MidiSendQueue::Event event { note, 3, i };
-            ASSERT_TRUE (queue.push (&event, 1, 0.0, 44100.0));
-        }
-
-        EXPECT_EQ (queue.getNumWakeUps(), wakeUpsBefore);
-        EXPECT_TRUE (queue.isHandOverThreadAsleep());
-        EXPECT_TRUE (collector.take().empty()) << "nothing is handed over while the block runs";
-    }
-
-    EXPECT_EQ (queue.getNumWakeUps(), wakeUpsBefore + 1);
-    ASSERT_TRUE (queue.waitUntilHandedOver (10000));
-    const auto blocks = collector.take();
-    ASSERT_EQ (blocks.size(), 50u);
-
-    for (int i = 0; i < 50; ++i)
-        EXPECT_EQ (blocks[(size_t) i].events.at (0).second[1], i);
-
-    // A block that pushes nothing wakes nobody.
-    ASSERT_TRUE (eventually ([&] { return queue.isHandOverThreadAsleep(); }));
-
-    {
-        const MidiSendQueue::DeferredWakes block (queue);
-    }
-
-    EXPECT_EQ (queue.getNumWakeUps(), wakeUpsBefore + 1);
-}
-
 TEST (MidiSendQueue, OtherThreadsWakeTheSleepingThreadAtOnceEvenWhileABlockDefers)
 {
     Collector collector;
@@ -494,6 +452,52 @@ std::vector<int> keysOf (const std::vector<HandedBlock>& blocks)
 }
 } // namespace
 
+TEST (MidiSendQueue, ABlocksPushesWakeTheSleepingThreadOnceWhenTheBlockEnds)
+{
+    // The audio thread holds a DeferredWakes for its block: its pushes wake nobody, the end
+    // of the block wakes the sleeping hand-over thread once for all of them.
+    ManualClock clock;
+    Collector collector;
+    MidiSendQueue queue (collector.sink(), clock.resting (1));
+    ASSERT_TRUE (eventually ([&] { return queue.isHandOverThreadAsleep(); }));
+    const auto wakeUpsBefore = queue.getNumWakeUps();
+
+    {
+        const MidiSendQueue::DeferredWakes block (queue);
+
+        for (int i = 0; i < 50; ++i)
+        {
+            const juce::uint8 note[] = { 0x90, (juce::uint8) i, 100 };
+            const MidiSendQueue::Event event { note, 3, i };
+            ASSERT_TRUE (queue.push (&event, 1, 0.0, 44100.0));
+        }
+
+        EXPECT_EQ (queue.getNumWakeUps(), wakeUpsBefore);
+        EXPECT_TRUE (queue.isHandOverThreadAsleep());
+        EXPECT_TRUE (collector.take().empty()) << "nothing is handed over while the block runs";
+    }
+
+    EXPECT_EQ (queue.getNumWakeUps(), wakeUpsBefore + 1);
+    ASSERT_TRUE (queue.waitUntilHandedOver (10000));
+    const auto blocks = collector.take();
+    ASSERT_EQ (blocks.size(), 50u);
+
+    for (int i = 0; i < 50; ++i)
+        EXPECT_EQ (blocks[(size_t) i].events.at (0).second[1], i);
+
+    // A block that pushes nothing wakes nobody. (The thread dozes once it has noted the
+    // hand-over's time; only then does the clock move on.)
+    ASSERT_TRUE (eventually ([&] { return queue.isHandOverThreadDozing(); }));
+    clock.set (ManualClock::idleMs);
+    ASSERT_TRUE (eventually ([&] { return queue.isHandOverThreadAsleep(); }));
+
+    {
+        const MidiSendQueue::DeferredWakes block (queue);
+    }
+
+    EXPECT_EQ (queue.getNumWakeUps(), wakeUpsBefore + 1);
+}
+
 TEST (MidiSendQueueResting, WhileBlocksComeTheThreadDozesAndOnlyTheFirstBlockWakesIt)
 {
     // The clock stands still, so the thread never idles long enough to fall asleep again.
@@ -574,6 +578,44 @@ TEST (MidiSendQueueResting, AnotherThreadWakesADozingThreadAtOnceAndTheBlocksSta
     ASSERT_EQ (blocks.size(), 3u);
     EXPECT_EQ (keysOf ({ blocks[0], blocks[1] }), (std::vector<int> { 1, 2 }));
     EXPECT_EQ (blocks[2].events.at (0).second, std::vector<int> { clockByte });
+}
+
+TEST (MidiSendQueueResting, TheBlocksThreadBetweenItsBlocksWakesOnlyASleepingThread)
+{
+    // The host hands the audio thread its parameter changes just before a block, outside the
+    // block's deferred wakes: those pushes leave a dozing thread to find them on its own.
+    ManualClock clock;
+    Collector collector;
+    MidiSendQueue queue (collector.sink(), clock.resting (anHour));
+    playBlock (queue, { 1 });
+    ASSERT_TRUE (queue.waitUntilHandedOver (10000));
+    ASSERT_TRUE (eventually ([&] { return queue.isHandOverThreadDozing(); }));
+    const auto wakeUpsBefore = queue.getNumWakeUps();
+
+    for (int i = 0; i < 5; ++i)
+        ASSERT_TRUE (queue.push (&clockEvent, 1, 0.0, 1000.0));
+
+    EXPECT_EQ (queue.getNumWakeUps(), wakeUpsBefore);
+    EXPECT_TRUE (queue.isHandOverThreadDozing());
+
+    // Another thread's push wakes it, and it takes them all in their order.
+    std::thread messageThread ([&] { queue.push (&clockEvent, 1, 0.0, 1000.0); });
+    messageThread.join();
+    ASSERT_TRUE (queue.waitUntilHandedOver (10000));
+    EXPECT_EQ (collector.take().size(), 7u);
+
+    // A sleeping thread is woken by the first of them.
+    MidiSendQueue sleeping (collector.sink(), clock.resting (anHour));
+    ASSERT_TRUE (eventually ([&] { return sleeping.isHandOverThreadAsleep(); }));
+
+    {
+        const MidiSendQueue::DeferredWakes block (sleeping);
+    }
+
+    ASSERT_TRUE (sleeping.push (&clockEvent, 1, 0.0, 1000.0));
+    EXPECT_EQ (sleeping.getNumWakeUps(), 1u);
+    ASSERT_TRUE (sleeping.waitUntilHandedOver (10000));
+    EXPECT_EQ (collector.take().size(), 1u);
 }
 
 TEST (MidiSendQueueResting, AQueueWhoseThreadDozesStopsAtOnceAndHandsOverWhatIsQueued)

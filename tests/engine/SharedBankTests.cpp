@@ -18,6 +18,9 @@ namespace
 {
 using Image = std::array<juce::uint8, ProgramImage::size>;
 
+// How many reads a test of torn images wants to have seen while the writers wrote.
+constexpr int minimumReadsMeanwhile = 1000;
+
 Image uniformImage (int value)
 {
     Image image;
@@ -121,35 +124,41 @@ TEST (EditBuffer, ReadersNeverSeeHalfOfOneImageAndHalfOfAnother)
 {
     // Two writers replace the image as a whole, each image the same value in every byte;
     // a third writes single bytes into the upper half meanwhile. Every read of the lower half
-    // must show one image's value throughout.
+    // must show one image's value throughout. The writers go on until the reader has read
+    // often while they wrote, however the threads are scheduled.
     constexpr int half = EditBuffer::size / 2;
     EditBuffer buffer;
     const auto first = uniformImage (1);
     buffer.replace (first.data(), first.size());
 
-    std::atomic<bool> done { false };
-    std::atomic<int> torn { 0 }, reads { 0 };
+    std::atomic<bool> writing { false }, done { false };
+    std::atomic<int> torn { 0 }, readsMeanwhile { 0 };
+    std::atomic<juce::uint32> replacements { 0 };       // each a new revision; single bytes are none
 
     std::thread reader ([&]
     {
         while (! done.load())
         {
+            const bool duringWrites = writing.load();
             const auto image = editBufferOf (buffer);
 
             if (! std::all_of (image.begin(), image.begin() + half, [&] (juce::uint8 b) { return b == image[0]; }))
                 ++torn;
 
-            ++reads;
+            if (duringWrites)
+                ++readsMeanwhile;
         }
     });
 
+    const auto keepWriting = [&] (int i) { return i < 20000 || readsMeanwhile.load() < minimumReadsMeanwhile; };
     std::vector<std::thread> writers;
+    writing = true;
 
     for (int w = 0; w < 2; ++w)
     {
         writers.emplace_back ([&, w]
         {
-            for (int i = 0; i < 20000; ++i)
+            for (int i = 0; keepWriting (i); ++i, ++replacements)
             {
                 const auto image = uniformImage (1 + (2 * i + w) % 250);
                 buffer.replace (image.data(), image.size());
@@ -159,7 +168,7 @@ TEST (EditBuffer, ReadersNeverSeeHalfOfOneImageAndHalfOfAnother)
 
     writers.emplace_back ([&]
     {
-        for (int i = 0; i < 20000; ++i)
+        for (int i = 0; keepWriting (i); ++i)
             buffer.setByte (half + i % half, (juce::uint8) i);
     });
 
@@ -169,17 +178,16 @@ TEST (EditBuffer, ReadersNeverSeeHalfOfOneImageAndHalfOfAnother)
     done = true;
     reader.join();
 
-    EXPECT_GT (reads.load(), 0);
-    EXPECT_EQ (torn.load(), 0) << "of " << reads.load() << " reads";
-    EXPECT_EQ (buffer.getRevision(), 40001u);
+    EXPECT_EQ (torn.load(), 0) << "of " << readsMeanwhile.load() << " reads while the writers wrote";
+    EXPECT_EQ (buffer.getRevision(), 1u + replacements.load());
 }
 
 //==============================================================================
 TEST (PublishedSlots, ReadersNeverSeeHalfOfOnePublicationAndHalfOfAnother)
 {
     PublishedSlots slots (4);
-    std::atomic<bool> done { false };
-    std::atomic<int> torn { 0 }, reads { 0 };
+    std::atomic<bool> publishing { false }, done { false };
+    std::atomic<int> torn { 0 }, readsMeanwhile { 0 };
 
     std::vector<std::thread> readers;
 
@@ -189,21 +197,28 @@ TEST (PublishedSlots, ReadersNeverSeeHalfOfOnePublicationAndHalfOfAnother)
         {
             while (! done.load())
             {
+                const bool duringPublications = publishing.load();
                 Image image;
                 slots.copy (2, image.data(), image.size());
 
                 if (! isUniform (image))
                     ++torn;
 
-                ++reads;
+                if (duringPublications)
+                    ++readsMeanwhile;
             }
         });
     }
 
-    for (int i = 0; i < 100000; ++i)
+    // Publications go on until the readers have read often meanwhile.
+    publishing = true;
+    int last = 0;
+
+    for (int i = 0; i < 100000 || readsMeanwhile.load() < minimumReadsMeanwhile; ++i)
     {
         const auto image = uniformImage (i % 256);
         slots.publish (2, image.data());
+        last = i;
     }
 
     done = true;
@@ -211,12 +226,11 @@ TEST (PublishedSlots, ReadersNeverSeeHalfOfOnePublicationAndHalfOfAnother)
     for (auto& reader : readers)
         reader.join();
 
-    EXPECT_GT (reads.load(), 0);
-    EXPECT_EQ (torn.load(), 0) << "of " << reads.load() << " reads";
+    EXPECT_EQ (torn.load(), 0) << "of " << readsMeanwhile.load() << " reads while the slot was published";
 
     Image image;
     slots.copy (2, image.data(), image.size());
-    EXPECT_EQ (image, uniformImage (99999 % 256));
+    EXPECT_EQ (image, uniformImage (last % 256));
 
     // Slots outside read as zeros; what was never published too.
     image.fill (7);

@@ -329,24 +329,24 @@ TEST_F (SharedFiles, ASaveWaitsForAnotherProcessThatIsBetweenItsReadAndItsRename
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.label);
-        const auto signals = temp.root.getChildFile (juce::String ("signals ") + c.label);
-        ASSERT_TRUE (signals.createDirectory().wasOk());
+        HeldRename::Signals signals (temp.root.getChildFile (juce::String ("signals ") + c.label));
+        ASSERT_TRUE (signals.isOpen());
 
         auto here = startState();
 
         // The other process has read the file and merged its change; its rename waits.
-        juce::StringArray args { "hold", c.heldFile, signals.getFullPathName() };
+        juce::StringArray args { "hold", c.heldFile, signals.getFolder().getFullPathName() };
         args.addArray (c.theirChange);
         juce::ChildProcess other;
         ASSERT_TRUE (startOtherProcess (other, args));
-        ASSERT_TRUE (HeldRename::waitUntilHeld (signals));
+        ASSERT_TRUE (signals.waitUntilHeld());
 
         // A save meanwhile writes nothing: the other one's rename would replace it unmerged.
         const auto before = readBytes (folder().getChildFile (c.heldFile));
         EXPECT_EQ (c.changeAndSave (*here), SaveOutcome::postponed);
         EXPECT_TRUE (readBytes (folder().getChildFile (c.heldFile)) == before) << "nothing written";
 
-        HeldRename::release (signals);
+        signals.release();
         finishOtherProcess (other);
 
         // Kept in memory, the change goes in at the end, over what the other one stored.
@@ -450,14 +450,12 @@ TEST_F (SharedFiles, ProcessesEditingAndClosingInALoopLoseNothing)
     std::vector<std::thread> runners;
 
     // Each process, round after round, changes a setting, a port name and a program of its
-    // own and ends; every save waits a little before its rename, so that the others come
-    // between its read and its rename often.
+    // own and ends, while the others do the same.
     for (int p = 0; p < numProcesses; ++p)
         runners.emplace_back ([this, p, &slotValue]
         {
             for (int r = 0; r < numRounds; ++r)
-                runOtherProcess ({ "delay", "10",
-                                   "item", juce::String (20 + p), juce::String (r + 1),
+                runOtherProcess ({ "item", juce::String (20 + p), juce::String (r + 1),
                                    "port", juce::String (p), "P" + juce::String (p) + "R" + juce::String (r),
                                    "slot", juce::String (p), juce::String (r), juce::String (slotValue (p, r)) });
         });

@@ -255,9 +255,12 @@ TEST_P (BundleHostThreads, EveryGestureTheHostHearsEndsOnceWhateverItsThreadsDo)
     for (auto& t : threads)
         t.join();
 
-    // Whatever the plug-in still has to tell, and any gesture that its own timer closes later:
-    // the bundle's timer cannot be called from here, so this waits for it as long as it takes.
-    BundleLoader::waitForTheBundle ([&] { return ! ledger.anyOpen(); });
+    // Whatever the plug-in still has to tell. A gesture stays open across calls only while the
+    // editor is dragged, which this host never does; every other one begins and ends within
+    // one call on the host's thread. So once the threads are done and the queue has run, none
+    // is open: nothing here waits for the bundle's timers.
+    MessagePump::dispatchPending();
+    EXPECT_FALSE (ledger.anyOpen());
 
     for (int i = 0; i < ledger.size(); ++i)
     {

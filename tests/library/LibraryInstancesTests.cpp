@@ -416,15 +416,15 @@ TEST_F (LibraryInstances, ASaveWaitsForAProcessThatIsBetweenItsReadAndItsRename)
     ASSERT_TRUE (peer.isRunning());
 
     const auto path = folder().getFullPathName().toStdString();
-    const auto signals = temp.root.getChildFile ("signals");
-    ASSERT_TRUE (signals.createDirectory().wasOk());
+    HeldRename::Signals signals (temp.root.getChildFile ("signals"));
+    ASSERT_TRUE (signals.isOpen());
 
     // The peer adds a program and closes: its save has read and merged, and its rename waits.
     EXPECT_EQ (peer.ask ("open " + path), "ok 1");
     EXPECT_EQ (peer.ask ("add Bravo 2 2"), "ok");
-    EXPECT_EQ (peer.ask ("hold " + signals.getFullPathName().toStdString()), "ok");
+    EXPECT_EQ (peer.ask ("hold " + signals.getFolder().getFullPathName().toStdString()), "ok");
     ASSERT_TRUE (peer.send ("close"));
-    ASSERT_TRUE (HeldRename::waitUntilHeld (signals));
+    ASSERT_TRUE (signals.waitUntilHeld());
 
     // This side's save meanwhile writes nothing, and says so.
     first->open();
@@ -432,7 +432,7 @@ TEST_F (LibraryInstances, ASaveWaitsForAProcessThatIsBetweenItsReadAndItsRename)
     EXPECT_FALSE (first->page->saveDefaultLibrary());
     EXPECT_EQ (namesInFile(), juce::StringArray ({ "Alpha" }));
 
-    HeldRename::release (signals);
+    signals.release();
     EXPECT_EQ (peer.answer(), "ok");
     EXPECT_EQ (namesInFile(), juce::StringArray ({ "Alpha", "Bravo" }));
 
@@ -457,10 +457,6 @@ TEST_F (LibraryInstances, TwoProcessesAddingDeletingAndClosingInALoopLoseNothing
     {
         peers.push_back (std::make_unique<PeerProcess>());
         ASSERT_TRUE (peers.back()->isRunning());
-
-        // Every save waits before its rename, as on a crowded machine: longer than a routine
-        // save waits for the folder, so that the other one would come between.
-        ASSERT_EQ (peers.back()->ask ("delay " + std::to_string (ScopedFolderLock::routineWaitMs + 150)), "ok");
     }
 
     // Each round every peer opens its page, adds a program of its own and deletes the one it

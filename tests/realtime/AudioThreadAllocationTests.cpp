@@ -14,8 +14,6 @@
 #include <gtest/gtest.h>
 
 #include <array>
-#include <atomic>
-#include <chrono>
 #include <functional>
 #include <limits>
 #include <mutex>
@@ -462,12 +460,12 @@ TEST (AllocationCounter, CountsJuceStorageTakenFromMalloc)
 
 TEST (AllocationCounter, LeavesOtherThreadsUncounted)
 {
-    std::atomic<int> stage { 0 };
+    // The other thread allocates while this one counts, and this one waits for it to end.
+    juce::WaitableEvent counting;
 
-    std::thread other ([&stage]
+    std::thread other ([&counting]
     {
-        while (stage.load() == 0)
-            std::this_thread::yield();
+        counting.wait (-1.0);
 
         for (int i = 0; i < 100; ++i)
         {
@@ -476,23 +474,16 @@ TEST (AllocationCounter, LeavesOtherThreadsUncounted)
             buffer.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100), values.back());
             escaped = buffer.data.data();
         }
-
-        stage = 2;
     });
 
     AllocationCounts counts;
 
     {
         ScopedAllocationCounter counter (ScopedAllocationCounter::Report::quiet);
-        stage = 1;
-
-        while (stage.load() != 2)
-            std::this_thread::yield();
-
+        counting.signal();
+        other.join();
         counts = counter.getCounts();
     }
-
-    other.join();
 
     EXPECT_EQ (counts.allocations(), 0u) << describe (counts);
     EXPECT_EQ (counts.deallocations(), 0u) << describe (counts);
@@ -525,6 +516,7 @@ TEST (MutexCounter, CountsEveryLockAndWaitOnThisThread)
     juce::SpinLock spinLock;
     sem_t semaphore;
     ASSERT_EQ (sem_init (&semaphore, 0, 4), 0);       // counts enough that no wait below waits at all
+    const timespec noTime {};                           // a sleep of none, a deadline long past
 
     struct Step
     {
@@ -540,11 +532,9 @@ TEST (MutexCounter, CountsEveryLockAndWaitOnThisThread)
         { "std::mutex::try_lock",  [&] { if (standardMutex.try_lock()) standardMutex.unlock(); },          &MutexCounts::tryLocks },
         { "juce::SpinLock",        [&] { const juce::SpinLock::ScopedLockType lock (spinLock); },          &MutexCounts::spinLocks },
         { "sem_wait",              [&] { sem_wait (&semaphore); },                                         &MutexCounts::waits },
-        { "sem_timedwait",         [&] { const timespec anyTime {}; sem_timedwait (&semaphore, &anyTime); },
-                                   &MutexCounts::waits },
-        { "sem_clockwait",         [&] { const timespec anyTime {}; sem_clockwait (&semaphore, CLOCK_MONOTONIC, &anyTime); },
-                                   &MutexCounts::waits },
-        { "std::this_thread::sleep_for", [] { std::this_thread::sleep_for (std::chrono::nanoseconds (1)); }, &MutexCounts::sleeps },
+        { "sem_timedwait",         [&] { sem_timedwait (&semaphore, &noTime); },                           &MutexCounts::waits },
+        { "sem_clockwait",         [&] { sem_clockwait (&semaphore, CLOCK_MONOTONIC, &noTime); },          &MutexCounts::waits },
+        { "nanosleep",             [&] { nanosleep (&noTime, nullptr); },                                  &MutexCounts::sleeps },
         { "juce::Thread::yield",   [] { juce::Thread::yield(); },                                          &MutexCounts::sleeps },
         { "sem_post",              [&] { sem_post (&semaphore); },                                         &MutexCounts::posts },
     };
@@ -570,20 +560,17 @@ TEST (MutexCounter, PausesAndOtherThreadsAreNotCounted)
 {
     std::mutex shared;
     juce::SpinLock spinLock;
-    std::atomic<int> stage { 0 };
+    juce::WaitableEvent counting;
 
     std::thread other ([&]
     {
-        while (stage.load() == 0)
-            std::this_thread::yield();
+        counting.wait (-1.0);
 
         for (int i = 0; i < 100; ++i)
         {
             const std::lock_guard<std::mutex> lock (shared);
             const juce::SpinLock::ScopedLockType spin (spinLock);
         }
-
-        stage = 2;
     });
 
     MutexCounts counts;
@@ -597,18 +584,15 @@ TEST (MutexCounter, PausesAndOtherThreadsAreNotCounted)
             const juce::SpinLock::ScopedLockType spin (spinLock);
         }
 
-        stage = 1;
-
-        while (stage.load() != 2)
+        // The other thread locks while this one counts, and this one waits for it to end.
         {
             const ScopedMutexCounter::Pause pause;
-            std::this_thread::yield();
+            counting.signal();
+            other.join();
         }
 
         counts = counter.getCounts();
     }
-
-    other.join();
     EXPECT_EQ (counts.total(), 0u) << describe (counts);
 }
 

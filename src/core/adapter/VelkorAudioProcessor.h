@@ -201,8 +201,14 @@ public:
     */
     void tellHostNow();
 
-    /** The longest that a host's call waits for the message thread. */
-    static constexpr std::chrono::milliseconds hostWaitLimit { 50 };
+    /** The longest that a host's call waits for the message thread, unless told otherwise. */
+    static constexpr std::chrono::milliseconds defaultHostWaitLimit { 50 };
+
+    /** How long a host's call may wait for the message thread (a test that holds the message
+        thread up gives 0, to see the call come back without waiting for any clock). Set it
+        before the host's threads call.
+    */
+    void setHostWaitLimit (std::chrono::milliseconds limit) noexcept    { hostWaitLimit = limit; }
 
     //==============================================================================
     // What the editor keeps across its windows. Message thread.
@@ -247,7 +253,7 @@ private:
 
     // The instrument's steps of block processing.
     void updateSampleRate();
-    void sendClock (int numSamples);
+    void sendClock (int numSamples, double blockStartMs);
 
     void reportHostChange (int index, int value);
     bool beginGestureIfAllowed (int index);
@@ -323,6 +329,8 @@ private:
     // Whether the message thread, when it last looked in, was one of the host's; read on any
     // thread. Until it has looked, a host's call waits for it.
     std::atomic<bool> messageThreadIsTheHosts { false };
+
+    std::chrono::milliseconds hostWaitLimit = defaultHostWaitLimit;
 
     // What the message thread runs when a host's call (or the constructor, off the message
     // thread) asks it to: look in, and tell the host what it does not know.

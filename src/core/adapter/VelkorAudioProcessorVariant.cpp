@@ -54,8 +54,11 @@ void VelkorAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce:
    #if ! VELKOR_CONTROLLER_BUILD
     updateSampleRate();
     cntrState.hostTiming().setBlockSize (numSamples);
-    sendClock (numSamples);
-    cntrState.handleHostMidi (midiMessages);
+
+    // What the block sends to the synth starts together, the MIDI delay from now.
+    const auto blockStartMs = juce::Time::getMillisecondCounterHiRes() + currentMidiDelay (cntrState);
+    sendClock (numSamples, blockStartMs);
+    cntrState.handleHostMidi (midiMessages, blockStartMs);
    #endif
 
     // The host's own MIDI never comes back out; the synth's notes do.
@@ -76,7 +79,7 @@ void VelkorAudioProcessor::updateSampleRate()
         cntrState.hostTiming().setSampleRate (rate);
 }
 
-void VelkorAudioProcessor::sendClock (int numSamples)
+void VelkorAudioProcessor::sendClock (int numSamples, double blockStartMs)
 {
     // Without an output the clock stands still: it picks up where it was once one opens.
     if (! cntrState.synthLink().ports().isOutputOpen())
@@ -89,12 +92,12 @@ void VelkorAudioProcessor::sendClock (int numSamples)
     if (clockBuffer.isEmpty())
         return;
 
+    const bool clockOn = cntrState.settingsStore().isClockOn();
     cntrState.hostTiming().noteClockRan();
-    clock.setTicking (cntrState.settingsStore().isClockOn());
+    clock.setTicking (clockOn);
 
-    if (cntrState.settingsStore().isClockOn())
-        cntrState.synthLink().ports().queueBlock (clockBuffer, juce::Time::getMillisecondCounterHiRes() + currentMidiDelay (cntrState),
-                                     rate);
+    if (clockOn)
+        cntrState.synthLink().ports().queueBlock (clockBuffer, blockStartMs, rate);
 
     clockBuffer.clear();
 }

@@ -115,12 +115,13 @@ public:
     void sendHostParameter (int index, int value);
 
     /** The instrument's handling of the host's MIDI for one block: with the thru switch on,
-        each event goes to the synth at its sample position (held back by the MIDI delay),
+        each event goes to the synth at its sample position from blockStartMs (the block's
+        start on the millisecond counter, the MIDI delay from now),
         except the synth's bank, program and NRPN controllers, which are the plug-in's to
         set; bank select and program change select the program; notes, wheels and
         controllers are shown in the editor.
     */
-    void handleHostMidi (const juce::MidiBuffer& midiMessages);
+    void handleHostMidi (const juce::MidiBuffer& midiMessages, double blockStartMs);
 
 
     //==============================================================================

@@ -2,7 +2,6 @@
 #include "core/engine/MidiCntrState.h"
 
 #include "core/engine/MidiControllers.h"
-#include "core/engine/MidiDelay.h"
 
 #include <array>
 
@@ -89,11 +88,10 @@ void MidiCntrState::sendHostParameter (int index, int value)
     }
 }
 
-void MidiCntrState::handleHostMidi (const juce::MidiBuffer& midiMessages)
+void MidiCntrState::handleHostMidi (const juce::MidiBuffer& midiMessages, double blockStartMs)
 {
     const bool forward = ownSettings.isThruHostToSynth();
-    ForwardedMessages forwarded (link.ports(), juce::Time::getMillisecondCounterHiRes() + currentMidiDelay (*this),
-                                 (double) timing.getSampleRate().hertz);
+    ForwardedMessages forwarded (link.ports(), blockStartMs, (double) timing.getSampleRate().hertz);
 
     for (const auto metadata : midiMessages)
     {

@@ -67,7 +67,9 @@ void MidiSendQueue::Wakeup::waitFor (int milliseconds) noexcept
 MidiSendQueue::DeferredWakes::DeferredWakes (MidiSendQueue& queueToUse) noexcept : queue (queueToUse)
 {
     jassert (queue.deferringThread.load() == nullptr);
-    queue.deferringThread.store (juce::Thread::getCurrentThreadId(), std::memory_order_relaxed);
+    const auto thread = juce::Thread::getCurrentThreadId();
+    queue.deferringThread.store (thread, std::memory_order_relaxed);
+    queue.blockThread.store (thread, std::memory_order_relaxed);
 }
 
 MidiSendQueue::DeferredWakes::~DeferredWakes()
@@ -234,10 +236,12 @@ MidiSendQueue::PushResult MidiSendQueue::tryPush (const ForEachEvent& forEachEve
 
 void MidiSendQueue::wakeAfterPush() noexcept
 {
-    if (deferringThread.load (std::memory_order_relaxed) == juce::Thread::getCurrentThreadId())
+    const auto thread = juce::Thread::getCurrentThreadId();
+
+    if (deferringThread.load (std::memory_order_relaxed) == thread)
         deferredWakeOwed.store (true, std::memory_order_relaxed);
     else
-        wakeIfResting (true);
+        wakeIfResting (blockThread.load (std::memory_order_relaxed) != thread);
 }
 
 void MidiSendQueue::wakeIfResting (bool evenIfDozing) noexcept

@@ -38,8 +38,9 @@
       instance makes no timer wake-ups.
     - A thread that holds a DeferredWakes (the audio thread for one block) pushes without
       waking anyone, and the scope's end wakes the thread once for all of the block's pushes,
-      and only when it sleeps: a dozing thread finds them within a poll. Any other push wakes
-      a resting thread at once, dozing or asleep.
+      and only when it sleeps: a dozing thread finds them within a poll. Between its blocks
+      (where the host hands it parameter changes) that thread wakes a sleeping hand-over thread
+      only, too. Any other push wakes a resting thread at once, dozing or asleep.
     - Threads other than the audio thread may use pushWaitingForRoom(), which waits for the
       hand-over thread to make room rather than drop the block.
 */
@@ -277,6 +278,7 @@ private:
     std::atomic<Rest> rest { Rest::working };           // set by the hand-over thread before it
                                                         // rests, taken back by whoever wakes it
     std::atomic<juce::Thread::ThreadID> deferringThread { nullptr };
+    std::atomic<juce::Thread::ThreadID> blockThread { nullptr };     // the last one that deferred
     std::atomic<bool> deferredWakeOwed { false };       // the deferring thread's own
 
     std::atomic<juce::uint64> numPushed { 0 }, numHandedOver { 0 }, numWakeUps { 0 };

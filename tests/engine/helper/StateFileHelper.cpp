@@ -2,14 +2,13 @@
 // files: it starts a controller state on a folder, makes the changes it is told and ends.
 //
 //     velkor_state_file_helper FOLDER [slot BANK SLOT BYTE] [item INDEX TEXT] [port INDEX TEXT]
-//                                     [hold NAME SIGNALS] [delay MS]...
+//                                     [hold NAME SIGNALS]...
 //
 // slot fills a program of bank BANK (0..2) with BYTE; item sets a settings item; port sets an
 // item of the ports file, which is saved once every change is made. The settings and the bank
 // data file are saved as the state ends. hold makes the first save of the file named NAME
-// wait just before its rename until the test releases it (HeldRename, with the marker files
-// in the folder SIGNALS); delay makes every save wait MS milliseconds there. Exit code 0 when
-// everything was understood.
+// wait just before its rename until the test releases it (HeldRename, through the pipes in
+// the folder SIGNALS). Exit code 0 when everything was understood.
 #include "engine/helper/HeldRename.h"
 #include "support/InProcessMidiBackend.h"
 #include "core/engine/MidiCntrState.h"
@@ -36,7 +35,6 @@ int main (int argc, char** argv)
     bool portsChanged = false;
     juce::String heldFileName;
     juce::File signals;
-    int delayMs = 0;
 
     for (int i = 2; i < argc;)
     {
@@ -67,11 +65,6 @@ int main (int argc, char** argv)
             signals = juce::File (juce::CharPointer_UTF8 (argv[i + 2]));
             i += 3;
         }
-        else if (op == "delay" && i + 1 < argc)
-        {
-            delayMs = juce::String (argv[i + 1]).getIntValue();
-            i += 2;
-        }
         else
         {
             std::fprintf (stderr, "not understood: %s\n", argv[i]);
@@ -79,8 +72,11 @@ int main (int argc, char** argv)
         }
     }
 
-    if (heldFileName.isNotEmpty() || delayMs > 0)
-        HeldRename::install (heldFileName, signals, delayMs);
+    if (heldFileName.isNotEmpty() && ! HeldRename::install (heldFileName, signals))
+    {
+        std::fprintf (stderr, "no signal pipes in %s\n", signals.getFullPathName().toRawUTF8());
+        return 2;
+    }
 
     if (portsChanged)
         state.synthLink().savePortSettings();

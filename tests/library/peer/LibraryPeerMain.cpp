@@ -9,8 +9,7 @@
 //   names                  the library's names, in order
 //   close                  the page goes (and saves the library, as when the editor closes)
 //   hold SIGNALS           the next save of the library file waits just before its rename
-//                          until the test releases it (HeldRename, marker files in SIGNALS)
-//   delay MS               every save of a file waits MS milliseconds just before its rename
+//                          until the test releases it (HeldRename, the pipes in SIGNALS)
 //   quit
 //
 // Every command is answered with one line: "ok" and what it gave, or "error" and why.
@@ -53,16 +52,7 @@ namespace
             }
 
             if (command == "hold")
-            {
-                HeldRename::install (LibraryFile::defaultFileName, juce::File (words[1]));
-                return "ok";
-            }
-
-            if (command == "delay")
-            {
-                HeldRename::install ({}, {}, words[1].getIntValue());
-                return "ok";
-            }
+                return HeldRename::install (LibraryFile::defaultFileName, juce::File (words[1])) ? "ok" : "error no signal pipes";
 
             if (page == nullptr)
                 return command == "close" ? "ok" : "error no page";
