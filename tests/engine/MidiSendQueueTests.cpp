@@ -339,15 +339,30 @@ TEST_F (MidiSendQueueToASlowDevice, AWaitingPushGoesInOnceTheHandOverMakesRoomAn
     EXPECT_EQ (queue.getNumDropped(), droppedAfterTheWait);
 }
 
-TEST (MidiSendQueue, ABlocksPushesWakeTheSleepingThreadOnceWhenTheBlockEnds)
+namespace
+{
+/** A queue whose hand-over thread has gone to sleep, having found nothing to hand over, and
+    how often it had been woken by then.
+*/
+class MidiSendQueueAsleep : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE (eventually ([&] { return queue.isHandOverThreadAsleep(); }));
+        wakeUpsBefore = queue.getNumWakeUps();
+    }
+
+    Collector collector;
+    MidiSendQueue queue { collector.sink() };
+    juce::uint64 wakeUpsBefore = 0;
+};
+} // namespace
+
+TEST_F (MidiSendQueueAsleep, ABlocksPushesWakeTheThreadOnceWhenTheBlockEnds)
 {
     // The audio thread holds a DeferredWakes for its block: its pushes wake nobody, the end
     // of the block wakes the sleeping hand-over thread once for all of them.
-    Collector collector;
-    MidiSendQueue queue (collector.sink());
-    ASSERT_TRUE (eventually ([&] { return queue.isHandOverThreadAsleep(); }));
-    const auto wakeUpsBefore = queue.getNumWakeUps();
-
     {
         const MidiSendQueue::DeferredWakes block (queue);
 
@@ -381,13 +396,8 @@ TEST (MidiSendQueue, ABlocksPushesWakeTheSleepingThreadOnceWhenTheBlockEnds)
     EXPECT_EQ (queue.getNumWakeUps(), wakeUpsBefore + 1);
 }
 
-TEST (MidiSendQueue, OtherThreadsWakeTheSleepingThreadAtOnceEvenWhileABlockDefers)
+TEST_F (MidiSendQueueAsleep, OtherThreadsWakeTheThreadAtOnceEvenWhileABlockDefers)
 {
-    Collector collector;
-    MidiSendQueue queue (collector.sink());
-    ASSERT_TRUE (eventually ([&] { return queue.isHandOverThreadAsleep(); }));
-    const auto wakeUpsBefore = queue.getNumWakeUps();
-
     const MidiSendQueue::DeferredWakes block (queue);
     std::thread messageThread ([&] { queue.push (&clockEvent, 1, 0.0, 1000.0); });
     messageThread.join();
