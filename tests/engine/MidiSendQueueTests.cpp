@@ -492,6 +492,14 @@ void playBlock (MidiSendQueue& queue, std::initializer_list<int> keys)
     }
 }
 
+/** Plays a block (key 1) and waits until it is handed over and the thread dozes after it. */
+void playABlockAndLetTheThreadDoze (MidiSendQueue& queue)
+{
+    playBlock (queue, { 1 });
+    ASSERT_TRUE (queue.waitUntilHandedOver (10000));
+    ASSERT_TRUE (eventually ([&] { return queue.isHandOverThreadDozing(); }));
+}
+
 std::vector<int> keysOf (const std::vector<HandedBlock>& blocks)
 {
     std::vector<int> keys;
@@ -565,9 +573,7 @@ TEST (MidiSendQueueResting, AnotherThreadWakesADozingThreadAtOnceAndTheBlocksSta
     ManualClock clock;
     Collector collector;
     MidiSendQueue queue (collector.sink(), clock.resting (anHour));
-    playBlock (queue, { 1 });
-    ASSERT_TRUE (queue.waitUntilHandedOver (10000));
-    ASSERT_TRUE (eventually ([&] { return queue.isHandOverThreadDozing(); }));
+    ASSERT_NO_FATAL_FAILURE (playABlockAndLetTheThreadDoze (queue));
     const auto wakeUpsBefore = queue.getNumWakeUps();
 
     // The block's push waits for the thread's next look; the message thread's push does not.
@@ -593,9 +599,7 @@ TEST (MidiSendQueueResting, AQueueWhoseThreadDozesStopsAtOnceAndHandsOverWhatIsQ
 
     {
         MidiSendQueue queue (collector.sink(), clock.resting (anHour));
-        playBlock (queue, { 1 });
-        ASSERT_TRUE (queue.waitUntilHandedOver (10000));
-        ASSERT_TRUE (eventually ([&] { return queue.isHandOverThreadDozing(); }));
+        ASSERT_NO_FATAL_FAILURE (playABlockAndLetTheThreadDoze (queue));
 
         playBlock (queue, { 2, 3 });
     }
