@@ -11,34 +11,27 @@
 
 namespace
 {
+    // Each kind's dialogs: the title to open it, the title to save it (none: it is never
+    // saved as such) and its file patterns, the same for both.
     struct DialogSpec
     {
-        FileDialogMode mode;
         FileKind kind;
-        const char* title;
+        const char* openTitle;
+        const char* saveTitle;
         const char* patterns[2];
     };
 
     const DialogSpec dialogSpecs[] =
     {
-        { FileDialogMode::open, FileKind::program,           "Load Single Mopho Program",    { "*.m_p", "*.syx" } },
-        { FileDialogMode::open, FileKind::mainSettings,      "Load Mopho Main Settings",     { "*.m_m", "*.syx" } },
-        { FileDialogMode::open, FileKind::programBank,       "Load Mopho Program Bank",      { "*.m_b", "*.syx" } },
-        { FileDialogMode::open, FileKind::library,           "Load Program Library",         { "*.m_l", nullptr } },
-        { FileDialogMode::open, FileKind::sequenceTemplates, "Load Sequence Templates",      { "*.m_s", nullptr } },
-        { FileDialogMode::open, FileKind::data,              "Load Mopho Data",              { "*.mph", nullptr } },
-        { FileDialogMode::open, FileKind::sysex,             "Load Sysex File",              { "*.syx", nullptr } },
-        { FileDialogMode::open, FileKind::presetBank,        "Load FX Preset Bank",          { "*.fxb", nullptr } },
-        { FileDialogMode::open, FileKind::preset,            "Load FX Preset",               { "*.fxp", nullptr } },
-
-        { FileDialogMode::save, FileKind::program,           "Save Mopho Program",           { "*.m_p", "*.syx" } },
-        { FileDialogMode::save, FileKind::mainSettings,      "Save Mopho Main Settings",     { "*.m_m", "*.syx" } },
-        { FileDialogMode::save, FileKind::programBank,       "Save Mopho Program Bank",      { "*.m_b", "*.syx" } },
-        { FileDialogMode::save, FileKind::library,           "Save Mopho Program Library",   { "*.m_l", nullptr } },
-        { FileDialogMode::save, FileKind::sequenceTemplates, "Save Sequence Templates",      { "*.m_s", nullptr } },
-        { FileDialogMode::save, FileKind::data,              "Save Mopho Data",              { "*.mph", nullptr } },
-        { FileDialogMode::save, FileKind::presetBank,        "Save FX Preset Bank",          { "*.fxb", nullptr } },
-        { FileDialogMode::save, FileKind::preset,            "Save FX Preset",               { "*.fxp", nullptr } },
+        { FileKind::program,           "Load Single Mopho Program", "Save Mopho Program",         { "*.m_p", "*.syx" } },
+        { FileKind::mainSettings,      "Load Mopho Main Settings",  "Save Mopho Main Settings",   { "*.m_m", "*.syx" } },
+        { FileKind::programBank,       "Load Mopho Program Bank",   "Save Mopho Program Bank",    { "*.m_b", "*.syx" } },
+        { FileKind::library,           "Load Program Library",      "Save Mopho Program Library", { "*.m_l", nullptr } },
+        { FileKind::sequenceTemplates, "Load Sequence Templates",   "Save Sequence Templates",    { "*.m_s", nullptr } },
+        { FileKind::data,              "Load Mopho Data",           "Save Mopho Data",            { "*.mph", nullptr } },
+        { FileKind::sysex,             "Load Sysex File",           nullptr,                      { "*.syx", nullptr } },
+        { FileKind::presetBank,        "Load FX Preset Bank",       "Save FX Preset Bank",        { "*.fxb", nullptr } },
+        { FileKind::preset,            "Load FX Preset",            "Save FX Preset",             { "*.fxp", nullptr } },
     };
 
     //==============================================================================
@@ -191,10 +184,12 @@ bool FileMan::getDialogSpec (FileDialogMode mode, FileKind kind, juce::String& t
 {
     for (const auto& spec : dialogSpecs)
     {
-        if (spec.mode != mode || spec.kind != kind)
+        const auto* title = mode == FileDialogMode::open ? spec.openTitle : spec.saveTitle;
+
+        if (spec.kind != kind || title == nullptr)
             continue;
 
-        titleOut = spec.title;
+        titleOut = title;
         patternsOut.clear();
 
         for (const auto* pattern : spec.patterns)

@@ -21,12 +21,9 @@ TEST_F (ProcessorBlock, EachBlockTakesTheHostsRateAndSize)
 
 TEST_F (ProcessorBlock, ClockGoesOutDelayedAtTheHostRateWithEachMessageAtItsSample)
 {
-    auto p = makeProcessor();
-    auto& state = p->getMidiCntrState();
     TestPlayHead playHead;
-    p->setPlayHead (&playHead);
-    prepare (*p, 192000.0, 4096);
-    state.settingsStore().setClockOn (true);
+    auto p = makeClockedProcessor (playHead, 192000.0, 4096);
+    auto& state = p->getMidiCntrState();
     state.settingsStore().setMidiDelayMode (smallMidiDelay);       // 20 ms at 192 kHz
 
     process (*p, 4096);                         // stopped at 0: stop and position
@@ -57,13 +54,9 @@ TEST_F (ProcessorBlock, ClocksReachThePortOnTheHostsGridAtEveryRateAndBlockSize)
     {
         SCOPED_TRACE (testing::Message() << c.rate << " Hz, blocks of " << c.blockSize << ", " << c.bpm << " bpm");
 
-        auto p = makeProcessor();
-        auto& state = p->getMidiCntrState();
         TestPlayHead playHead;
         playHead.bpm = c.bpm;
-        p->setPlayHead (&playHead);
-        prepare (*p, c.rate, c.blockSize);
-        state.settingsStore().setClockOn (true);
+        auto p = makeClockedProcessor (playHead, c.rate, c.blockSize);
 
         process (*p, c.blockSize);      // stopped at 0
         sentBlocks (*p);
@@ -101,7 +94,6 @@ TEST_F (ProcessorBlock, ClocksReachThePortOnTheHostsGridAtEveryRateAndBlockSize)
         }
 
         EXPECT_EQ (clocks, expected);
-        p->setPlayHead (nullptr);
     }
 }
 
@@ -109,14 +101,10 @@ TEST_F (ProcessorBlock, AClockWhoseFirstBlockAlreadyPlaysPositionsAndContinuesTh
 {
     // The plug-in switched on, or a render started, while the host plays at 3.1 quarter
     // notes: the synth gets the song position and, at the next sixteenth, a continue.
-    auto p = makeProcessor();
-    auto& state = p->getMidiCntrState();
     TestPlayHead playHead;
     playHead.playing = true;
     playHead.ppq = 3.1;
-    p->setPlayHead (&playHead);
-    prepare (*p, 48000.0, 480);
-    state.settingsStore().setClockOn (true);
+    auto p = makeClockedProcessor (playHead, 48000.0, 480);
 
     std::vector<std::pair<juce::int64, Bytes>> received;
 
@@ -144,19 +132,14 @@ TEST_F (ProcessorBlock, AClockWhoseFirstBlockAlreadyPlaysPositionsAndContinuesTh
     }
 
     EXPECT_EQ (continues, std::vector<juce::int64> { 3600 });    // 3.25 is 0.15 quarter notes on
-    p->setPlayHead (nullptr);
 }
 
 TEST_F (ProcessorBlock, ClockSwitchedOffSendsNothingAndAClosedOutputHoldsTheClock)
 {
-    auto p = makeProcessor();
-    auto& state = p->getMidiCntrState();
-    TestPlayHead playHead;
-    p->setPlayHead (&playHead);
-    prepare (*p, 48000.0, 480);
-
     // Off: the clock still runs (the activity lamp lights) but nothing reaches the synth.
-    state.settingsStore().setClockOn (false);
+    TestPlayHead playHead;
+    auto p = makeClockedProcessor (playHead, 48000.0, 480, false);
+    auto& state = p->getMidiCntrState();
     process (*p, 480);
     EXPECT_TRUE (sentBlocks (*p).empty());
     EXPECT_TRUE (state.hostTiming().hasClockRun());

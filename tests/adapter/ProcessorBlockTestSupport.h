@@ -78,6 +78,19 @@ protected:
         p.prepareToPlay (rate, blockSize);
     }
 
+    /** A processor whose clock follows the play head (which must outlive it), prepared as
+        hosts do, with the clock on or off.
+    */
+    std::unique_ptr<VelkorAudioProcessor> makeClockedProcessor (ProcessorBlockTest::TestPlayHead& playHead,
+                                                                double rate, int blockSize, bool clockOn = true)
+    {
+        auto p = makeProcessor();
+        p->setPlayHead (&playHead);
+        prepare (*p, rate, blockSize);
+        p->getMidiCntrState().settingsStore().setClockOn (clockOn);
+        return p;
+    }
+
     void process (VelkorAudioProcessor& p, juce::MidiBuffer& midi, int numSamples)
     {
         juce::AudioBuffer<float> audio (juce::jmax (2, p.getTotalNumOutputChannels()), numSamples);

@@ -339,13 +339,28 @@ TEST_F (MidiSendQueueToASlowDevice, AWaitingPushGoesInOnceTheHandOverMakesRoomAn
     EXPECT_EQ (queue.getNumDropped(), droppedAfterTheWait);
 }
 
-TEST (MidiSendQueue, OtherThreadsWakeTheSleepingThreadAtOnceEvenWhileABlockDefers)
+namespace
 {
-    Collector collector;
-    MidiSendQueue queue (collector.sink());
-    ASSERT_TRUE (eventually ([&] { return queue.isHandOverThreadAsleep(); }));
-    const auto wakeUpsBefore = queue.getNumWakeUps();
+/** A queue whose hand-over thread has gone to sleep, having found nothing to hand over, and
+    how often it had been woken by then.
+*/
+class MidiSendQueueAsleep : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE (eventually ([&] { return queue.isHandOverThreadAsleep(); }));
+        wakeUpsBefore = queue.getNumWakeUps();
+    }
 
+    Collector collector;
+    MidiSendQueue queue { collector.sink() };
+    juce::uint64 wakeUpsBefore = 0;
+};
+} // namespace
+
+TEST_F (MidiSendQueueAsleep, OtherThreadsWakeTheThreadAtOnceEvenWhileABlockDefers)
+{
     const MidiSendQueue::DeferredWakes block (queue);
     std::thread messageThread ([&] { queue.push (&clockEvent, 1, 0.0, 1000.0); });
     messageThread.join();
@@ -438,6 +453,14 @@ void playBlock (MidiSendQueue& queue, std::initializer_list<int> keys)
         const MidiSendQueue::Event event { note, 3, 0 };
         ASSERT_TRUE (queue.push (&event, 1, 0.0, 44100.0));
     }
+}
+
+/** Plays a block (key 1) and waits until it is handed over and the thread dozes after it. */
+void playABlockAndLetTheThreadDoze (MidiSendQueue& queue)
+{
+    playBlock (queue, { 1 });
+    ASSERT_TRUE (queue.waitUntilHandedOver (10000));
+    ASSERT_TRUE (eventually ([&] { return queue.isHandOverThreadDozing(); }));
 }
 
 std::vector<int> keysOf (const std::vector<HandedBlock>& blocks)
@@ -559,9 +582,7 @@ TEST (MidiSendQueueResting, AnotherThreadWakesADozingThreadAtOnceAndTheBlocksSta
     ManualClock clock;
     Collector collector;
     MidiSendQueue queue (collector.sink(), clock.resting (anHour));
-    playBlock (queue, { 1 });
-    ASSERT_TRUE (queue.waitUntilHandedOver (10000));
-    ASSERT_TRUE (eventually ([&] { return queue.isHandOverThreadDozing(); }));
+    ASSERT_NO_FATAL_FAILURE (playABlockAndLetTheThreadDoze (queue));
     const auto wakeUpsBefore = queue.getNumWakeUps();
 
     // The block's push waits for the thread's next look; the message thread's push does not.
@@ -587,9 +608,7 @@ TEST (MidiSendQueueResting, TheBlocksThreadBetweenItsBlocksWakesOnlyASleepingThr
     ManualClock clock;
     Collector collector;
     MidiSendQueue queue (collector.sink(), clock.resting (anHour));
-    playBlock (queue, { 1 });
-    ASSERT_TRUE (queue.waitUntilHandedOver (10000));
-    ASSERT_TRUE (eventually ([&] { return queue.isHandOverThreadDozing(); }));
+    ASSERT_NO_FATAL_FAILURE (playABlockAndLetTheThreadDoze (queue));
     const auto wakeUpsBefore = queue.getNumWakeUps();
 
     for (int i = 0; i < 5; ++i)
@@ -625,9 +644,7 @@ TEST (MidiSendQueueResting, AQueueWhoseThreadDozesStopsAtOnceAndHandsOverWhatIsQ
 
     {
         MidiSendQueue queue (collector.sink(), clock.resting (anHour));
-        playBlock (queue, { 1 });
-        ASSERT_TRUE (queue.waitUntilHandedOver (10000));
-        ASSERT_TRUE (eventually ([&] { return queue.isHandOverThreadDozing(); }));
+        ASSERT_NO_FATAL_FAILURE (playABlockAndLetTheThreadDoze (queue));
 
         playBlock (queue, { 2, 3 });
     }

@@ -149,60 +149,44 @@ SaveOutcome BankStore::saveBankDataFileLocked (const ScopedFolderLock& lock)
     if (! lock.maySave())
         return SaveOutcome::postponed;
 
-    const auto file = settings.bankDataFilePath();
+    juce::MemoryBlock banks;
 
-    for (int attempt = 0; attempt < ScopedFolderLock::maxMergeAttempts; ++attempt)
+    const auto outcome = bankDataFileGuard.saveMerged (settings.bankDataFilePath(), bankDataFileSize,
+                                                       [&] (const juce::MemoryBlock* onDisk)
     {
-        auto banks = ours;
-        bool fileHoldsThem = false;
-        juce::MemoryBlock onDisk;
-        FileIdentity identity;
+        banks = ours;
+        auto step = MergedFile::Step::write;
 
-        const auto result = readWholeFile (file, bankDataFileSize, onDisk, identity);
-
-        // One too large to be a bank data file is kept aside by now; nothing is there.
-        if (! bankDataFileGuard.mayWriteAfterReading (file, result))
-            return SaveOutcome::failed;
-
-        if (result == FileReadResult::read)
+        if (onDisk != nullptr)
         {
-            if (isBankDataFile (onDisk))
+            if (isBankDataFile (*onDisk))
             {
                 // Another instance may have written it since: only our changed programs go over it.
-                const auto theirs = banksOfFile (onDisk);
+                const auto theirs = banksOfFile (*onDisk);
                 banks = theirs;
 
                 for (auto slot : changed)
                     banks.copyFrom (ours.begin() + slot * slotBytes, (int) (slot * slotBytes), slotBytes);
 
-                fileHoldsThem = banks == theirs;
+                if (banks == theirs)
+                    return MergedFile { MergedFile::Step::alreadyThere, {} };
             }
-            else if (! onDisk.isEmpty())
+            else if (! onDisk->isEmpty())
             {
-                if (! bankDataFileGuard.moveDamagedAside (file))
-                    return SaveOutcome::failed;
-
-                identity = {};
+                step = MergedFile::Step::writeAfterMovingAside;
             }
         }
 
-        if (! fileHoldsThem)
-        {
-            const auto written = writeWholeFile (bankDataFileBytes (banks), file, identity);
+        return MergedFile { step, bankDataFileBytes (banks) };
+    });
 
-            if (written == FileWriteResult::changedMeanwhile)
-                continue;
-
-            if (! bankDataFileGuard.tookWrite (file, written))
-                return SaveOutcome::failed;
-        }
-
+    if (outcome == SaveOutcome::saved)
+    {
         banksOnDisk = banks;
         bankDataFileWanted = false;
-        return SaveOutcome::saved;
     }
 
-    return SaveOutcome::postponed;
+    return outcome;
 }
 
 void BankStore::takePluginBank (std::unique_ptr<Bank_Program> bank)

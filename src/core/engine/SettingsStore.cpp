@@ -347,58 +347,38 @@ SaveOutcome SettingsStore::saveSettingsFileLocked (const ScopedFolderLock& lock)
     if (! lock.maySave())
         return SaveOutcome::postponed;
 
-    const auto file = settingsFilePath();
-
-    for (int attempt = 0; attempt < ScopedFolderLock::maxMergeAttempts; ++attempt)
+    const auto outcome = settingsFileGuard.saveMerged (settingsFilePath(), maxSettingsFileSize,
+                                                       [this] (const juce::MemoryBlock* onDisk)
     {
-        juce::MemoryBlock bytes;
-        FileIdentity identity;
-        const auto result = readWholeFile (file, maxSettingsFileSize, bytes, identity);
-
-        // One too large to be a settings file is kept aside by now; nothing is there.
-        if (! settingsFileGuard.mayWriteAfterReading (file, result))
-            return SaveOutcome::failed;
-
         auto items = list.getItems();
+        auto step = MergedFile::Step::write;
 
-        if (result == FileReadResult::read)
+        if (onDisk != nullptr)
         {
-            if (const auto onDisk = settingsItemsFromBytes (bytes))
+            if (const auto itemsOnDisk = settingsItemsFromBytes (*onDisk))
             {
                 // Another instance may have written it since: only our changes go over it.
-                items = withChangedItems (*onDisk, items, list.getChangedItems());
+                items = withChangedItems (*itemsOnDisk, items, list.getChangedItems());
 
-                if (items == *onDisk)
-                {
-                    list.forgetChanges();
-                    settingsFileWanted = false;
-                    return SaveOutcome::saved;
-                }
-            }
-            else if (settingsFileGuard.moveDamagedAside (file))
-            {
-                identity = {};
+                if (items == *itemsOnDisk)
+                    return MergedFile { MergedFile::Step::alreadyThere, {} };
             }
             else
             {
-                return SaveOutcome::failed;
+                step = MergedFile::Step::writeAfterMovingAside;
             }
         }
 
-        const auto written = writeWholeFile (textFileBytes (SettingsList::join (items)), file, identity);
+        return MergedFile { step, textFileBytes (SettingsList::join (items)) };
+    });
 
-        if (written == FileWriteResult::changedMeanwhile)
-            continue;
-
-        if (! settingsFileGuard.tookWrite (file, written))
-            return SaveOutcome::failed;
-
+    if (outcome == SaveOutcome::saved)
+    {
         list.forgetChanges();
         settingsFileWanted = false;
-        return SaveOutcome::saved;
     }
 
-    return SaveOutcome::postponed;
+    return outcome;
 }
 
 //==============================================================================
@@ -488,54 +468,43 @@ SaveOutcome SettingsStore::savePortsFileLocked (const ScopedFolderLock& lock)
     if (! lock.maySave())
         return SaveOutcome::postponed;
 
-    const auto file = portSettingsFilePath();
+    juce::StringArray items;
 
-    for (int attempt = 0; attempt < ScopedFolderLock::maxMergeAttempts; ++attempt)
+    const auto outcome = portsFileGuard.saveMerged (portSettingsFilePath(), maxPortsFileSize,
+                                                    [&] (const juce::MemoryBlock* onDisk)
     {
-        juce::MemoryBlock bytes;
-        FileIdentity identity;
-        const auto result = readWholeFile (file, maxPortsFileSize, bytes, identity);
+        items = portNames;
 
-        // One too large to be a ports file is kept aside by now; nothing is there.
-        if (! portsFileGuard.mayWriteAfterReading (file, result))
-        {
-            portsSaveOwed = false;
-            return SaveOutcome::failed;
-        }
-
-        auto items = portNames;
-
-        if (result == FileReadResult::read && bytes.getSize() >= 3)
+        if (onDisk != nullptr && onDisk->getSize() >= 3)
         {
             // Another instance may have written it since: only our changed items go over it.
             items = portsOnDisk.size() >= numPortItems ? portsOnDisk : portNames;
-            readPortsFileItems (bytes, items);
+            readPortsFileItems (*onDisk, items);
 
             for (auto i : changed)
                 items.set (i, portNames[i]);
         }
 
         items.removeRange (numPortItems, items.size());
-        const auto newBytes = portsFileBytes (items);
+        auto newBytes = portsFileBytes (items);
 
-        const auto written = result == FileReadResult::read && newBytes == bytes
-                                ? FileWriteResult::written
-                                : writeWholeFile (newBytes, file, identity);
+        if (onDisk != nullptr && newBytes == *onDisk)
+            return MergedFile { MergedFile::Step::alreadyThere, {} };
 
-        if (written == FileWriteResult::changedMeanwhile)
-            continue;
+        return MergedFile { MergedFile::Step::write, std::move (newBytes) };
+    });
 
-        if (! portsFileGuard.tookWrite (file, written))
-        {
-            // A full disk: the next save tries again. Anything else leaves the file alone.
-            portsSaveOwed = ! portsFileGuard.isKept();
-            return SaveOutcome::failed;
-        }
-
+    if (outcome == SaveOutcome::saved)
+    {
         portsOnDisk = items;
         portsSaveOwed = false;
-        return SaveOutcome::saved;
+    }
+    else if (outcome == SaveOutcome::failed)
+    {
+        // A full disk: the next save tries again. A file left alone (unreadable, no file,
+        // read-only, or too large and not moved aside) is owed nothing.
+        portsSaveOwed = ! portsFileGuard.isKept();
     }
 
-    return SaveOutcome::postponed;
+    return outcome;
 }

@@ -1,6 +1,8 @@
-// StateFileGuard: leaving one of the controller state's files alone, moving it aside, and
-// telling the user of it.
+// StateFileGuard: leaving one of the controller state's files alone, moving it aside,
+// telling the user of it, and the save that merges this instance's changes into it.
 #include "core/engine/StateFileGuard.h"
+
+#include "core/engine/FolderLock.h"
 
 void StateFileGuard::leaveAlone (const juce::File& path, FileProblem problem)
 {
@@ -82,4 +84,41 @@ bool StateFileGuard::tookWrite (const juce::File& path, FileWriteResult result)
 void StateFileGuard::tellNotSaved (const juce::File& path)
 {
     fileNotices.add ({ file, FileProblem::notSaved, path, {} });
+}
+
+SaveOutcome StateFileGuard::saveMerged (const juce::File& path, juce::int64 maxSize, const Merge& merge)
+{
+    for (int attempt = 0; attempt < ScopedFolderLock::maxMergeAttempts; ++attempt)
+    {
+        juce::MemoryBlock bytes;
+        FileIdentity identity;
+        const auto result = readWholeFile (path, maxSize, bytes, identity);
+
+        // One too large to be ours is kept aside by now; nothing is there.
+        if (! mayWriteAfterReading (path, result))
+            return SaveOutcome::failed;
+
+        const auto merged = merge (result == FileReadResult::read ? &bytes : nullptr);
+
+        if (merged.step == MergedFile::Step::alreadyThere)
+            return SaveOutcome::saved;
+
+        if (merged.step == MergedFile::Step::writeAfterMovingAside)
+        {
+            if (! moveDamagedAside (path))
+                return SaveOutcome::failed;
+
+            identity = {};
+        }
+
+        const auto written = writeWholeFile (merged.bytes, path, identity);
+
+        // Another instance wrote it between the read and the rename: merge with what it wrote.
+        if (written == FileWriteResult::changedMeanwhile)
+            continue;
+
+        return tookWrite (path, written) ? SaveOutcome::saved : SaveOutcome::failed;
+    }
+
+    return SaveOutcome::postponed;
 }

@@ -1,9 +1,12 @@
-// StateFileGuard: what the controller state does with one of its own files that it cannot use.
+// StateFileGuard: what the controller state does with one of its own files that it cannot use,
+// and the merging save that each of those files goes through.
 #pragma once
 
 #include "core/engine/FileNotices.h"
 #include "core/engine/FileReading.h"
 #include "core/engine/writeBlockToFile.h"
+
+#include <functional>
 
 /** What a save of one of the shared files did. */
 enum class SaveOutcome
@@ -13,6 +16,22 @@ enum class SaveOutcome
     postponed,      // another instance held the folder (or kept changing the file): nothing
                     // was written, and the changes wait in memory for a later save
     failed          // nothing was written, and the user hears of it
+};
+
+/** What a save makes of one of the shared files as it has just read it. */
+struct MergedFile
+{
+    enum class Step
+    {
+        write,                  // the bytes go over the file
+        writeAfterMovingAside,  // the file is damaged: it goes aside (moveDamagedAside) and
+                                // the bytes take its place
+        alreadyThere            // the file holds this instance's changes already: nothing is
+                                // written
+    };
+
+    Step step = Step::write;
+    juce::MemoryBlock bytes;
 };
 
 /** One of the controller state's files and whether this session leaves it alone.
@@ -61,6 +80,19 @@ public:
         they were not saved.
     */
     void tellNotSaved (const juce::File& path);
+
+    /** Puts this instance's changes into the file at path, with the folder lock held by the
+        caller: reads the file whole (at most maxSize bytes) with its identity, hands merge
+        what it holds (nullptr when there was nothing to read) and writes what merge makes
+        of it whole, unless the file changed meanwhile: then it is read and merged again, up
+        to ScopedFolderLock::maxMergeAttempts times. Every read and write is judged as
+        mayWriteAfterReading and tookWrite say.
+
+        Returns saved when the file holds the merge, failed when nothing could be written
+        (the user has heard why), postponed when the file kept changing under it.
+    */
+    using Merge = std::function<MergedFile (const juce::MemoryBlock* onDisk)>;
+    SaveOutcome saveMerged (const juce::File& path, juce::int64 maxSize, const Merge& merge);
 
 private:
     const StateFile file;
