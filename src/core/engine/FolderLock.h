@@ -20,8 +20,11 @@ public:
     /** A save while the plug-in runs: a later try follows when it finds the lock busy. */
     static constexpr int routineWaitMs = 250;
 
-    /** A save that is tried again at every dispatch of the controller state's events. */
-    static constexpr int retryWaitMs = 20;
+    /** A save that is tried again at every dispatch of the controller state's events: it takes
+        the folder only when it is free at once, so that the message thread never stalls behind
+        another instance that holds it.
+    */
+    static constexpr int retryWaitMs = 0;
 
     /** The last save of an instance that ends: what it cannot save then is lost. */
     static constexpr int finalWaitMs = 1000;

@@ -204,8 +204,8 @@ void SettingsStore::takeOptions()
 
 void SettingsStore::saveIfRequested()
 {
-    // Tried again at the next dispatch while another instance holds the folder, so each try
-    // waits only briefly.
+    // Tried again at the next dispatch while another instance holds the folder, so no try
+    // waits for it.
     if (savePending.exchange (false))
         saveSettingsFileWithin (ScopedFolderLock::retryWaitMs);
 
