@@ -13,21 +13,9 @@
 
 namespace
 {
-    class BarFocus : public WindowTest::SynthOutputTest
+    class BarFocus : public WindowTest::EditorWithoutAboutTest
     {
     protected:
-        void SetUp() override
-        {
-            WindowTest::SynthOutputTest::SetUp();
-            processor->setAboutShown (true);    // no About panel over the editor
-        }
-
-        void TearDown() override
-        {
-            juce::PopupMenu::dismissAllActiveMenus();
-            MessagePump::dispatchPending();
-        }
-
         /** Types the key into the window; true when a note went to the synth. */
         bool playsANote (juce::Component& window, juce::juce_wchar key)
         {
@@ -77,11 +65,8 @@ namespace
 TEST_F (BarFocus, KeysTypedAfterTheBarsButtonsAndMenusReachThePlayerStripAndReturnPressesNothing)
 {
     WindowTest::OpenEditor open { *processor };
+    ASSERT_TRUE (open.showFocused());
     auto* editor = open.window.get();
-    ASSERT_NE (editor, nullptr);
-    editor->setTopLeftPosition (10, 10);
-    ASSERT_TRUE (WindowTest::showFocused (*editor));
-    MessagePump::dispatchPending();
 
     auto& main = *editor->getMainComp();
     auto& strip = main.getKeyboardDrawer()->getPlayer();
