@@ -43,7 +43,7 @@ namespace
         */
         static bool closes (const juce::Component::SafePointer<juce::Component>& dialog)
         {
-            return WindowTest::stepUntil ([&] { return dialog == nullptr || ! dialog->isShowing(); });
+            return WindowTest::pumpUntil ([&] { return dialog == nullptr || ! dialog->isShowing(); });
         }
 
         /** The library window with its PRESET BANK page, in front with the keys. */

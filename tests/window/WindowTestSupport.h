@@ -112,33 +112,16 @@ namespace WindowTest
         menu.keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
     }
 
-    /** Runs the message loop until the condition holds. What it waits for comes from the X
-        server (a focus change, an event another client caused), so it may come a little later
-        on a busy machine: the loop gives up only after a generous bound, and returns as soon
-        as the condition holds.
+    /** Delivers messages one at a time until the condition holds, and stops at once. What it
+        waits for comes from the X server (a focus change, an event another client caused), so
+        it may come a little later on a busy machine: the loop gives up only after a generous
+        bound. Stopping at once matters where the condition is a moment that later messages
+        end: JUCE's menu timer closes a menu soon after the process loses the focus (and the
+        keys go back where they were), and the server's notices of what a closed window
+        uncovered (which a plug-in whose pointer stays still may not read for seconds) have
+        not been read yet.
     */
     inline bool pumpUntil (const std::function<bool()>& condition)
-    {
-        const auto giveUpAt = juce::Time::getMillisecondCounter() + 20000;
-
-        while (! condition())
-        {
-            if (juce::Time::getMillisecondCounter() > giveUpAt)
-                return false;
-
-            if (MessagePump::dispatchPending() == 0)
-                juce::Thread::yield();
-        }
-
-        return true;
-    }
-
-    /** Delivers messages one at a time until the condition holds, and stops at once: what
-        later messages would bring (the server's notices of what a closed window uncovered,
-        which the plug-in may not read for seconds) has not happened yet. Gives up, as
-        pumpUntil does, only after a generous bound.
-    */
-    inline bool stepUntil (const std::function<bool()>& condition)
     {
         const auto giveUpAt = juce::Time::getMillisecondCounter() + 20000;
 
