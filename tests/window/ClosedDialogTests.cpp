@@ -63,23 +63,9 @@ namespace
         void expectNoPictureLeft (juce::Component& window, const std::function<void()>& open, const juce::String& buttonText,
                                   const juce::String& pictureName)
         {
-            ScreenGrab::paintNow (window);
-            const auto before = ScreenGrab::grabWindow (window);
-            ASSERT_TRUE (before.isValid());
-
-            const auto desktopBefore = WindowTest::desktopComponents();
-            open();
-            MessagePump::dispatchPending();
-
-            auto* dialog = WindowTest::windowSince<DialogType> (desktopBefore);
-            ASSERT_NE (dialog, nullptr) << "the dialog opens, as a window of the plug-in's own";
-            ScreenGrab::paintNow (*dialog);
-
-            const auto dialogArea = window.getLocalArea (nullptr, dialog->getScreenBounds()).getIntersection (window.getLocalBounds());
-            ASSERT_FALSE (dialogArea.isEmpty());
-            const auto withDialog = ScreenGrab::grabWindow (window);
-            ASSERT_GT (ScreenGrab::countDifferences (before, withDialog, dialogArea), dialogArea.getWidth())
-                << "the dialog shows over the window";
+            DialogType* dialog = nullptr;
+            WindowTest::PicturesOver pictures;
+            ASSERT_NO_FATAL_FAILURE (WindowTest::openOver (window, open, dialog, pictures));
 
             auto* button = WindowTest::findButton (*dialog, buttonText);
             ASSERT_NE (button, nullptr);
@@ -90,11 +76,11 @@ namespace
 
             ScreenGrab::settle (window);
             const auto after = ScreenGrab::grabWindow (window);
-            EXPECT_EQ (ScreenGrab::countDifferences (before, after, dialogArea, edgeBlend), 0)
+            EXPECT_EQ (ScreenGrab::countDifferences (pictures.before, after, pictures.area, edgeBlend), 0)
                 << "the dialog's picture stays over the window, at "
-                << ScreenGrab::differenceBounds (before, after, dialogArea, edgeBlend).toString();
+                << ScreenGrab::differenceBounds (pictures.before, after, pictures.area, edgeBlend).toString();
 
-            WidgetTest::writeArtifact (WindowTest::sheetOf (withDialog, after), pictureName);
+            WidgetTest::writeArtifact (WindowTest::sheetOf (pictures.with, after), pictureName);
         }
 
         /** The colour steps by which the edges of shapes that a repaint's border cuts may blend

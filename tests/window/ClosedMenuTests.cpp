@@ -53,38 +53,23 @@ namespace
         void expectNoPictureLeft (Lib_Manager_Win& window, PicturingDialogs& dialogs, const std::function<void()>& open,
                                   const juce::String& pictureName)
         {
-            ScreenGrab::paintNow (window);
-            const auto before = ScreenGrab::grabWindow (window);
-            ASSERT_TRUE (before.isValid());
-
-            const auto desktopBefore = WindowTest::desktopComponents();
-            open();
-            MessagePump::dispatchPending();
-
-            auto* menu = WindowTest::openMenuSince (desktopBefore);
-            ASSERT_NE (menu, nullptr);
-            ScreenGrab::paintNow (*menu);
-
-            const auto menuArea = window.getLocalArea (nullptr, menu->getScreenBounds()).getIntersection (window.getLocalBounds());
-            ASSERT_FALSE (menuArea.isEmpty());
-
-            const auto withMenu = ScreenGrab::grabWindow (window);
-            ASSERT_GT (ScreenGrab::countDifferences (before, withMenu, menuArea), menuArea.getWidth())
-                << "the menu shows over the window";
+            juce::Component* menu = nullptr;
+            WindowTest::PicturesOver pictures;
+            ASSERT_NO_FATAL_FAILURE (WindowTest::openOver (window, open, menu, pictures));
 
             WindowTest::chooseItem (*menu, 1);
             ASSERT_TRUE (WindowTest::pumpUntil ([&] { return dialogs.hasOpenDialog(); }));
 
-            EXPECT_EQ (ScreenGrab::countDifferences (before, dialogs.pictureBehindDialog, menuArea), 0)
+            EXPECT_EQ (ScreenGrab::countDifferences (pictures.before, dialogs.pictureBehindDialog, pictures.area), 0)
                 << "the menu's picture stays behind the file dialog";
 
             dialogs.cancel();
             MessagePump::dispatchPending();
             ScreenGrab::settle (window);
             const auto after = ScreenGrab::grabWindow (window);
-            EXPECT_EQ (ScreenGrab::countDifferences (before, after, menuArea), 0) << "the menu's picture stays";
+            EXPECT_EQ (ScreenGrab::countDifferences (pictures.before, after, pictures.area), 0) << "the menu's picture stays";
 
-            WidgetTest::writeArtifact (WindowTest::sheetOf (withMenu, dialogs.pictureBehindDialog), pictureName);
+            WidgetTest::writeArtifact (WindowTest::sheetOf (pictures.with, dialogs.pictureBehindDialog), pictureName);
         }
 
         juce::SharedResourcePointer<VelkorLookAndFeel> lookAndFeel;

@@ -6,6 +6,7 @@
 #include "engine/StateTestSupport.h"
 #include "library/LibraryPageTestSupport.h"
 #include "support/MessagePump.h"
+#include "window/ScreenGrab.h"
 
 #include "core/adapter/VelkorAudioProcessor.h"
 #include "library/Lib_Manager_Win.h"
@@ -101,6 +102,40 @@ namespace WindowTest
         g.drawImageAt (top, 0, 0);
         g.drawImageAt (bottom, 0, top.getHeight());
         return sheet;
+    }
+
+    /** What the window showed before a menu or dialog opened over it and with it, and where
+        that lies over the window.
+    */
+    struct PicturesOver
+    {
+        juce::Image before, with;
+        juce::Rectangle<int> area;
+    };
+
+    /** Pictures the window as the server shows it, opens a menu or dialog of that type over it
+        through `open`, and checks that the server shows it there: the popup and the pictures.
+    */
+    template <typename PopupType>
+    void openOver (juce::Component& window, const std::function<void()>& open, PopupType*& popup, PicturesOver& pictures)
+    {
+        ScreenGrab::paintNow (window);
+        pictures.before = ScreenGrab::grabWindow (window);
+        ASSERT_TRUE (pictures.before.isValid());
+
+        const auto desktopBefore = desktopComponents();
+        open();
+        MessagePump::dispatchPending();
+
+        popup = windowSince<PopupType> (desktopBefore);
+        ASSERT_NE (popup, nullptr) << "it opens, as a window of the plug-in's own";
+        ScreenGrab::paintNow (*popup);
+
+        pictures.area = window.getLocalArea (nullptr, popup->getScreenBounds()).getIntersection (window.getLocalBounds());
+        ASSERT_FALSE (pictures.area.isEmpty());
+        pictures.with = ScreenGrab::grabWindow (window);
+        ASSERT_GT (ScreenGrab::countDifferences (pictures.before, pictures.with, pictures.area), pictures.area.getWidth())
+            << "it shows over the window";
     }
 
     /** Picks item n (1 = the first) of an open menu with the keyboard, as a person does. */
