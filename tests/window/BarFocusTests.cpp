@@ -13,21 +13,9 @@
 
 namespace
 {
-    class BarFocus : public WindowTest::SynthOutputTest
+    class BarFocus : public WindowTest::EditorWithoutAboutTest
     {
     protected:
-        void SetUp() override
-        {
-            WindowTest::SynthOutputTest::SetUp();
-            processor->setAboutShown (true);    // no About panel over the editor
-        }
-
-        void TearDown() override
-        {
-            juce::PopupMenu::dismissAllActiveMenus();
-            MessagePump::dispatchPending();
-        }
-
         /** Types the key into the window; true when a note went to the synth. */
         bool playsANote (juce::Component& window, juce::juce_wchar key)
         {
@@ -47,14 +35,18 @@ namespace
         juce::SharedResourcePointer<VelkorLookAndFeel> lookAndFeel;
     };
 
-    /** A part of the bar that a musician presses, and what the press opens. */
+    /** A part of the bar that a musician presses, what the press opens and what it sends. */
     struct BarPart
     {
         const char* name;
         std::function<juce::Component& (MainComp&)> find;
         bool opensMenu;
         std::function<bool (MainComp&)> opened;     // what the press shows besides a menu, or null
+        std::vector<MessageBytes> sent = {};        // what the press sends the synth
     };
+
+    // Recv asks the synth for its edit buffer: SysEx start, the maker, the synth, the request, end.
+    const MessageBytes editBufferRequest { 0xF0, 0x01, 0x27, 0x06, 0xF7 };
 
     juce::Component& commandButton (MainComp& main, int id)
     {
@@ -66,7 +58,8 @@ namespace
         { "EDIT", [] (MainComp& m) -> juce::Component& { return commandButton (m, ProgramCommands::editButtonId); }, true, nullptr },
         { "Send", [] (MainComp& m) -> juce::Component& { return commandButton (m, ProgramCommands::sendButtonId); }, true, nullptr },
         { "Chan:", [] (MainComp& m) -> juce::Component& { return m.getChannelLabel(); }, true, nullptr },
-        { "Recv", [] (MainComp& m) -> juce::Component& { return commandButton (m, ProgramCommands::receiveButtonId); }, false, nullptr },
+        { "Recv", [] (MainComp& m) -> juce::Component& { return commandButton (m, ProgramCommands::receiveButtonId); }, false, nullptr,
+          { editBufferRequest } },
         { "BANK", [] (MainComp& m) -> juce::Component& { return commandButton (m, AppBar::bankButtonId); }, false,
           [] (MainComp& m) { return m.isBankBrowserShown(); } },
         { "WRITE", [] (MainComp& m) -> juce::Component& { return commandButton (m, AppBar::writeButtonId); }, false,
@@ -77,11 +70,8 @@ namespace
 TEST_F (BarFocus, KeysTypedAfterTheBarsButtonsAndMenusReachThePlayerStripAndReturnPressesNothing)
 {
     WindowTest::OpenEditor open { *processor };
+    ASSERT_TRUE (open.showFocused());
     auto* editor = open.window.get();
-    ASSERT_NE (editor, nullptr);
-    editor->setTopLeftPosition (10, 10);
-    ASSERT_TRUE (WindowTest::showFocused (*editor));
-    MessagePump::dispatchPending();
 
     auto& main = *editor->getMainComp();
     auto& strip = main.getKeyboardDrawer()->getPlayer();
@@ -96,8 +86,10 @@ TEST_F (BarFocus, KeysTypedAfterTheBarsButtonsAndMenusReachThePlayerStripAndRetu
 
         auto& pressed = part.find (main);
         const auto desktopBefore = WindowTest::desktopComponents();
+        backend->clearSentBlocks();
         WindowTest::clickThroughWindow (pressed, pressed.getLocalBounds().getCentre());
         MessagePump::dispatchPending();
+        EXPECT_EQ (sentBytes (state->synthLink().ports()), part.sent) << "what the press sends the synth";
 
         if (part.opensMenu)
         {
@@ -128,11 +120,14 @@ TEST_F (BarFocus, KeysTypedAfterTheBarsButtonsAndMenusReachThePlayerStripAndRetu
             WidgetTest::writeArtifact (ScreenGrab::grabWindow (*editor), "keys-after-file-menu.png");
         }
 
-        // Return neither reopens the menu nor presses the button (nor opens MIDI setup).
+        // Return neither reopens the menu nor presses the button (nor opens MIDI setup): it
+        // sends the synth nothing, not even Recv's request again.
+        takeSentBytes (state->synthLink().ports());
         WindowTest::typeKey (*editor, juce::KeyPress (juce::KeyPress::returnKey));
         MessagePump::dispatchPending();
         EXPECT_EQ (WindowTest::openMenuSince (desktopBefore), nullptr) << "Return opened a menu";
         EXPECT_EQ (main.getMidiSetupPanel(), nullptr) << "Return opened MIDI setup";
+        EXPECT_EQ (sentBytes (state->synthLink().ports()), std::vector<MessageBytes>()) << "Return sent the synth something";
 
         if (part.opened != nullptr)
         {

@@ -34,82 +34,53 @@ namespace
         const std::shared_ptr<FileDialogs> platform = FileDialogs::makeDefault();
     };
 
-    /** The desktop window of that type that opened since, or null. */
-    template <typename WindowType>
-    WindowType* windowSince (const juce::Array<juce::Component*>& before)
-    {
-        for (auto* c : WindowTest::desktopComponents())
-            if (auto* w = dynamic_cast<WindowType*> (c); w != nullptr && ! before.contains (c) && w->isVisible())
-                return w;
-
-        return nullptr;
-    }
-
-    juce::TextButton* findButton (juce::Component& parent, const juce::String& text)
-    {
-        for (auto* child : parent.getChildren())
-        {
-            if (auto* b = dynamic_cast<juce::TextButton*> (child); b != nullptr && b->getButtonText() == text)
-                return b;
-
-            if (auto* found = findButton (*child, text))
-                return found;
-        }
-
-        return nullptr;
-    }
-
-    /** Two pictures, one above the other. */
-    juce::Image sheetOf (const juce::Image& top, const juce::Image& bottom)
-    {
-        juce::Image sheet (juce::Image::RGB, top.getWidth(), top.getHeight() + bottom.getHeight(), true);
-        juce::Graphics g (sheet);
-        g.drawImageAt (top, 0, 0);
-        g.drawImageAt (bottom, 0, top.getHeight());
-        return sheet;
-    }
-
-    class ClosedDialog : public WindowTest::SynthOutputTest
+    class ClosedDialog : public WindowTest::EditorWithoutAboutTest
     {
     protected:
-        void SetUp() override
-        {
-            WindowTest::SynthOutputTest::SetUp();
-            processor->setAboutShown (true);    // no About panel over the editor
-        }
-
-        void TearDown() override
-        {
-            MessagePump::dispatchPending();
-        }
-
         /** Waits until the dialog's window has gone, and not a message longer: the server's
             notices of what that uncovered are not read on purpose, as a plug-in whose pointer
             stays still may not read them for seconds.
         */
         static bool closes (const juce::Component::SafePointer<juce::Component>& dialog)
         {
-            return WindowTest::stepUntil ([&] { return dialog == nullptr || ! dialog->isShowing(); });
+            return WindowTest::pumpUntil ([&] { return dialog == nullptr || ! dialog->isShowing(); });
         }
 
         /** The library window with its PRESET BANK page, in front with the keys. */
         std::unique_ptr<Lib_Manager_Win> showLibraryWindow()
         {
-            LibraryWindowParts parts;
-            parts.makePresetPage = [this] (std::function<void()>)
-            {
-                auto page = std::make_unique<Plugin_Bank> (processor->getEditorController().presets(), processor->getEditorController().programs(), processor->getEditorController().settings().getFilesFolder());
-                LibraryWindowPage made;
-                made.doneButton = &page->getDoneButton();
-                made.component = std::move (page);
-                return made;
-            };
-
-            auto window = std::make_unique<Lib_Manager_Win> (libraryAccess (processor->getEditorController()), std::move (parts));
-            window->showWindow();
-            EXPECT_TRUE (WindowTest::focusWindow (*window));
-            MessagePump::dispatchPending();
+            auto window = WindowTest::makeLibraryWindow (*processor, WindowTest::withPresetPage (*processor));
+            EXPECT_TRUE (WindowTest::showInFront (*window));
             return window;
+        }
+
+        /** Opens a dialog of that type over the window through `open`, checks that the server
+            shows it there, presses its button with the mouse and checks that nothing of its
+            picture stays once it has gone, before the plug-in has read any later notice of
+            the server. Keeps the window with the dialog and after it, one above the other.
+        */
+        template <typename DialogType>
+        void expectNoPictureLeft (juce::Component& window, const std::function<void()>& open, const juce::String& buttonText,
+                                  const juce::String& pictureName)
+        {
+            DialogType* dialog = nullptr;
+            WindowTest::PicturesOver pictures;
+            ASSERT_NO_FATAL_FAILURE (WindowTest::openOver (window, open, dialog, pictures));
+
+            auto* button = WindowTest::findButton (*dialog, buttonText);
+            ASSERT_NE (button, nullptr);
+            ASSERT_TRUE (button->isEnabled());
+            const juce::Component::SafePointer<juce::Component> safeDialog (dialog);
+            WindowTest::clickThroughWindow (*button, button->getLocalBounds().getCentre());
+            ASSERT_TRUE (closes (safeDialog));
+
+            ScreenGrab::settle (window);
+            const auto after = ScreenGrab::grabWindow (window);
+            EXPECT_EQ (ScreenGrab::countDifferences (pictures.before, after, pictures.area, edgeBlend), 0)
+                << "the dialog's picture stays over the window, at "
+                << ScreenGrab::differenceBounds (pictures.before, after, pictures.area, edgeBlend).toString();
+
+            WidgetTest::writeArtifact (WindowTest::sheetOf (pictures.with, after), pictureName);
         }
 
         /** The colour steps by which the edges of shapes that a repaint's border cuts may blend
@@ -138,49 +109,22 @@ TEST_F (ClosedDialog, AFailedLoadsBoxNamesADamagedFileAndLeavesNothingOfItselfWh
     ASSERT_TRUE (file.replaceWithData (bytes.getData(), bytes.getSize()));
 
     WindowTest::OpenEditor open { *processor };
+    ASSERT_TRUE (open.showFocused());
     auto* editor = open.window.get();
-    ASSERT_NE (editor, nullptr);
-    editor->setTopLeftPosition (10, 10);
-    ASSERT_TRUE (WindowTest::showFocused (*editor));
-    MessagePump::dispatchPending();
 
     auto& main = *editor->getMainComp();
     auto& strip = main.getKeyboardDrawer()->getPlayer();
     strip.grabKeyboardFocus();
-    ScreenGrab::paintNow (*editor);
-    const auto before = ScreenGrab::grabWindow (*editor);
-    ASSERT_TRUE (before.isValid());
 
-    // FILE > Load Single Program, and the damaged file chosen.
-    const auto desktopBefore = WindowTest::desktopComponents();
-    main.getProgramCommands().applyFileMenu (ProgramCommands::loadProgramItem);
-    dialogs->answer (file);
-    MessagePump::dispatchPending();
+    // FILE > Load Single Program, the damaged file chosen, and OK with the mouse.
+    ASSERT_NO_FATAL_FAILURE (expectNoPictureLeft<juce::AlertWindow> (*editor, [&]
+    {
+        main.getProgramCommands().applyFileMenu (ProgramCommands::loadProgramItem);
+        dialogs->answer (file);
+    }, "OK", "load-failure-box-and-after.png"));
 
     EXPECT_EQ (dialogs->failures, juce::StringArray ("File Not Loaded: The file is damaged:\n" + file.getFullPathName()));
-    auto* box = windowSince<juce::AlertWindow> (desktopBefore);
-    ASSERT_NE (box, nullptr);
-    ScreenGrab::paintNow (*box);
-
-    const auto boxArea = editor->getLocalArea (nullptr, box->getScreenBounds()).getIntersection (editor->getLocalBounds());
-    ASSERT_FALSE (boxArea.isEmpty());
-    const auto withBox = ScreenGrab::grabWindow (*editor);
-    ASSERT_GT (ScreenGrab::countDifferences (before, withBox, boxArea), boxArea.getWidth()) << "the box shows over the editor";
-
-    // OK, with the mouse.
-    auto* ok = findButton (*box, "OK");
-    ASSERT_NE (ok, nullptr);
-    const juce::Component::SafePointer<juce::Component> safeBox (box);
-    WindowTest::clickThroughWindow (*ok, ok->getLocalBounds().getCentre());
-    ASSERT_TRUE (closes (safeBox));
-
-    ScreenGrab::settle (*editor);
-    const auto after = ScreenGrab::grabWindow (*editor);
-    EXPECT_EQ (ScreenGrab::countDifferences (before, after, boxArea, edgeBlend), 0)
-        << "the box's picture stays over the editor, at " << ScreenGrab::differenceBounds (before, after, boxArea, edgeBlend).toString();
     EXPECT_TRUE (strip.hasKeyboardFocus (false)) << "the keys went back to the player strip";
-
-    WidgetTest::writeArtifact (sheetOf (withBox, after), "load-failure-box-and-after.png");
 }
 
 TEST_F (ClosedDialog, AFailedLoadsBoxLeavesNothingOfItselfOverTheLibraryWindow)
@@ -199,38 +143,15 @@ TEST_F (ClosedDialog, AFailedLoadsBoxLeavesNothingOfItselfOverTheLibraryWindow)
     auto window = showLibraryWindow();
     auto* presets = dynamic_cast<Plugin_Bank*> (window->getContent()->getPresetPage());
     ASSERT_NE (presets, nullptr);
-    ScreenGrab::paintNow (*window);
-    const auto before = ScreenGrab::grabWindow (*window);
-    ASSERT_TRUE (before.isValid());
 
-    // PRESET BANK > LOAD > Program Bank, and the file chosen.
-    const auto desktopBefore = WindowTest::desktopComponents();
-    presets->applyLoadMenu (Plugin_Bank::loadProgramBankItem);
-    dialogs->answer (file);
-    MessagePump::dispatchPending();
+    // PRESET BANK > LOAD > Program Bank, the file chosen, and OK with the mouse.
+    ASSERT_NO_FATAL_FAILURE (expectNoPictureLeft<juce::AlertWindow> (*window, [&]
+    {
+        presets->applyLoadMenu (Plugin_Bank::loadProgramBankItem);
+        dialogs->answer (file);
+    }, "OK", "load-failure-box-over-library-and-after.png"));
 
     EXPECT_EQ (dialogs->failures, juce::StringArray ("File Not Loaded: The file is damaged:\n" + file.getFullPathName()));
-    auto* box = windowSince<juce::AlertWindow> (desktopBefore);
-    ASSERT_NE (box, nullptr);
-    ScreenGrab::paintNow (*box);
-
-    const auto boxArea = window->getLocalArea (nullptr, box->getScreenBounds()).getIntersection (window->getLocalBounds());
-    ASSERT_FALSE (boxArea.isEmpty());
-    const auto withBox = ScreenGrab::grabWindow (*window);
-    ASSERT_GT (ScreenGrab::countDifferences (before, withBox, boxArea), boxArea.getWidth());
-
-    auto* ok = findButton (*box, "OK");
-    ASSERT_NE (ok, nullptr);
-    const juce::Component::SafePointer<juce::Component> safeBox (box);
-    WindowTest::clickThroughWindow (*ok, ok->getLocalBounds().getCentre());
-    ASSERT_TRUE (closes (safeBox));
-
-    ScreenGrab::settle (*window);
-    const auto after = ScreenGrab::grabWindow (*window);
-    EXPECT_EQ (ScreenGrab::countDifferences (before, after, boxArea, edgeBlend), 0)
-        << "the box's picture stays over the window, at " << ScreenGrab::differenceBounds (before, after, boxArea, edgeBlend).toString();
-
-    WidgetTest::writeArtifact (sheetOf (withBox, after), "load-failure-box-over-library-and-after.png");
 
     window->hideWindow();
     MessagePump::dispatchPending();
@@ -243,42 +164,17 @@ TEST_F (ClosedDialog, ThePresetBanksSaveDialogLeavesNothingOfItselfWhenSaved)
 
     auto* presets = dynamic_cast<Plugin_Bank*> (window.getContent()->getPresetPage());
     ASSERT_NE (presets, nullptr);
-    ScreenGrab::paintNow (window);
-    const auto before = ScreenGrab::grabWindow (window);
-    ASSERT_TRUE (before.isValid());
 
-    // SAVE > Save Preset Bank: the platform's file dialog opens over the window.
-    const auto desktopBefore = WindowTest::desktopComponents();
-    presets->applySaveMenu (Plugin_Bank::savePresetBankItem);
-    MessagePump::dispatchPending();
-
-    auto* dialog = windowSince<juce::FileChooserDialogBox> (desktopBefore);
-    ASSERT_NE (dialog, nullptr) << "the plug-in's own file dialog (no desktop one is installed here)";
-    ScreenGrab::paintNow (*dialog);
-
-    const auto dialogArea = window.getLocalArea (nullptr, dialog->getScreenBounds()).getIntersection (window.getLocalBounds());
-    ASSERT_FALSE (dialogArea.isEmpty());
-    const auto withDialog = ScreenGrab::grabWindow (window);
-    ASSERT_GT (ScreenGrab::countDifferences (before, withDialog, dialogArea), dialogArea.getWidth());
-
-    // Save, with the mouse, under the name the dialog proposes.
-    auto* save = findButton (*dialog, "Save");
-    ASSERT_NE (save, nullptr);
-    ASSERT_TRUE (save->isEnabled());
-    const juce::Component::SafePointer<juce::Component> safeDialog (dialog);
-    WindowTest::clickThroughWindow (*save, save->getLocalBounds().getCentre());
-    ASSERT_TRUE (closes (safeDialog));
-
-    ScreenGrab::settle (window);
-    const auto after = ScreenGrab::grabWindow (window);
-    EXPECT_EQ (ScreenGrab::countDifferences (before, after, dialogArea, edgeBlend), 0)
-        << "the dialog's picture stays over the window, at " << ScreenGrab::differenceBounds (before, after, dialogArea, edgeBlend).toString();
+    // SAVE > Save Preset Bank: the plug-in's own file dialog opens over the window (no
+    // desktop one is installed here); Save, with the mouse, under the name it proposes.
+    ASSERT_NO_FATAL_FAILURE (expectNoPictureLeft<juce::FileChooserDialogBox> (window, [&]
+    {
+        presets->applySaveMenu (Plugin_Bank::savePresetBankItem);
+    }, "Save", "save-dialog-and-after.png"));
 
     juce::Array<juce::File> saved;
     state->settingsStore().getFolder().findChildFiles (saved, juce::File::findFiles, false, "*.fxb");
     EXPECT_EQ (saved.size(), 1) << "the preset bank was saved";
-
-    WidgetTest::writeArtifact (sheetOf (withDialog, after), "save-dialog-and-after.png");
 
     window.hideWindow();
     MessagePump::dispatchPending();

@@ -46,12 +46,6 @@ namespace
     class ClosedMenu : public WindowTest::SynthOutputTest
     {
     protected:
-        void TearDown() override
-        {
-            juce::PopupMenu::dismissAllActiveMenus();
-            MessagePump::dispatchPending();
-        }
-
         /** Opens a LOAD menu through `open`, checks that the server shows it over the
             window, picks its first item (a file dialog opens) and checks that nothing of
             the menu stays: neither behind the file dialog nor once it is cancelled.
@@ -59,45 +53,23 @@ namespace
         void expectNoPictureLeft (Lib_Manager_Win& window, PicturingDialogs& dialogs, const std::function<void()>& open,
                                   const juce::String& pictureName)
         {
-            ScreenGrab::paintNow (window);
-            const auto before = ScreenGrab::grabWindow (window);
-            ASSERT_TRUE (before.isValid());
-
-            const auto desktopBefore = WindowTest::desktopComponents();
-            open();
-            MessagePump::dispatchPending();
-
-            auto* menu = WindowTest::openMenuSince (desktopBefore);
-            ASSERT_NE (menu, nullptr);
-            ScreenGrab::paintNow (*menu);
-
-            const auto menuArea = window.getLocalArea (nullptr, menu->getScreenBounds()).getIntersection (window.getLocalBounds());
-            ASSERT_FALSE (menuArea.isEmpty());
-
-            const auto withMenu = ScreenGrab::grabWindow (window);
-            ASSERT_GT (ScreenGrab::countDifferences (before, withMenu, menuArea), menuArea.getWidth())
-                << "the menu shows over the window";
+            juce::Component* menu = nullptr;
+            WindowTest::PicturesOver pictures;
+            ASSERT_NO_FATAL_FAILURE (WindowTest::openOver (window, open, menu, pictures));
 
             WindowTest::chooseItem (*menu, 1);
             ASSERT_TRUE (WindowTest::pumpUntil ([&] { return dialogs.hasOpenDialog(); }));
 
-            EXPECT_EQ (ScreenGrab::countDifferences (before, dialogs.pictureBehindDialog, menuArea), 0)
+            EXPECT_EQ (ScreenGrab::countDifferences (pictures.before, dialogs.pictureBehindDialog, pictures.area), 0)
                 << "the menu's picture stays behind the file dialog";
 
             dialogs.cancel();
             MessagePump::dispatchPending();
             ScreenGrab::settle (window);
             const auto after = ScreenGrab::grabWindow (window);
-            EXPECT_EQ (ScreenGrab::countDifferences (before, after, menuArea), 0) << "the menu's picture stays";
+            EXPECT_EQ (ScreenGrab::countDifferences (pictures.before, after, pictures.area), 0) << "the menu's picture stays";
 
-            juce::Image sheet (juce::Image::RGB, before.getWidth(), before.getHeight() * 2, true);
-            {
-                juce::Graphics g (sheet);
-                g.drawImageAt (withMenu, 0, 0);
-                g.drawImageAt (dialogs.pictureBehindDialog, 0, before.getHeight());
-            }
-
-            WidgetTest::writeArtifact (sheet, pictureName);
+            WidgetTest::writeArtifact (WindowTest::sheetOf (pictures.with, dialogs.pictureBehindDialog), pictureName);
         }
 
         juce::SharedResourcePointer<VelkorLookAndFeel> lookAndFeel;
@@ -111,20 +83,10 @@ TEST_F (ClosedMenu, TheLibraryWindowsLoadMenusLeaveNothingBehindOnEitherPage)
 
     LibraryWindowParts parts;
     parts.fileDialogs = dialogs;
-    parts.makePresetPage = [this] (std::function<void()>)
-    {
-        auto page = std::make_unique<Plugin_Bank> (processor->getEditorController().presets(), processor->getEditorController().programs(), processor->getEditorController().settings().getFilesFolder());
-        LibraryWindowPage made;
-        made.doneButton = &page->getDoneButton();
-        made.component = std::move (page);
-        return made;
-    };
-
-    Lib_Manager_Win window (libraryAccess (processor->getEditorController()), std::move (parts));
+    auto owned = WindowTest::makeLibraryWindow (*processor, WindowTest::withPresetPage (*processor, std::move (parts)));
+    auto& window = *owned;
     dialogs->window = &window;
-    window.showWindow();
-    ASSERT_TRUE (WindowTest::focusWindow (window));
-    MessagePump::dispatchPending();
+    ASSERT_TRUE (WindowTest::showInFront (window));
 
     auto& content = *window.getContent();
     auto* presets = dynamic_cast<Plugin_Bank*> (content.getPresetPage());
@@ -146,11 +108,8 @@ TEST_F (ClosedMenu, TheLibraryWindowsLoadMenusLeaveNothingBehindOnEitherPage)
 TEST_F (ClosedMenu, KeysTypedAfterAMenuReachThePlayerStripAgain)
 {
     WindowTest::OpenEditor open { *processor };
+    ASSERT_TRUE (open.showFocused());
     auto* editor = open.window.get();
-    ASSERT_NE (editor, nullptr);
-    editor->setTopLeftPosition (10, 10);
-    ASSERT_TRUE (WindowTest::showFocused (*editor));
-    MessagePump::dispatchPending();
 
     // The window has the system's focus, and knows it.
     ScreenGrab::wake (*editor);
@@ -206,9 +165,9 @@ TEST_F (ClosedMenu, AnsweredLibraryQuestionsGiveTheKeysBackToTheLibraryStrip)
     LibraryWindowParts parts;
     parts.fileDialogs = dialogs;
 
-    Lib_Manager_Win window (libraryAccess (processor->getEditorController()), std::move (parts));
-    window.showWindow();
-    ASSERT_TRUE (WindowTest::focusWindow (window));
+    auto owned = WindowTest::makeLibraryWindow (*processor, std::move (parts));
+    auto& window = *owned;
+    ASSERT_TRUE (WindowTest::showInFront (window));
 
     auto& content = *window.getContent();
     content.showLibrary();

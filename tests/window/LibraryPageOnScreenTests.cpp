@@ -41,9 +41,8 @@ namespace
 
             LibraryWindowParts parts;
             parts.fileDialogs = dialogs;
-            window = std::make_unique<Lib_Manager_Win> (libraryAccess (processor->getEditorController()), std::move (parts));
-            window->showWindow();
-            ASSERT_TRUE (WindowTest::focusWindow (*window));
+            window = WindowTest::makeLibraryWindow (*processor, std::move (parts));
+            ASSERT_TRUE (WindowTest::showInFront (*window));
             window->getContent()->showLibrary();
             MessagePump::dispatchPending();
 

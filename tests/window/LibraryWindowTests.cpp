@@ -14,34 +14,10 @@
 #include "widgets/WidgetTestSupport.h"
 #include "window/WindowTestSupport.h"
 
-namespace
-{
-    struct TempSettings
-    {
-        TempSettings()  { folder.createDirectory(); }
-        ~TempSettings() { folder.getParentDirectory().deleteRecursively(); }
-
-        const juce::File folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                                      .getChildFile ("velkor-libwin-" + juce::Uuid().toString())
-                                      .getChildFile ("VelkorSettings");
-    };
-
-    /** The message box that opened since, or null. */
-    juce::AlertWindow* alertSince (const juce::Array<juce::Component*>& before)
-    {
-        for (auto* c : WindowTest::desktopComponents())
-            if (auto* alert = dynamic_cast<juce::AlertWindow*> (c))
-                if (! before.contains (alert) && alert->isVisible())
-                    return alert;
-
-        return nullptr;
-    }
-}
-
 TEST (LibraryWindowOnScreen, OpensCentredInFrontAndShowsTheLibrary)
 {
     juce::SharedResourcePointer<VelkorLookAndFeel> lookAndFeel;
-    TempSettings settings;
+    WindowTest::TempSettings settings;
 
     // A default library of a few programs, as a user would have.
     {
@@ -102,17 +78,10 @@ TEST (LibraryWindowOnScreen, OpensCentredInFrontAndShowsTheLibrary)
 TEST (LibraryWindowOnScreen, ALibraryFileItCannotUseAndAFailedLoadAreToldInAMessageBox)
 {
     juce::SharedResourcePointer<VelkorLookAndFeel> lookAndFeel;
-    TempSettings settings;
+    WindowTest::TempSettings settings;
 
     // A default library cut short inside its second record.
-    {
-        juce::MemoryBlock bytes ("Mopho  Libr >", 13);
-        juce::uint8 image[256] = {};
-        ProgramImage::writeName (image, sizeof (image), "Saved Pad");
-        bytes.append (image, sizeof (image));
-        bytes.append (image, 100);
-        ASSERT_TRUE (settings.folder.getChildFile ("mdskLib.m_l").replaceWithData (bytes.getData(), bytes.getSize()));
-    }
+    ASSERT_TRUE (WindowTest::writeLibraryCutShort (settings.folder));
 
     VelkorAudioProcessor processor (MidiCntrStateOptions { settings.folder, std::make_shared<InProcessMidiBackend>() });
     auto window = std::make_unique<Lib_Manager_Win> (libraryAccess (processor.getEditorController()), LibraryWindowParts());
@@ -124,7 +93,7 @@ TEST (LibraryWindowOnScreen, ALibraryFileItCannotUseAndAFailedLoadAreToldInAMess
     MessagePump::dispatchPending();
     EXPECT_EQ (window->getContent()->getLibraryPage()->getList().getNumRecords(), 1);
 
-    auto* alert = alertSince (before);
+    auto* alert = WindowTest::windowSince<juce::AlertWindow> (before);
     ASSERT_NE (alert, nullptr);
     EXPECT_TRUE (alert->isShowing());
     EXPECT_TRUE (alert->isAlwaysOnTop()) << "in front of the library window, which is always on top";
@@ -133,7 +102,7 @@ TEST (LibraryWindowOnScreen, ALibraryFileItCannotUseAndAFailedLoadAreToldInAMess
 
     alert->exitModalState (0);
     MessagePump::dispatchPending();
-    EXPECT_EQ (alertSince (before), nullptr);
+    EXPECT_EQ (WindowTest::windowSince<juce::AlertWindow> (before), nullptr);
 
     // The same box for a preset that is no preset.
     const auto empty = settings.folder.getChildFile ("empty.fxp");
@@ -144,7 +113,7 @@ TEST (LibraryWindowOnScreen, ALibraryFileItCannotUseAndAFailedLoadAreToldInAMess
     EXPECT_FALSE (presets.loadPresetFile (empty));
     MessagePump::dispatchPending();
 
-    alert = alertSince (before);
+    alert = WindowTest::windowSince<juce::AlertWindow> (before);
     ASSERT_NE (alert, nullptr);
     EXPECT_EQ (alert->getName(), "File Not Loaded");
     WidgetTest::writeArtifact (alert->createComponentSnapshot (alert->getLocalBounds()), "load-failure-message.png");

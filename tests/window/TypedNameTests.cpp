@@ -12,7 +12,6 @@
 #include "library/LibraryFile.h"
 #include "library/Plugin_Bank.h"
 #include "library/TextSetCurCont.h"
-#include "model/ProgramImage.h"
 #include "panels/KeyPlayClass.h"
 #include "widgets/LibBut.h"
 #include "widgets/TextInputCont.h"
@@ -25,42 +24,6 @@
 
 namespace
 {
-    struct TempSettings
-    {
-        TempSettings()  { folder.createDirectory(); }
-        ~TempSettings() { folder.getParentDirectory().deleteRecursively(); }
-
-        const juce::File folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                                      .getChildFile ("velkor-typedname-" + juce::Uuid().toString())
-                                      .getChildFile ("VelkorSettings");
-    };
-
-    juce::AlertWindow* alertSince (const juce::Array<juce::Component*>& before)
-    {
-        for (auto* c : WindowTest::desktopComponents())
-            if (auto* alert = dynamic_cast<juce::AlertWindow*> (c))
-                if (! before.contains (alert) && alert->isVisible())
-                    return alert;
-
-        return nullptr;
-    }
-
-    /** The child of that type whose predicate holds, searched through the whole tree. */
-    template <typename ChildType>
-    ChildType* findChild (juce::Component& parent, const std::function<bool (ChildType&)>& matches)
-    {
-        for (auto* child : parent.getChildren())
-        {
-            if (auto* c = dynamic_cast<ChildType*> (child); c != nullptr && matches (*c))
-                return c;
-
-            if (auto* found = findChild<ChildType> (*child, matches))
-                return found;
-        }
-
-        return nullptr;
-    }
-
     /** The library window of a plug-in whose settings folder holds a library file cut short
         inside its second record, with its preset page, shown with the keys in its strip.
     */
@@ -69,29 +32,11 @@ namespace
     protected:
         void SetUp() override
         {
-            juce::MemoryBlock bytes ("Mopho  Libr >", 13);
-            juce::uint8 image[256] = {};
-            ProgramImage::writeName (image, sizeof (image), "Saved Pad");
-            bytes.append (image, sizeof (image));
-            bytes.append (image, 100);
-            ASSERT_TRUE (settings.folder.getChildFile ("mdskLib.m_l").replaceWithData (bytes.getData(), bytes.getSize()));
-
+            ASSERT_TRUE (WindowTest::writeLibraryCutShort (settings.folder));
             processor = std::make_unique<VelkorAudioProcessor> (MidiCntrStateOptions { settings.folder, std::make_shared<InProcessMidiBackend>() });
 
-            LibraryWindowParts parts;
-            parts.makePresetPage = [this] (std::function<void()>)
-            {
-                auto page = std::make_unique<Plugin_Bank> (processor->getEditorController().presets(), processor->getEditorController().programs(), processor->getEditorController().settings().getFilesFolder());
-                LibraryWindowPage made;
-                made.doneButton = &page->getDoneButton();
-                made.component = std::move (page);
-                return made;
-            };
-
-            window = std::make_unique<Lib_Manager_Win> (libraryAccess (processor->getEditorController()), std::move (parts));
-            window->showWindow();
-            ASSERT_TRUE (WindowTest::focusWindow (*window));
-            MessagePump::dispatchPending();
+            window = WindowTest::makeLibraryWindow (*processor, WindowTest::withPresetPage (*processor));
+            ASSERT_TRUE (WindowTest::showInFront (*window));
 
             strip = window->getContent()->getKeyPlayer();
             strip->grabKeyboardFocus();
@@ -113,17 +58,17 @@ namespace
         */
         void answerTheBoxWithTheMouse (const juce::Array<juce::Component*>& before, const juce::String& title)
         {
-            auto* alert = alertSince (before);
+            auto* alert = WindowTest::windowSince<juce::AlertWindow> (before);
             ASSERT_NE (alert, nullptr);
             ASSERT_EQ (alert->getName(), title);
 
             ScreenGrab::wake (*window);
             ASSERT_TRUE (WindowTest::pumpUntil ([this] { return ! strip->hasKeyboardFocus (false); }));
 
-            auto* ok = findChild<juce::TextButton> (*alert, [] (juce::TextButton& b) { return b.getButtonText() == "OK"; });
+            auto* ok = WindowTest::findButton (*alert, "OK");
             ASSERT_NE (ok, nullptr);
             WindowTest::clickThroughWindow (*ok, ok->getLocalBounds().getCentre());
-            ASSERT_TRUE (WindowTest::pumpUntil ([&] { return alertSince (before) == nullptr; }));
+            ASSERT_TRUE (WindowTest::pumpUntil ([&] { return WindowTest::windowSince<juce::AlertWindow> (before) == nullptr; }));
         }
 
         /** Types a name through the server, after the window's own notices of the focus, and
@@ -149,7 +94,7 @@ namespace
         }
 
         juce::SharedResourcePointer<VelkorLookAndFeel> lookAndFeel;
-        TempSettings settings;
+        WindowTest::TempSettings settings;
         std::unique_ptr<VelkorAudioProcessor> processor;
         std::unique_ptr<Lib_Manager_Win> window;
         KeyPlayClass* strip = nullptr;
@@ -179,7 +124,7 @@ TEST_F (TypedName, ANewLibraryProgramsNameTakesTheKeysAfterTheDamagedLibraryMess
     EXPECT_EQ (name, "warm") << "the proposed name was selected, to be typed over";
 
     // OK stores the program under the typed name.
-    auto* store = findChild<LibBut> (dialog, [] (LibBut& b) { return b.getId() == TextInputCont::firstButtonId; });
+    auto* store = WindowTest::findChild<LibBut> (dialog, [] (LibBut& b) { return b.getId() == TextInputCont::firstButtonId; });
     ASSERT_NE (store, nullptr);
     WindowTest::clickThroughWindow (*store, store->getLocalBounds().getCentre());
     MessagePump::dispatchPending();
