@@ -316,6 +316,8 @@ void Plugin_Bank::openDestinationChooser()
     chooser.setChosenSlot (presets.getCurrentSlot());
     chooser.resized();
 
+    // The proposed name is selected, so that a name typed at once replaces it.
+    chooser.textEditor.selectAll();
     FocusReturn::giveTo (chooser.textEditor);
 }
 

@@ -161,6 +161,7 @@ TEST_F (TypedName, APresetsNameTakesTheKeysAfterAFailedLoadsMessage)
     ASSERT_TRUE (chooser->isShowing());
 
     const auto name = expectTheNameTypedInto (chooser->textEditor, "typed-preset-name-after-message-box.png");
+    EXPECT_EQ (name, "warm") << "the proposed name was selected, to be typed over";
 
     // OK stores the edit buffer under the typed name.
     const int slot = chooser->getChosenSlot();
