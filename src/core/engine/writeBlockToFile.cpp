@@ -81,7 +81,7 @@ public:
     /** Writes every byte, then syncs them to the disk; false on any error (a full disk, a
         file size limit, an I/O error).
     */
-    bool writeAndSync (const void* data, size_t size, const struct stat* keepModeOf)
+    bool writeAndSync (const void* data, size_t size, const PathLook* keepModeOf)
     {
         const auto* bytes = static_cast<const char*> (data);
 
@@ -98,7 +98,7 @@ public:
             done += (size_t) n;
         }
 
-        if (keepModeOf != nullptr && ::fchmod (fd, keepModeOf->st_mode & 07777) != 0)
+        if (keepModeOf != nullptr && ::fchmod (fd, (mode_t) keepModeOf->permissions) != 0)
             return false;
 
         if (::fsync (fd) != 0)
@@ -155,22 +155,22 @@ FileWriteResult replaceFile (const juce::MemoryBlock& block, const juce::File& f
     if (target == juce::File())
         return FileWriteResult::notAFile;
 
-    struct stat old {};
-    bool replacing = false;
+    const auto old = lookAtPath (target);
 
-    switch (getPathKind (target))
+    switch (old.kind)
     {
         case PathKind::other:       return FileWriteResult::notAFile;
         case PathKind::unknown:     return FileWriteResult::failed;
         case PathKind::nothing:     break;
 
         case PathKind::regularFile:
-            if (isReadOnlyFile (target))
+            if (old.readOnly)
                 return FileWriteResult::readOnly;
 
-            replacing = ::stat (target.getFullPathName().toRawUTF8(), &old) == 0;
             break;
     }
+
+    const bool replacing = old.kind == PathKind::regularFile;
 
     const auto folder = target.getParentDirectory();
 
