@@ -194,11 +194,6 @@ FileWriteResult replaceFile (const juce::MemoryBlock& block, const juce::File& f
     // Renamed, but only a synced folder keeps the new name after a power cut.
     return syncFolder (folder) ? FileWriteResult::written : FileWriteResult::failed;
 }
-
-bool isLowerHexDigit (juce::juce_wchar c) noexcept
-{
-    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f');
-}
 } // namespace
 
 juce::File followSymbolicLinks (const juce::File& file)
@@ -254,14 +249,7 @@ bool isTemporaryFileFor (const juce::String& name, const juce::File& target)
 
     const auto digits = name.substring (prefix.length(), name.length() - suffix.length());
 
-    if (digits.length() > maxTemporaryHexDigits)
-        return false;
-
-    for (auto c : digits)
-        if (! isLowerHexDigit (c))
-            return false;
-
-    return true;
+    return digits.length() <= maxTemporaryHexDigits && digits.containsOnly ("0123456789abcdef");
 }
 
 int removeStaleTemporaryFiles (const juce::File& target, juce::RelativeTime minAge)
