@@ -89,18 +89,17 @@ juce::uint32 EditBuffer::replace (const void* image, size_t numBytes) noexcept
     return revision.fetch_add (1, std::memory_order_acq_rel) + 1;
 }
 
-void EditBuffer::setByte (int position, juce::uint8 value) noexcept
+void EditBuffer::setBytes (int position, const juce::uint8* bytes, int count) noexcept
 {
-    if (! juce::isPositiveAndBelow (position, size))
+    if (bytes == nullptr || count <= 0 || position < 0 || position > size - count)
         return;
 
     const int spare = claimSpare();
-    const int changedWord = position / wordBytes;
-    const auto mask = (juce::uint64) 0xff << bitsOfByte (position);
+    const int end = position + count;
     auto current = inUse.load (std::memory_order_acquire);
 
-    // Copies the image in use with the byte changed; when another writer swapped its image in
-    // meanwhile, copies that one.
+    // Copies the image in use with the bytes changed; when another writer swapped its image
+    // in meanwhile, copies that one.
     for (;;)
     {
         std::atomic_thread_fence (std::memory_order_release);
@@ -110,8 +109,9 @@ void EditBuffer::setByte (int position, juce::uint8 value) noexcept
         {
             auto word = source[(size_t) w].load (std::memory_order_relaxed);
 
-            if (w == changedWord)
-                word = (word & ~mask) | ((juce::uint64) value << bitsOfByte (position));
+            for (int p = juce::jmax (position, w * wordBytes); p < juce::jmin (end, (w + 1) * wordBytes); ++p)
+                word = (word & ~((juce::uint64) 0xff << bitsOfByte (p)))
+                     | ((juce::uint64) bytes[p - position] << bitsOfByte (p));
 
             images[(size_t) spare][(size_t) w].store (word, std::memory_order_relaxed);
         }

@@ -10,7 +10,7 @@
     a lock and without waiting for another thread.
 
     The image in use is never written. A writer fills a spare image (the whole new program,
-    or a copy of the one in use with one byte changed) and then makes it the one in use with
+    or a copy of the one in use with some bytes changed) and then makes it the one in use with
     one atomic compare-and-swap of a word that names the image and counts the changes. When
     another writer was first, a byte writer copies again from the image now in use, so that
     no change is lost; a whole image simply replaces whatever is in use then. A reader copies
@@ -48,8 +48,13 @@ public:
     /** One byte; a position outside the image reads as 0. */
     juce::uint8 getByte (int position) const noexcept;
 
+    /** Sets `count` bytes from `position` on as one change: a reader sees all of them or
+        none. A range not wholly inside the image is ignored.
+    */
+    void setBytes (int position, const juce::uint8* bytes, int count) noexcept;
+
     /** Sets one byte; a position outside the image is ignored. */
-    void setByte (int position, juce::uint8 value) noexcept;
+    void setByte (int position, juce::uint8 value) noexcept     { setBytes (position, &value, 1); }
 
 private:
     static constexpr int wordBytes = 8;
