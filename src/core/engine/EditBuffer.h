@@ -1,7 +1,7 @@
 // The edit buffer that the MIDI input, audio and message threads share: read and written without a lock.
 #pragma once
 
-#include "model/ProgramImage.h"
+#include "core/engine/AtomicImage.h"
 
 #include <array>
 #include <atomic>
@@ -22,7 +22,7 @@
 class EditBuffer
 {
 public:
-    static constexpr int size = ProgramImage::size;
+    static constexpr int size = AtomicImage::size;
 
     EditBuffer();
 
@@ -57,14 +57,9 @@ public:
     void setByte (int position, juce::uint8 value) noexcept     { setBytes (position, &value, 1); }
 
 private:
-    static constexpr int wordBytes = 8;
-    static constexpr int numWords = size / wordBytes;
-
     // Enough for every thread that may write at once (MIDI input, audio, message and a few
     // more) to fill a spare while one image is in use.
     static constexpr int numImages = 8;
-
-    using Image = std::array<std::atomic<juce::uint64>, numWords>;
 
     // The image in use: its index in the low byte, a count of changes above it, so that a
     // compare-and-swap never mistakes a later use of the same image for the one it read.
@@ -83,7 +78,7 @@ private:
     /** Fills a spare image with the bytes and makes it the one in use. */
     void swapIn (const void* bytes, size_t numBytes) noexcept;
 
-    std::array<Image, numImages> images;
+    std::array<AtomicImage, numImages> images;
     std::array<std::atomic<bool>, numImages> claimed;
     std::atomic<juce::uint64> inUse { 0 };
     std::atomic<juce::uint32> revision { 0 };
