@@ -290,7 +290,6 @@ void Plugin_Bank::renameProgram (int slot)
     presets.renameSlot (slot, renameDialog->textEditor.getText(), renameDialog->category);
     list.repaint();
     updateButtons();
-    updateButtons();
 }
 
 //==============================================================================
@@ -333,15 +332,9 @@ void Plugin_Bank::slotChosen (int slot)
         return;
 
     // A copy of the edit buffer, renamed, goes into the slot.
-    const auto image = programs.getEditBuffer();
-
-    DSI_Program program;
-    program.setData (image.data(), image.size());
-    program.setName (name);
-
-    ProgramImage::Bytes renamed {};
-    std::copy_n (program.data.begin(), juce::jmin ((int) renamed.size(), program.data.size()), renamed.begin());
-    presets.storeAndSelect (slot, renamed);
+    auto image = programs.getEditBuffer();
+    ProgramImage::writeName (image.data(), image.size(), name);
+    presets.storeAndSelect (slot, image);
     list.selectRow (slot);
     list.repaint();
     updateButtons();

@@ -151,7 +151,7 @@ void MainComp::layoutComponents()
     if (bankBrowserShown)
     {
         editorPanel->setBounds (0, AppBar::height, width, (int) (editorStripHeight * s));
-        editorPanel->setWoodSidesShown (EditorPanel::woodSidesFit (s));
+        editorPanel->setScale (editorPanel->getScale(), s);
         bankBrowser->layout (width, drawerTop, s);
     }
     else if (view == View::editor)
@@ -162,8 +162,7 @@ void MainComp::layoutComponents()
         // The application bar keeps its height at every size: in a small window the sections
         // are drawn a little smaller than the window's scale, so that they still end above
         // the drawer's handle. The wooden sides follow the window's scale all the same.
-        editorPanel->setScale (juce::jmin (s, (float) (drawerTop - AppBar::height) / (float) editorSectionsBottom()));
-        editorPanel->setWoodSidesShown (EditorPanel::woodSidesFit (s));
+        editorPanel->setScale (juce::jmin (s, (float) (drawerTop - AppBar::height) / (float) editorSectionsBottom()), s);
         editorPanel->setVisible (true);
     }
 

@@ -245,11 +245,7 @@ void MainComp::applyCategoryChoice (int category)
     if (! juce::isPositiveAndBelow (category, ProgramImage::numSoundCategories))
         return;
 
-    // One edit of its own for the host, over at once.
-    auto& sink = controller.parameters();
-    sink.beginParameterGesture (ProgramImage::categoryIndex);
-    sink.setParameterValue (ProgramImage::categoryIndex, category);
-    sink.endParameterGesture (ProgramImage::categoryIndex);
+    controller.parameters().setParameterAsOneEdit (ProgramImage::categoryIndex, category);
 
     const auto stored = controller.programs().getEditBufferCategory();
     editorPanel->getDisplay().setCategory (stored, ProgramImage::getCategoryName (stored));

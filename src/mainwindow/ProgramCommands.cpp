@@ -211,9 +211,6 @@ void ProgramCommands::copyProgramFromBank (int bank, int slot)
     program->fill (0);
     programs.getSynthBank (bank).copyProgram (slot, program->data(), program->size());
     clipboard = std::move (program);
-
-    // The edit buffer stays as it is; the editor shows it again, with the new paste item.
-    programs.loadIntoEditBuffer (readEditBuffer());
 }
 
 void ProgramCommands::pasteProgram (bool toBank, int bank, int slot)

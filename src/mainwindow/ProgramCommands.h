@@ -126,7 +126,8 @@ public:
     /** The edit buffer becomes the clipboard program (and is set again; the panels are told). */
     void copyProgram();
 
-    /** Slot 0..127 of synth bank 0..2 becomes the clipboard program; the panels are told.
+    /** Slot 0..127 of synth bank 0..2 becomes the clipboard program; the edit buffer stays
+        as it is (the paste items name the clipboard when their menus open).
         Any other bank or slot changes nothing.
     */
     void copyProgramFromBank (int bank, int slot);

@@ -4,6 +4,7 @@
 #include "model/DSI_Program.h"
 #include "model/FactoryBanks.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace
@@ -124,12 +125,12 @@ juce::uint8 Bank_Program::getEditBufferByte (int position) const noexcept
     return editBuffer[(size_t) position];
 }
 
-void Bank_Program::setEditBufferByte (int position, juce::uint8 value) noexcept
+void Bank_Program::setEditBufferBytes (int position, const juce::uint8* bytes, int count) noexcept
 {
-    if (position < 0 || position >= ProgramImage::size)
+    if (bytes == nullptr || count <= 0 || position < 0 || position > ProgramImage::size - count)
         return;
 
-    editBuffer[(size_t) position] = value;
+    std::copy_n (bytes, count, editBuffer.begin() + position);
     editBufferSize = ProgramImage::size;
 }
 

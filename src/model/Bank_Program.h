@@ -91,11 +91,11 @@ public:
     /** One edit buffer byte; a position outside the image reads as 0. Does not allocate. */
     juce::uint8 getEditBufferByte (int position) const noexcept override;
 
-    /** Sets one edit buffer byte (an edit buffer never set becomes a zero image first); a
-        position outside the image is ignored. Does not allocate. (getEditBufferName() reads
-        the name in it: ProgramImage::nameIndex, nameLength; zero bytes add nothing.)
+    /** Sets edit buffer bytes (an edit buffer never set becomes a zero image first); a
+        range not wholly inside the image is ignored. Does not allocate. (getEditBufferName()
+        reads the name in it: ProgramImage::nameIndex, nameLength; zero bytes add nothing.)
     */
-    void setEditBufferByte (int position, juce::uint8 value) noexcept override;
+    void setEditBufferBytes (int position, const juce::uint8* bytes, int count) noexcept override;
 
     /** Copies the edit buffer into the slot and returns a copy of it. For a slot outside the
         bank only the copy is returned.

@@ -29,4 +29,14 @@ public:
 
     /** The largest value of the parameter. */
     virtual int getParameterScale (int index) const noexcept = 0;
+
+    /** A new value as one edit of its own for the host: a gesture begun, the value set and
+        the gesture ended at once (a click, a menu choice).
+    */
+    void setParameterAsOneEdit (int index, int value)
+    {
+        beginParameterGesture (index);
+        setParameterValue (index, value);
+        endParameterGesture (index);
+    }
 };

@@ -45,7 +45,12 @@ public:
     virtual int getEditBufferSize() const noexcept = 0;
 
     virtual juce::uint8 getEditBufferByte (int position) const noexcept = 0;
-    virtual void setEditBufferByte (int position, juce::uint8 value) noexcept = 0;
+
+    /** Sets `count` edit buffer bytes from `position` on as one change: a reader on another
+        thread sees all of them or none. A range not wholly inside the image is ignored.
+    */
+    virtual void setEditBufferBytes (int position, const juce::uint8* bytes, int count) noexcept = 0;
+    void setEditBufferByte (int position, juce::uint8 value) noexcept   { setEditBufferBytes (position, &value, 1); }
 
     juce::String getEditBufferName() const;
 

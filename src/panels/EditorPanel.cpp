@@ -86,28 +86,14 @@ void EditorPanel::placeControls()
     placeEditorControls (controls);
 }
 
-void EditorPanel::setWoodSidesShown (bool shown)
-{
-    if (woodSidesShown == shown)
-        return;
-
-    woodSidesShown = shown;
-    repaint();
-}
-
-bool EditorPanel::woodSidesFit (float windowScale) noexcept
-{
-    return windowScale >= woodMinimumScale;
-}
-
-void EditorPanel::setScale (float newScale)
+void EditorPanel::setScale (float sectionScale, float windowScale)
 {
     // A scale that is not a positive number would place everything nowhere.
-    if (! (std::isfinite (newScale) && newScale > 0.0f))
+    if (! (std::isfinite (sectionScale) && sectionScale > 0.0f))
         return;
 
-    scale = newScale;
-    woodSidesShown = woodSidesFit (newScale);
+    scale = sectionScale;
+    woodSidesShown = windowScale >= woodMinimumScale;
 
     // Track destinations 3 and 4 (109 and 110) keep their unscaled bounds: the sequencer
     // editor shows them.

@@ -49,23 +49,18 @@ public:
     /** Sets up every control from the table; the constructor calls it once. */
     void placeControls();
 
-    /** Places every child for the scale (the owner's width / EditorSize::unscaledWidth). The panel's own bounds
-        are the owner's to set. The wooden sides follow this scale (woodSidesFit) until the owner decides
-        them otherwise with setWoodSidesShown.
+    /** Places every child for the section scale and decides the wooden sides (drawn at the section
+        scale) from the window's scale (the owner's width / EditorSize::unscaledWidth): they show from
+        0.5 on; below it they would be too thin to read as wood. An owner that draws the sections a
+        little smaller than its window (above the keyboard drawer's handle) passes both, so that the
+        sides stay at every window size from 0.5 on. The panel's own bounds are the owner's to set.
     */
-    void setScale (float newScale);
+    void setScale (float sectionScale, float windowScale);
+
+    /** The sections drawn at the window's own scale. */
+    void setScale (float newScale)                      { setScale (newScale, newScale); }
+
     float getScale() const noexcept                     { return scale; }
-
-    /** Shows or hides the wooden sides (drawn at the panel's scale), after setScale. An owner that draws
-        the panel a little smaller than its window (above the keyboard drawer's handle) decides them from
-        the window's scale with woodSidesFit, so that they stay at every window size from 0.5 on.
-    */
-    void setWoodSidesShown (bool shown);
-
-    /** Whether an editor window of this scale shows the wooden sides: from 0.5 on; below it
-        they would be too thin to read as wood.
-    */
-    static bool woodSidesFit (float windowScale) noexcept;
 
     //==============================================================================
     // Showing values. The owner's event consumer calls these on the message thread.

@@ -218,12 +218,9 @@ void SeqClass::sendStep (int step, int value, bool endGestureNow)
     const int index = firstStepParameter + numSteps * track + step;
 
     if (endGestureNow)
-        sink->beginParameterGesture (index);
-
-    sink->setParameterValue (index, sent);
-
-    if (endGestureNow)
-        sink->endParameterGesture (index);
+        sink->setParameterAsOneEdit (index, sent);
+    else
+        sink->setParameterValue (index, sent);
 }
 
 void SeqClass::cycleStep (int step)

@@ -157,12 +157,8 @@ void QevCont::edit (int value)
 
 void QevCont::editInOwnGesture (int value)
 {
-    if (sink == nullptr)
-        return;
-
-    sink->beginParameterGesture (paramIndex);
-    sink->setParameterValue (paramIndex, clampToRange (value));
-    sink->endParameterGesture (paramIndex);
+    if (sink != nullptr)
+        sink->setParameterAsOneEdit (paramIndex, clampToRange (value));
 }
 
 void QevCont::toggle()

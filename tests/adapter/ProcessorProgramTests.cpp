@@ -1,6 +1,10 @@
 // The host's programs: the preset bank's slots, selecting and renaming them.
 #include "adapter/ProcessorTestSupport.h"
 
+#include <algorithm>
+#include <atomic>
+#include <thread>
+
 namespace
 {
 juce::Array<juce::uint8> distinctProgram (int seed, const juce::String& name)
@@ -66,6 +70,45 @@ TEST_F (ProcessorPrograms, RenamingASlotMakesItCurrentWithoutAProgramEvent)
     EXPECT_EQ (p->getCurrentProgram(), 7);
     EXPECT_EQ (state.bankStore().pluginBank().getEditBufferName(), "Bass            ");
     EXPECT_EQ (eventKinds (state), std::vector<StateEventKind> { StateEventKind::editBufferLoaded });
+}
+
+TEST_F (ProcessorPrograms, ANameRenamedInTheEditBufferReachesOtherThreadsWhole)
+{
+    // The editor renames the current slot back and forth while another thread (the audio
+    // thread storing a program, say) copies the edit buffer: every copy holds one name whole.
+    auto p = makeProcessor();
+    auto& state = p->getMidiCntrState();
+    auto& presets = p->getEditorController().presets();
+    state.bankStore().pluginBank().setProgram (7, distinctProgram (7, "AAAAAAAAAAAAAAAA"));
+    p->setCurrentProgram (7);
+
+    std::atomic<bool> done { false };
+    std::atomic<int> reads { 0 }, torn { 0 };
+
+    std::thread reader ([&]
+    {
+        while (! done.load())
+        {
+            ProgramImage::Bytes image {};
+            state.bankStore().pluginBank().copyEditBuffer (image.data(), image.size());
+            const auto name = image.begin() + ProgramImage::nameIndex;
+
+            if (! std::all_of (name, name + ProgramImage::nameLength, [&] (juce::uint8 c) { return c == *name; }))
+                ++torn;
+
+            ++reads;
+        }
+    });
+
+    // However fast either thread runs, the reader looks often while the renames go on.
+    for (int i = 0; i < 1000 || reads.load() < 1000; ++i)
+        presets.renameSlot (7, i % 2 == 0 ? "BBBBBBBBBBBBBBBB" : "AAAAAAAAAAAAAAAA", -1);
+
+    done = true;
+    reader.join();
+
+    EXPECT_EQ (torn.load(), 0) << "of " << reads.load() << " reads";
+    EXPECT_EQ (state.bankStore().pluginBank().getEditBufferName(), p->getProgramName (7));
 }
 
 TEST_F (ProcessorPrograms, DestructionEndsTheOpenGesturesBeforeTheFilesAreWritten)

@@ -62,6 +62,20 @@ TEST (EditBuffer, BytesAndWholeImages)
     EXPECT_EQ (buffer.getByte (255), 9);
     EXPECT_EQ (buffer.getByte (256), 0);
     EXPECT_EQ (buffer.getByte (-1), 0);
+
+    // A range across two words; one not wholly inside the image, or empty, changes nothing.
+    const juce::uint8 run[] = { 11, 12, 13, 14, 15, 16, 17, 18, 19, 20 };
+    buffer.setBytes (6, run, 10);
+    buffer.setBytes (247, run, 10);
+    buffer.setBytes (-2, run, 4);
+    buffer.setBytes (100, run, 0);
+    buffer.setBytes (100, nullptr, 3);
+
+    auto written = Image {};
+    written[5] = 77;
+    written[255] = 9;
+    std::copy_n (run, 10, written.begin() + 6);
+    EXPECT_EQ (editBufferOf (buffer), written);
     EXPECT_EQ (buffer.getRevision(), 0u) << "byte writes are no replacements";
 
     // A short image is padded with zeros; each replacement counts.
@@ -326,6 +340,14 @@ TEST (SharedBank, AnswersEveryCallAsTheModelsBankDoes)
         { "out of range",           [] (ProgramBank& b) { b.setProgramName (128, "x"); b.setProgramCategory (-1, 3); b.setProgram (200, uniformImage (9).data(), 256); } },
         { "edit buffer whole",      [] (ProgramBank& b) { b.setEditBuffer (juce::Array<juce::uint8> { 5, 6, 7 }); } },
         { "edit buffer bytes",      [] (ProgramBank& b) { b.setEditBufferByte (184, 'Z'); b.setEditBufferByte (300, 1); } },
+        { "edit buffer ranges",     [] (ProgramBank& b)
+                                    {
+                                        const juce::uint8 run[] = { 'R', 'a', 'n', 'g', 'e', '!' };
+                                        b.setEditBufferBytes (186, run, 6);
+                                        b.setEditBufferBytes (251, run, 6);
+                                        b.setEditBufferBytes (-1, run, 2);
+                                        b.setEditBufferBytes (0, run, 0);
+                                    } },
         { "stored into a slot",     [] (ProgramBank& b) { b.storeEditBuffer (9); b.storeEditBuffer (-3); } },
         { "a slot from a block",    [] (ProgramBank& b) { b.setProgramFromBlock (10, juce::MemoryBlock (40, true)); } },
     };

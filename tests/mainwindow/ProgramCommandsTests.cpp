@@ -304,11 +304,15 @@ TEST_F (ProgramCommandsTest, BankSlotsCopyAndPasteThroughTheClipboard)
     const auto slotFive = namedImage (5, "B Five");
     state->bankStore().synthBank (1).setProgram (5, slotFive.data(), slotFive.size());
     const auto editBefore = editBuffer();
+    const auto revisionBefore = state->bankStore().pluginBank().getEditBufferRevision();
+    eventKinds (*state);
 
+    // A copy leaves the edit buffer alone: no new program for the host, nothing for the panels.
     commands->copyProgramFromBank (1, 5);
     EXPECT_EQ (commands->getClipboardProgram(), slotFive);
     EXPECT_EQ (editBuffer(), editBefore);
-    eventKinds (*state);
+    EXPECT_EQ (state->bankStore().pluginBank().getEditBufferRevision(), revisionBefore);
+    EXPECT_TRUE (eventKinds (*state).empty());
 
     commands->pasteProgram (true, 2, 9);
     EXPECT_EQ (bankSlot (2, 9), slotFive);

@@ -136,9 +136,7 @@ void StatePresetBank::renameSlot (int slot, const juce::String& name, int catego
         ProgramImage::Bytes image {};
         bank.copyProgram (slot, image.data(), image.size());
 
-        for (int i = 0; i < ProgramImage::nameLength; ++i)
-            bank.setEditBufferByte (ProgramImage::nameIndex + i, image[(size_t) (ProgramImage::nameIndex + i)]);
-
+        bank.setEditBufferBytes (ProgramImage::nameIndex, image.data() + ProgramImage::nameIndex, ProgramImage::nameLength);
         bank.setEditBufferByte (ProgramImage::categoryIndex, image[(size_t) ProgramImage::categoryIndex]);
         state.eventHub().postEvent (StateEvent::EditBufferLoaded {});
     }

@@ -3,17 +3,8 @@
 
 #include <cstring>
 
-namespace
-{
-constexpr int bitsOfByte (int position) noexcept      { return 8 * (position % 8); }
-} // namespace
-
 EditBuffer::EditBuffer()
 {
-    for (auto& image : images)
-        for (auto& word : image)
-            word.store (0, std::memory_order_relaxed);
-
     for (auto& flag : claimed)
         flag.store (false, std::memory_order_relaxed);
 }
@@ -50,16 +41,7 @@ void EditBuffer::fill (int image, const void* bytes, size_t numBytes) noexcept
     // A reader that still copies this image from when it was in use sees the change of the
     // image in use before it sees these words, and copies again.
     std::atomic_thread_fence (std::memory_order_release);
-
-    for (int w = 0; w < numWords; ++w)
-    {
-        juce::uint64 word = 0;
-
-        for (int b = wordBytes; --b >= 0;)
-            word = (word << 8) | padded[(size_t) (w * wordBytes + b)];
-
-        images[(size_t) image][(size_t) w].store (word, std::memory_order_relaxed);
-    }
+    images[(size_t) image].store (padded.data());
 }
 
 void EditBuffer::swapIn (const void* bytes, size_t numBytes) noexcept
@@ -89,32 +71,26 @@ juce::uint32 EditBuffer::replace (const void* image, size_t numBytes) noexcept
     return revision.fetch_add (1, std::memory_order_acq_rel) + 1;
 }
 
-void EditBuffer::setByte (int position, juce::uint8 value) noexcept
+void EditBuffer::setBytes (int position, const juce::uint8* bytes, int count) noexcept
 {
-    if (! juce::isPositiveAndBelow (position, size))
+    if (bytes == nullptr || count <= 0 || position < 0 || position > size - count)
         return;
 
     const int spare = claimSpare();
-    const int changedWord = position / wordBytes;
-    const auto mask = (juce::uint64) 0xff << bitsOfByte (position);
+    const int end = position + count;
     auto current = inUse.load (std::memory_order_acquire);
 
-    // Copies the image in use with the byte changed; when another writer swapped its image in
-    // meanwhile, copies that one.
+    // Copies the image in use with the bytes changed; when another writer swapped its image
+    // in meanwhile, copies that one.
     for (;;)
     {
         std::atomic_thread_fence (std::memory_order_release);
-        const auto& source = images[(size_t) imageOf (current)];
+        auto words = images[(size_t) imageOf (current)].load();
 
-        for (int w = 0; w < numWords; ++w)
-        {
-            auto word = source[(size_t) w].load (std::memory_order_relaxed);
+        for (int p = position; p < end; ++p)
+            AtomicImage::setByte (words, p, bytes[p - position]);
 
-            if (w == changedWord)
-                word = (word & ~mask) | ((juce::uint64) value << bitsOfByte (position));
-
-            images[(size_t) spare][(size_t) w].store (word, std::memory_order_relaxed);
-        }
+        images[(size_t) spare].store (words);
 
         if (inUse.compare_exchange_strong (current, next (current, spare), std::memory_order_acq_rel,
                                            std::memory_order_acquire))
@@ -133,11 +109,11 @@ juce::uint8 EditBuffer::getByte (int position) const noexcept
     for (;;)
     {
         const auto current = inUse.load (std::memory_order_acquire);
-        const auto word = images[(size_t) imageOf (current)][(size_t) (position / wordBytes)].load (std::memory_order_relaxed);
+        const auto byte = images[(size_t) imageOf (current)].loadByte (position);
         std::atomic_thread_fence (std::memory_order_acquire);
 
         if (inUse.load (std::memory_order_relaxed) == current)
-            return (juce::uint8) (word >> bitsOfByte (position));
+            return byte;
     }
 }
 
@@ -148,22 +124,10 @@ void EditBuffer::copyTo (juce::uint8* dest, size_t numBytes) const noexcept
     if (dest == nullptr || count == 0)
         return;
 
-    std::array<juce::uint64, numWords> words;
-
-    for (;;)
+    const auto words = AtomicImage::copySettled (inUse, [this] (juce::uint64 current) -> const AtomicImage&
     {
-        const auto current = inUse.load (std::memory_order_acquire);
-        const auto& image = images[(size_t) imageOf (current)];
+        return images[(size_t) imageOf (current)];
+    });
 
-        for (int w = 0; w < numWords; ++w)
-            words[(size_t) w] = image[(size_t) w].load (std::memory_order_relaxed);
-
-        std::atomic_thread_fence (std::memory_order_acquire);
-
-        if (inUse.load (std::memory_order_relaxed) == current)
-            break;
-    }
-
-    for (size_t i = 0; i < count; ++i)
-        dest[i] = (juce::uint8) (words[i / wordBytes] >> bitsOfByte ((int) i));
+    AtomicImage::unpack (words, dest, count);
 }

@@ -1,7 +1,7 @@
 // The edit buffer that the MIDI input, audio and message threads share: read and written without a lock.
 #pragma once
 
-#include "model/ProgramImage.h"
+#include "core/engine/AtomicImage.h"
 
 #include <array>
 #include <atomic>
@@ -10,7 +10,7 @@
     a lock and without waiting for another thread.
 
     The image in use is never written. A writer fills a spare image (the whole new program,
-    or a copy of the one in use with one byte changed) and then makes it the one in use with
+    or a copy of the one in use with some bytes changed) and then makes it the one in use with
     one atomic compare-and-swap of a word that names the image and counts the changes. When
     another writer was first, a byte writer copies again from the image now in use, so that
     no change is lost; a whole image simply replaces whatever is in use then. A reader copies
@@ -22,7 +22,7 @@
 class EditBuffer
 {
 public:
-    static constexpr int size = ProgramImage::size;
+    static constexpr int size = AtomicImage::size;
 
     EditBuffer();
 
@@ -48,18 +48,18 @@ public:
     /** One byte; a position outside the image reads as 0. */
     juce::uint8 getByte (int position) const noexcept;
 
+    /** Sets `count` bytes from `position` on as one change: a reader sees all of them or
+        none. A range not wholly inside the image is ignored.
+    */
+    void setBytes (int position, const juce::uint8* bytes, int count) noexcept;
+
     /** Sets one byte; a position outside the image is ignored. */
-    void setByte (int position, juce::uint8 value) noexcept;
+    void setByte (int position, juce::uint8 value) noexcept     { setBytes (position, &value, 1); }
 
 private:
-    static constexpr int wordBytes = 8;
-    static constexpr int numWords = size / wordBytes;
-
     // Enough for every thread that may write at once (MIDI input, audio, message and a few
     // more) to fill a spare while one image is in use.
     static constexpr int numImages = 8;
-
-    using Image = std::array<std::atomic<juce::uint64>, numWords>;
 
     // The image in use: its index in the low byte, a count of changes above it, so that a
     // compare-and-swap never mistakes a later use of the same image for the one it read.
@@ -78,7 +78,7 @@ private:
     /** Fills a spare image with the bytes and makes it the one in use. */
     void swapIn (const void* bytes, size_t numBytes) noexcept;
 
-    std::array<Image, numImages> images;
+    std::array<AtomicImage, numImages> images;
     std::array<std::atomic<bool>, numImages> claimed;
     std::atomic<juce::uint64> inUse { 0 };
     std::atomic<juce::uint32> revision { 0 };

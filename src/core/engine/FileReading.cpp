@@ -94,6 +94,29 @@ PathKind getPathKind (const juce::File& file)
     return kindOf (result, info, errno);
 }
 
+PathLook lookAtPath (const juce::File& file)
+{
+    const auto path = file.getFullPathName();
+
+    if (path.isEmpty())
+        return {};
+
+    struct stat info {};
+    const int result = ::stat (path.toRawUTF8(), &info);
+
+    PathLook look;
+    look.kind = kindOf (result, info, errno);
+
+    if (look.kind == PathKind::regularFile)
+    {
+        // Root may write anything: the permission bits still say what the owner wants.
+        look.readOnly = (info.st_mode & S_IWUSR) == 0 || ::access (path.toRawUTF8(), W_OK) != 0;
+        look.permissions = (unsigned int) (info.st_mode & 07777);
+    }
+
+    return look;
+}
+
 FileIdentity getFileIdentity (const juce::File& file)
 {
     const auto path = file.getFullPathName();
@@ -166,14 +189,7 @@ FileReadResult readWholeFile (const juce::File& file, juce::int64 maxSize, juce:
 
 bool isReadOnlyFile (const juce::File& file)
 {
-    const auto path = file.getFullPathName();
-    struct stat info {};
-
-    if (path.isEmpty() || ::stat (path.toRawUTF8(), &info) != 0 || ! S_ISREG (info.st_mode))
-        return false;
-
-    // Root may write anything: the permission bits still say what the owner wants.
-    return (info.st_mode & S_IWUSR) == 0 || ::access (path.toRawUTF8(), W_OK) != 0;
+    return lookAtPath (file).readOnly;
 }
 
 juce::File moveFileAside (const juce::File& file)

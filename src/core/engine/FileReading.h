@@ -25,6 +25,18 @@ enum class PathKind
 
 PathKind getPathKind (const juce::File& file);
 
+/** What stands at a path (links followed), looked at once: its kind and, for a regular file,
+    whether the user made it read-only (as isReadOnlyFile says) and its permission bits.
+*/
+struct PathLook
+{
+    PathKind kind = PathKind::nothing;
+    bool readOnly = false;
+    unsigned int permissions = 0;       // the mode's low twelve bits (07777)
+};
+
+PathLook lookAtPath (const juce::File& file);
+
 /** Which file stands at a path (links followed), as far as a replacement or a write changes
     it: a rename puts another inode there, and every write changes the size or the times.
     Two identities are equal when nothing replaced or wrote the file in between.

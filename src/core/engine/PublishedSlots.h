@@ -1,7 +1,7 @@
 // A copy of a bank's program slots that one writer publishes and any thread reads without a lock.
 #pragma once
 
-#include "model/ProgramImage.h"
+#include "core/engine/AtomicImage.h"
 
 #include <array>
 #include <atomic>
@@ -19,7 +19,7 @@
 class PublishedSlots
 {
 public:
-    static constexpr int imageSize = ProgramImage::size;
+    static constexpr int imageSize = AtomicImage::size;
 
     /** Every slot starts as zeros. */
     explicit PublishedSlots (int numSlots);
@@ -35,13 +35,10 @@ public:
     void copy (int slot, juce::uint8* dest, size_t numBytes) const noexcept;
 
 private:
-    static constexpr int wordBytes = 8;
-    static constexpr int numWords = imageSize / wordBytes;
-
     struct Slot
     {
         std::atomic<juce::uint32> publications { 0 };
-        std::array<std::array<std::atomic<juce::uint64>, numWords>, 2> copies;
+        std::array<AtomicImage, 2> copies;
     };
 
     const int numSlots;

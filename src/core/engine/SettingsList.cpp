@@ -3,36 +3,22 @@
 
 namespace
 {
+const char* const digits = "0123456789";
+
 bool isDigit (juce::juce_wchar c) noexcept      { return c >= '0' && c <= '9'; }
 
 // "-1", "0", "402": an optional minus sign and at least one digit, nothing else.
 bool isWholeNumber (const juce::String& item)
 {
-    auto p = item.getCharPointer();
-
-    if (*p == '-')
-        ++p;
-
-    if (! isDigit (*p))
-        return false;
-
-    while (isDigit (*p))
-        ++p;
-
-    return p.isEmpty();
+    const auto number = item.startsWithChar ('-') ? item.substring (1) : item;
+    return number.isNotEmpty() && number.containsOnly (digits);
 }
 
 // "3.0.0": a digit, then digits, letters and dots.
 bool isVersion (const juce::String& item)
 {
-    if (! isDigit (item[0]))
-        return false;
-
-    for (auto c : item)
-        if (! (isDigit (c) || c == '.' || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')))
-            return false;
-
-    return true;
+    return isDigit (item[0])
+        && item.containsOnly ("0123456789.abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ");
 }
 
 bool isOfItsKind (int index, const juce::String& item)

@@ -107,9 +107,9 @@ juce::uint8 SharedBank::getEditBufferByte (int position) const noexcept
     return editBuffer.getByte (position);
 }
 
-void SharedBank::setEditBufferByte (int position, juce::uint8 value) noexcept
+void SharedBank::setEditBufferBytes (int position, const juce::uint8* bytes, int count) noexcept
 {
-    editBuffer.setByte (position, value);
+    editBuffer.setBytes (position, bytes, count);
 }
 
 juce::MemoryBlock SharedBank::storeEditBuffer (int slot)

@@ -52,7 +52,7 @@ public:
     void copyEditBuffer (juce::uint8* dest, size_t size) const noexcept override;
     int getEditBufferSize() const noexcept override;
     juce::uint8 getEditBufferByte (int position) const noexcept override;
-    void setEditBufferByte (int position, juce::uint8 value) noexcept override;
+    void setEditBufferBytes (int position, const juce::uint8* bytes, int count) noexcept override;
 
     /** Copies the edit buffer (lock-free) into the slot (under the lock). */
     juce::MemoryBlock storeEditBuffer (int slot) override;

@@ -81,7 +81,7 @@ public:
     /** Writes every byte, then syncs them to the disk; false on any error (a full disk, a
         file size limit, an I/O error).
     */
-    bool writeAndSync (const void* data, size_t size, const struct stat* keepModeOf)
+    bool writeAndSync (const void* data, size_t size, const PathLook* keepModeOf)
     {
         const auto* bytes = static_cast<const char*> (data);
 
@@ -98,7 +98,7 @@ public:
             done += (size_t) n;
         }
 
-        if (keepModeOf != nullptr && ::fchmod (fd, keepModeOf->st_mode & 07777) != 0)
+        if (keepModeOf != nullptr && ::fchmod (fd, (mode_t) keepModeOf->permissions) != 0)
             return false;
 
         if (::fsync (fd) != 0)
@@ -155,22 +155,22 @@ FileWriteResult replaceFile (const juce::MemoryBlock& block, const juce::File& f
     if (target == juce::File())
         return FileWriteResult::notAFile;
 
-    struct stat old {};
-    bool replacing = false;
+    const auto old = lookAtPath (target);
 
-    switch (getPathKind (target))
+    switch (old.kind)
     {
         case PathKind::other:       return FileWriteResult::notAFile;
         case PathKind::unknown:     return FileWriteResult::failed;
         case PathKind::nothing:     break;
 
         case PathKind::regularFile:
-            if (isReadOnlyFile (target))
+            if (old.readOnly)
                 return FileWriteResult::readOnly;
 
-            replacing = ::stat (target.getFullPathName().toRawUTF8(), &old) == 0;
             break;
     }
+
+    const bool replacing = old.kind == PathKind::regularFile;
 
     const auto folder = target.getParentDirectory();
 
@@ -193,11 +193,6 @@ FileWriteResult replaceFile (const juce::MemoryBlock& block, const juce::File& f
 
     // Renamed, but only a synced folder keeps the new name after a power cut.
     return syncFolder (folder) ? FileWriteResult::written : FileWriteResult::failed;
-}
-
-bool isLowerHexDigit (juce::juce_wchar c) noexcept
-{
-    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f');
 }
 } // namespace
 
@@ -254,14 +249,7 @@ bool isTemporaryFileFor (const juce::String& name, const juce::File& target)
 
     const auto digits = name.substring (prefix.length(), name.length() - suffix.length());
 
-    if (digits.length() > maxTemporaryHexDigits)
-        return false;
-
-    for (auto c : digits)
-        if (! isLowerHexDigit (c))
-            return false;
-
-    return true;
+    return digits.length() <= maxTemporaryHexDigits && digits.containsOnly ("0123456789abcdef");
 }
 
 int removeStaleTemporaryFiles (const juce::File& target, juce::RelativeTime minAge)
