@@ -577,14 +577,29 @@ TEST (MidiSendQueueResting, TheThreadSleepsOnlyAfterAStretchWithNothingToHandOve
     EXPECT_EQ (keysOf (collector.take()), (std::vector<int> { 1, 2, 3, 4, 5 }));
 }
 
-TEST (MidiSendQueueResting, AnotherThreadWakesADozingThreadAtOnceAndTheBlocksStayInOrder)
+namespace
 {
+/** A queue whose hand-over thread dozes after a block (key 1), looking at the ring again on
+    its own only after an hour, and how often it had been woken by then.
+*/
+class MidiSendQueueDozing : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_NO_FATAL_FAILURE (playABlockAndLetTheThreadDoze (queue));
+        wakeUpsBefore = queue.getNumWakeUps();
+    }
+
     ManualClock clock;
     Collector collector;
-    MidiSendQueue queue (collector.sink(), clock.resting (anHour));
-    ASSERT_NO_FATAL_FAILURE (playABlockAndLetTheThreadDoze (queue));
-    const auto wakeUpsBefore = queue.getNumWakeUps();
+    MidiSendQueue queue { collector.sink(), clock.resting (anHour) };
+    juce::uint64 wakeUpsBefore = 0;
+};
+} // namespace
 
+TEST_F (MidiSendQueueDozing, AnotherThreadWakesTheThreadAtOnceAndTheBlocksStayInOrder)
+{
     // The block's push waits for the thread's next look; the message thread's push does not.
     playBlock (queue, { 2 });
     EXPECT_EQ (queue.getNumWakeUps(), wakeUpsBefore);
@@ -601,16 +616,10 @@ TEST (MidiSendQueueResting, AnotherThreadWakesADozingThreadAtOnceAndTheBlocksSta
     EXPECT_EQ (blocks[2].events.at (0).second, std::vector<int> { clockByte });
 }
 
-TEST (MidiSendQueueResting, TheBlocksThreadBetweenItsBlocksWakesOnlyASleepingThread)
+TEST_F (MidiSendQueueDozing, TheBlocksThreadBetweenItsBlocksWakesOnlyASleepingThread)
 {
     // The host hands the audio thread its parameter changes just before a block, outside the
     // block's deferred wakes: those pushes leave a dozing thread to find them on its own.
-    ManualClock clock;
-    Collector collector;
-    MidiSendQueue queue (collector.sink(), clock.resting (anHour));
-    ASSERT_NO_FATAL_FAILURE (playABlockAndLetTheThreadDoze (queue));
-    const auto wakeUpsBefore = queue.getNumWakeUps();
-
     for (int i = 0; i < 5; ++i)
         ASSERT_TRUE (queue.push (&clockEvent, 1, 0.0, 1000.0));
 
