@@ -11,6 +11,7 @@
 #include <array>
 #include <atomic>
 #include <functional>
+#include <future>
 #include <thread>
 #include <vector>
 
@@ -44,6 +45,76 @@ Image editBufferOf (const EditBuffer& buffer)
     buffer.copyTo (image.data(), image.size());
     return image;
 }
+
+Image slotOf (const PublishedSlots& slots, int slot)
+{
+    Image image {};
+    slots.copy (slot, image.data(), image.size());
+    return image;
+}
+
+Image withBytes (Image image, std::initializer_list<std::pair<int, int>> bytes)
+{
+    for (auto [position, value] : bytes)
+        image[(size_t) position] = (juce::uint8) value;
+
+    return image;
+}
+
+/** Holds the first thread that passes its step after arm() until letGo(), so that the test
+    does meanwhile what is to happen at that moment of the held thread. Both waits are bounded
+    only as a guard against a hang when a test fails.
+*/
+class StepHold
+{
+public:
+    explicit StepHold (ImageStep stepToHold) : step (stepToHold) {}
+
+    void arm() noexcept     { armed = true; }
+    bool waitUntilHeld()    { return held.wait (hangGuardMs); }
+    void letGo()            { goOn.signal(); }
+
+    void pass (ImageStep passed)
+    {
+        if (passed == step && armed.exchange (false))
+        {
+            held.signal();
+            goOn.wait (hangGuardMs);
+        }
+    }
+
+private:
+    static constexpr int hangGuardMs = 20000;
+
+    const ImageStep step;
+    std::atomic<bool> armed { false };
+    juce::WaitableEvent held, goOn;
+};
+
+/** Shared images whose hook hands every step to the holds; whatever a test runs on a thread
+    of its own goes through run().
+*/
+class ImageInterleavings : public testing::Test
+{
+protected:
+    template <typename Function>
+    static auto run (Function&& function)
+    {
+        return std::async (std::launch::async, std::forward<Function> (function));
+    }
+
+    StepHold counterRead { ImageStep::counterRead }, halfStored { ImageStep::halfStored },
+             spareSeen { ImageStep::spareSeen }, changeCopied { ImageStep::changeCopied };
+    const std::array<StepHold*, 4> holds { &counterRead, &halfStored, &spareSeen, &changeCopied };
+
+    const ImageStepHook hook = [this] (ImageStep step)
+    {
+        for (auto* hold : holds)
+            hold->pass (step);
+    };
+
+    const Image a = uniformImage (1), b = uniformImage (2), c = uniformImage (3);
+};
 } // namespace
 
 //==============================================================================
@@ -194,6 +265,136 @@ TEST (EditBuffer, ReadersNeverSeeHalfOfOneImageAndHalfOfAnother)
 
     EXPECT_EQ (torn.load(), 0) << "of " << readsMeanwhile.load() << " reads while the writers wrote";
     EXPECT_EQ (buffer.getRevision(), 1u + replacements.load());
+}
+
+TEST_F (ImageInterleavings, AReaderWhoseEditBufferImageIsRefilledMeanwhileReadsAgain)
+{
+    // The reader has read which image is in use (a's). Then b's image comes into use, and a
+    // writer of c claims a's image, now spare, and stops halfway through filling it.
+    struct Reader { const char* what; std::function<Image (const EditBuffer&)> read; };
+    const Reader readers[] = {
+        { "a copy", editBufferOf },
+        { "a byte that c's first half holds", [] (const EditBuffer& buffer) { return uniformImage (buffer.getByte (0)); } },
+    };
+
+    for (const auto& reader : readers)
+    {
+        EditBuffer buffer (hook);
+        buffer.replace (a.data(), a.size());
+
+        counterRead.arm();
+        auto read = run ([&] { return reader.read (buffer); });
+        EXPECT_TRUE (counterRead.waitUntilHeld());
+
+        buffer.replace (b.data(), b.size());
+        halfStored.arm();
+        auto write = run ([&] { buffer.replace (c.data(), c.size()); });
+        EXPECT_TRUE (halfStored.waitUntilHeld());
+
+        counterRead.letGo();
+        EXPECT_EQ (read.get(), b) << reader.what;
+
+        halfStored.letGo();
+        write.get();
+        EXPECT_EQ (editBufferOf (buffer), c) << reader.what;
+    }
+}
+
+TEST_F (ImageInterleavings, AnEditBufferWriterStoppedHalfwayHoldsNobodyUp)
+{
+    // While one writer is stopped halfway through its image, readers read the image in use
+    // and other writers write; when it goes on, its whole image replaces what is in use then.
+    EditBuffer buffer (hook);
+    buffer.replace (a.data(), a.size());
+
+    halfStored.arm();
+    auto write = run ([&] { buffer.replace (b.data(), b.size()); });
+    EXPECT_TRUE (halfStored.waitUntilHeld());
+
+    EXPECT_EQ (editBufferOf (buffer), a);
+    buffer.setByte (5, 9);
+    EXPECT_EQ (buffer.getByte (5), 9);
+    buffer.replace (c.data(), c.size());
+    EXPECT_EQ (editBufferOf (buffer), c);
+
+    halfStored.letGo();
+    write.get();
+    EXPECT_EQ (editBufferOf (buffer), b);
+    EXPECT_EQ (buffer.getRevision(), 3u);
+}
+
+TEST_F (ImageInterleavings, AByteWriterOvertakenByAnotherCopiesTheNewImageAgain)
+{
+    // A writer has copied the image in use with its byte changed, and is about to swap it
+    // in, when another writer's byte comes first: both bytes stay.
+    EditBuffer buffer (hook);
+    buffer.replace (a.data(), a.size());
+
+    changeCopied.arm();
+    auto write = run ([&] { buffer.setByte (10, 7); });
+    EXPECT_TRUE (changeCopied.waitUntilHeld());
+
+    buffer.setByte (200, 8);
+    changeCopied.letGo();
+    write.get();
+
+    EXPECT_EQ (editBufferOf (buffer), withBytes (a, { { 10, 7 }, { 200, 8 } }));
+}
+
+TEST_F (ImageInterleavings, AWriterLooksAgainAfterClaimingAnImageThatCameIntoUseMeanwhile)
+{
+    // The first writer claims a spare image and stops halfway through filling it. The second
+    // sees that image not in use and is held just before claiming it; meanwhile the first
+    // finishes, and its image comes into use. The second must leave that image be: while it
+    // is stopped halfway through its own, a reader still reads the first writer's whole.
+    EditBuffer buffer (hook);
+
+    halfStored.arm();
+    auto first = run ([&] { buffer.replace (a.data(), a.size()); });
+    EXPECT_TRUE (halfStored.waitUntilHeld());
+
+    spareSeen.arm();
+    auto second = run ([&] { buffer.replace (b.data(), b.size()); });
+    EXPECT_TRUE (spareSeen.waitUntilHeld());
+
+    halfStored.letGo();
+    first.get();
+    EXPECT_EQ (editBufferOf (buffer), a);
+
+    halfStored.arm();
+    spareSeen.letGo();
+    EXPECT_TRUE (halfStored.waitUntilHeld());
+    EXPECT_EQ (editBufferOf (buffer), a);
+
+    halfStored.letGo();
+    second.get();
+    EXPECT_EQ (editBufferOf (buffer), b);
+}
+
+TEST_F (ImageInterleavings, AReaderWhosePublishedCopyIsRewrittenMeanwhileReadsAgain)
+{
+    // The reader has read the count, which points it at a's copy. Then b is published into
+    // the other copy, and a writer of c stops halfway through rewriting a's copy. Readers get
+    // b meanwhile, the one held and any other, without waiting for the writer.
+    PublishedSlots slots (1, hook);
+    slots.publish (0, a.data());
+
+    counterRead.arm();
+    auto read = run ([&] { return slotOf (slots, 0); });
+    EXPECT_TRUE (counterRead.waitUntilHeld());
+
+    slots.publish (0, b.data());
+    halfStored.arm();
+    auto write = run ([&] { slots.publish (0, c.data()); });
+    EXPECT_TRUE (halfStored.waitUntilHeld());
+
+    counterRead.letGo();
+    EXPECT_EQ (read.get(), b);
+    EXPECT_EQ (slotOf (slots, 0), b);
+
+    halfStored.letGo();
+    write.get();
+    EXPECT_EQ (slotOf (slots, 0), c);
 }
 
 //==============================================================================

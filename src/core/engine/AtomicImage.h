@@ -5,11 +5,37 @@
 
 #include <array>
 #include <atomic>
+#include <functional>
+
+/** The places between two atomic steps of the shared images where a test may hold a thread,
+    through the hook that the images' owner was given, to bring about the interleaving that
+    one of the owner's claims is about. Without a hook nothing is called.
+*/
+enum class ImageStep
+{
+    counterRead,        // a reader has read its counter, and reads the words next
+    halfStored,         // a writer has stored the first half of an image's words
+    spareSeen,          // a writer of the edit buffer saw an image not in use, and claims it next
+    changeCopied        // a writer of the edit buffer's bytes filled its spare, and swaps it in next
+};
+
+using ImageStepHook = std::function<void (ImageStep)>;
+
+inline void passStep (const ImageStepHook& hook, ImageStep step)
+{
+    if (hook != nullptr)
+        hook (step);
+}
 
 /** One program image as 64-bit atomic words, eight bytes to a word with the first byte
-    lowest, so that one thread may fill it while another copies it. Each access is relaxed:
-    its owner's counter and fences say which copy is whole (copySettled re-reads until that
-    counter holds still).
+    lowest, so that one thread may fill it while another copies it.
+
+    Its owner keeps a counter that names the image readers are to read, and writes only
+    images that the counter does not name; each word is stored with release and loaded with
+    acquire ordering (plain moves on x86-64, as relaxed ones are). So a reader that loads any
+    word of a fill begun after the counter value it read also sees each change of the counter
+    that the writer saw before that fill, and readSettled, which reads the counter again after
+    the words, reads again.
 */
 class AtomicImage
 {
@@ -28,9 +54,11 @@ public:
             word.store (0, std::memory_order_relaxed);
     }
 
-    /** Packs `size` bytes into the words. */
-    void store (const juce::uint8* image) noexcept
+    /** The words of `size` bytes. */
+    static Words pack (const juce::uint8* image) noexcept
     {
+        Words values;
+
         for (int w = 0; w < numWords; ++w)
         {
             juce::uint64 word = 0;
@@ -38,14 +66,22 @@ public:
             for (int b = wordBytes; --b >= 0;)
                 word = (word << 8) | image[w * wordBytes + b];
 
-            words[(size_t) w].store (word, std::memory_order_relaxed);
+            values[(size_t) w] = word;
         }
+
+        return values;
     }
 
-    void store (const Words& values) noexcept
+    /** Stores the words, first to last (ImageStep::halfStored halfway). */
+    void store (const Words& values, const ImageStepHook& hook) noexcept
     {
         for (int w = 0; w < numWords; ++w)
-            words[(size_t) w].store (values[(size_t) w], std::memory_order_relaxed);
+        {
+            if (w == numWords / 2)
+                passStep (hook, ImageStep::halfStored);
+
+            words[(size_t) w].store (values[(size_t) w], std::memory_order_release);
+        }
     }
 
     Words load() const noexcept
@@ -53,7 +89,7 @@ public:
         Words values;
 
         for (int w = 0; w < numWords; ++w)
-            values[(size_t) w] = words[(size_t) w].load (std::memory_order_relaxed);
+            values[(size_t) w] = words[(size_t) w].load (std::memory_order_acquire);
 
         return values;
     }
@@ -61,23 +97,25 @@ public:
     /** One byte, from the one word that holds it; position must be inside the image. */
     juce::uint8 loadByte (int position) const noexcept
     {
-        return byteOf (words[(size_t) (position / wordBytes)].load (std::memory_order_relaxed), position);
+        return byteOf (words[(size_t) (position / wordBytes)].load (std::memory_order_acquire), position);
     }
 
-    /** The words of the image that `imageFor (counter's value)` names, copied again until
-        the counter holds the same value after the copy as before it.
+    /** What `read (counter's value)` returns from the images, read again until the counter
+        holds the same value after the read as before it (ImageStep::counterRead between the
+        counter and the read). The counter's second load needs no ordering of its own: the
+        acquire loads of the words keep it after them.
     */
-    template <typename Counter, typename ImageFor>
-    static Words copySettled (const std::atomic<Counter>& counter, ImageFor&& imageFor) noexcept
+    template <typename Counter, typename Read>
+    static auto readSettled (const std::atomic<Counter>& counter, Read&& read, const ImageStepHook& hook) noexcept
     {
         for (;;)
         {
             const auto seen = counter.load (std::memory_order_acquire);
-            const auto values = static_cast<const AtomicImage&> (imageFor (seen)).load();
-            std::atomic_thread_fence (std::memory_order_acquire);
+            passStep (hook, ImageStep::counterRead);
+            const auto value = read (seen);
 
             if (counter.load (std::memory_order_relaxed) == seen)
-                return values;
+                return value;
         }
     }
 

@@ -3,7 +3,8 @@
 
 #include <cstring>
 
-EditBuffer::EditBuffer()
+EditBuffer::EditBuffer (ImageStepHook hookForTests)
+    : hook (std::move (hookForTests))
 {
     for (auto& flag : claimed)
         flag.store (false, std::memory_order_relaxed);
@@ -17,12 +18,20 @@ int EditBuffer::claimSpare() noexcept
     {
         for (int image = 0; image < numImages; ++image)
         {
-            if (image == imageOf (inUse.load (std::memory_order_acquire))
-                || claimed[(size_t) image].exchange (true, std::memory_order_acquire))
+            if (image == imageOf (inUse.load (std::memory_order_acquire)))
                 continue;
 
-            // Only its claimer makes an image the one in use, so once claimed and not in use
-            // it stays spare until released.
+            passStep (hook, ImageStep::spareSeen);
+
+            if (claimed[(size_t) image].exchange (true, std::memory_order_acquire))
+                continue;
+
+            // Its last claimer may have made it the one in use since the look above. Only its
+            // claimer makes an image the one in use, so once claimed and not in use it stays
+            // spare until released. The claim sees what that claimer did before it let go, so
+            // this look finds the image in use then or a later one: a reader still copying
+            // this image from when it was in use, who loads any word of the coming fill, sees
+            // that change as well, and copies again.
             if (image != imageOf (inUse.load (std::memory_order_acquire)))
                 return image;
 
@@ -38,10 +47,7 @@ void EditBuffer::fill (int image, const void* bytes, size_t numBytes) noexcept
     if (bytes != nullptr && numBytes > 0)
         std::memcpy (padded.data(), bytes, juce::jmin (numBytes, (size_t) size));
 
-    // A reader that still copies this image from when it was in use sees the change of the
-    // image in use before it sees these words, and copies again.
-    std::atomic_thread_fence (std::memory_order_release);
-    images[(size_t) image].store (padded.data());
+    images[(size_t) image].store (AtomicImage::pack (padded.data()), hook);
 }
 
 void EditBuffer::swapIn (const void* bytes, size_t numBytes) noexcept
@@ -84,13 +90,13 @@ void EditBuffer::setBytes (int position, const juce::uint8* bytes, int count) no
     // in meanwhile, copies that one.
     for (;;)
     {
-        std::atomic_thread_fence (std::memory_order_release);
         auto words = images[(size_t) imageOf (current)].load();
 
         for (int p = position; p < end; ++p)
             AtomicImage::setByte (words, p, bytes[p - position]);
 
-        images[(size_t) spare].store (words);
+        images[(size_t) spare].store (words, hook);
+        passStep (hook, ImageStep::changeCopied);
 
         if (inUse.compare_exchange_strong (current, next (current, spare), std::memory_order_acq_rel,
                                            std::memory_order_acquire))
@@ -106,15 +112,10 @@ juce::uint8 EditBuffer::getByte (int position) const noexcept
     if (! juce::isPositiveAndBelow (position, size))
         return 0;
 
-    for (;;)
+    return AtomicImage::readSettled (inUse, [this, position] (juce::uint64 current)
     {
-        const auto current = inUse.load (std::memory_order_acquire);
-        const auto byte = images[(size_t) imageOf (current)].loadByte (position);
-        std::atomic_thread_fence (std::memory_order_acquire);
-
-        if (inUse.load (std::memory_order_relaxed) == current)
-            return byte;
-    }
+        return images[(size_t) imageOf (current)].loadByte (position);
+    }, hook);
 }
 
 void EditBuffer::copyTo (juce::uint8* dest, size_t numBytes) const noexcept
@@ -124,10 +125,10 @@ void EditBuffer::copyTo (juce::uint8* dest, size_t numBytes) const noexcept
     if (dest == nullptr || count == 0)
         return;
 
-    const auto words = AtomicImage::copySettled (inUse, [this] (juce::uint64 current) -> const AtomicImage&
+    const auto words = AtomicImage::readSettled (inUse, [this] (juce::uint64 current)
     {
-        return images[(size_t) imageOf (current)];
-    });
+        return images[(size_t) imageOf (current)].load();
+    }, hook);
 
     AtomicImage::unpack (words, dest, count);
 }

@@ -17,14 +17,20 @@
     the image in use and copies again when the image changed meanwhile. Each retry follows a
     change another thread finished, so nobody waits for a thread that is not running.
 
-    Readers never see half of one program and half of another.
+    Readers never see half of one program and half of another: a writer claims an image only
+    after seeing that it is no longer in use, and stores its words with release ordering, so a
+    reader that loads any of them sees the image in use change, and copies again
+    (AtomicImage::readSettled).
 */
 class EditBuffer
 {
 public:
     static constexpr int size = AtomicImage::size;
 
-    EditBuffer();
+    /** The hook is for tests, which hold a thread at one of the steps to force an
+        interleaving; without one, nothing is called.
+    */
+    explicit EditBuffer (ImageStepHook hookForTests = {});
 
     /** Replaces the whole image: the first `numBytes` bytes given (at most size), zeros after
         them. Counts as a replacement (getRevision); returns the new revision.
@@ -78,6 +84,7 @@ private:
     /** Fills a spare image with the bytes and makes it the one in use. */
     void swapIn (const void* bytes, size_t numBytes) noexcept;
 
+    const ImageStepHook hook;
     std::array<AtomicImage, numImages> images;
     std::array<std::atomic<bool>, numImages> claimed;
     std::atomic<juce::uint64> inUse { 0 };

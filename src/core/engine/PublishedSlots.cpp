@@ -3,8 +3,9 @@
 
 #include <cstring>
 
-PublishedSlots::PublishedSlots (int numSlotsToHold)
-    : numSlots (juce::jmax (0, numSlotsToHold)),
+PublishedSlots::PublishedSlots (int numSlotsToHold, ImageStepHook hookForTests)
+    : hook (std::move (hookForTests)),
+      numSlots (juce::jmax (0, numSlotsToHold)),
       slots (new Slot[(size_t) juce::jmax (0, numSlotsToHold)])
 {
 }
@@ -17,10 +18,10 @@ void PublishedSlots::publish (int slot, const juce::uint8* image) noexcept
     auto& s = slots[(size_t) slot];
     const auto next = s.publications.load (std::memory_order_relaxed) + 1;
 
-    // A reader still in the copy written now, from two publications ago, sees the count move
-    // before it sees these words, and copies again.
-    std::atomic_thread_fence (std::memory_order_release);
-    s.copies[next & 1].store (image);
+    // A reader still in the copy written now, from two publications ago, who loads any of
+    // these words (each a release store after the count of the last publication) sees that
+    // count too, and copies again.
+    s.copies[next & 1].store (AtomicImage::pack (image), hook);
     s.publications.store (next, std::memory_order_release);
 }
 
@@ -38,10 +39,10 @@ void PublishedSlots::copy (int slot, juce::uint8* dest, size_t numBytes) const n
     }
 
     const auto& s = slots[(size_t) slot];
-    const auto words = AtomicImage::copySettled (s.publications, [&s] (juce::uint32 publications) -> const AtomicImage&
+    const auto words = AtomicImage::readSettled (s.publications, [&s] (juce::uint32 publications)
     {
-        return s.copies[publications & 1];
-    });
+        return s.copies[publications & 1].load();
+    }, hook);
 
     AtomicImage::unpack (words, dest, count);
 }

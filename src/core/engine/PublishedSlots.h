@@ -15,14 +15,19 @@
     that readers are not told to read and then counts, which points readers at it. A reader
     copies the copy the count points at and copies again when a publication finished
     meanwhile; a writer that stops halfway holds nobody up, since readers read the other copy.
+    The words are stored with release ordering after the count of the last publication, so a
+    reader that loads any word of a publication begun after the count it read sees the count
+    move (AtomicImage::readSettled).
 */
 class PublishedSlots
 {
 public:
     static constexpr int imageSize = AtomicImage::size;
 
-    /** Every slot starts as zeros. */
-    explicit PublishedSlots (int numSlots);
+    /** Every slot starts as zeros. The hook is for tests, which hold a thread at one of the
+        steps to force an interleaving; without one, nothing is called.
+    */
+    explicit PublishedSlots (int numSlots, ImageStepHook hookForTests = {});
 
     int getNumSlots() const noexcept        { return numSlots; }
 
@@ -41,6 +46,7 @@ private:
         std::array<AtomicImage, 2> copies;
     };
 
+    const ImageStepHook hook;
     const int numSlots;
     std::unique_ptr<Slot[]> slots;
 };
