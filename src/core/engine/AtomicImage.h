@@ -75,13 +75,9 @@ public:
     /** Stores the words, first to last (ImageStep::halfStored halfway). */
     void store (const Words& values, const ImageStepHook& hook) noexcept
     {
-        for (int w = 0; w < numWords; ++w)
-        {
-            if (w == numWords / 2)
-                passStep (hook, ImageStep::halfStored);
-
-            words[(size_t) w].store (values[(size_t) w], std::memory_order_release);
-        }
+        storeWords (values, 0, numWords / 2);
+        passStep (hook, ImageStep::halfStored);
+        storeWords (values, numWords / 2, numWords);
     }
 
     Words load() const noexcept
@@ -106,17 +102,13 @@ public:
         acquire loads of the words keep it after them.
     */
     template <typename Counter, typename Read>
-    static auto readSettled (const std::atomic<Counter>& counter, Read&& read, const ImageStepHook& hook) noexcept
+    static auto readSettled (const std::atomic<Counter>& counter, Read read, const ImageStepHook& hook) noexcept
     {
-        for (;;)
-        {
-            const auto seen = counter.load (std::memory_order_acquire);
-            passStep (hook, ImageStep::counterRead);
-            const auto value = read (seen);
+        // Without a hook the loop calls nothing, and costs what it would without the step.
+        if (hook == nullptr)
+            return readUntilSettled (counter, read, [] {});
 
-            if (counter.load (std::memory_order_relaxed) == seen)
-                return value;
-        }
+        return readUntilSettledOutOfLine (counter, read, hook);
     }
 
     /** Unpacks the first `count` bytes (at most size) of the words. */
@@ -133,6 +125,33 @@ public:
     }
 
 private:
+    void storeWords (const Words& values, int begin, int end) noexcept
+    {
+        for (int w = begin; w < end; ++w)
+            words[(size_t) w].store (values[(size_t) w], std::memory_order_release);
+    }
+
+    template <typename Counter, typename Read, typename BetweenCounterAndRead>
+    static auto readUntilSettled (const std::atomic<Counter>& counter, Read read, BetweenCounterAndRead between) noexcept
+    {
+        for (;;)
+        {
+            const auto seen = counter.load (std::memory_order_acquire);
+            between();
+            const auto value = read (seen);
+
+            if (counter.load (std::memory_order_relaxed) == seen)
+                return value;
+        }
+    }
+
+    template <typename Counter, typename Read>
+    [[gnu::noinline]] static auto readUntilSettledOutOfLine (const std::atomic<Counter>& counter, Read read,
+                                                             const ImageStepHook& hook) noexcept
+    {
+        return readUntilSettled (counter, read, [&hook] { hook (ImageStep::counterRead); });
+    }
+
     static constexpr int shiftOf (int position) noexcept                  { return 8 * (position % wordBytes); }
     static juce::uint8 byteOf (juce::uint64 word, int position) noexcept  { return (juce::uint8) (word >> shiftOf (position)); }
 
