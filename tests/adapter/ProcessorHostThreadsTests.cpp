@@ -48,6 +48,16 @@ private:
     juce::WaitableEvent looping;
 };
 
+/** Runs the function on the message thread, and waits for it. */
+void onMessageThread (std::function<void()> function)
+{
+    juce::MessageManager::getInstance()->callFunctionOnMessageThread ([] (void* f) -> void*
+    {
+        (*static_cast<std::function<void()>*> (f))();
+        return nullptr;
+    }, &function);
+}
+
 /** A host whose handler of the plug-in's parameter edits waits for the host's own lock, which
     its user-interface thread holds while that waits for the plug-in's message thread (as a
     host's thread inside the wrapper's message-manager lock does while an editor opens).
@@ -75,6 +85,10 @@ public:
     {
         release();
         processor.removeListener (this);
+
+        // The plug-in's message thread may still be telling this host what changed, after
+        // the host's call stopped waiting for it: that message ends before the host goes.
+        onMessageThread ([] {});
     }
 
     /** Lets the user-interface thread give up its wait, and so its lock. */
@@ -112,16 +126,6 @@ juce::Array<juce::uint8> imageWith (int seed)
         image.add ((juce::uint8) ((i * 5 + seed) & 0x7f));
 
     return image;
-}
-
-/** Runs the function on the message thread, and waits for it. */
-void onMessageThread (std::function<void()> function)
-{
-    juce::MessageManager::getInstance()->callFunctionOnMessageThread ([] (void* f) -> void*
-    {
-        (*static_cast<std::function<void()>*> (f))();
-        return nullptr;
-    }, &function);
 }
 
 class ProcessorHostThreads : public ControllerStateTest {};
