@@ -613,7 +613,7 @@ void pushNote (MidiSendQueue& queue, int key)
 }
 } // namespace
 
-TEST_F (MidiSendQueueDozing, NoThreadsPushWakesTheDozingThreadAndTheBlocksStayInOrder)
+TEST_F (MidiSendQueueDozing, NoPushFromAnyThreadWakesTheDozingThreadAndTheBlocksStayInOrder)
 {
     // A host may play its blocks, and hand over parameter changes between them, on any of a
     // pool of threads: none of their pushes is worth a system call while the thread dozes.
@@ -706,7 +706,7 @@ bool arrives (std::future<void>& future)
     return future.wait_for (std::chrono::seconds (10)) == std::future_status::ready;
 }
 
-/** One block of a SysEx message of `size` bytes, from another thread. */
+/** The message as one block, pushed from another thread. */
 void pushFromAnotherThread (MidiSendQueue& queue, const std::vector<juce::uint8>& message)
 {
     std::thread ([&]
