@@ -5,7 +5,9 @@
 
 #include <array>
 #include <atomic>
+#include <functional>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace
@@ -171,4 +173,112 @@ TEST (HostNoteQueue, NotesFromSeveralThreadsWhileABlockTakesThemAllArriveEachInI
 
     for (int channel = 1; channel <= numAdders; ++channel)
         EXPECT_EQ (next[(size_t) channel], perAdder) << "channel " << channel;
+}
+
+TEST (HostNoteQueue, AKeysNotesNeverReachTheHostOutOfTheirOrderWhenTheRingIsFull)
+{
+    // A note on of key 70 added while the ring is full, a block taken at an unlucky moment of
+    // its add, and its note off: the host never gets the note on last.
+    using Step = HostNoteQueue::Step;
+    const auto fillTheRing = [] (HostNoteQueue& queue, int numNotes)
+    {
+        for (int i = 0; i < numNotes; ++i)
+            queue.add (i % 2 == 0 ? on (10) : off (10), 0);
+    };
+
+    struct Case
+    {
+        const char* what;
+        std::function<void (HostNoteQueue&)> before;
+        Step step;
+        std::function<void (HostNoteQueue&, std::vector<Placed>&)> during;     // at that step of the note on's add
+        std::function<void (HostNoteQueue&)> after;
+    };
+
+    const Case cases[] = {
+        { "the ring refused the note on, a block made room before the table took it, and the note off fit",
+          [&] (HostNoteQueue& q) { fillTheRing (q, HostNoteQueue::capacity); },
+          Step::refused,
+          [] (HostNoteQueue& q, std::vector<Placed>& host) { host = take (q, 64); },
+          [] (HostNoteQueue& q) { q.add (off (70), 2); } },
+
+        { "the note on's adder was held up in its slot while the ring filled, the note off overflowed and a block was taken",
+          [] (HostNoteQueue&) {},
+          Step::claimedNotFilled,
+          [&] (HostNoteQueue& q, std::vector<Placed>& host)
+          {
+              fillTheRing (q, HostNoteQueue::capacity - 1);
+              q.add (off (70), 2);
+              host = take (q, 64);
+          },
+          [] (HostNoteQueue&) {} },
+    };
+
+    for (const auto& c : cases)
+    {
+        HostNoteQueue queue;
+        std::vector<Placed> host;
+        bool armed = false;
+
+        queue.setTestHook ([&] (Step step)
+        {
+            if (step == c.step && std::exchange (armed, false))
+                c.during (queue, host);
+        });
+
+        c.before (queue);
+        armed = true;
+        queue.add (on (70), 1);
+        EXPECT_FALSE (armed) << c.what;
+        c.after (queue);
+
+        for (int i = 0; i < 2; ++i)
+        {
+            const auto more = take (queue, 64);
+            host.insert (host.end(), more.begin(), more.end());
+        }
+
+        std::vector<int> key70;
+
+        for (const auto& note : host)
+            if (note.bytes[1] == 70)
+                key70.push_back (note.bytes[0]);
+
+        EXPECT_EQ (key70, std::vector<int> { 0x80 }) << c.what;
+    }
+}
+
+TEST (HostNoteQueue, ANoteHeldUpInItsSlotHoldsBackTheNotesAddedAfterIt)
+{
+    // The block takes the notes up to the slot claimed but not filled; the next block takes
+    // that note and the ones behind it, in their order.
+    HostNoteQueue queue;
+    std::vector<Placed> firstBlock;
+    bool armed = false;
+
+    queue.setTestHook ([&] (HostNoteQueue::Step step)
+    {
+        if (step == HostNoteQueue::Step::claimedNotFilled && std::exchange (armed, false))
+        {
+            queue.add (on (62), 3);
+            firstBlock = take (queue, 100);
+        }
+    });
+
+    queue.add (on (60), 0);
+    armed = true;
+    queue.add (on (61), 1);
+
+    const auto notesOf = [] (const std::vector<Placed>& placed)
+    {
+        std::vector<int> notes;
+
+        for (const auto& note : placed)
+            notes.push_back (note.bytes.at (1));
+
+        return notes;
+    };
+
+    EXPECT_EQ (notesOf (firstBlock), std::vector<int> { 60 });
+    EXPECT_EQ (notesOf (take (queue, 100)), (std::vector<int> { 61, 62 }));
 }

@@ -5,6 +5,9 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
+#include <future>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -580,7 +583,8 @@ TEST (MidiSendQueueResting, TheThreadSleepsOnlyAfterAStretchWithNothingToHandOve
 namespace
 {
 /** A queue whose hand-over thread dozes after a block (key 1), looking at the ring again on
-    its own only after an hour, and how often it had been woken by then.
+    its own only after an hour, and how often it had been woken by then. stop() ends the
+    queue, which hands over what is still queued.
 */
 class MidiSendQueueDozing : public testing::Test
 {
@@ -591,59 +595,92 @@ protected:
         wakeUpsBefore = queue.getNumWakeUps();
     }
 
+    void stop()     { owned.reset(); }
+
     ManualClock clock;
     Collector collector;
-    MidiSendQueue queue { collector.sink(), clock.resting (anHour) };
+    std::unique_ptr<MidiSendQueue> owned = std::make_unique<MidiSendQueue> (collector.sink(), clock.resting (anHour));
+    MidiSendQueue& queue = *owned;
     juce::uint64 wakeUpsBefore = 0;
 };
+
+/** A note on of the key, pushed outside any block. */
+void pushNote (MidiSendQueue& queue, int key)
+{
+    const juce::uint8 note[] = { 0x90, (juce::uint8) key, 100 };
+    const MidiSendQueue::Event event { note, 3, 0 };
+    ASSERT_TRUE (queue.push (&event, 1, 0.0, 44100.0));
+}
 } // namespace
 
-TEST_F (MidiSendQueueDozing, AnotherThreadWakesTheThreadAtOnceAndTheBlocksStayInOrder)
+TEST_F (MidiSendQueueDozing, NoPushFromAnyThreadWakesTheDozingThreadAndTheBlocksStayInOrder)
 {
-    // The block's push waits for the thread's next look; the message thread's push does not.
-    playBlock (queue, { 2 });
-    EXPECT_EQ (queue.getNumWakeUps(), wakeUpsBefore);
-    EXPECT_TRUE (queue.isHandOverThreadDozing());
-
-    std::thread messageThread ([&] { queue.push (&clockEvent, 1, 0.0, 1000.0); });
-    messageThread.join();
-
-    EXPECT_EQ (queue.getNumWakeUps(), wakeUpsBefore + 1);
-    ASSERT_TRUE (queue.waitUntilHandedOver (10000));
-    const auto blocks = collector.take();
-    ASSERT_EQ (blocks.size(), 3u);
-    EXPECT_EQ (keysOf ({ blocks[0], blocks[1] }), (std::vector<int> { 1, 2 }));
-    EXPECT_EQ (blocks[2].events.at (0).second, std::vector<int> { clockByte });
-}
-
-TEST_F (MidiSendQueueDozing, TheBlocksThreadBetweenItsBlocksWakesOnlyASleepingThread)
-{
-    // The host hands the audio thread its parameter changes just before a block, outside the
-    // block's deferred wakes: those pushes leave a dozing thread to find them on its own.
-    for (int i = 0; i < 5; ++i)
-        ASSERT_TRUE (queue.push (&clockEvent, 1, 0.0, 1000.0));
-
-    EXPECT_EQ (queue.getNumWakeUps(), wakeUpsBefore);
-    EXPECT_TRUE (queue.isHandOverThreadDozing());
-
-    // Another thread's push wakes it, and it takes them all in their order.
-    std::thread messageThread ([&] { queue.push (&clockEvent, 1, 0.0, 1000.0); });
-    messageThread.join();
-    ASSERT_TRUE (queue.waitUntilHandedOver (10000));
-    EXPECT_EQ (collector.take().size(), 7u);
-
-    // A sleeping thread is woken by the first of them.
-    MidiSendQueue sleeping (collector.sink(), clock.resting (anHour));
-    ASSERT_TRUE (eventually ([&] { return sleeping.isHandOverThreadAsleep(); }));
-
+    // A host may play its blocks, and hand over parameter changes between them, on any of a
+    // pool of threads: none of their pushes is worth a system call while the thread dozes.
+    // It finds them at its next look, in the order of their pushes.
+    struct Step
     {
-        const MidiSendQueue::DeferredWakes block (sleeping);
+        const char* what;
+        bool onAnotherThread;
+        bool inABlock;
+        int key;
+    };
+
+    const Step steps[] = {
+        { "a block on the thread that played the last one", false, true,  2 },
+        { "a push from that thread between its blocks",    false, false, 3 },
+        { "a push from another thread",                     true,  false, 4 },
+        { "a block on another thread",                      true,  true,  5 },
+        { "a push from the first thread after that block",  false, false, 6 },
+    };
+
+    for (const auto& step : steps)
+    {
+        const auto pushes = [&]
+        {
+            if (step.inABlock)
+                playBlock (queue, { step.key });
+            else
+                pushNote (queue, step.key);
+        };
+
+        if (step.onAnotherThread)
+            std::thread (pushes).join();
+        else
+            pushes();
+
+        EXPECT_EQ (queue.getNumWakeUps(), wakeUpsBefore) << step.what;
+        EXPECT_TRUE (queue.isHandOverThreadDozing()) << step.what;
     }
 
-    ASSERT_TRUE (sleeping.push (&clockEvent, 1, 0.0, 1000.0));
-    EXPECT_EQ (sleeping.getNumWakeUps(), 1u);
-    ASSERT_TRUE (sleeping.waitUntilHandedOver (10000));
-    EXPECT_EQ (collector.take().size(), 1u);
+    stop();
+    EXPECT_EQ (keysOf (collector.take()), (std::vector<int> { 1, 2, 3, 4, 5, 6 }));
+}
+
+TEST (MidiSendQueueResting, ASleepingThreadIsWokenOnceByThePushOfAnyThread)
+{
+    for (const bool onAnotherThread : { false, true })
+    {
+        ManualClock clock;
+        Collector collector;
+        MidiSendQueue queue (collector.sink(), clock.resting (anHour));
+        ASSERT_TRUE (eventually ([&] { return queue.isHandOverThreadAsleep(); }));
+
+        {
+            const MidiSendQueue::DeferredWakes block (queue);     // this thread played the last block
+        }
+
+        const auto push = [&] { pushNote (queue, 7); };
+
+        if (onAnotherThread)
+            std::thread (push).join();
+        else
+            push();
+
+        EXPECT_EQ (queue.getNumWakeUps(), 1u) << onAnotherThread;
+        ASSERT_TRUE (queue.waitUntilHandedOver (10000));
+        EXPECT_EQ (keysOf (collector.take()), std::vector<int> { 7 });
+    }
 }
 
 TEST (MidiSendQueueResting, AQueueWhoseThreadDozesStopsAtOnceAndHandsOverWhatIsQueued)
@@ -659,4 +696,138 @@ TEST (MidiSendQueueResting, AQueueWhoseThreadDozesStopsAtOnceAndHandsOverWhatIsQ
     }
 
     EXPECT_EQ (keysOf (collector.take()), (std::vector<int> { 1, 2, 3 }));
+}
+
+namespace
+{
+/** Waits, within a bound of time that only a hung thread reaches, for the promise. */
+bool arrives (std::future<void>& future)
+{
+    return future.wait_for (std::chrono::seconds (10)) == std::future_status::ready;
+}
+
+/** The message as one block, pushed from another thread. */
+void pushFromAnotherThread (MidiSendQueue& queue, const std::vector<juce::uint8>& message)
+{
+    std::thread ([&]
+    {
+        const MidiSendQueue::Event event { message.data(), (int) message.size(), 0 };
+        EXPECT_TRUE (queue.push (&event, 1, 0.0, 1000.0));
+    }).join();
+}
+} // namespace
+
+TEST (MidiSendQueueClaim, APushFindsTheRoomThatWasFreedWhileItLooked)
+{
+    // A push looks at the write position; before it looks at the read position, another
+    // thread pushes a larger block and the hand-over thread takes it. The read position
+    // has passed what the push saw of the write position: the ring is empty all the same.
+    struct Case
+    {
+        const char* what;
+        std::function<bool (MidiSendQueue&)> push;
+    };
+
+    const Case cases[] = {
+        { "a push that never waits", [] (MidiSendQueue& q) { return q.push (&clockEvent, 1, 0.0, 1000.0); } },
+        { "a push that waits for room", [] (MidiSendQueue& q) { return q.pushWaitingForRoom (&clockEvent, 1, 0.0, 1000.0, 10000); } },
+    };
+
+    for (const auto& c : cases)
+    {
+        Collector collector;
+        const auto larger = sysex (100, 0x33);
+        std::atomic<bool> stepped { false };
+        MidiSendQueue queue (collector.sink());
+
+        queue.setTestHook ([&] (MidiSendQueue::Step step)
+        {
+            if (step != MidiSendQueue::Step::claimLooksAtReadPosition || stepped.exchange (true))
+                return;
+
+            pushFromAnotherThread (queue, larger);
+            EXPECT_TRUE (queue.waitUntilHandedOver (10000));
+        });
+
+        const auto started = std::chrono::steady_clock::now();
+        EXPECT_TRUE (c.push (queue)) << c.what;
+        EXPECT_LT (std::chrono::steady_clock::now() - started, std::chrono::seconds (5)) << c.what << ": waited for nothing";
+        EXPECT_EQ (queue.getNumDropped(), 0) << c.what;
+
+        ASSERT_TRUE (queue.waitUntilHandedOver (10000));
+        const auto blocks = collector.take();
+        ASSERT_EQ (blocks.size(), 2u) << c.what;
+        EXPECT_EQ (blocks[0].events.at (0).second.size(), larger.size()) << c.what;
+        EXPECT_EQ (blocks[1].events.at (0).second, std::vector<int> { clockByte }) << c.what;
+    }
+}
+
+TEST (MidiSendQueueClaim, APusherHeldUpBeforeItsRecordIsReadyHoldsBackWhatFollowsButNoPush)
+{
+    Collector collector;
+    std::promise<void> claimed, goOn;
+    auto claimedFuture = claimed.get_future();
+    auto goOnFuture = goOn.get_future().share();
+    std::atomic<bool> holding { false };
+    std::atomic<int> emptyLooks { 0 };
+    MidiSendQueue queue (collector.sink());
+
+    queue.setTestHook ([&] (MidiSendQueue::Step step)
+    {
+        if (step == MidiSendQueue::Step::restingBeforeWait)
+            ++emptyLooks;
+
+        if (step == MidiSendQueue::Step::claimedNotReady && ! holding.exchange (true))
+        {
+            claimed.set_value();
+            EXPECT_EQ (goOnFuture.wait_for (std::chrono::seconds (10)), std::future_status::ready);
+        }
+    });
+
+    // The first rest: the thread has looked at the empty ring and waits to be woken.
+    ASSERT_TRUE (eventually ([&] { return queue.isHandOverThreadAsleep() && emptyLooks.load() > 0; }));
+
+    std::thread heldUp ([&] { pushNote (queue, 1); });
+    ASSERT_TRUE (arrives (claimedFuture));
+
+    // The next push goes in behind it and wakes the thread, which finds the first place
+    // not ready yet and rests again without handing over anything.
+    const int looksBefore = emptyLooks.load();
+    pushNote (queue, 2);
+    ASSERT_TRUE (eventually ([&] { return emptyLooks.load() > looksBefore; }));
+    EXPECT_EQ (collector.numEntered.load(), 0);
+
+    goOn.set_value();
+    heldUp.join();
+    ASSERT_TRUE (queue.waitUntilHandedOver (10000));
+    EXPECT_EQ (keysOf (collector.take()), (std::vector<int> { 1, 2 }));
+}
+
+TEST (MidiSendQueueResting, APushJustAsTheThreadGoesToSleepIsHandedOver)
+{
+    // The thread sets its flag, looks at the ring and waits; a push marks its record ready,
+    // then looks at the flag. A push that falls between the thread's flag and its look, or
+    // between its look and its wait, is handed over without another push to wake it.
+    for (const auto at : { MidiSendQueue::Step::restingBeforeLook, MidiSendQueue::Step::restingBeforeWait })
+    {
+        ManualClock clock;
+        Collector collector;
+        const auto message = sysex (10, 0x44);
+        std::atomic<bool> stepped { false }, pushed { false };
+        MidiSendQueue queue (collector.sink(), clock.resting (anHour));
+
+        queue.setTestHook ([&] (MidiSendQueue::Step step)
+        {
+            if (step == at && queue.isHandOverThreadAsleep() && ! stepped.exchange (true))
+            {
+                pushFromAnotherThread (queue, message);
+                pushed = true;
+            }
+        });
+
+        ASSERT_TRUE (eventually ([&] { return pushed.load(); }));
+        EXPECT_TRUE (queue.waitUntilHandedOver (10000)) << (int) at;
+        EXPECT_EQ (collector.take().size(), 1u) << (int) at;
+        EXPECT_EQ (queue.getNumWakeUps(), 1u) << (int) at;
+    }
 }

@@ -1,7 +1,9 @@
 // The controller state's event queue and listeners, and the host changes it collects.
 #include "engine/StateTestSupport.h"
 
+#include <functional>
 #include <thread>
+#include <utility>
 
 namespace
 {
@@ -324,4 +326,142 @@ TEST_F (StateEvents, HostChangesKeepOneValuePerParameterWhenNothingTakesThem)
     ASSERT_EQ (all.size(), HostParameterIndex::count);
     EXPECT_EQ (all.getFirst(), (HostChange { HostParameterIndex::count - 1, HostParameterIndex::count - 1 }));
     EXPECT_EQ (all.getLast(), (HostChange { 0, 0 }));
+}
+
+TEST (StateEventQueue, AnEventWhosePostIsUnderWayKeepsTheQueuePendingUntilADrainTakesIt)
+{
+    // A drain comes while a post has claimed its slot and not yet written its event, and a
+    // second post has gone in whole behind it. The drain takes what lies before the slot and
+    // leaves the queue pending, so that the next dispatch takes the two, in order.
+    StateEventQueue queue;
+    bool armed = false;
+    std::vector<StateEvent> firstDrain;
+    bool pendingAfterTheFirstDrain = false;
+
+    queue.setTestHook ([&] (StateEventQueue::Step step)
+    {
+        if (step != StateEventQueue::Step::claimedNotFilled || ! std::exchange (armed, false))
+            return;
+
+        queue.post (StateEvent::noteOn (1, 62, 100));
+        firstDrain = queue.takeAll();
+        pendingAfterTheFirstDrain = queue.hasPending();
+    });
+
+    queue.post (StateEvent::noteOn (1, 60, 100));
+    armed = true;
+    queue.post (StateEvent::noteOn (1, 61, 100));
+
+    EXPECT_EQ (firstDrain, std::vector<StateEvent> { StateEvent::noteOn (1, 60, 100) });
+    EXPECT_TRUE (pendingAfterTheFirstDrain) << "an event is on its way: a dispatch must come";
+    EXPECT_TRUE (queue.hasPending());
+    EXPECT_EQ (queue.takeAll(), (std::vector<StateEvent> { StateEvent::noteOn (1, 61, 100), StateEvent::noteOn (1, 62, 100) }));
+    EXPECT_FALSE (queue.hasPending());
+}
+
+TEST (StateEventQueue, NothingOlderComesAfterANewerStateWhenTheRingIsFull)
+{
+    // An event posted while the ring is full, a drain at an unlucky moment of its post, and
+    // a newer event that shows the same: the editor is left with the newer one.
+    using Step = StateEventQueue::Step;
+    const auto fillTheRing = [] (StateEventQueue& queue, int numEvents)
+    {
+        for (int i = 0; i < numEvents; ++i)
+            queue.post (StateEvent::parameterChanged (7, i & 0x7f));
+    };
+
+    // What the editor shows last of parameter 5 and of key 60 after a list of events: a
+    // refreshAll shows the newest state, as it stands.
+    struct Shown
+    {
+        int parameter5 = -1;
+        bool key60Held = false;
+    };
+
+    const auto show = [] (const std::vector<StateEvent>& events, Shown newest)
+    {
+        Shown shown;
+
+        for (const auto& event : events)
+        {
+            if (const auto* parameter = event.get<StateEvent::ParameterChanged>())
+            {
+                if (parameter->index == 5)
+                    shown.parameter5 = parameter->value;
+            }
+            else if (const auto* noteOn = event.get<StateEvent::NoteOn>())
+            {
+                shown.key60Held = shown.key60Held || noteOn->note == 60;
+            }
+            else if (const auto* noteOff = event.get<StateEvent::NoteOff>())
+            {
+                shown.key60Held = shown.key60Held && noteOff->note != 60;
+            }
+            else if (event.kind() == StateEventKind::refreshAll)
+            {
+                shown = newest;
+            }
+        }
+
+        return shown;
+    };
+
+    struct Case
+    {
+        const char* what;
+        StateEvent older, newer;
+        Shown newest;
+        Step step;
+        bool newerDuringTheOldersPost;      // else after it
+    };
+
+    const Case cases[] = {
+        { "the ring refused a value, a drain made room before the table took it, and a newer value fit",
+          StateEvent::parameterChanged (5, 1), StateEvent::parameterChanged (5, 2), { 2, false }, Step::refused, false },
+        { "a value's poster was held up in its slot while the ring filled, a newer value overflowed and a drain came",
+          StateEvent::parameterChanged (5, 1), StateEvent::parameterChanged (5, 2), { 2, false }, Step::claimedNotFilled, true },
+        { "a note on's poster was held up in its slot while the ring filled, its note off became a refreshAll and a drain came",
+          StateEvent::noteOn (1, 60, 100), StateEvent::noteOff (1, 60), { -1, false }, Step::claimedNotFilled, true },
+    };
+
+    for (const auto& c : cases)
+    {
+        StateEventQueue queue;
+        std::vector<StateEvent> drained;
+        bool armed = false;
+
+        queue.setTestHook ([&] (Step step)
+        {
+            if (step != c.step || ! std::exchange (armed, false))
+                return;
+
+            if (c.newerDuringTheOldersPost)
+            {
+                fillTheRing (queue, StateEventQueue::capacity - 1);
+                queue.post (c.newer);
+            }
+
+            drained = queue.takeAll();
+        });
+
+        if (! c.newerDuringTheOldersPost)
+            fillTheRing (queue, StateEventQueue::capacity);
+
+        armed = true;
+        queue.post (c.older);
+        EXPECT_FALSE (armed) << c.what;
+
+        if (! c.newerDuringTheOldersPost)
+            queue.post (c.newer);
+
+        for (int i = 0; i < 2; ++i)
+        {
+            const auto more = queue.takeAll();
+            drained.insert (drained.end(), more.begin(), more.end());
+        }
+
+        const auto shown = show (drained, c.newest);
+        EXPECT_EQ (shown.parameter5, c.newest.parameter5) << c.what;
+        EXPECT_EQ (shown.key60Held, c.newest.key60Held) << c.what;
+    }
 }

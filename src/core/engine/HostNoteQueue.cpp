@@ -3,10 +3,12 @@
 
 #include <cmath>
 
-HostNoteQueue::HostNoteQueue()
+HostNoteQueue::HostNoteQueue() = default;
+
+void HostNoteQueue::setTestHook (std::function<void (Step)> hook)
 {
-    for (auto& key : newestKeyState)
-        key = noState;
+    ring.setTestHook ([hook] { hook (Step::claimedNotFilled); });
+    testHook.set (std::move (hook));
 }
 
 void HostNoteQueue::add (const juce::MidiMessage& note, juce::int64 timeMs) noexcept
@@ -19,21 +21,20 @@ void HostNoteQueue::add (const juce::MidiMessage& note, juce::int64 timeMs) noex
     if (ring.tryAdd ({ timeMs, { raw[0], raw[1], raw[2] } }))
         return;
 
-    const auto key = (size_t) ((raw[0] & 0x0f) * 128 + (raw[1] & 0x7f));
-    newestKeyState[key] = (juce::uint8) (note.isNoteOn() ? 1 + note.getVelocity() : 1);
-    overflowed = true;
+    testHook (Step::refused);
+    overflow.store (keyOf (raw), note.isNoteOn() ? note.getVelocity() : noteOffState, ring.getAddPosition());
 }
 
 template <typename Fn>
 void HostNoteQueue::takeRing (Fn&& fn) noexcept
 {
     const auto first = takePosition.load (std::memory_order_relaxed);
-    const auto noteAt = [&] (int i) -> const Note& { return ring.itemAt (first + (juce::uint32) i); };
+    const auto noteAt = [&] (int i) -> const Note& { return ring.itemAt (first + (Ring::Position) i); };
 
     // The filled slots in a row from the oldest; one claimed but not filled yet ends them.
     int count = 0;
 
-    while (count < capacity && ring.isFilled (first + (juce::uint32) count))
+    while (count < capacity && ring.isFilled (first + (Ring::Position) count))
         ++count;
 
     if (count > 0)
@@ -43,20 +44,26 @@ void HostNoteQueue::takeRing (Fn&& fn) noexcept
         for (int i = 0; i < count; ++i)
             newest = juce::jmax (newest, noteAt (i).timeMs);
 
-        fn (noteAt, count, newest - lifetimeMs);
+        // Each note as it is handed out, or dropped when something newer of its key was.
+        const auto handOut = [&] (int i)
+        {
+            return overflow.handOut (keyOf (noteAt (i).bytes), OverflowStates<numKeys>::stampOfRingItem (first + (Ring::Position) i));
+        };
+
+        fn (noteAt, count, newest - lifetimeMs, handOut);
     }
 
     for (int i = 0; i < count; ++i)
-        ring.release (first + (juce::uint32) i);
+        ring.release (first + (Ring::Position) i);
 
-    takePosition.store (first + (juce::uint32) count, std::memory_order_relaxed);
+    takePosition.store (first + (Ring::Position) count, std::memory_order_relaxed);
 }
 
 void HostNoteQueue::spreadInto (juce::MidiBuffer& out, int numSamples) noexcept
 {
     const int lastSample = juce::jmax (0, numSamples - 1);
 
-    takeRing ([&] (const auto& noteAt, int count, juce::int64 oldestKept)
+    takeRing ([&] (const auto& noteAt, int count, juce::int64 oldestKept, const auto& handOut)
     {
         juce::int64 first = std::numeric_limits<juce::int64>::max(), last = first;
 
@@ -76,7 +83,7 @@ void HostNoteQueue::spreadInto (juce::MidiBuffer& out, int numSamples) noexcept
         {
             const auto& note = noteAt (i);
 
-            if (note.timeMs < oldestKept)
+            if (! handOut (i) || note.timeMs < oldestKept)
                 continue;
 
             const auto position = (int) std::nearbyint ((double) (note.timeMs - first) * scale);
@@ -84,29 +91,27 @@ void HostNoteQueue::spreadInto (juce::MidiBuffer& out, int numSamples) noexcept
         }
     });
 
-    if (! overflowed.exchange (false))
-        return;
-
-    for (int key = 0; key < numKeys; ++key)
+    overflow.takeStored ([&] (int key, int state, OverflowStates<numKeys>::Stamp stamp)
     {
-        const auto state = newestKeyState[(size_t) key].exchange (noState);
-
-        if (state == noState)
-            continue;
+        if (! overflow.handOut (key, stamp))
+            return;
 
         const auto channelNibble = (juce::uint8) (key / 128);
         const auto noteNumber = (juce::uint8) (key % 128);
-        const juce::uint8 bytes[] = { (juce::uint8) ((state == 1 ? 0x80 : 0x90) | channelNibble), noteNumber,
-                                      (juce::uint8) (state == 1 ? 0 : state - 1) };
+        const juce::uint8 bytes[] = { (juce::uint8) ((state == noteOffState ? 0x80 : 0x90) | channelNibble), noteNumber,
+                                      (juce::uint8) state };
         out.addEvent (bytes, 3, lastSample);
-    }
+    });
 }
 
 void HostNoteQueue::clear() noexcept
 {
-    takeRing ([] (const auto&, int, juce::int64) {});
+    // Taken into nowhere: what is older than what is dropped here stays dropped.
+    takeRing ([] (const auto&, int count, juce::int64, const auto& handOut)
+    {
+        for (int i = 0; i < count; ++i)
+            handOut (i);
+    });
 
-    if (overflowed.exchange (false))
-        for (auto& key : newestKeyState)
-            key = noState;
+    overflow.takeStored ([this] (int key, int, OverflowStates<numKeys>::Stamp stamp) { overflow.handOut (key, stamp); });
 }

@@ -2,10 +2,10 @@
 #pragma once
 
 #include "core/engine/ClaimedSlotRing.h"
+#include "core/engine/OverflowStates.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
-#include <array>
 #include <atomic>
 
 /** Notes that arrive from the synth wait here, stamped in milliseconds, until the host's next
@@ -19,7 +19,9 @@
 
     When the ring is full nothing is left hanging: each key keeps its newest state (on with a
     velocity, or off) in a table of its own, and the next block plays those after the ring's
-    notes, at its last sample.
+    notes, at its last sample. A key's notes never reach the host out of their order: what
+    is older than something the host already got of that key is dropped (OverflowStates),
+    so a note on that waited in the table never follows the note off that ended it.
 */
 class HostNoteQueue
 {
@@ -51,6 +53,16 @@ public:
         return (int) (ring.getAddPosition() - taken);
     }
 
+    /** The moments between two atomic steps at which a test may step in (setTestHook). */
+    enum class Step
+    {
+        claimedNotFilled,   // an adder has claimed its slot and not yet written its note
+        refused             // the ring was full for an adder's note, not yet kept in the table
+    };
+
+    /** Tests only: calls hook (step) on the adding thread at each step (see TestHook). */
+    void setTestHook (std::function<void (Step)> hook);
+
 private:
     struct Note
     {
@@ -58,15 +70,19 @@ private:
         juce::uint8 bytes[3];
     };
 
+    using Ring = ClaimedSlotRing<Note, capacity>;
+
     static constexpr int numKeys = 16 * 128;
-    static constexpr juce::uint8 noState = 0;       // else 1 + velocity, 1 being a note off
+    static constexpr juce::uint8 noteOffState = 0;        // else the note on's velocity
+
+    static int keyOf (const juce::uint8* bytes) noexcept     { return (bytes[0] & 0x0f) * 128 + (bytes[1] & 0x7f); }
 
     template <typename Fn>
     void takeRing (Fn&& fn) noexcept;
 
-    ClaimedSlotRing<Note, capacity> ring;               // added to by any thread, taken by one
-    std::atomic<juce::uint32> takePosition { 0 };       // the taker's (others only read it)
+    Ring ring;                                              // added to by any thread, taken by one
+    std::atomic<Ring::Position> takePosition { 0 };         // the taker's (others only read it)
+    OverflowStates<numKeys> overflow;                       // stored by any adder, taken with the ring
 
-    std::atomic<bool> overflowed { false };
-    std::array<std::atomic<juce::uint8>, numKeys> newestKeyState;
+    TestHook<Step> testHook;
 };

@@ -67,18 +67,15 @@ void MidiSendQueue::Wakeup::waitFor (int milliseconds) noexcept
 MidiSendQueue::DeferredWakes::DeferredWakes (MidiSendQueue& queueToUse) noexcept : queue (queueToUse)
 {
     jassert (queue.deferringThread.load() == nullptr);
-    const auto thread = juce::Thread::getCurrentThreadId();
-    queue.deferringThread.store (thread, std::memory_order_relaxed);
-    queue.blockThread.store (thread, std::memory_order_relaxed);
+    queue.deferringThread.store (juce::Thread::getCurrentThreadId(), std::memory_order_relaxed);
 }
 
 MidiSendQueue::DeferredWakes::~DeferredWakes()
 {
     queue.deferringThread.store (nullptr, std::memory_order_relaxed);
 
-    // A dozing thread finds the block's pushes on its own.
     if (queue.deferredWakeOwed.exchange (false, std::memory_order_relaxed))
-        queue.wakeIfResting (false);
+        queue.wakeIfAsleep();
 }
 
 //==============================================================================
@@ -198,16 +195,29 @@ MidiSendQueue::PushResult MidiSendQueue::tryPush (const ForEachEvent& forEachEve
         return PushResult::neverFits;
 
     // Claim the place: the room between the write position and the oldest record not yet
-    // taken. The hand-over thread's release of the read position makes its reads of that
-    // room happen before our writes.
+    // taken. The read position never passes the write position, but it may pass what we
+    // read of the write position a moment ago: others push and the hand-over thread takes
+    // their records in between. Then the bytes in use come out below zero, the compare-and-
+    // swap fails (the write position has moved) and we look again. Otherwise the bytes in
+    // use are at most what the ring held when we looked at the read position (the write
+    // position only grows): when the block does not fit, the ring was full at that moment.
+    // The hand-over thread's release of the read position makes its reads of that room
+    // happen before our writes.
     auto start = writePosition.load (std::memory_order_relaxed);
 
-    do
+    for (;;)
     {
-        if (start + (juce::uint64) recordSize - readPosition.load (std::memory_order_acquire) > (juce::uint64) capacityBytes)
+        testHook (Step::claimLooksAtReadPosition);
+        const auto used = (juce::int64) (start - readPosition.load (std::memory_order_acquire));
+
+        if (used + recordSize > capacityBytes)
             return PushResult::ringFull;
+
+        if (writePosition.compare_exchange_weak (start, start + (juce::uint64) recordSize, std::memory_order_relaxed))
+            break;
     }
-    while (! writePosition.compare_exchange_weak (start, start + (juce::uint64) recordSize, std::memory_order_relaxed));
+
+    testHook (Step::claimedNotReady);
 
     auto position = start;
     const auto add = [this, &position] (const void* source, int size)
@@ -226,8 +236,9 @@ MidiSendQueue::PushResult MidiSendQueue::tryPush (const ForEachEvent& forEachEve
                       add (data, size);
                   });
 
-    // The bytes are in place: the record is ready.
-    readySizes[unitOf (start)].store ((juce::uint32) recordSize, std::memory_order_release);
+    // The bytes are in place: the record is ready. Sequentially consistent, like the look
+    // at the rest flag after it (wakeIfAsleep).
+    readySizes[unitOf (start)].store ((juce::uint32) recordSize, std::memory_order_seq_cst);
     numPushed.fetch_add (1, std::memory_order_release);
 
     wakeAfterPush();
@@ -236,24 +247,23 @@ MidiSendQueue::PushResult MidiSendQueue::tryPush (const ForEachEvent& forEachEve
 
 void MidiSendQueue::wakeAfterPush() noexcept
 {
-    const auto thread = juce::Thread::getCurrentThreadId();
-
-    if (deferringThread.load (std::memory_order_relaxed) == thread)
+    if (deferringThread.load (std::memory_order_relaxed) == juce::Thread::getCurrentThreadId())
         deferredWakeOwed.store (true, std::memory_order_relaxed);
     else
-        wakeIfResting (blockThread.load (std::memory_order_relaxed) != thread);
+        wakeIfAsleep();
 }
 
-void MidiSendQueue::wakeIfResting (bool evenIfDozing) noexcept
+void MidiSendQueue::wakeIfAsleep() noexcept
 {
-    // Either the hand-over thread, going to rest, sees the record made ready before this
-    // fence, or this sees it resting (its own fence stands between its flag and its look).
-    std::atomic_thread_fence (std::memory_order_seq_cst);
+    // The pusher marks its record ready, then looks at the rest flag; the hand-over thread
+    // sets the flag, then looks at the ring. All four are sequentially consistent, so they
+    // fall into one order: whichever of the two stores comes first, the other thread's look
+    // comes after it. Either the hand-over thread sees the record, or this sees it resting.
+    auto state = rest.load (std::memory_order_seq_cst);
 
-    auto state = rest.load (std::memory_order_relaxed);
-
-    // Whoever takes the flag back posts, once: one wake-up however many push at once.
-    while (state == Rest::asleep || (evenIfDozing && state == Rest::dozing))
+    // Whoever takes the flag back posts, once: one wake-up however many push at once. A
+    // dozing thread looks at the ring again within a poll: no system call for it.
+    while (state == Rest::asleep)
     {
         if (rest.compare_exchange_weak (state, Rest::working))
         {
@@ -302,14 +312,18 @@ void MidiSendQueue::run()
         if (handedOverAny)
             lastHandOverMs = now;
 
+        // The flag first, then the look at the ring, both sequentially consistent: a pusher
+        // that marked its record ready after our look sees the flag (wakeIfAsleep).
         const auto state = now - lastHandOverMs >= resting.sleepAfterIdleMs ? Rest::asleep : Rest::dozing;
-        rest.store (state, std::memory_order_relaxed);
-        std::atomic_thread_fence (std::memory_order_seq_cst);
+        rest.store (state, std::memory_order_seq_cst);
+        testHook (Step::restingBeforeLook);
 
         // A record made ready before the pusher looked at the flag: carry on, unless the
         // pusher already took the flag, whose post then ends the wait at once.
         if ((isNextReady() || threadShouldExit()) && rest.exchange (Rest::working) == state)
             continue;
+
+        testHook (Step::restingBeforeWait);
 
         if (state == Rest::asleep)
             wakeUp.wait();
@@ -318,14 +332,15 @@ void MidiSendQueue::run()
 
         // Back after a time-out, or after a post that took the flag already. A pusher that
         // took it just as the wait timed out still posts; that post ends the next rest at
-        // once, which then simply looks at the ring again.
-        rest.store (Rest::working, std::memory_order_relaxed);
+        // once, which then simply looks at the ring again. In the one order with the
+        // pushers' looks, like the flag before the rest.
+        rest.store (Rest::working, std::memory_order_seq_cst);
     }
 }
 
 bool MidiSendQueue::isNextReady() const noexcept
 {
-    return readySizes[unitOf (readPosition.load (std::memory_order_relaxed))].load (std::memory_order_acquire) != 0;
+    return readySizes[unitOf (readPosition.load (std::memory_order_relaxed))].load (std::memory_order_seq_cst) != 0;
 }
 
 bool MidiSendQueue::handOverNext()

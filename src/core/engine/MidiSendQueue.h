@@ -1,6 +1,8 @@
 // Timed blocks of MIDI on their way from any thread (the audio thread too) to an output.
 #pragma once
 
+#include "core/engine/TestHook.h"
+
 #include <juce_audio_basics/juce_audio_basics.h>
 
 #include <array>
@@ -28,19 +30,20 @@
       compare-and-swap on the write position (which fails only when another pusher has just
       claimed a place), copies its block there and marks the place ready with one atomic
       store. A pusher that is pre-empted between the two holds back the hand-over of what
-      follows it, never another push. A block that does not fit into the ring is dropped.
+      follows it, never another push. A block that does not fit into the ring is dropped:
+      the ring was too full for it at the moment the pusher looked at the read position.
     - The hand-over thread alone reads the ring and frees its room (the read position). When
       nothing is ready it rests in one of two ways. While blocks keep coming it dozes: it
-      looks at the ring again every pollIntervalMs on its own, so that the audio thread's
-      pushes find it awake and need to wake nobody (a wake-up is a system call, and the woken
-      thread tends to pre-empt the block's thread). Once it has handed over nothing for
-      sleepAfterIdleMs it goes to sleep and waits, without a time-out, to be woken: an idle
-      instance makes no timer wake-ups.
-    - A thread that holds a DeferredWakes (the audio thread for one block) pushes without
-      waking anyone, and the scope's end wakes the thread once for all of the block's pushes,
-      and only when it sleeps: a dozing thread finds them within a poll. Between its blocks
-      (where the host hands it parameter changes) that thread wakes a sleeping hand-over thread
-      only, too. Any other push wakes a resting thread at once, dozing or asleep.
+      looks at the ring again every pollIntervalMs on its own, so that pushes find it awake
+      and need to wake nobody (a wake-up is a system call, and the woken thread tends to
+      pre-empt the pushing thread). Once it has handed over nothing for sleepAfterIdleMs it
+      goes to sleep and waits, without a time-out, to be woken: an idle instance makes no
+      timer wake-ups.
+    - A push wakes the hand-over thread only when it sleeps, whichever thread pushes (a host
+      may play its blocks and hand over parameter changes on any of a pool of threads): a
+      dozing thread finds the block within a poll. A thread that holds a DeferredWakes (the
+      audio thread for one block) pushes without waking anyone, and the scope's end wakes a
+      sleeping thread once for all of the block's pushes.
     - Threads other than the audio thread may use pushWaitingForRoom(), which waits for the
       hand-over thread to make room rather than drop the block.
 */
@@ -79,9 +82,9 @@ public:
     /** How the hand-over thread rests when nothing is ready. */
     struct Resting
     {
-        /** How often a dozing thread looks at the ring. A block pushed by the audio thread
-            waits at most this long before it is handed over; its messages are stamped with
-            a time that lies the MIDI delay ahead, and the output sends them at that time.
+        /** How often a dozing thread looks at the ring. A block pushed while it dozes waits
+            at most this long before it is handed over; the audio thread stamps its messages
+            with a time that lies the MIDI delay ahead, and the output sends them at that time.
         */
         int pollIntervalMs = 1;
 
@@ -126,7 +129,7 @@ public:
     /** While one lives, the pushes of the thread that made it wake nobody; when it goes, the
         hand-over thread is woken once if it sleeps and this thread pushed anything. One
         thread at a time holds one (the audio thread, for the length of a block); pushes from
-        other threads meanwhile wake the hand-over thread as always.
+        other threads meanwhile wake a sleeping hand-over thread as always.
     */
     class DeferredWakes
     {
@@ -155,6 +158,18 @@ public:
     juce::uint64 getNumWakeUps() const noexcept     { return numWakeUps.load(); }
     bool isHandOverThreadAsleep() const noexcept    { return rest.load() == Rest::asleep; }
     bool isHandOverThreadDozing() const noexcept    { return rest.load() == Rest::dozing; }
+
+    /** The moments between two atomic steps at which a test may step in (setTestHook). */
+    enum class Step
+    {
+        claimLooksAtReadPosition,   // a pusher has looked at the write position, not yet at the read position
+        claimedNotReady,            // a pusher has claimed its place and not yet marked it ready
+        restingBeforeLook,          // the hand-over thread has set how it rests, not yet looked at the ring again
+        restingBeforeWait           // ... and has looked and found nothing, not yet begun to wait
+    };
+
+    /** Tests only: calls hook (step) on the thread that reaches each step (see TestHook). */
+    void setTestHook (std::function<void (Step)> hook)      { testHook.set (std::move (hook)); }
 
 private:
     // A record in the ring: the block's header, then each event's header and bytes, then
@@ -235,8 +250,8 @@ private:
     */
     void wakeAfterPush() noexcept;
 
-    /** Wakes the hand-over thread if it sleeps, or also when it dozes. */
-    void wakeIfResting (bool evenIfDozing) noexcept;
+    /** Wakes the hand-over thread if it sleeps. */
+    void wakeIfAsleep() noexcept;
 
     /** The time the idle stretch is measured by. Hand-over thread. */
     double nowMs() const;
@@ -265,7 +280,8 @@ private:
 
     // For the unit where a record starts: the record's size once its bytes are in place, 0
     // otherwise. The pusher stores it last; the hand-over thread clears it when it takes the
-    // record, before it frees the room.
+    // record, before it frees the room. The pusher's store and the hand-over thread's look
+    // before it rests are sequentially consistent (see wakeIfAsleep).
     std::unique_ptr<std::atomic<juce::uint32>[]> readySizes;
 
     // Positions count bytes from the start, never wrapping; the ring position is their
@@ -278,7 +294,6 @@ private:
     std::atomic<Rest> rest { Rest::working };           // set by the hand-over thread before it
                                                         // rests, taken back by whoever wakes it
     std::atomic<juce::Thread::ThreadID> deferringThread { nullptr };
-    std::atomic<juce::Thread::ThreadID> blockThread { nullptr };     // the last one that deferred
     std::atomic<bool> deferredWakeOwed { false };       // the deferring thread's own
 
     std::atomic<juce::uint64> numPushed { 0 }, numHandedOver { 0 }, numWakeUps { 0 };
@@ -301,6 +316,8 @@ private:
     // The hand-over thread's own.
     juce::MidiBuffer block;
     juce::HeapBlock<juce::uint8> eventBytes;
+
+    TestHook<Step> testHook;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MidiSendQueue)
 };

@@ -1,35 +1,29 @@
-// The controller state's event queue: posting into the ring without a lock, and the overflow tables.
+// The controller state's event queue: posting into the ring without a lock, and the overflow table.
 #include "core/engine/StateEventQueue.h"
 
-StateEventQueue::StateEventQueue()
+void StateEventQueue::setTestHook (std::function<void (Step)> hook)
 {
-    for (auto& value : newestParameterValue)
-        value = noValue;
+    ring.setTestHook ([hook] { hook (Step::claimedNotFilled); });
+    testHook.set (std::move (hook));
 }
 
 void StateEventQueue::post (StateEvent event) noexcept
 {
-    // The editor has not drained for a while: keep what it will need to show the newest state.
-    if (! ring.tryAdd (event))
-    {
-        if (const auto* parameter = event.get<StateEvent::ParameterChanged>())
-        {
-            newestParameterValue[parameter->index] = parameter->value;
-            parametersOverflowed = true;
-        }
-        else
-        {
-            overflowed = true;
-        }
-    }
+    if (ring.tryAdd (event))
+        return;
 
-    pending.store (true, std::memory_order_release);
+    // The editor has not drained for a while: keep what it will need to show the newest state.
+    testHook (Step::refused);
+    const auto* parameter = event.get<StateEvent::ParameterChanged>();
+    overflow.store (parameter != nullptr ? keyOf (parameter->index) : refreshKey,
+                    parameter != nullptr ? parameter->value : 0,
+                    ring.getAddPosition());
 }
 
 std::vector<StateEvent> StateEventQueue::takeAll()
 {
     std::vector<StateEvent> taken;
-    taken.reserve ((size_t) juce::jmin ((juce::uint32) capacity, ring.getAddPosition() - drainPosition));
+    taken.reserve ((size_t) juce::jmin ((Ring::Position) capacity, ring.getAddPosition() - drainPosition.load()));
     drain ([&] (StateEvent event) { taken.push_back (event); });
     return taken;
 }
