@@ -207,8 +207,7 @@ void VelkorAudioProcessor::setCurrentProgram (int index)
     // The host may save at once (a host applies the changes it queued inside its own state
     // call): its values must be the recalled sound's by then.
     ++soundReplacementsInProgress;
-    cntrState.bankStore().setCurrentPluginProgram (index);
-    cntrState.bankStore().recallCurrentProgram();
+    cntrState.bankStore().changePresets ([index] (BankStore::PresetChange& presets) { presets.select (index); });
     cntrState.eventHub().postEvent (StateEvent::HostProgramChanged {});
     --soundReplacementsInProgress;
 
@@ -225,9 +224,11 @@ void VelkorAudioProcessor::changeProgramName (int index, const juce::String& new
     if (! juce::isPositiveAndBelow (index, numHostPrograms))
         return;
 
-    cntrState.bankStore().pluginBank().setProgramName (index, newName);
-    cntrState.bankStore().setCurrentPluginProgram (index);
-    cntrState.bankStore().recallCurrentProgram();
+    cntrState.bankStore().changePresets ([&] (BankStore::PresetChange& presets)
+    {
+        presets.bank().setProgramName (index, newName);
+        presets.select (index);
+    });
 }
 
 //==============================================================================
@@ -247,20 +248,29 @@ void VelkorAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
     // The host keeps its own values beside the block: they must agree with it.
     tellHostNow();
 
-    auto& bank = cntrState.bankStore().pluginBank();
-
     // The sound being edited is what the project keeps: it goes into the current slot first
-    // (a slot never chosen becomes 0), so that the slots and the current program both hold it.
-    const int slot = juce::jlimit (0, numHostPrograms - 1, cntrState.bankStore().getCurrentPluginSlot());
-    cntrState.bankStore().setCurrentPluginProgram (slot);
-
+    // (a slot never chosen becomes 0), so that the slots and the current program both hold
+    // it; and the block is taken in the same step, so that no other thread's program change
+    // or restore comes between.
+    int slot = 0;
     std::array<juce::uint8, ProgramImage::size> current {};
-    const auto stored = bank.storeEditBuffer (slot);
-    std::memcpy (current.data(), stored.getData(), juce::jmin (current.size(), stored.getSize()));
+    juce::MemoryBlock slots;
+
+    cntrState.bankStore().changePresets ([&] (BankStore::PresetChange& presets)
+    {
+        const int chosen = presets.currentSlot();
+        slot = juce::jlimit (0, numHostPrograms - 1, chosen);
+
+        if (slot != chosen)
+            presets.makeCurrent (slot);
+
+        const auto stored = presets.bank().storeEditBuffer (slot);
+        std::memcpy (current.data(), stored.getData(), juce::jmin (current.size(), stored.getSize()));
+        slots = presets.bank().getBankData();
+    });
 
     appendStringBytes (getBankHeader(), destData);
 
-    auto slots = bank.getBankData();
     slots.setSize (Bank_Program::bankSize, true);     // a short bank reads as zeros
     destData.append (slots.getData(), slots.getSize());
 
@@ -286,27 +296,32 @@ void VelkorAudioProcessor::setStateInformation (const void* data, int sizeInByte
     ++soundReplacementsInProgress;
     const auto* bytes = static_cast<const juce::uint8*> (data);
 
-    for (int slot = 0; slot < Bank_Program::numSlots; ++slot)
-    {
-        const int offset = PluginBankState::slotOffset (slot);
-
-        if (offset + ProgramImage::size > sizeInBytes)
-            break;
-
-        cntrState.bankStore().pluginBank().setProgram (slot, bytes + offset, (size_t) ProgramImage::size);
-    }
-
     // The sound that was being edited, and the slot it belongs to.
     const bool holdsCurrentProgram = sizeInBytes >= PluginBankState::currentProgramOffset + ProgramImage::size;
 
-    if (holdsCurrentProgram)
+    // The programs, the edit buffer and its slot arrive in one step: no save on another
+    // thread stores the old sound into a restored slot, or the restored one into an old slot.
+    cntrState.bankStore().changePresets ([&] (BankStore::PresetChange& presets)
     {
-        cntrState.bankStore().pluginBank().setEditBuffer (bytes + PluginBankState::currentProgramOffset, (size_t) ProgramImage::size);
+        for (int slot = 0; slot < Bank_Program::numSlots; ++slot)
+        {
+            const int offset = PluginBankState::slotOffset (slot);
 
-        if (sizeInBytes > PluginBankState::currentSlotOffset
-             && juce::isPositiveAndBelow ((int) bytes[PluginBankState::currentSlotOffset], numHostPrograms))
-            cntrState.bankStore().setCurrentPluginProgram ((int) bytes[PluginBankState::currentSlotOffset]);
-    }
+            if (offset + ProgramImage::size > sizeInBytes)
+                break;
+
+            presets.bank().setProgram (slot, bytes + offset, (size_t) ProgramImage::size);
+        }
+
+        if (holdsCurrentProgram)
+        {
+            presets.bank().setEditBuffer (bytes + PluginBankState::currentProgramOffset, (size_t) ProgramImage::size);
+
+            if (sizeInBytes > PluginBankState::currentSlotOffset
+                 && juce::isPositiveAndBelow ((int) bytes[PluginBankState::currentSlotOffset], numHostPrograms))
+                presets.makeCurrent ((int) bytes[PluginBankState::currentSlotOffset]);
+        }
+    });
 
     restoreHostValues (bytes, sizeInBytes);
 
@@ -356,7 +371,11 @@ void VelkorAudioProcessor::getCurrentProgramStateInformation (juce::MemoryBlock&
 {
     appendStringBytes (getSinglePresetHeader(), destData);
 
-    const auto image = cntrState.bankStore().pluginBank().storeEditBuffer (cntrState.bankStore().getCurrentPluginSlot());
+    const auto image = cntrState.bankStore().changePresets ([] (BankStore::PresetChange& presets)
+    {
+        return presets.bank().storeEditBuffer (presets.currentSlot());
+    });
+
     destData.append (image.getData(), image.getSize());
 }
 
@@ -366,10 +385,14 @@ void VelkorAudioProcessor::setCurrentProgramStateInformation (const void* data, 
         return;
 
     const auto* image = static_cast<const juce::uint8*> (data) + SinglePresetState::imageOffset;
-    cntrState.bankStore().pluginBank().setProgram (cntrState.bankStore().getCurrentPluginSlot(), image, (size_t) ProgramImage::size);
 
-    // Copies the slot into the edit buffer and tells the editor.
-    cntrState.bankStore().recallCurrentProgram();
+    // The program goes into the current slot and becomes the edit buffer in one step (the
+    // editor hears editBufferLoaded): a save between them would put the old sound back.
+    cntrState.bankStore().changePresets ([image] (BankStore::PresetChange& presets)
+    {
+        presets.bank().setProgram (presets.currentSlot(), image, (size_t) ProgramImage::size);
+        presets.recall();
+    });
 }
 
 //==============================================================================
