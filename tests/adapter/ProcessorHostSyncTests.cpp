@@ -147,7 +147,7 @@ TEST_F (ProcessorHostSync, EveryWayTheEditBufferIsReplacedReachesTheHost)
         EXPECT_TRUE (sentMessages().empty()) << "the synth hears nothing of it";
 
         // Told once: looking again finds nothing new.
-        p->timerCallback();
+        letGesturesRunOut (*p);
         host.reports.clear();
         p->updateHostAfterEditBufferChange();
         EXPECT_TRUE (host.reports.empty());
@@ -211,7 +211,7 @@ TEST_F (ProcessorHostSync, AnEditInProgressKeepsItsOneGesture)
     EXPECT_EQ (host.count (Report::begin, 21), 1);
     EXPECT_EQ (host.count (Report::end, 21), 1);
 
-    p->timerCallback();
+    letGesturesRunOut (*p);
     EXPECT_EQ (host.count (Report::end, 20), 1);
 }
 

@@ -147,7 +147,7 @@ TEST_F (ProcessorHostThreads, OnlyAThreadOfTheHostsReportsInsideGestures)
         processor->setParameterFromEditor (20, 60 + seed, false, true);     // a drag, its gesture left open
         bank.setEditBuffer (imageWith (seed));
         processor->updateHostAfterEditBufferChange();
-        processor->timerCallback();
+        letGesturesRunOut (*processor);
 
         int changes = 0;
 

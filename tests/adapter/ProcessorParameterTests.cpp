@@ -3,6 +3,8 @@
 
 #include "model/DSI_Program.h"
 
+#include <set>
+
 using Report = HostRecorder::Report;
 
 namespace
@@ -293,7 +295,7 @@ TEST_F (ProcessorParameters, AnEditorEditIsSentOnceAndReportedInsideAGesture)
     EXPECT_EQ (host.reports[1].index, 20);
     EXPECT_FLOAT_EQ (host.reports[1].value, 64.0f / (float) max);
 
-    p->timerCallback();     // the gesture timer runs out
+    letGesturesRunOut (*p);
     EXPECT_EQ (host.count (Report::end, 20), 1);
     EXPECT_EQ (sentMessages().size(), 4u);
 }
@@ -333,13 +335,68 @@ TEST_F (ProcessorParameters, ADragKeepsOneGestureOpenUntilItStops)
     EXPECT_EQ (host.count (Report::change, 3), 30);
     EXPECT_EQ (host.count (Report::end, 3), 0);
 
-    p->timerCallback();
+    letGesturesRunOut (*p);
     EXPECT_EQ (host.count (Report::end, 3), 1);
     EXPECT_EQ (host.reports.back().kind, Report::end);
     EXPECT_FALSE (p->isTimerRunning());
 
-    p->timerCallback();
+    letGesturesRunOut (*p);
     EXPECT_EQ (host.count (Report::end, 3), 1) << "a gesture ends once";
+}
+
+TEST_F (ProcessorParameters, EachGestureEndsTwoHundredMillisecondsAfterItsOwnParametersLastChange)
+{
+    // The synth streams parameter 20 (a knob turned on it) every 50 ms; parameters 3 and 441
+    // it changed once, at 0 and 120 ms. Each of those ends 200 ms after its own change,
+    // whatever parameter 20 does meanwhile; 20 ends 200 ms after it stops.
+    auto p = makeProcessor();
+    auto& hub = p->getMidiCntrState().eventHub();
+    HostRecorder host (*p, true);
+
+    juce::uint32 now = 1000;
+    p->setGestureClock ([&] { return now; });
+
+    struct Step { int atMs; std::vector<HostChange> changes; std::vector<int> open; };
+    const Step steps[] = {
+        {   0, { { 20, 1 }, { 3, 7 } }, { 20, 3 } },
+        {  50, { { 20, 2 } },           { 20, 3 } },
+        { 100, { { 20, 3 } },           { 20, 3 } },
+        { 120, { { 441, 500 } },        { 20, 3, 441 } },
+        { 150, { { 20, 4 } },           { 20, 3, 441 } },
+        { 199, {},                      { 20, 3, 441 } },
+        { 200, { { 20, 5 } },           { 20, 441 } },
+        { 250, { { 20, 6 } },           { 20, 441 } },
+        { 319, {},                      { 20, 441 } },
+        { 320, {},                      { 20 } },
+        { 449, {},                      { 20 } },
+        { 450, {},                      {} },
+    };
+
+    std::set<int> changed;
+
+    for (const auto& step : steps)
+    {
+        SCOPED_TRACE (step.atMs);
+        now = 1000 + (juce::uint32) step.atMs;
+
+        for (const auto& change : step.changes)
+        {
+            hub.queueHostChange (change.index, change.value);
+            changed.insert (change.index);
+        }
+
+        MessagePump::dispatchPending();
+        p->timerCallback();
+
+        for (int index : changed)
+        {
+            const bool open = std::find (step.open.begin(), step.open.end(), index) != step.open.end();
+            EXPECT_EQ (host.count (Report::begin, index), 1) << index;
+            EXPECT_EQ (host.count (Report::end, index), open ? 0 : 1) << index;
+        }
+
+        EXPECT_EQ (p->isTimerRunning(), ! step.open.empty());
+    }
 }
 
 TEST_F (ProcessorParameters, AChangeOnTheSynthReachesTheHostInsideAGestureAndGoesNoFurther)
@@ -358,7 +415,7 @@ TEST_F (ProcessorParameters, AChangeOnTheSynthReachesTheHostInsideAGestureAndGoe
     EXPECT_TRUE (sentMessages().empty());
     EXPECT_EQ (eventKinds (state), std::vector<StateEventKind> { StateEventKind::parameterChanged });
 
-    p->timerCallback();
+    letGesturesRunOut (*p);
     EXPECT_EQ (host.count (Report::end, 20), 1);
     EXPECT_TRUE (sentMessages().empty());
 }
@@ -401,7 +458,7 @@ TEST_F (ProcessorParameters, ProgramSelectionsAreReportedAsBankAndProgram)
     EXPECT_EQ (hostText (*p, 184).substring (0, 5), "B:006");
     EXPECT_TRUE (sentMessages().empty());
 
-    p->timerCallback();
+    letGesturesRunOut (*p);
     EXPECT_EQ (host.count (Report::end, 217), 1);
     EXPECT_EQ (host.count (Report::end, 184), 1);
 }

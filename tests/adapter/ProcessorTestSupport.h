@@ -161,6 +161,17 @@ protected:
     std::unique_ptr<VelkorAudioProcessor> processor;
 };
 
+/** What the gesture timer does once 200 ms have passed since every change so far: each open
+    gesture ends. Then the gestures are timed by the real clock again.
+*/
+inline void letGesturesRunOut (VelkorAudioProcessor& p)
+{
+    const auto later = juce::Time::getMillisecondCounter() + 200;
+    p.setGestureClock ([later] { return later; });
+    p.timerCallback();
+    p.setGestureClock ([] { return juce::Time::getMillisecondCounter(); });
+}
+
 /** A change from the host, as the VST3 wrapper makes it: through the parameter object. */
 inline void setHostValue (juce::AudioProcessor& p, int index, float normalisedValue)
 {

@@ -5,6 +5,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include "BundleLoader.h"
+#include "HostState.h"
 #include "support/MessagePump.h"
 
 #define JUCE_VST3HEADERS_INCLUDE_HEADERS_ONLY 1
@@ -269,6 +270,87 @@ TEST_P (BundleHostThreads, EveryGestureTheHostHearsEndsOnceWhateverItsThreadsDo)
         ASSERT_EQ (t.endsWithoutBegin, 0) << "parameter " << i << ": an end without a begin";
         ASSERT_EQ (t.begins, t.ends) << "parameter " << i;
     }
+}
+
+namespace
+{
+/** The program a slot holds in our bytes of a state. */
+juce::MemoryBlock slotIn (const juce::MemoryBlock& ours, int slot)
+{
+    return { static_cast<const char*> (ours.getData()) + slotsOffset + (size_t) slot * 256, 256 };
+}
+
+/** Each slot's own program: the one the state held, named after its slot. */
+juce::MemoryBlock ownSound (const juce::MemoryBlock& ours, int slot)
+{
+    auto program = slotIn (ours, slot);
+    const auto name = ("Sound " + juce::String (slot).paddedLeft ('0', 3)).paddedRight (' ', 16);
+    program.copyFrom (name.toRawUTF8(), (int) nameOffset, 16);
+    return program;
+}
+} // namespace
+
+TEST_P (BundleHostThreads, AProgramChangeAndASaveOnTwoThreadsLeaveEverySlotItsOwnSound)
+{
+    auto plugin = loader.instantiate();
+    ASSERT_NE (plugin, nullptr);
+
+    // Every slot holds a sound of its own; slot 0 is being edited.
+    {
+        HostState start (*plugin);
+        auto ours = start.ours();
+        ASSERT_EQ (ours.getSize(), bankStateSize);
+
+        for (int slot = 0; slot < 128; ++slot)
+            ours.copyFrom (ownSound (ours, slot).getData(), (int) (slotsOffset + (size_t) slot * 256), 256);
+
+        ours.copyFrom (ownSound (ours, 0).getData(), (int) currentProgramOffset, 256);
+        ours[currentSlotOffset] = 0;
+        start.setOurs (ours);
+        start.restoreInto (*plugin);
+    }
+
+    const auto expected = HostState (*plugin).ours();
+    ASSERT_EQ (expected.getSize(), bankStateSize);
+
+    for (int slot = 0; slot < 128; ++slot)
+        ASSERT_EQ (slotIn (expected, slot), ownSound (expected, slot)) << "slot " << slot;
+
+    // The host's message thread changes programs (through the wrapper's program parameter,
+    // which JUCE's hosting sets at once there) while another of its threads saves the
+    // component's state, as a host that saves its project in the background does.
+    auto* component = componentOf (*plugin);
+    ASSERT_NE (component, nullptr);
+    std::atomic<bool> changing { true };
+
+    std::thread saver ([&]
+    {
+        while (changing)
+        {
+            Steinberg::MemoryStream stream;
+            component->getState (&stream);
+        }
+    });
+
+    for (int round = 0; round < 3000; ++round)
+    {
+        plugin->setCurrentProgram ((round * 37 + 1) % 128);
+        MessagePump::dispatchPending();
+    }
+
+    changing = false;
+    saver.join();
+    MessagePump::dispatchPending();
+
+    const auto ours = HostState (*plugin).ours();
+    ASSERT_EQ (ours.getSize(), bankStateSize);
+    std::vector<int> lost;
+
+    for (int slot = 0; slot < 128; ++slot)
+        if (slotIn (ours, slot) != slotIn (expected, slot))
+            lost.push_back (slot);
+
+    EXPECT_TRUE (lost.empty()) << lost.size() << " slots hold another sound, the first slot " << lost.front();
 }
 
 INSTANTIATE_TEST_SUITE_P (Bundles, BundleHostThreads, testing::ValuesIn (hostedBundles),

@@ -5,6 +5,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include "BundleLoader.h"
+#include "HostState.h"
 #include "support/MessagePump.h"
 
 #include <algorithm>
@@ -32,70 +33,6 @@ const HostedBundle hostedBundles[] = {
 constexpr int numOurParameters = 443;
 constexpr int bypassIndex = 443;
 constexpr int programIndex = 444;
-
-// Where our own bytes sit in the component state: the wrapper writes the 16-byte "VstW"
-// header and the 160-byte "CcnK" bank header of the older format before them, and its own
-// private data after them.
-constexpr size_t ourStateOffset = 16 + 160;
-constexpr size_t bankStateSize = 33050;
-constexpr size_t slotsOffset = 25;
-constexpr size_t currentProgramOffset = 32793;
-constexpr size_t currentSlotOffset = 33049;
-constexpr size_t nameOffset = 184;
-
-juce::uint32 bigEndianAt (const juce::MemoryBlock& block, size_t offset)
-{
-    return juce::ByteOrder::bigEndianInt (static_cast<const char*> (block.getData()) + offset);
-}
-
-std::string textAt (const juce::MemoryBlock& block, size_t offset, size_t length)
-{
-    return std::string (static_cast<const char*> (block.getData()) + offset, length);
-}
-
-/** The component's state as the host keeps it in its project. */
-struct HostState
-{
-    explicit HostState (juce::AudioPluginInstance& plugin)
-    {
-        juce::MemoryBlock saved;
-        plugin.getStateInformation (saved);
-        xml = juce::AudioProcessor::getXmlFromBinary (saved.getData(), (int) saved.getSize());
-
-        if (xml != nullptr)
-            if (auto* component = xml->getChildByName ("IComponent"))
-                componentState.fromBase64Encoding (component->getAllSubText().trim());
-    }
-
-    /** Our 33050 bytes inside the component state. */
-    juce::MemoryBlock ours() const
-    {
-        if (componentState.getSize() < ourStateOffset + bankStateSize)
-            return {};
-
-        return { static_cast<const char*> (componentState.getData()) + ourStateOffset, bankStateSize };
-    }
-
-    void setOurs (const juce::MemoryBlock& bytes)
-    {
-        componentState.copyFrom (bytes.getData(), ourStateOffset, bytes.getSize());
-    }
-
-    void restoreInto (juce::AudioPluginInstance& plugin) const
-    {
-        auto copy = std::make_unique<juce::XmlElement> (*xml);
-        auto* component = copy->getChildByName ("IComponent");
-        component->deleteAllTextElements();
-        component->addTextElement (componentState.toBase64Encoding());
-
-        juce::MemoryBlock binary;
-        juce::AudioProcessor::copyXmlToBinary (*copy, binary);
-        plugin.setStateInformation (binary.getData(), (int) binary.getSize());
-    }
-
-    std::unique_ptr<juce::XmlElement> xml;
-    juce::MemoryBlock componentState;
-};
 
 class BundleHosting : public testing::TestWithParam<HostedBundle>
 {

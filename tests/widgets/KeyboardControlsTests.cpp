@@ -376,7 +376,9 @@ TEST_F (KeyboardControls, TheHostHearsTheWheelsThroughTheProcessor)
     EXPECT_FLOAT_EQ (host.changes[1].value, 100.0f / 127.0f);
     EXPECT_EQ (host.gestures, (std::vector<std::string> { "begin 441", "begin 186" }));
 
-    processor.timerCallback();      // the gesture timer runs out
+    const auto later = juce::Time::getMillisecondCounter() + 200;   // the gesture timer runs out
+    processor.setGestureClock ([later] { return later; });
+    processor.timerCallback();
     EXPECT_EQ (host.gestures, (std::vector<std::string> { "begin 441", "begin 186", "end 441", "end 186" }));
 
     processor.removeListener (&host);

@@ -330,7 +330,9 @@ TEST_F (QevContTest, ADragKeepsOneHostGestureOpenUntilThePauseAfterIt)
     EXPECT_EQ (host.changes.size(), 10u);
     EXPECT_EQ (host.gestures, std::vector<std::string> { "begin 20" });
 
-    processor->timerCallback();     // the gesture timer runs out
+    const auto later = juce::Time::getMillisecondCounter() + 200;   // the gesture timer runs out
+    processor->setGestureClock ([later] { return later; });
+    processor->timerCallback();
     EXPECT_EQ (host.gestures, (std::vector<std::string> { "begin 20", "end 20" }));
 }
 

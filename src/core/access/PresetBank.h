@@ -46,7 +46,8 @@ public:
     virtual void storeAndSelect (int slot, const ProgramImage::Bytes& program) = 0;
 
     /** Slots 0..count - 1 of the source (at most 128) go into the same slots here; the
-        source may be this bank itself. The edit buffer stays as it is.
+        source may be this bank itself. When the current slot is one of them, it becomes the
+        edit buffer in the same step (the editor hears editBufferLoaded).
     */
     virtual void copyIntoSlots (const ProgramBank& source, int count) = 0;
 

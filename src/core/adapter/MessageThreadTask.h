@@ -20,9 +20,9 @@
     task, waits for a thread that waits for the caller) is free again after its limit.
 
     Threads: request and waitFor on any thread but the message thread (which would wait for
-    itself) and the audio thread (which must not wait); runNow and cancel on the message
-    thread. The owner calls cancel, and deletes it, on the message thread or with the
-    message manager locked, when no thread waits any more.
+    itself) and the audio thread (which must not wait); runNow on the message thread; cancel
+    on any thread (a run already under way goes on). The owner deletes it on the message
+    thread or with the message manager locked, when no thread waits any more.
 */
 class MessageThreadTask : private juce::AsyncUpdater
 {
@@ -43,9 +43,7 @@ public:
     /** Runs the task now, which answers every request made so far. Message thread. */
     void runNow();
 
-    /** Drops a run that was asked for and has not begun. Message thread, or with the
-        message manager locked.
-    */
+    /** Drops a run that was asked for and has not begun. Any thread. */
     void cancel();
 
 private:

@@ -121,25 +121,32 @@ void StatePresetBank::renameSlot (int slot, const juce::String& name, int catego
     if (! juce::isPositiveAndBelow (slot, Bank_Program::numSlots))
         return;
 
-    auto& bank = state.bankStore().pluginBank();
-
-    if (name.isNotEmpty())
-        bank.setProgramName (slot, name);
-
-    if (juce::isPositiveAndBelow (category, 256))
-        bank.setProgramCategory (slot, category);
-
-    // The edit buffer is the current slot at work: it takes the same name and category, or
-    // the next store of the edit buffer would put the old ones back.
-    if (slot == state.bankStore().getCurrentPluginSlot())
+    // The edit buffer is the current slot at work: it takes the same name and category in
+    // the same step, or a store of the edit buffer (the next, or a host's save on another
+    // thread meanwhile) would put the old ones back.
+    const bool wasCurrent = state.bankStore().changePresets ([&] (BankStore::PresetChange& presets)
     {
+        auto& bank = presets.bank();
+
+        if (name.isNotEmpty())
+            bank.setProgramName (slot, name);
+
+        if (juce::isPositiveAndBelow (category, 256))
+            bank.setProgramCategory (slot, category);
+
+        if (slot != presets.currentSlot())
+            return false;
+
         ProgramImage::Bytes image {};
         bank.copyProgram (slot, image.data(), image.size());
 
         bank.setEditBufferBytes (ProgramImage::nameIndex, image.data() + ProgramImage::nameIndex, ProgramImage::nameLength);
         bank.setEditBufferByte (ProgramImage::categoryIndex, image[(size_t) ProgramImage::categoryIndex]);
+        return true;
+    });
+
+    if (wasCurrent)
         state.eventHub().postEvent (StateEvent::EditBufferLoaded {});
-    }
 
     tellHostProgramChanged();
 }
@@ -149,22 +156,36 @@ void StatePresetBank::storeAndSelect (int slot, const ProgramImage::Bytes& progr
     if (! juce::isPositiveAndBelow (slot, Bank_Program::numSlots))
         return;
 
-    state.bankStore().pluginBank().setProgram (slot, program.data(), program.size());
+    // Stored and made the edit buffer in one step (a host's save between them would store
+    // the old sound over it); then the host's program, as selectSlot makes it.
+    state.bankStore().changePresets ([&] (BankStore::PresetChange& presets)
+    {
+        presets.bank().setProgram (slot, program.data(), program.size());
+        presets.select (slot);
+    });
+
     selectSlot (slot);
 }
 
 void StatePresetBank::copyIntoSlots (const ProgramBank& source, int count)
 {
     const int n = juce::jlimit (0, Bank_Program::numSlots, count);
-    auto& bank = state.bankStore().pluginBank();
 
-    for (int slot = 0; slot < n; ++slot)
+    state.bankStore().changePresets ([&] (BankStore::PresetChange& presets)
     {
-        // Through a copy of its own, so the source may be the plug-in bank itself.
-        ProgramImage::Bytes image {};
-        source.copyProgram (slot, image.data(), image.size());
-        bank.setProgram (slot, image.data(), image.size());
-    }
+        for (int slot = 0; slot < n; ++slot)
+        {
+            // Through a copy of its own, so the source may be the plug-in bank itself.
+            ProgramImage::Bytes image {};
+            source.copyProgram (slot, image.data(), image.size());
+            presets.bank().setProgram (slot, image.data(), image.size());
+        }
+
+        // A current slot that was replaced becomes the edit buffer in the same step: a
+        // store of the old edit buffer would put the sound it replaced back.
+        if (presets.currentSlot() < n)
+            presets.recall();
+    });
 }
 
 void StatePresetBank::tellHostProgramChanged()

@@ -125,37 +125,68 @@ VelkorAudioProcessor::VelkorAudioProcessor (MidiCntrStateOptions stateOptions)
     // a message thread of its own beside the host's): the message thread joins the controller
     // state's listeners itself, now or when it next turns its loop, and nothing here waits for it.
     if (juce::MessageManager::existsAndIsCurrentThread())
+    {
+        const auto held = relay->hold();
         lookFromTheMessageThread();
+    }
     else
-        hostTeller.request();
+    {
+        relay->getTask().request();
+    }
 
-    editBufferWatch.startTimerHz (editBufferWatchHz);
+    relay->startWatch (editBufferWatchHz);
 }
 
 VelkorAudioProcessor::~VelkorAudioProcessor()
 {
+    // Nothing from the controller state or the message loop reaches this processor any more:
+    // this waits for a callback that runs at this moment, not for the message loop, which
+    // may be held up anywhere (or be waiting for this very thread).
+    relay->detach();
+
+    // No gesture outlives it.
+    for (int i = 0; i < HostParameterIndex::count; ++i)
     {
-        const juce::MessageManagerLock mmLock;
-
-        // Nothing from the controller state or the message loop reaches this processor any
-        // more, and no gesture outlives it.
-        cntrState.eventHub().removeChangeListener (this);
-        hostTeller.cancel();
-        stopTimer();
-        editBufferWatch.stopTimer();
-
-        for (int i = 0; i < HostParameterIndex::count; ++i)
+        if (gestureOpen[(size_t) i])
         {
-            if (gestureOpen[(size_t) i])
-            {
-                gestureOpen[(size_t) i] = false;
-                hostParameter (i).endChangeGesture();
-            }
+            gestureOpen[(size_t) i] = false;
+            hostParameter (i).endChangeGesture();
         }
     }
 
     // The controller state goes with the members: it closes the MIDI input, saves its
-    // files and closes the output.
+    // files and closes the output. The relay goes last, on the message thread.
+}
+
+MessageLoopRelay::Callbacks VelkorAudioProcessor::messageLoopCallbacks()
+{
+    MessageLoopRelay::Callbacks callbacks;
+
+    callbacks.watch = [this]
+    {
+        // The framework may move the message thread (to the host's, once it lends a run loop).
+        lookFromTheMessageThread();
+        updateHostAfterEditBufferChange();
+    };
+
+    callbacks.gestureTimer = [this] { timerCallback(); };
+
+    // What a host's call (or the constructor, off the message thread) asks for: look in, and
+    // tell the host what it does not know.
+    callbacks.task = [this]
+    {
+        lookFromTheMessageThread();
+        tellHostWhatItDoesNotKnow();
+    };
+
+    // A program the synth sends comes with host changes: the host hears of the new sound first.
+    callbacks.changes = [this]
+    {
+        updateHostAfterEditBufferChange();
+        drainHostChanges();
+    };
+
+    return callbacks;
 }
 
 void VelkorAudioProcessor::chooseInitialEditorSize()
@@ -207,8 +238,7 @@ void VelkorAudioProcessor::setCurrentProgram (int index)
     // The host may save at once (a host applies the changes it queued inside its own state
     // call): its values must be the recalled sound's by then.
     ++soundReplacementsInProgress;
-    cntrState.bankStore().setCurrentPluginProgram (index);
-    cntrState.bankStore().recallCurrentProgram();
+    cntrState.bankStore().changePresets ([index] (BankStore::PresetChange& presets) { presets.select (index); });
     cntrState.eventHub().postEvent (StateEvent::HostProgramChanged {});
     --soundReplacementsInProgress;
 
@@ -225,9 +255,11 @@ void VelkorAudioProcessor::changeProgramName (int index, const juce::String& new
     if (! juce::isPositiveAndBelow (index, numHostPrograms))
         return;
 
-    cntrState.bankStore().pluginBank().setProgramName (index, newName);
-    cntrState.bankStore().setCurrentPluginProgram (index);
-    cntrState.bankStore().recallCurrentProgram();
+    cntrState.bankStore().changePresets ([&] (BankStore::PresetChange& presets)
+    {
+        presets.bank().setProgramName (index, newName);
+        presets.select (index);
+    });
 }
 
 //==============================================================================
@@ -247,20 +279,29 @@ void VelkorAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
     // The host keeps its own values beside the block: they must agree with it.
     tellHostNow();
 
-    auto& bank = cntrState.bankStore().pluginBank();
-
     // The sound being edited is what the project keeps: it goes into the current slot first
-    // (a slot never chosen becomes 0), so that the slots and the current program both hold it.
-    const int slot = juce::jlimit (0, numHostPrograms - 1, cntrState.bankStore().getCurrentPluginSlot());
-    cntrState.bankStore().setCurrentPluginProgram (slot);
-
+    // (a slot never chosen becomes 0), so that the slots and the current program both hold
+    // it; and the block is taken in the same step, so that no other thread's program change
+    // or restore comes between.
+    int slot = 0;
     std::array<juce::uint8, ProgramImage::size> current {};
-    const auto stored = bank.storeEditBuffer (slot);
-    std::memcpy (current.data(), stored.getData(), juce::jmin (current.size(), stored.getSize()));
+    juce::MemoryBlock slots;
+
+    cntrState.bankStore().changePresets ([&] (BankStore::PresetChange& presets)
+    {
+        const int chosen = presets.currentSlot();
+        slot = juce::jlimit (0, numHostPrograms - 1, chosen);
+
+        if (slot != chosen)
+            presets.makeCurrent (slot);
+
+        const auto stored = presets.bank().storeEditBuffer (slot);
+        std::memcpy (current.data(), stored.getData(), juce::jmin (current.size(), stored.getSize()));
+        slots = presets.bank().getBankData();
+    });
 
     appendStringBytes (getBankHeader(), destData);
 
-    auto slots = bank.getBankData();
     slots.setSize (Bank_Program::bankSize, true);     // a short bank reads as zeros
     destData.append (slots.getData(), slots.getSize());
 
@@ -286,27 +327,32 @@ void VelkorAudioProcessor::setStateInformation (const void* data, int sizeInByte
     ++soundReplacementsInProgress;
     const auto* bytes = static_cast<const juce::uint8*> (data);
 
-    for (int slot = 0; slot < Bank_Program::numSlots; ++slot)
-    {
-        const int offset = PluginBankState::slotOffset (slot);
-
-        if (offset + ProgramImage::size > sizeInBytes)
-            break;
-
-        cntrState.bankStore().pluginBank().setProgram (slot, bytes + offset, (size_t) ProgramImage::size);
-    }
-
     // The sound that was being edited, and the slot it belongs to.
     const bool holdsCurrentProgram = sizeInBytes >= PluginBankState::currentProgramOffset + ProgramImage::size;
 
-    if (holdsCurrentProgram)
+    // The programs, the edit buffer and its slot arrive in one step: no save on another
+    // thread stores the old sound into a restored slot, or the restored one into an old slot.
+    cntrState.bankStore().changePresets ([&] (BankStore::PresetChange& presets)
     {
-        cntrState.bankStore().pluginBank().setEditBuffer (bytes + PluginBankState::currentProgramOffset, (size_t) ProgramImage::size);
+        for (int slot = 0; slot < Bank_Program::numSlots; ++slot)
+        {
+            const int offset = PluginBankState::slotOffset (slot);
 
-        if (sizeInBytes > PluginBankState::currentSlotOffset
-             && juce::isPositiveAndBelow ((int) bytes[PluginBankState::currentSlotOffset], numHostPrograms))
-            cntrState.bankStore().setCurrentPluginProgram ((int) bytes[PluginBankState::currentSlotOffset]);
-    }
+            if (offset + ProgramImage::size > sizeInBytes)
+                break;
+
+            presets.bank().setProgram (slot, bytes + offset, (size_t) ProgramImage::size);
+        }
+
+        if (holdsCurrentProgram)
+        {
+            presets.bank().setEditBuffer (bytes + PluginBankState::currentProgramOffset, (size_t) ProgramImage::size);
+
+            if (sizeInBytes > PluginBankState::currentSlotOffset
+                 && juce::isPositiveAndBelow ((int) bytes[PluginBankState::currentSlotOffset], numHostPrograms))
+                presets.makeCurrent ((int) bytes[PluginBankState::currentSlotOffset]);
+        }
+    });
 
     restoreHostValues (bytes, sizeInBytes);
 
@@ -321,9 +367,14 @@ void VelkorAudioProcessor::setStateInformation (const void* data, int sizeInByte
     // drops reports made while it restores); a state loaded from the editor reaches the host
     // only through these reports.
     if (juce::MessageManager::existsAndIsCurrentThread())
+    {
+        const auto held = relay->hold();
         tellHostOfChangedValues();
+    }
     else
+    {
         parameters.takeCurrentValuesAsKnown();
+    }
 
     --soundReplacementsInProgress;
 }
@@ -356,7 +407,11 @@ void VelkorAudioProcessor::getCurrentProgramStateInformation (juce::MemoryBlock&
 {
     appendStringBytes (getSinglePresetHeader(), destData);
 
-    const auto image = cntrState.bankStore().pluginBank().storeEditBuffer (cntrState.bankStore().getCurrentPluginSlot());
+    const auto image = cntrState.bankStore().changePresets ([] (BankStore::PresetChange& presets)
+    {
+        return presets.bank().storeEditBuffer (presets.currentSlot());
+    });
+
     destData.append (image.getData(), image.getSize());
 }
 
@@ -366,10 +421,14 @@ void VelkorAudioProcessor::setCurrentProgramStateInformation (const void* data, 
         return;
 
     const auto* image = static_cast<const juce::uint8*> (data) + SinglePresetState::imageOffset;
-    cntrState.bankStore().pluginBank().setProgram (cntrState.bankStore().getCurrentPluginSlot(), image, (size_t) ProgramImage::size);
 
-    // Copies the slot into the edit buffer and tells the editor.
-    cntrState.bankStore().recallCurrentProgram();
+    // The program goes into the current slot and becomes the edit buffer in one step (the
+    // editor hears editBufferLoaded): a save between them would put the old sound back.
+    cntrState.bankStore().changePresets ([image] (BankStore::PresetChange& presets)
+    {
+        presets.bank().setProgram (presets.currentSlot(), image, (size_t) ProgramImage::size);
+        presets.recall();
+    });
 }
 
 //==============================================================================
@@ -403,15 +462,22 @@ void VelkorAudioProcessor::endGestureLater (int index)
     if (! gestureOpen[(size_t) index])
         return;
 
-    // One entry per index is enough: the timer ends each open gesture once.
+    // One entry per index is enough: the timer ends each open gesture once, 200 ms after its
+    // own parameter's last change. The timer, when it runs, is due at an earlier change's
+    // end already; when it finds this one not due yet, it runs again when it is.
+    lastGestureChange[(size_t) index] = gestureClock();
     pendingGestureEnds.addIfNotAlreadyThere ((juce::uint16) index);
-    startTimer (gestureTimerMs);
+
+    if (! relay->isGestureTimerRunning())
+        relay->startGestureTimer (gestureTimerMs);
 }
 
 void VelkorAudioProcessor::setParameterFromEditor (int index, int value, bool endGestureNow, bool sendToSynth)
 {
     if (! HostParameters::isSynthParameter (index))
         return;
+
+    const auto held = relay->hold();
 
     // Stored first: the host's echo through the parameter finds the byte unchanged.
     cntrState.bankStore().setEditBufferByte (index, value);
@@ -433,6 +499,8 @@ void VelkorAudioProcessor::setParameterFromEditor (int index, int value, bool en
 
 void VelkorAudioProcessor::beginParameterGesture (int index)
 {
+    const auto held = relay->hold();
+
     if (HostParameters::isSynthParameter (index))
         beginGestureIfAllowed (index);
 }
@@ -444,6 +512,8 @@ void VelkorAudioProcessor::setParameterValue (int index, int value)
 
 void VelkorAudioProcessor::endParameterGesture (int index)
 {
+    const auto held = relay->hold();
+
     if (HostParameters::isSynthParameter (index) && gestureOpen[(size_t) index])
     {
         gestureOpen[(size_t) index] = false;
@@ -451,11 +521,8 @@ void VelkorAudioProcessor::endParameterGesture (int index)
     }
 }
 
-void VelkorAudioProcessor::changeListenerCallback (juce::ChangeBroadcaster*)
+void VelkorAudioProcessor::drainHostChanges()
 {
-    // A program the synth sends comes with host changes: the host hears of the new sound first.
-    updateHostAfterEditBufferChange();
-
     const auto changes = cntrState.eventHub().takeHostChanges();
 
     // The host and the editor want the newest value of each parameter: of the changes that
@@ -504,6 +571,8 @@ void VelkorAudioProcessor::reportHostChange (int index, int value)
 
 void VelkorAudioProcessor::updateHostAfterEditBufferChange()
 {
+    const auto held = relay->hold();
+
     // The revision before the count: whoever replaces the sound counts itself first, so a
     // revision this look sees new comes with the count up until that caller is done.
     const auto revision = cntrState.bankStore().pluginBank().getEditBufferRevision();
@@ -525,7 +594,7 @@ void VelkorAudioProcessor::tellHostNow()
 {
     if (juce::MessageManager::existsAndIsCurrentThread())
     {
-        hostTeller.runNow();
+        relay->getTask().runNow();
         return;
     }
 
@@ -536,10 +605,10 @@ void VelkorAudioProcessor::tellHostNow()
     // there alone, and keeps any other thread's for the next block. The framework's own
     // thread is free to do it at once; a thread of the host's may be the very one that the
     // host holds up while it calls from here, and then hears it when the host lets it go.
-    const auto request = hostTeller.request();
+    const auto request = relay->getTask().request();
 
     if (! messageThreadIsTheHosts)
-        hostTeller.waitFor (request, hostWaitLimit);
+        relay->getTask().waitFor (request, hostWaitLimit);
 }
 
 void VelkorAudioProcessor::lookFromTheMessageThread()
@@ -550,10 +619,11 @@ void VelkorAudioProcessor::lookFromTheMessageThread()
     if (! listeningToHostChanges)
     {
         listeningToHostChanges = true;
-        cntrState.eventHub().addChangeListener (this);
+        cntrState.eventHub().addChangeListener (&relay->getChangeListener());
 
         // Whatever the controller state queued before it listened.
-        changeListenerCallback (nullptr);
+        updateHostAfterEditBufferChange();
+        drainHostChanges();
     }
 }
 
@@ -585,9 +655,32 @@ void VelkorAudioProcessor::tellHostOfChangedValues()
 
 void VelkorAudioProcessor::timerCallback()
 {
-    stopTimer();
+    const auto held = relay->hold();
+    relay->stopGestureTimer();
 
-    for (const auto index : pendingGestureEnds)
+    // The gestures that are due, oldest first, leave the list before any ends: the host's
+    // handler of an end may bring a change that opens another.
+    const auto now = gestureClock();
+    juce::Array<juce::uint16> due;
+    auto nextDueIn = (juce::uint32) gestureTimerMs;
+
+    for (int i = 0; i < pendingGestureEnds.size();)
+    {
+        const auto index = pendingGestureEnds.getUnchecked (i);
+        const auto quietFor = (juce::uint32) (now - lastGestureChange[index]);
+
+        if (! gestureOpen[index] || quietFor >= (juce::uint32) gestureTimerMs)
+        {
+            due.add (index);
+            pendingGestureEnds.remove (i);
+            continue;
+        }
+
+        nextDueIn = juce::jmin (nextDueIn, (juce::uint32) gestureTimerMs - quietFor);
+        ++i;
+    }
+
+    for (const auto index : due)
     {
         if (gestureOpen[index])
         {
@@ -596,7 +689,13 @@ void VelkorAudioProcessor::timerCallback()
         }
     }
 
-    pendingGestureEnds.clearQuick();
+    if (! pendingGestureEnds.isEmpty())
+        relay->startGestureTimer ((int) nextDueIn);
+}
+
+bool VelkorAudioProcessor::isTimerRunning() const
+{
+    return relay->isGestureTimerRunning();
 }
 
 //==============================================================================

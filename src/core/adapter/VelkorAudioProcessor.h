@@ -5,7 +5,7 @@
 
 #include "core/access/EditorMemory.h"
 #include "core/adapter/HostParameters.h"
-#include "core/adapter/MessageThreadTask.h"
+#include "core/adapter/MessageLoopRelay.h"
 #include "core/adapter/StateAccess.h"
 #include "core/engine/MidiClockGenerator.h"
 #include "core/engine/MidiCntrState.h"
@@ -13,6 +13,7 @@
 #include <array>
 #include <atomic>
 #include <chrono>
+#include <functional>
 
 /** The processor. It processes no audio: it is the host's view of the synthesizer and the
     owner of everything that talks to it.
@@ -25,11 +26,11 @@
 
     The host hears the plug-in's changes on the message thread only. Where that thread is
     one of the host's (its run loop runs our messages, as on Linux once it shows an editor),
-    each report comes inside a change gesture, which a 200 ms timer closes when the reporter
-    leaves it open. Where it is the framework's own thread (Linux, before the host lends a
-    run loop), reports carry no gesture: the host may restore a state on its own thread at
-    any moment, and the VST3 wrapper drops a begin or an end that meets a restore, so a
-    gesture from beside the host's threads could reach it half told.
+    each report comes inside a change gesture; one that the reporter leaves open ends 200 ms
+    after the last change of its own parameter. Where it is the framework's own thread
+    (Linux, before the host lends a run loop), reports carry no gesture: the host may restore
+    a state on its own thread at any moment, and the VST3 wrapper drops a begin or an end that
+    meets a restore, so a gesture from beside the host's threads could reach it half told.
 
     When the edit buffer is replaced as a whole (a program recalled or received, a dump, a
     restored state), the host is told every parameter whose value changed: a watch timer
@@ -42,7 +43,11 @@
     takes the framework's listener lock.
 
     No call of the host's waits for another thread longer than hostWaitLimit, and no thread
-    ever stands in for the message thread.
+    ever stands in for the message thread. Everything the message loop brings to the
+    processor (its timers, the task a host's call asks for, the controller state's change
+    message) comes through a MessageLoopRelay, under whose lock all of its message-thread
+    work runs: the destructor detaches it, waiting for a callback that runs at that moment
+    and never for the message loop, and nothing reaches the processor after.
 
     The instrument and the controller builds share all of it but block processing and the
     entry point (VelkorAudioProcessorVariant.cpp, compiled once per build).
@@ -52,8 +57,6 @@
     controller state's (StateAccess).
 */
 class VelkorAudioProcessor : public juce::AudioProcessor,
-                             public juce::ChangeListener,
-                             public juce::Timer,
                              public ParameterSink,
                              public EditorMemory
 {
@@ -153,7 +156,7 @@ public:
     /** An edit of synth parameter 0..183 made in the editor (sendToSynth) or reported by the
         synth: the edit buffer takes the value, the host is told (inside a gesture on a thread
         of the host's), the editor hears parameterChanged. The gesture ends now or 200 ms
-        after the last change. Any other index is ignored. Message thread.
+        after this parameter's last change. Any other index is ignored. Message thread.
     */
     void setParameterFromEditor (int index, int value, bool endGestureNow, bool sendToSynth);
 
@@ -175,14 +178,24 @@ public:
     //==============================================================================
     bool silenceInProducesSilenceOut() const override;
 
-    /** Drains the host changes queued by the controller state (message thread): each index
-        reaches the host, inside a gesture, with the newest of its queued values, clamped to
-        its range.
+    /** What the gesture timer does (message thread): ends each open gesture whose parameter
+        has not changed for 200 ms by the gesture clock, and runs again when the next one is
+        due. Tests call it instead of waiting.
     */
-    void changeListenerCallback (juce::ChangeBroadcaster*) override;
+    void timerCallback();
 
-    /** Ends the gestures whose changes have stopped (message thread). */
-    void timerCallback() override;
+    /** Whether a gesture waits for the gesture timer to end it. */
+    bool isTimerRunning() const;
+
+    /** A test's hook, called on a thread that is about to wait while another thread runs
+        this processor's message-thread work (MessageLoopRelay::setWaitHook).
+    */
+    void setMessageThreadWaitHook (std::function<void()> hook)    { relay->setWaitHook (std::move (hook)); }
+
+    /** The clock that times the gestures, in milliseconds (wrapping around); by default
+        juce::Time::getMillisecondCounter. Tests give one of their own. Message thread.
+    */
+    void setGestureClock (std::function<juce::uint32()> newClock)  { gestureClock = std::move (newClock); }
 
     /** When the edit buffer was replaced as a whole since the last look, tells the host the
         new value of every parameter that changed; nothing goes to the synth. Message thread:
@@ -255,6 +268,12 @@ private:
     void updateSampleRate();
     void sendClock (int numSamples, double blockStartMs);
 
+    /** Drains the host changes queued by the controller state (message thread): each index
+        reaches the host, inside a gesture, with the newest of its queued values, clamped to
+        its range.
+    */
+    void drainHostChanges();
+
     void reportHostChange (int index, int value);
     bool beginGestureIfAllowed (int index);
     void endGestureLater (int index);
@@ -266,6 +285,9 @@ private:
     */
     void lookFromTheMessageThread();
 
+    /** What the message loop brings to this processor, through the relay. */
+    MessageLoopRelay::Callbacks messageLoopCallbacks();
+
     /** Tells the host every value it does not know yet, whatever replaced the sound. Message thread. */
     void tellHostWhatItDoesNotKnow();
 
@@ -273,6 +295,10 @@ private:
         than the framework's own: only there do reports come inside gestures.
     */
     static bool hostRunsThisThread() noexcept;
+
+    // Freed last (and then on the message thread): the controller state's broadcaster, which
+    // holds it as a listener, goes before it.
+    MessageLoopRelay::Ptr relay { MessageLoopRelay::create (messageLoopCallbacks()) };
 
     // Lives as long as the processor: the hub through which everything reaches the synth.
     MidiCntrState cntrState;
@@ -295,31 +321,19 @@ private:
     // The editor's view of this instance, over the controller state.
     StateAccess editorAccess { cntrState, *this, *this, *this, isInstrumentBuild() };
 
-    // Message thread only: the gestures open at the host, the ones the timer ends, and
+    // Message thread only, under the relay's lock: the gestures open at the host, the ones
+    // the timer ends with the gesture clock's time of their parameter's last change, and
     // whether the processor listens to the controller state's host changes yet.
     std::array<bool, HostParameterIndex::count> gestureOpen {};
+    std::array<juce::uint32, HostParameterIndex::count> lastGestureChange {};
     juce::Array<juce::uint16> pendingGestureEnds;
+    std::function<juce::uint32()> gestureClock { [] { return juce::Time::getMillisecondCounter(); } };
     bool listeningToHostChanges = false;
 
-    // Looks for a replaced edit buffer on the message thread; only the edit buffer's
-    // revision tells it, since the audio thread, which may replace it too, cannot post.
-    struct EditBufferWatch : public juce::Timer
-    {
-        explicit EditBufferWatch (VelkorAudioProcessor& p) : owner (p) {}
-
-        void timerCallback() override
-        {
-            // The framework may move the message thread (to the host's, once it lends a run loop).
-            owner.lookFromTheMessageThread();
-            owner.updateHostAfterEditBufferChange();
-        }
-
-        VelkorAudioProcessor& owner;
-    };
-
+    // The watch looks for a replaced edit buffer on the message thread; only the edit
+    // buffer's revision tells it, since the audio thread, which may replace it too, cannot post.
     static constexpr int editBufferWatchHz = 30;
 
-    EditBufferWatch editBufferWatch { *this };
     std::atomic<juce::uint32> seenEditBufferRevision { 0 };
 
     // Counts the host's calls that are replacing the sound on threads of their own (a state
@@ -331,14 +345,6 @@ private:
     std::atomic<bool> messageThreadIsTheHosts { false };
 
     std::chrono::milliseconds hostWaitLimit = defaultHostWaitLimit;
-
-    // What the message thread runs when a host's call (or the constructor, off the message
-    // thread) asks it to: look in, and tell the host what it does not know.
-    MessageThreadTask hostTeller { [this]
-    {
-        lookFromTheMessageThread();
-        tellHostWhatItDoesNotKnow();
-    } };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VelkorAudioProcessor)
 };

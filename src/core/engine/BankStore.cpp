@@ -241,15 +241,7 @@ void BankStore::setEditBufferByte (int position, int value)
 
 void BankStore::recallCurrentProgram()
 {
-    const int slot = getCurrentPluginSlot();
-
-    if (pluginBankPtr == nullptr || slot >= Bank_Program::numSlots)
-        return;
-
-    std::array<juce::uint8, ProgramImage::size> image;
-    pluginBankPtr->copyProgram (slot, image.data(), image.size());
-    pluginBankPtr->setEditBuffer (image.data(), image.size());
-    events.postEvent (StateEvent::EditBufferLoaded {});
+    changePresets ([] (PresetChange& presets) { presets.recall(); });
 }
 
 void BankStore::storeProgramData (bool toBank, int bank, int slot, const juce::uint8* data, int length)
@@ -298,4 +290,55 @@ int BankStore::getCurrentPluginSlot() noexcept
             slot = 0;
 
     return slot;
+}
+
+void BankStore::setCurrentPluginProgram (int slot)
+{
+    changePresets ([slot] (PresetChange& presets) { presets.makeCurrent (slot); });
+}
+
+std::unique_lock<std::mutex> BankStore::lockPresets()
+{
+    std::unique_lock<std::mutex> held (presetLock, std::try_to_lock);
+
+    if (! held.owns_lock())
+    {
+        reachPresetStep (PresetStep::waitingForLock);
+        held.lock();
+    }
+
+    return held;
+}
+
+void BankStore::reachPresetStep (PresetStep step) const
+{
+    if (presetStepHook != nullptr)
+        presetStepHook (step);
+}
+
+//==============================================================================
+int BankStore::PresetChange::currentSlot() noexcept
+{
+    const int slot = store.getCurrentPluginSlot();
+    store.reachPresetStep (PresetStep::slotTaken);
+    return slot;
+}
+
+void BankStore::PresetChange::makeCurrent (int slot)
+{
+    store.currentPluginProgram = slot;
+    store.reachPresetStep (PresetStep::slotTaken);
+}
+
+void BankStore::PresetChange::recall()
+{
+    const int slot = store.getCurrentPluginSlot();
+
+    if (store.pluginBankPtr == nullptr || slot >= Bank_Program::numSlots)
+        return;
+
+    std::array<juce::uint8, ProgramImage::size> image;
+    store.pluginBankPtr->copyProgram (slot, image.data(), image.size());
+    store.pluginBankPtr->setEditBuffer (image.data(), image.size());
+    store.events.postEvent (StateEvent::EditBufferLoaded {});
 }

@@ -10,7 +10,9 @@
 
 #include <array>
 #include <atomic>
+#include <functional>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 class EventHub;
@@ -106,8 +108,8 @@ public:
     void setEditBufferByte (int position, int value);
 
     /** Slot currentPluginProgram of the plug-in bank (0 when none is set yet) becomes the
-        edit buffer; posts EditBufferLoaded. A slot beyond the bank changes nothing. Any
-        thread, the audio thread too.
+        edit buffer, in one step under the preset lock (changePresets); posts
+        EditBufferLoaded. A slot beyond the bank changes nothing. Not for the audio thread.
     */
     void recallCurrentProgram();
 
@@ -119,7 +121,7 @@ public:
     void storeProgramData (bool toBank, int bank, int slot, const juce::uint8* data, int length);
 
     //==============================================================================
-    // The current program. Any thread: each is one atomic word.
+    // The synth's current program. Any thread: each is one atomic word.
 
     /** The bank and program last selected, read or changed as one. */
     ProgramLocation getCurrentLocation() const noexcept       { return currentLocation.load(); }
@@ -127,14 +129,87 @@ public:
     void setCurrentBank (int bank) noexcept;
     void setCurrentProgram (int program) noexcept;
 
+    //==============================================================================
+    // The host's current program: the slot of the plug-in bank whose sound the edit buffer
+    // holds. Which slot that is, and what goes between it and the edit buffer, change
+    // together: a call that reads or sets the slot and then stores the edit buffer into it
+    // or recalls it does both in one step under the preset lock (changePresets), so that
+    // a slot only ever takes the sound that was stored into it, whatever the host's threads
+    // do at once. The lock is held for the copy of a program (or of a bank's programs) and
+    // never across a wait for another thread; the host's non-audio threads and the message
+    // thread take it, the audio thread never does: it only reads the slot, and a program of
+    // the synth's bank that it puts into the edit buffer is the sound being edited, whichever
+    // slot is current.
+
     /** The slot of the plug-in bank the host sees as its current program; -1 when the host
-        never chose one.
+        never chose one. Any thread.
     */
     int getCurrentPluginProgram() const noexcept              { return currentPluginProgram.load(); }
-    void setCurrentPluginProgram (int slot) noexcept          { currentPluginProgram = slot; }
 
-    /** The current plug-in program; one that was never chosen (negative) becomes 0 here. */
+    /** The slot becomes current; nothing is recalled. Under the preset lock: not for the
+        audio thread.
+    */
+    void setCurrentPluginProgram (int slot);
+
+    /** The current plug-in program; one that was never chosen (negative) becomes 0 here.
+        Any thread.
+    */
     int getCurrentPluginSlot() noexcept;
+
+    /** What a change of the presets may do while it holds the preset lock. */
+    class PresetChange
+    {
+    public:
+        /** The plug-in bank. */
+        SharedBank& bank() noexcept                           { return store.pluginBank(); }
+
+        /** The current slot (one never chosen becomes 0). */
+        int currentSlot() noexcept;
+
+        /** The slot becomes current; nothing is recalled. */
+        void makeCurrent (int slot);
+
+        /** The current slot becomes the edit buffer (posts EditBufferLoaded); a slot beyond
+            the bank changes nothing.
+        */
+        void recall();
+
+        /** The slot becomes current and is recalled. */
+        void select (int slot)                                { makeCurrent (slot); recall(); }
+
+    private:
+        friend class BankStore;
+        explicit PresetChange (BankStore& owner) noexcept : store (owner) {}
+
+        BankStore& store;
+    };
+
+    /** Runs `change` (a callable taking a PresetChange&) with the preset lock held, and
+        returns what it returns. Whatever it does with the current slot and the edit buffer
+        is one step for every other caller of these calls. Not for the audio thread, and not
+        from inside another change.
+    */
+    template <typename Change>
+    decltype (auto) changePresets (Change&& change)
+    {
+        const auto held = lockPresets();
+        PresetChange presets (*this);
+        return change (presets);
+    }
+
+    /** Where a change of the presets stands, for a test that runs another thread's call
+        between two of its steps (setPresetStepHook).
+    */
+    enum class PresetStep
+    {
+        waitingForLock,         // on a thread about to wait for another's change to end
+        slotTaken               // inside a change, the current slot just read or set
+    };
+
+    /** A test's hook, called at each PresetStep on the thread that reaches it; none by
+        default. Set it while no other thread uses the store.
+    */
+    void setPresetStepHook (std::function<void (PresetStep)> hook)   { presetStepHook = std::move (hook); }
 
     //==============================================================================
     // A bank transfer. Any thread: each is one atomic word.
@@ -164,7 +239,13 @@ private:
     std::array<std::unique_ptr<SharedBank>, numSynthBanks> synthBanks;     // "Program Bank A", "B", "C"
     std::unique_ptr<SharedBank> pluginBankPtr;                              // "Program Bank"
 
+    std::unique_lock<std::mutex> lockPresets();
+    void reachPresetStep (PresetStep step) const;
+
+    // The host's current program: any thread reads it; it changes under presetLock.
     std::atomic<int> currentPluginProgram { -1 };
+    std::mutex presetLock;
+    std::function<void (PresetStep)> presetStepHook;
     std::atomic<ProgramLocation> currentLocation { ProgramLocation() };
     std::atomic<BankTransferState> transfer { BankTransferState() };
     std::atomic<ProgramLocation> lastTransferred { ProgramLocation() };
