@@ -80,14 +80,6 @@ namespace
             MessagePump::dispatchPending();
         }
 
-        /** LIBRARY, with the mouse; the page tells of the damaged file, and OK. */
-        void showLibraryPastItsMessage()
-        {
-            const auto before = WindowTest::desktopComponents();
-            clickTab (1);
-            answerTheBoxWithTheMouse (before, "Library File Damaged");
-        }
-
         /** On the PRESET BANK page, with the mouse: the second row (slot 1), then RENAME. */
         TextInputCont* openRenameOfSlotOne (Plugin_Bank& presets)
         {
@@ -227,8 +219,11 @@ TEST_F (TypedName, APresetsNewNameTypedAtRenameReplacesTheOldOne)
 
 TEST_F (TypedName, AnOpenNameFieldHasTheKeysAgainWhenItsPageComesBack)
 {
+    // A library without a message box, whose focus could come back late by itself.
+    ASSERT_TRUE (settings.folder.getChildFile (LibraryFile::defaultFileName).deleteFile());
     auto& content = *window->getContent();
-    showLibraryPastItsMessage();
+    clickTab (1);
+    ASSERT_EQ (content.getPageName(), "LIBRARY");
 
     // ADD CURRENT opens the library's name field; PRESET BANK and back, with the mouse.
     auto& library = *content.getLibraryPage();
@@ -240,7 +235,9 @@ TEST_F (TypedName, AnOpenNameFieldHasTheKeysAgainWhenItsPageComesBack)
     auto& libraryField = library.getDialog()->textEditor;
 
     clickTab (0);
+    EXPECT_FALSE (libraryField.hasKeyboardFocus (false)) << "hidden, the field has no keys";
     clickTab (1);
+    EXPECT_TRUE (libraryField.hasKeyboardFocus (false));
     const auto libraryName = expectTheNameTypedInto (libraryField, "typed-name-after-page-switch.png");
 
     // With that field still open, RENAME on the preset page; LIBRARY, whose field has the
@@ -254,6 +251,7 @@ TEST_F (TypedName, AnOpenNameFieldHasTheKeysAgainWhenItsPageComesBack)
     clickTab (1);
     EXPECT_TRUE (libraryField.hasKeyboardFocus (false));
     clickTab (0);
+    EXPECT_TRUE (rename->textEditor.hasKeyboardFocus (false));
     expectTheNameTypedInto (rename->textEditor, "typed-preset-name-after-page-switch.png");
     EXPECT_EQ (libraryField.getText(), libraryName) << "the other page's field took no key";
 }
