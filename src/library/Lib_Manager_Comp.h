@@ -71,10 +71,11 @@ struct LibraryWindowParts
 
     Each page is made at its first showing and then kept; the page not shown is hidden and
     parked off the content. A name field that was open for typing when its page was parked
-    has the keys again when the page comes back (not the keyboard strip). The LIBRARY page reads the default library file when it is made,
-    so at most once per window, and takes in what other instances stored whenever it comes
-    into view again. When the window hides, the notes held in the keyboard strip are
-    released and the library is saved to the default file (when this window changed it).
+    has the keys again when the page comes back (not the keyboard strip). The LIBRARY page
+    reads the default library file when it is made, so at most once per window, and takes
+    in what other instances stored whenever it comes into view again. When the window hides,
+    the notes held in the keyboard strip are released and the library is saved to the
+    default file (when this window changed it).
 
     Message thread only.
 */

@@ -219,7 +219,7 @@ TEST_F (TypedName, APresetsNewNameTypedAtRenameReplacesTheOldOne)
 
 TEST_F (TypedName, AnOpenNameFieldHasTheKeysAgainWhenItsPageComesBack)
 {
-    // A library without a message box, whose focus could come back late by itself.
+    // No damaged library: a message box's focus, coming back late, would hide where the keys went.
     ASSERT_TRUE (settings.folder.getChildFile (LibraryFile::defaultFileName).deleteFile());
     auto& content = *window->getContent();
     clickTab (1);
