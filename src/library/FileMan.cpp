@@ -7,6 +7,7 @@
 #include "widgets/ModalClosing.h"
 
 #include <algorithm>
+#include <iterator>
 #include <utility>
 
 namespace
@@ -108,13 +109,38 @@ namespace
         return dialogs;
     }
 
+    /** The kinds of the synth's messages that a file holds programs in. */
+    using MessageKinds = std::initializer_list<juce::uint8>;
+    constexpr MessageKinds singleProgramKinds { DsiPacking::programDataMessage, DsiPacking::editBufferDataMessage };
+    constexpr MessageKinds bankKinds { DsiPacking::programDataMessage };
+
     /** Whether a message of the synth of one of these kinds (program dump, edit buffer
-        dump) begins at the bytes: F0, the maker's and the synth's ids, the kind.
+        dump) begins at the bytes: F0, the maker's and the synth's ids, the kind. With
+        mayBeCut, bytes that end before the kind count when they begin that way.
     */
-    bool beginsSynthMessage (const juce::uint8* at, const juce::uint8* end, std::initializer_list<juce::uint8> kinds)
+    bool beginsSynthMessage (const juce::uint8* at, const juce::uint8* end, MessageKinds kinds, bool mayBeCut = false)
     {
-        return end - at >= 4 && at[0] == DsiPacking::sysexStart && at[1] == DsiPacking::dsiManufacturerId
-                && at[2] == DsiPacking::mophoKeyboardDeviceId && std::find (kinds.begin(), kinds.end(), at[3]) != kinds.end();
+        const juce::uint8 start[] = { DsiPacking::sysexStart, DsiPacking::dsiManufacturerId, DsiPacking::mophoKeyboardDeviceId };
+        constexpr auto kindAt = (std::ptrdiff_t) std::size (start);
+        const auto available = end - at;
+
+        if (available <= kindAt)
+            return mayBeCut && std::equal (at, end, start);
+
+        return std::equal (start, start + kindAt, at) && std::find (kinds.begin(), kinds.end(), at[kindAt]) != kinds.end();
+    }
+
+    /** Why a file too short to hold any program gives none: too short when it is empty or
+        its first message begins as one of these kinds as far as the file goes, of another
+        kind otherwise.
+    */
+    LoadProblem problemOfShortSysexFile (const juce::uint8* bytes, size_t size, MessageKinds kinds)
+    {
+        const auto* end = bytes + size;
+        const auto* start = std::find (bytes, end, DsiPacking::sysexStart);
+
+        return size == 0 || (start != end && beginsSynthMessage (start, end, kinds, true)) ? LoadProblem::tooShort
+                                                                                           : LoadProblem::wrongHeader;
     }
 
     /** Why a file whose first message is not one that a single-program file holds gives no
@@ -126,7 +152,7 @@ namespace
         const auto* end = bytes + size;
         const auto* start = std::find (bytes, end, DsiPacking::sysexStart);
 
-        return beginsSynthMessage (start, end, { DsiPacking::programDataMessage, DsiPacking::editBufferDataMessage })
+        return beginsSynthMessage (start, end, singleProgramKinds)
                    ? LoadProblem::damaged : LoadProblem::wrongHeader;
     }
 
@@ -140,7 +166,7 @@ namespace
 
         for (const auto* at = std::find (bytes, end, DsiPacking::sysexStart); at != end;
              at = std::find (at + 1, end, DsiPacking::sysexStart))
-            if (beginsSynthMessage (at, end, { DsiPacking::programDataMessage }))
+            if (beginsSynthMessage (at, end, bankKinds))
                 return LoadProblem::damaged;
 
         return LoadProblem::wrongHeader;
@@ -415,7 +441,8 @@ bool FileMan::readSingleProgram (const juce::File& file)
 
     if (fileData.getSize() < (size_t) minSysexFileSize)
     {
-        loadProblem = LoadProblem::tooShort;
+        loadProblem = problemOfShortSysexFile (static_cast<const juce::uint8*> (fileData.getData()), fileData.getSize(),
+                                               singleProgramKinds);
         return false;
     }
 
@@ -458,7 +485,8 @@ bool FileMan::readProgramBank (const juce::File& file)
 
     if (fileData.getSize() < (size_t) minSysexFileSize)
     {
-        loadProblem = LoadProblem::tooShort;
+        loadProblem = problemOfShortSysexFile (static_cast<const juce::uint8*> (fileData.getData()), fileData.getSize(),
+                                               bankKinds);
         return false;
     }
 

@@ -88,22 +88,33 @@ Lib_Manager_Comp::~Lib_Manager_Comp()
 }
 
 //==============================================================================
-void Lib_Manager_Comp::parkPage (juce::Component* page)
+void Lib_Manager_Comp::parkPage (juce::Component* page, FocusReturn& typing)
 {
-    if (page == nullptr)
+    if (page == nullptr || ! page->isVisible())
         return;
+
+    // Hidden, the page loses the keys to the keyboard strip; an open name field wants them
+    // back when its page shows again.
+    auto* focused = juce::Component::getCurrentlyFocusedComponent();
+    const bool typingHere = dynamic_cast<juce::TextEditor*> (focused) != nullptr && page->isParentOf (focused);
+    typing = FocusReturn (typingHere ? focused : nullptr);
 
     page->setBounds (parkedPageBounds);
     page->setVisible (false);
 }
 
-void Lib_Manager_Comp::showPage (juce::Component* page)
+void Lib_Manager_Comp::showPage (juce::Component* page, const FocusReturn& typing)
 {
+    const bool comesBack = page != nullptr && ! page->isVisible();
+
     if (page != nullptr)
         page->setVisible (true);
 
     resized();
     repaint();
+
+    if (comesBack)
+        typing.restore();
 }
 
 void Lib_Manager_Comp::listenToDone (LibBut* done)
@@ -117,7 +128,7 @@ void Lib_Manager_Comp::showPresetBank()
     if (libraryPage != nullptr)
         libraryPage->pageHidden();
 
-    parkPage (libraryPage.get());
+    parkPage (libraryPage.get(), typingOnLibraryPage);
     pageName = "PRESET BANK";
 
     if (presetPage == nullptr && parts.makePresetPage != nullptr)
@@ -140,12 +151,12 @@ void Lib_Manager_Comp::showPresetBank()
     if (presetPageShown != nullptr)
         presetPageShown();
 
-    showPage (presetPage.get());
+    showPage (presetPage.get(), typingOnPresetPage);
 }
 
 void Lib_Manager_Comp::showLibrary()
 {
-    parkPage (presetPage.get());
+    parkPage (presetPage.get(), typingOnPresetPage);
     pageName = "LIBRARY";
 
     if (libraryPage == nullptr)
@@ -159,7 +170,7 @@ void Lib_Manager_Comp::showLibrary()
             tab->toFront (false);
     }
 
-    showPage (libraryPage.get());
+    showPage (libraryPage.get(), typingOnLibraryPage);
     libraryPage->pageShown();
 }
 

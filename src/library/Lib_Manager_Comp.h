@@ -4,6 +4,7 @@
 #include "library/FileMan.h"
 #include "panels/KeyPlayClass.h"
 #include "panels/KeyPlayListener.h"
+#include "widgets/FocusReturn.h"
 #include "widgets/LibBut.h"
 
 #include <functional>
@@ -69,10 +70,12 @@ struct LibraryWindowParts
     of the tab under the pointer.
 
     Each page is made at its first showing and then kept; the page not shown is hidden and
-    parked off the content. The LIBRARY page reads the default library file when it is made,
-    so at most once per window, and takes in what other instances stored whenever it comes
-    into view again. When the window hides, the notes held in the keyboard strip are
-    released and the library is saved to the default file (when this window changed it).
+    parked off the content. A name field that was open for typing when its page was parked
+    has the keys again when the page comes back (not the keyboard strip). The LIBRARY page
+    reads the default library file when it is made, so at most once per window, and takes
+    in what other instances stored whenever it comes into view again. When the window hides,
+    the notes held in the keyboard strip are released and the library is saved to the
+    default file (when this window changed it).
 
     Message thread only.
 */
@@ -149,8 +152,11 @@ public:
     void keyPlayMouseUp (int, int) override {}
 
 private:
-    void parkPage (juce::Component* page);
-    void showPage (juce::Component* page);
+    /** Hides a shown page, noting the name field on it that has the keys. */
+    void parkPage (juce::Component* page, FocusReturn& typing);
+
+    /** Shows a page; coming back, the name field noted when it was parked gets the keys. */
+    void showPage (juce::Component* page, const FocusReturn& typing);
     void moveWindowBy (int x, int y);
     void listenToDone (LibBut* done);
 
@@ -168,6 +174,9 @@ private:
 
     std::unique_ptr<juce::Component> presetPage;
     std::function<void()> presetPageShown;
+
+    // The name field that had the keys when each page was last parked.
+    FocusReturn typingOnPresetPage { nullptr }, typingOnLibraryPage { nullptr };
 
     juce::OwnedArray<LibBut> tabs;
 

@@ -249,11 +249,12 @@ void Plugin_Bank::openRenameDialog()
     renameDialog->textEditor.setVisible (true);
     unpark (*renameDialog);
 
-    // The name without its padding, so that what the user types goes after the last letter.
+    // The name without its padding, selected, so that a name typed at once replaces it.
     // The answer renames this slot, whatever is current by then.
     renamingSlot = slot;
     renameDialog->showDialog ("Rename " + name.trimEnd() + ":", name.trimEnd(), "CANCEL", "OK", {},
                               bank.getProgramCategory (slot));
+    renameDialog->textEditor.selectAll();
 
     FocusReturn::giveTo (renameDialog->textEditor);
 }

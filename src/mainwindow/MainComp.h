@@ -123,21 +123,21 @@ public:
     // The plug-in's events (MainCompEvents.cpp).
 
     /** Events or file notices wait (message thread): shows each event it is handed, oldest
-        first, then the file notices.
+        first, with each kind of refresh done once, then the file notices.
     */
     void midiCntrStateChanged (const std::vector<StateEvent>& events) override;
 
     /** The plug-in's file notices that wait, in one message box. */
     void showFileNotices();
 
-    /** Shows what one event carries wherever it is shown. */
-    void handleStateEvent (const StateEvent& event);
-
     /** Fills every control, the display and the sequencer from the edit buffer. */
     void refreshAllControls();
 
     /** How many events this editor has taken from the plug-in. */
     int getNumEventsHandled() const noexcept            { return numEventsHandled; }
+
+    /** How many times refreshAllControls() ran. */
+    int getNumControlRefreshes() const noexcept         { return numControlRefreshes; }
 
     //==============================================================================
     // Commands and routing (MainCompRouting.cpp).
@@ -180,6 +180,25 @@ public:
     ProgramCommands& getProgramCommands() noexcept      { return programCommands; }
 
 private:
+    /** What an event may show anew from the state as it stands, rather than from what it
+        carries: every control from the edit buffer, the preset page's current program, the
+        bank browser's list.
+    */
+    struct Refreshes
+    {
+        bool controls = false;
+        bool hostProgram = false;
+        bool bankList = false;
+    };
+
+    /** The refreshes that an event of this kind asks for. */
+    static Refreshes refreshesAskedBy (const StateEvent& event) noexcept;
+
+    /** Shows what one event carries wherever it is shown, and does those of its refreshes
+        that it is given.
+    */
+    void handleStateEvent (const StateEvent& event, Refreshes refreshes);
+
     void buildComponents();
 
     /** The synth's status on the application bar and on an open MIDI setup panel. */
@@ -220,6 +239,7 @@ private:
     View view = View::editor;
     bool bankBrowserShown = false;
     int numEventsHandled = 0;
+    int numControlRefreshes = 0;
 
     // Set when the constructor is done: until then a resize lays nothing out and stores no
     // window size.

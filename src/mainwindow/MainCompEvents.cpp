@@ -15,6 +15,8 @@
 #include "panels/SeqPanel.h"
 #include "widgets/LCD_Comp.h"
 
+#include <limits>
+
 namespace
 {
 // Parameters the editor panel shows, and the sequencer's steps.
@@ -25,11 +27,35 @@ constexpr int lastStep = ProgramImage::sequencerStepIndex (ProgramImage::numSequ
                                                           ProgramImage::numSequencerSteps - 1);
 } // namespace
 
+MainComp::Refreshes MainComp::refreshesAskedBy (const StateEvent& event) noexcept
+{
+    const auto kind = event.kind();
+    const bool everything = kind == StateEventKind::refreshAll;
+
+    return { everything || kind == StateEventKind::editBufferLoaded,
+             everything || kind == StateEventKind::hostProgramChanged,
+             everything || kind == StateEventKind::programStored };
+}
+
 void MainComp::midiCntrStateChanged (const std::vector<StateEvent>& events)
 {
-    // Oldest first: an edit that changed one parameter twice ends on its later value.
-    for (const auto& event : events)
-        handleStateEvent (event);
+    // A refresh shows the state as it stands now, whichever event asked for it: each is
+    // done once, where the last event that asks for it stands. Every other event is shown
+    // in its place, oldest first: an edit that changed one parameter twice ends on its
+    // later value, and one that follows a new program shows over it.
+    constexpr auto none = std::numeric_limits<size_t>::max();
+    size_t lastControls = none, lastHostProgram = none, lastBankList = none;
+
+    for (size_t i = 0; i < events.size(); ++i)
+    {
+        const auto asked = refreshesAskedBy (events[i]);
+        lastControls = asked.controls ? i : lastControls;
+        lastHostProgram = asked.hostProgram ? i : lastHostProgram;
+        lastBankList = asked.bankList ? i : lastBankList;
+    }
+
+    for (size_t i = 0; i < events.size(); ++i)
+        handleStateEvent (events[i], { i == lastControls, i == lastHostProgram, i == lastBankList });
 
     showFileNotices();
 }
@@ -44,11 +70,11 @@ void MainComp::showFileNotices()
     fileMan.getDialogs().showFailure ("Settings Files", paragraphs.joinIntoString ("\n\n"));
 }
 
-void MainComp::handleStateEvent (const StateEvent& event)
+void MainComp::handleStateEvent (const StateEvent& event, Refreshes refreshes)
 {
     ++numEventsHandled;
 
-    std::visit ([this] (const auto& payload)
+    std::visit ([this, refreshes] (const auto& payload)
     {
         using P = std::decay_t<decltype (payload)>;
 
@@ -84,11 +110,13 @@ void MainComp::handleStateEvent (const StateEvent& event)
         }
         else if constexpr (std::is_same_v<P, StateEvent::EditBufferLoaded>)
         {
-            refreshAllControls();
+            if (refreshes.controls)
+                refreshAllControls();
         }
         else if constexpr (std::is_same_v<P, StateEvent::HostProgramChanged>)
         {
-            followHostProgram();
+            if (refreshes.hostProgram)
+                followHostProgram();
         }
         else if constexpr (std::is_same_v<P, StateEvent::SynthOnline> || std::is_same_v<P, StateEvent::SynthOffline>)
         {
@@ -100,7 +128,8 @@ void MainComp::handleStateEvent (const StateEvent& event)
         }
         else if constexpr (std::is_same_v<P, StateEvent::ProgramStored>)
         {
-            bankBrowser->refreshList();
+            if (refreshes.bankList)
+                bankBrowser->refreshList();
         }
         else if constexpr (std::is_same_v<P, StateEvent::RefreshAll>)
         {
@@ -118,9 +147,14 @@ void MainComp::handleStateEvent (const StateEvent& event)
                 bankCommands->getTransfers().endTransfer();
             }
 
-            bankBrowser->refreshList();
-            followHostProgram();
-            refreshAllControls();
+            if (refreshes.bankList)
+                bankBrowser->refreshList();
+
+            if (refreshes.hostProgram)
+                followHostProgram();
+
+            if (refreshes.controls)
+                refreshAllControls();
         }
         else
         {
@@ -157,6 +191,7 @@ void MainComp::showSynthStatus (bool online)
 
 void MainComp::refreshAllControls()
 {
+    ++numControlRefreshes;
     auto& programs = controller.programs();
     const auto image = programs.getEditBuffer();
     const juce::Array<juce::uint8> editBuffer (image.data(), (int) image.size());

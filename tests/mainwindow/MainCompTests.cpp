@@ -54,10 +54,17 @@ protected:
 
     MidiCntrState& state()      { return processor->getMidiCntrState(); }
 
-    /** What the message thread does when events wait. */
+    /** What the message thread does while events wait: it dispatches until the editor is
+        handed none.
+    */
     void drain()
     {
-        state().eventHub().dispatchPendingEvents();
+        for (int handled = -1; handled != main->getNumEventsHandled();)
+        {
+            handled = main->getNumEventsHandled();
+            state().eventHub().dispatchPendingEvents();
+        }
+
         MessagePump::dispatchPending();
     }
 
@@ -211,11 +218,93 @@ TEST_F (MainCompTest, EventsFromTwoThreadsAreEachHandledOnce)
         state().eventHub().dispatchPendingEvents();
 
     joiner.join();
-    state().eventHub().dispatchPendingEvents();
+    drain();
 
     EXPECT_EQ (main->getNumEventsHandled() - before, 2 * perThread);
     EXPECT_EQ (main->getEditorPanel()->getControl (20)->getShownValue(), (perThread - 1) % 120);
     EXPECT_EQ (main->getEditorPanel()->getControl (21)->getShownValue(), (perThread - 1) % 120);
+}
+
+TEST_F (MainCompTest, ABurstOfProgramChangesRefreshesTheEditorAtMostOnceADispatch)
+{
+    // Two presets that differ in name and in one knob.
+    struct Preset { int slot; const char* name; int value; };
+    const Preset presets[] = { { 3, "Dusty Keys", 33 }, { 4, "Preset Two", 44 } };
+
+    for (const auto& p : presets)
+    {
+        auto image = state().bankStore().pluginBank().getEditBuffer();
+        image.resize (ProgramImage::size);
+        image.set (20, (juce::uint8) p.value);
+        ProgramImage::writeName (image.getRawDataPointer(), (size_t) image.size(), p.name);
+        state().bankStore().pluginBank().setProgram (p.slot, image.getRawDataPointer(), (size_t) image.size());
+    }
+
+    // A host switching back and forth from its own thread: each switch brings a new edit
+    // buffer and a new host program, together less than the queue holds, so nothing merges.
+    constexpr int programChanges = 2000;
+    ASSERT_LT (2 * programChanges, StateEventQueue::capacity);
+
+    for (int i = 0; i < programChanges; ++i)
+        processor->setCurrentProgram (presets[i % 2].slot);
+
+    const int handledBefore = main->getNumEventsHandled();
+    int dispatches = 0;
+
+    for (;;)
+    {
+        const int handled = main->getNumEventsHandled();
+        const int refreshes = main->getNumControlRefreshes();
+        state().eventHub().dispatchPendingEvents();
+
+        if (main->getNumEventsHandled() == handled)
+            break;
+
+        ++dispatches;
+        ASSERT_LE (main->getNumControlRefreshes() - refreshes, 1) << "dispatch " << dispatches;
+        ASSERT_LE (main->getNumEventsHandled() - handled, EventHub::maxEventsPerDispatch) << "dispatch " << dispatches;
+    }
+
+    EXPECT_EQ (main->getNumEventsHandled() - handledBefore, 2 * programChanges) << "each event handed on once";
+
+    // The last program wins.
+    EXPECT_EQ (main->getEditorPanel()->getDisplay().getName().trimEnd(), "Preset Two");
+    EXPECT_EQ (main->getEditorPanel()->getControl (20)->getShownValue(), 44);
+    EXPECT_EQ (processor->getCurrentProgram(), 4);
+}
+
+TEST_F (MainCompTest, AValueThatComesAfterARefreshInTheSameDispatchStillShows)
+{
+    // The edit buffer holds 33; the events alone carry 90.
+    state().bankStore().pluginBank().setEditBufferByte (20, 33);
+    const StateEvent loaded { StateEvent::EditBufferLoaded {} }, overflowed { StateEvent::RefreshAll {} };
+    const auto value = StateEvent::parameterChanged (20, 90);
+
+    struct Case { const char* what; std::vector<StateEvent> events; int shown; };
+    const Case cases[] =
+    {
+        { "a value after a new program",          { loaded, value },                  90 },
+        { "a new program after a value",          { value, loaded },                  33 },
+        { "a value between two new programs",     { loaded, value, loaded },          33 },
+        { "two new programs, then a value",       { loaded, loaded, value },          90 },
+        { "a value after an overflow",            { overflowed, value },              90 },
+        { "a new program after an overflow",      { overflowed, value, loaded },      33 },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        main->getEditorPanel()->getControl (20)->forgetShownValue();
+        const int refreshes = main->getNumControlRefreshes();
+
+        for (const auto& event : c.events)
+            state().eventHub().postEvent (event);
+
+        state().eventHub().dispatchPendingEvents();
+
+        EXPECT_EQ (main->getEditorPanel()->getControl (20)->getShownValue(), c.shown);
+        EXPECT_EQ (main->getNumControlRefreshes() - refreshes, 1);
+    }
 }
 
 TEST_F (MainCompTest, TheChannelMenuSetsTheChannelItsSettingAndTheLabel)

@@ -1,6 +1,7 @@
 // A name field that opens for typing takes the keys, whatever message box the library window
-// showed before it: on the LIBRARY page and on the PRESET BANK page, with the keys coming
-// through the X server as a musician types them.
+// showed before it and however often the pages were switched while it was open: on the
+// LIBRARY page and on the PRESET BANK page, with the keys coming through the X server as a
+// musician types them.
 #include <gtest/gtest.h>
 
 #include "core/adapter/VelkorAudioProcessor.h"
@@ -69,6 +70,31 @@ namespace
             ASSERT_NE (ok, nullptr);
             WindowTest::clickThroughWindow (*ok, ok->getLocalBounds().getCentre());
             ASSERT_TRUE (WindowTest::pumpUntil ([&] { return WindowTest::windowSince<juce::AlertWindow> (before) == nullptr; }));
+        }
+
+        /** A click on a tab of the window: 0 PRESET BANK, 1 LIBRARY. */
+        void clickTab (int index)
+        {
+            auto& tab = *window->getContent()->getTab (index);
+            WindowTest::clickThroughWindow (tab, tab.getLocalBounds().getCentre());
+            MessagePump::dispatchPending();
+        }
+
+        /** On the PRESET BANK page, with the mouse: the second row (slot 1), then RENAME. */
+        TextInputCont* openRenameOfSlotOne (Plugin_Bank& presets)
+        {
+            auto& list = presets.getList();
+            WindowTest::clickThroughWindow (list, { 100, list.getRowHeight() + list.getRowHeight() / 2 });
+            MessagePump::dispatchPending();
+            EXPECT_EQ (list.getSelectedRecord(), 1);
+
+            auto& rename = presets.getButton (Plugin_Bank::renameIndex);
+            EXPECT_TRUE (rename.isShowing());
+            WindowTest::clickThroughWindow (rename, rename.getLocalBounds().getCentre());
+            MessagePump::dispatchPending();
+
+            auto* dialog = presets.getRenameDialog();
+            return dialog != nullptr && dialog->isShowing() ? dialog : nullptr;
         }
 
         /** Types a name through the server, after the window's own notices of the focus, and
@@ -168,4 +194,64 @@ TEST_F (TypedName, APresetsNameTakesTheKeysAfterAFailedLoadsMessage)
     WindowTest::clickThroughWindow (chooser->getOkButton(), chooser->getOkButton().getLocalBounds().getCentre());
     MessagePump::dispatchPending();
     EXPECT_EQ (processor->getProgramName (slot).trimEnd(), name);
+}
+
+TEST_F (TypedName, APresetsNewNameTypedAtRenameReplacesTheOldOne)
+{
+    auto* presets = dynamic_cast<Plugin_Bank*> (window->getContent()->getPresetPage());
+    ASSERT_NE (presets, nullptr);
+    const auto oldName = processor->getProgramName (1).trimEnd();
+    ASSERT_TRUE (oldName.isNotEmpty());
+
+    auto* dialog = openRenameOfSlotOne (*presets);
+    ASSERT_NE (dialog, nullptr);
+    EXPECT_EQ (dialog->textEditor.getText(), oldName) << "it offers the slot's name";
+
+    const auto name = expectTheNameTypedInto (dialog->textEditor, "typed-preset-rename.png");
+    EXPECT_EQ (name, "warm") << "the old name was selected, to be typed over";
+
+    auto* ok = WindowTest::findChild<LibBut> (*dialog, [] (LibBut& b) { return b.getId() == TextInputCont::firstButtonId; });
+    ASSERT_NE (ok, nullptr);
+    WindowTest::clickThroughWindow (*ok, ok->getLocalBounds().getCentre());
+    MessagePump::dispatchPending();
+    EXPECT_EQ (processor->getProgramName (1).trimEnd(), "warm");
+}
+
+TEST_F (TypedName, AnOpenNameFieldHasTheKeysAgainWhenItsPageComesBack)
+{
+    // No damaged library: a message box's focus, coming back late, would hide where the keys went.
+    ASSERT_TRUE (settings.folder.getChildFile (LibraryFile::defaultFileName).deleteFile());
+    auto& content = *window->getContent();
+    clickTab (1);
+    ASSERT_EQ (content.getPageName(), "LIBRARY");
+
+    // ADD CURRENT opens the library's name field; PRESET BANK and back, with the mouse.
+    auto& library = *content.getLibraryPage();
+    auto* add = library.getButton (LibClass::addCurrentId);
+    ASSERT_NE (add, nullptr);
+    WindowTest::clickThroughWindow (*add, add->getLocalBounds().getCentre());
+    MessagePump::dispatchPending();
+    ASSERT_TRUE (library.isDialogShown());
+    auto& libraryField = library.getDialog()->textEditor;
+
+    clickTab (0);
+    EXPECT_FALSE (libraryField.hasKeyboardFocus (false)) << "hidden, the field has no keys";
+    clickTab (1);
+    EXPECT_TRUE (libraryField.hasKeyboardFocus (false));
+    const auto libraryName = expectTheNameTypedInto (libraryField, "typed-name-after-page-switch.png");
+
+    // With that field still open, RENAME on the preset page; LIBRARY, whose field has the
+    // keys again, and back.
+    clickTab (0);
+    auto* presets = dynamic_cast<Plugin_Bank*> (content.getPresetPage());
+    ASSERT_NE (presets, nullptr);
+    auto* rename = openRenameOfSlotOne (*presets);
+    ASSERT_NE (rename, nullptr);
+
+    clickTab (1);
+    EXPECT_TRUE (libraryField.hasKeyboardFocus (false));
+    clickTab (0);
+    EXPECT_TRUE (rename->textEditor.hasKeyboardFocus (false));
+    expectTheNameTypedInto (rename->textEditor, "typed-preset-name-after-page-switch.png");
+    EXPECT_EQ (libraryField.getText(), libraryName) << "the other page's field took no key";
 }

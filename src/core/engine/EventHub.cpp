@@ -71,14 +71,26 @@ void EventHub::timerCallback()
     dispatchPendingEvents();
 }
 
+std::vector<StateEvent> EventHub::takeEvents()
+{
+    std::vector<StateEvent> taken (drained.begin() + (std::ptrdiff_t) undispatched, drained.end());
+    drained.clear();
+    undispatched = 0;
+
+    const auto queued = events.takeAll();
+    taken.insert (taken.end(), queued.begin(), queued.end());
+    return taken;
+}
+
 void EventHub::dispatchPendingEvents()
 {
     if (hooks.beforeDispatch != nullptr)
         hooks.beforeDispatch();
 
     const bool ownerHasNews = hooks.hasOwnerNews != nullptr && hooks.hasOwnerNews();
+    const bool leftFromLastDrain = undispatched < drained.size();
 
-    if (! events.hasPending() && ! ownerHasNews)
+    if (! leftFromLastDrain && ! events.hasPending() && ! ownerHasNews)
         return;
 
     // Called from the last added to the first; a listener may remove itself or another one
@@ -89,8 +101,18 @@ void EventHub::dispatchPendingEvents()
     if (copy.isEmpty())
         return;
 
-    // One drain for all: every listener hears of every event.
-    const auto taken = events.takeAll();
+    // One drain for all: every listener hears of every event. The queue is drained again
+    // only when the listeners heard all that the last drain took, so the order holds.
+    if (! leftFromLastDrain)
+    {
+        drained = events.takeAll();
+        undispatched = 0;
+    }
+
+    const auto first = drained.begin() + (std::ptrdiff_t) undispatched;
+    const auto count = std::min (drained.size() - undispatched, (size_t) maxEventsPerDispatch);
+    const std::vector<StateEvent> batch (first, first + (std::ptrdiff_t) count);
+    undispatched += count;
 
     for (int i = copy.size(); --i >= 0;)
     {
@@ -98,7 +120,7 @@ void EventHub::dispatchPendingEvents()
         const bool stillRegistered = [&] { const juce::ScopedLock sl (listenerLock); return midiCntrStateListeners.contains (listener); }();
 
         if (stillRegistered)
-            listener->midiCntrStateChanged (taken);
+            listener->midiCntrStateChanged (batch);
     }
 }
 

@@ -30,7 +30,9 @@ struct HostChange
 
     Events are posted from any thread and never call anyone: the message thread looks for
     them (eventDispatchHz) while a listener is registered, takes them from the queue and
-    hands each listener all of them. Notes from the synth wait for the host's next
+    hands each listener the same events, at most maxEventsPerDispatch at a time, so that a
+    burst (a host that changes programs from its threads, a bank arriving) never holds the
+    message thread for long. Notes from the synth wait for the host's next
     block; parameter changes for the host wait for the processor, which hears of them as
     this hub's change message.
 */
@@ -40,6 +42,11 @@ class EventHub : public juce::ChangeBroadcaster,
 public:
     /** How often the message thread looks for posted events while someone listens. */
     static constexpr int eventDispatchHz = 60;
+
+    /** The most events one dispatch hands the listeners; what is left waits, in order, for
+        the next dispatch.
+    */
+    static constexpr int maxEventsPerDispatch = 256;
 
     /** What the hub's owner adds to every dispatch (message thread). */
     struct DispatchHooks
@@ -74,19 +81,21 @@ public:
     */
     void postUiEvent (UiKey key, int digit = 0) noexcept;
 
-    /** Every queued event, oldest first, leaving the queue empty (see StateEventQueue for
-        what an overflow leaves). The message thread, for a drain of its own while no
-        listener is registered (the dispatch drains the queue for every listener).
+    /** Every event not yet handed to the listeners, oldest first: those a capped dispatch
+        left, then the queued ones, leaving both empty (see StateEventQueue for what an
+        overflow leaves). The message thread, for a drain of its own while no listener is
+        registered (the dispatch drains the queue for every listener).
     */
-    std::vector<StateEvent> takeEvents()                { return events.takeAll(); }
+    std::vector<StateEvent> takeEvents();
 
-    /** Whether events wait to be taken. Any thread. */
+    /** Whether events wait in the queue. Any thread. */
     bool hasPendingEvents() const noexcept              { return events.hasPending(); }
 
     /** What the message thread does eventDispatchHz times a second while someone listens:
-        the owner's beforeDispatch, then, when events or the owner's news wait, takes the
-        events once and hands the same events to every listener, the last added first.
-        Tests call it instead of waiting for the timer.
+        the owner's beforeDispatch, then, when events or the owner's news wait, hands the
+        oldest waiting events (at most maxEventsPerDispatch; the queue is drained once the
+        events taken from it before are all handed on) to every listener, the same to each,
+        the last added first. Tests call it instead of waiting for the timer.
     */
     void dispatchPendingEvents();
 
@@ -124,6 +133,11 @@ private:
     // keep the newest state, not the oldest.
     StateEventQueue events;
     HostNoteQueue hostNotes;
+
+    // What the last drain took and no listener has heard yet: from undispatched on, oldest
+    // first. Message thread.
+    std::vector<StateEvent> drained;
+    size_t undispatched = 0;
 
     // The listener list is the message thread's; listenerLock only keeps a test thread that
     // registers from elsewhere safe.
