@@ -364,7 +364,11 @@ LibraryFile::SaveResult LibraryFile::save (juce::MemoryBlock& records, int lockW
             if (written == FileWriteResult::changedMeanwhile)
                 continue;
 
-            if (written != FileWriteResult::written)
+            // Renamed into place, its folder not synced: the file is this side's all the same,
+            // and must never come back as another instance's records.
+            saveResult.notDurable = written == FileWriteResult::writtenNotDurable;
+
+            if (written != FileWriteResult::written && ! saveResult.notDurable)
             {
                 saveResult.outcome = SaveResult::notSaved;
                 return saveResult;

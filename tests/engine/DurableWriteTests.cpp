@@ -1,79 +1,24 @@
-// Replacing a file durably and only when it is still the one expected, and clearing away the
-// temporary files of saves that were killed. The file system's sync calls are watched through
-// a stand-in for fsync that notes what it syncs and passes the call on.
+// Replacing a file durably and only when it is still the one expected, moving a damaged one
+// aside without replacing anything, and clearing away the temporary files of saves that were
+// killed. The file system's sync and rename calls go through stand-ins that note what is
+// synced and fail a call where a test asks (FileFaultSupport.h).
+#include "engine/FileFaultSupport.h"
 #include "engine/StateTestSupport.h"
 
 #include "core/engine/writeBlockToFile.h"
 
-#include <climits>
-#include <mutex>
-#include <sys/stat.h>
-#include <sys/syscall.h>
 #include <sys/time.h>
 #include <unistd.h>
 
 namespace
 {
-/** What one sync call synced, and what the watched file held at that moment. */
-struct SyncRecord
-{
-    std::string syncedPath;
-    std::string watchedBytes;
-};
-
-std::mutex syncLock;
-juce::File watchedFile;                 // syncLock; nothing watched when it is empty
-std::vector<SyncRecord> syncRecords;    // syncLock
-
 std::string bytesOf (const juce::File& file)
 {
     juce::MemoryBlock data;
     file.loadFileAsData (data);
     return { static_cast<const char*> (data.getData()), data.getSize() };
 }
-
-/** Notes every sync while it lives. */
-class SyncWatch
-{
-public:
-    explicit SyncWatch (const juce::File& file)
-    {
-        const std::lock_guard<std::mutex> sl (syncLock);
-        watchedFile = file;
-        syncRecords.clear();
-    }
-
-    ~SyncWatch()
-    {
-        const std::lock_guard<std::mutex> sl (syncLock);
-        watchedFile = juce::File();
-    }
-
-    std::vector<SyncRecord> records() const
-    {
-        const std::lock_guard<std::mutex> sl (syncLock);
-        return syncRecords;
-    }
-};
 } // namespace
-
-// Every fsync of this test program comes here first.
-extern "C" int fsync (int fd)
-{
-    {
-        const std::lock_guard<std::mutex> sl (syncLock);
-
-        if (watchedFile != juce::File())
-        {
-            char path[PATH_MAX] = {};
-            const auto link = "/proc/self/fd/" + std::to_string (fd);
-            const auto length = ::readlink (link.c_str(), path, sizeof (path) - 1);
-            syncRecords.push_back ({ std::string (path, length > 0 ? (size_t) length : 0), bytesOf (watchedFile) });
-        }
-    }
-
-    return (int) ::syscall (SYS_fsync, fd);
-}
 
 //==============================================================================
 TEST (DurableWrite, TheNewDataIsSyncedBeforeTheRenameAndTheFolderAfterIt)
@@ -91,7 +36,7 @@ TEST (DurableWrite, TheNewDataIsSyncedBeforeTheRenameAndTheFolderAfterIt)
             ASSERT_TRUE (file.deleteFile());
         }
 
-        const SyncWatch watch (file);
+        const FileFaults::SyncWatch watch (file);
         ASSERT_EQ (writeWholeFile (juce::MemoryBlock ("new bytes", 9), file), FileWriteResult::written);
         const auto records = watch.records();
 
@@ -107,6 +52,41 @@ TEST (DurableWrite, TheNewDataIsSyncedBeforeTheRenameAndTheFolderAfterIt)
         EXPECT_EQ (records[1].watchedBytes, "new bytes");
 
         ASSERT_TRUE (writeBlockToFile (juce::MemoryBlock ("old", 3), file));
+    }
+}
+
+TEST (DurableWrite, ASyncThatFailsBeforeTheRenameReplacesNothingAndOneAfterItReplacedTheFile)
+{
+    TempFolder temp;
+    const auto file = temp.root.getChildFile ("mdskLib.m_l");
+
+    struct Case
+    {
+        FileFaults::FailingSync::Target failing;
+        FileWriteResult result;
+        const char* heldAfter;
+    };
+
+    const Case cases[] = {
+        // The new data could not be synced: the old file stays, and the temporary one goes.
+        { FileFaults::FailingSync::Target::files,   FileWriteResult::failed,            "old" },
+        // The rename took, but the folder could not be synced: the new file stands.
+        { FileFaults::FailingSync::Target::folders, FileWriteResult::writtenNotDurable, "new bytes" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.heldAfter);
+        ASSERT_TRUE (writeBlockToFile (juce::MemoryBlock ("old", 3), file));
+
+        {
+            const FileFaults::FailingSync failing (temp.root, c.failing);
+            EXPECT_EQ (writeWholeFile (juce::MemoryBlock ("new bytes", 9), file), c.result);
+            EXPECT_EQ (failing.failures(), 1);
+        }
+
+        EXPECT_EQ (bytesOf (file), c.heldAfter);
+        EXPECT_EQ (temp.root.getNumberOfChildFiles (juce::File::findFilesAndDirectories, "*"), 1);
     }
 }
 

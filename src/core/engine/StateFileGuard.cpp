@@ -61,6 +61,10 @@ bool StateFileGuard::tookWrite (const juce::File& path, FileWriteResult result)
         case FileWriteResult::written:
             return true;
 
+        case FileWriteResult::writtenNotDurable:
+            fileNotices.add ({ file, FileProblem::notDurable, path, {} });
+            return true;
+
         case FileWriteResult::notAFile:
             leaveAlone (path, FileProblem::notAFile);
             return false;

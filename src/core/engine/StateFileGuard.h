@@ -72,7 +72,9 @@ public:
 
     /** Whether a write took; one refused for good leaves the file alone, one that failed
         (perhaps only for now, a full disk) is told of and tried again by a later save. A
-        file that changed meanwhile is neither: the caller merges again.
+        file that changed meanwhile is neither: the caller merges again. A file replaced
+        whose folder could not be synced took the write: the user hears once that it may
+        not be on the disk.
     */
     bool tookWrite (const juce::File& path, FileWriteResult result);
 

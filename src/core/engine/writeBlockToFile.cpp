@@ -191,8 +191,9 @@ FileWriteResult replaceFile (const juce::MemoryBlock& block, const juce::File& f
     if (! temp.renameOver (target))
         return FileWriteResult::failed;
 
-    // Renamed, but only a synced folder keeps the new name after a power cut.
-    return syncFolder (folder) ? FileWriteResult::written : FileWriteResult::failed;
+    // Renamed: the file is replaced, but only a synced folder keeps the new name after a
+    // power cut.
+    return syncFolder (folder) ? FileWriteResult::written : FileWriteResult::writtenNotDurable;
 }
 } // namespace
 
@@ -223,7 +224,8 @@ FileWriteResult writeWholeFile (const juce::MemoryBlock& block, const juce::File
 
 bool writeBlockToFile (const juce::MemoryBlock& block, const juce::File& file)
 {
-    return writeWholeFile (block, file) == FileWriteResult::written;
+    const auto result = writeWholeFile (block, file);
+    return result == FileWriteResult::written || result == FileWriteResult::writtenNotDurable;
 }
 
 juce::MemoryBlock textFileBytes (const juce::String& text)
