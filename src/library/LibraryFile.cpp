@@ -348,14 +348,19 @@ LibraryFile::SaveResult LibraryFile::save (juce::MemoryBlock& records, int lockW
         {
             if (moveAside)
             {
-                saveResult.movedAside = moveFileAside (file);
+                const auto moved = moveFileAside (file, identity);
 
-                if (saveResult.movedAside == juce::File())
+                // Replaced since it was read: read and merge again.
+                if (moved.result == MovedAside::Result::changedMeanwhile)
+                    continue;
+
+                if (moved.result != MovedAside::Result::moved)
                 {
                     saveResult.outcome = SaveResult::notSaved;
                     return saveResult;
                 }
 
+                saveResult.movedAside = moved.aside;
                 identity = {};
             }
 

@@ -32,8 +32,9 @@
     The records are counted as a multiset: the library may hold the same image twice.
 
     A file that cannot be read is never written over. One that is damaged or too large is
-    moved aside (".corrupt" added to its name) just before a new one is written, so that
-    nothing of it is lost. A save holds the lock on the file's folder (ScopedFolderLock)
+    moved aside (".corrupt" added to its name, never over an earlier one) just before a new
+    one is written, and only while it is still the file that was read, so that nothing of it
+    is lost. A save holds the lock on the file's folder (ScopedFolderLock)
     from its read to its rename, so that no other instance writes between them; when
     another instance keeps the folder, nothing is written and the save is postponed (a later
     save tries again). Stale temporary files of saves that were killed are cleared away when

@@ -133,6 +133,95 @@ TEST (DurableWrite, AFileThatIsNoLongerTheOneExpectedIsLeftAsItIs)
 }
 
 //==============================================================================
+TEST (MoveAside, NeverReplacesWhatStandsAtTheNewNameAndTakesTheNextFreeNumber)
+{
+    TempFolder temp;
+    const auto file = temp.root.getChildFile ("dataKbd.mph");
+    const auto aside = [&] (const char* suffix) { return temp.root.getChildFile (juce::String ("dataKbd.mph") + suffix); };
+
+    struct Case
+    {
+        const char* label;
+        std::function<void()> makeTaken;        // what stands at the names before the move
+        std::function<bool()> stillThere;       // ...and stands there as it was after it
+        const char* expectedSuffix;
+    };
+
+    const auto holds = [&] (const char* suffix, const char* text) { return bytesOf (aside (suffix)) == text; };
+
+    const Case cases[] = {
+        { "nothing there",      [] {}, [] { return true; }, ".corrupt" },
+        { "an earlier one",     [&] { aside (".corrupt").replaceWithText ("earlier"); },
+                                [&] { return holds (".corrupt", "earlier"); }, " (2).corrupt" },
+        { "two earlier ones",   [&] { aside (".corrupt").replaceWithText ("earlier"); aside (" (2).corrupt").replaceWithText ("second"); },
+                                [&] { return holds (".corrupt", "earlier") && holds (" (2).corrupt", "second"); }, " (3).corrupt" },
+        { "a link to nowhere",  [&] { makeSymbolicLink (aside (".corrupt"), "nowhere"); },
+                                [&] { return aside (".corrupt").isSymbolicLink() && aside (".corrupt").getLinkedTarget().getFileName() == "nowhere"; },
+                                " (2).corrupt" },
+        { "a folder",           [&] { aside (".corrupt").getChildFile ("inside").create(); },
+                                [&] { return aside (".corrupt").getChildFile ("inside").existsAsFile(); }, " (2).corrupt" },
+    };
+
+    for (const bool renameRefusesToReplace : { true, false })
+    {
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE (juce::String (c.label) + (renameRefusesToReplace ? "" : ", by a link and an unlink"));
+            ASSERT_TRUE (temp.root.deleteRecursively());
+            ASSERT_TRUE (temp.root.createDirectory().wasOk());
+            c.makeTaken();
+            ASSERT_TRUE (file.replaceWithText ("damaged"));
+
+            std::unique_ptr<FileFaults::NoRenameWithoutReplace> noSuchRename;
+
+            if (! renameRefusesToReplace)
+                noSuchRename = std::make_unique<FileFaults::NoRenameWithoutReplace>();
+
+            const auto moved = moveFileAside (file, getFileIdentity (file));
+
+            if (noSuchRename != nullptr)
+            {
+                EXPECT_GT (noSuchRename->refusals(), 0) << "the other way was taken";
+                noSuchRename.reset();
+            }
+
+            EXPECT_EQ (moved.result, MovedAside::Result::moved);
+            EXPECT_EQ (moved.aside, aside (c.expectedSuffix));
+            EXPECT_EQ (bytesOf (moved.aside), "damaged");
+            EXPECT_FALSE (file.exists() || file.isSymbolicLink());
+            EXPECT_TRUE (c.stillThere());
+        }
+    }
+}
+
+TEST (MoveAside, AFileReplacedOrWrittenSinceItWasReadStaysWhereItIs)
+{
+    TempFolder temp;
+    const auto file = temp.root.getChildFile ("mphedqvk.dat");
+
+    struct Case { const char* label; std::function<void()> meanwhile; };
+    const Case cases[] = {
+        { "replaced by a rename",   [&] { ASSERT_TRUE (writeBlockToFile (juce::MemoryBlock ("whole", 5), file)); } },
+        { "written in place",       [&] { ASSERT_TRUE (file.appendData ("+", 1)); } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.label);
+        ASSERT_TRUE (file.replaceWithText ("damaged"));
+        const auto read = getFileIdentity (file);
+        c.meanwhile();
+        const auto meanwhile = bytesOf (file);
+
+        const auto moved = moveFileAside (file, read);
+        EXPECT_EQ (moved.result, MovedAside::Result::changedMeanwhile);
+        EXPECT_EQ (moved.aside, juce::File());
+        EXPECT_EQ (bytesOf (file), meanwhile);
+        EXPECT_EQ (temp.root.getNumberOfChildFiles (juce::File::findFilesAndDirectories), 1);
+    }
+}
+
+//==============================================================================
 TEST (StaleTemporaryFiles, OnlyOldRegularFilesOfOurPatternGo)
 {
     TempFolder temp;

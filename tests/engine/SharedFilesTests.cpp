@@ -356,6 +356,69 @@ TEST_F (SharedFiles, ASaveWaitsForAnotherProcessThatIsBetweenItsReadAndItsRename
     }
 }
 
+TEST_F (SharedFiles, AStartMovesADamagedBankDataFileAsideOnlyWhileItHoldsTheFolder)
+{
+    const HangWatchdog watchdog ("a start that moves a damaged file aside");
+    HeldRename::Signals signals (temp.root.getChildFile ("signals"));
+    ASSERT_TRUE (signals.isOpen());
+
+    // This instance started while the file was whole, and changed a program since.
+    auto here = startState();
+    fillSlot (*here, 1, 4, 0x44);
+
+    // Then something damages the file, and another process starts: it finds the file
+    // damaged and is held just before it moves it aside.
+    const std::string damaged (5000, 'd');
+    writeFile (bankDataFile(), damaged);
+
+    juce::ChildProcess other;
+    ASSERT_TRUE (startOtherProcess (other, { "hold", SettingsStore::bankDataFileName, signals.getFolder().getFullPathName(),
+                                             "slot", "2", "9", "41" }));
+    ASSERT_TRUE (signals.waitUntilHeld());
+
+    // A save meanwhile comes neither between that read and that move, nor after the move
+    // over a file it never merged with: it waits in memory.
+    EXPECT_EQ (here->bankStore().saveBankDataFile(), SaveOutcome::postponed);
+    EXPECT_EQ (readBytes (bankDataFile()), damaged);
+
+    signals.release();
+    finishOtherProcess (other);
+
+    here.reset();
+    EXPECT_EQ (slotInFile (1, 4), 0x44) << "this instance's program";
+    EXPECT_EQ (slotInFile (2, 9), 41) << "the other's";
+    EXPECT_EQ (readBytes (bankDataFile().getSiblingFile ("dataKbd.mph.corrupt")), damaged) << "kept whole";
+    EXPECT_EQ (folder().findChildFiles (juce::File::findFiles, false, "*.corrupt").size(), 1);
+}
+
+TEST_F (SharedFiles, AStartReadsTheBankDataFileAgainWhenItWasReplacedBeforeItsMoveAside)
+{
+    // The start found the file damaged; just before it moves it aside, a writer that takes no
+    // lock (an older version) puts a whole file in its place, with a program of its own.
+    auto whole = readBytes (bankDataFile());
+    std::fill_n (whole.begin() + bankFileHeader + 5 * programBytes, programBytes, (char) 0x35);
+    writeFile (bankDataFile(), std::string (5000, 'd'));
+
+    int renames = 0;
+    setBeforeReplaceHook ([&] (const juce::File& target)
+    {
+        if (target == bankDataFile() && renames++ == 0)
+            writeFile (target, whole);
+    });
+
+    auto state = startState();
+    setBeforeReplaceHook (nullptr);
+
+    // That file is read, not moved aside.
+    EXPECT_EQ (state->bankStore().synthBank (0).getProgram (5)[0], 0x35);
+    EXPECT_EQ (readBytes (bankDataFile()), whole);
+    EXPECT_TRUE (folder().findChildFiles (juce::File::findFiles, false, "*.corrupt").isEmpty());
+    EXPECT_TRUE (state->settingsStore().takeFileNotices().empty());
+
+    state.reset();
+    EXPECT_EQ (readBytes (bankDataFile()), whole) << "changed nothing, written nothing";
+}
+
 TEST_F (SharedFiles, AFileReplacedByAWriterWithoutTheLockIsMergedAgainBeforeTheRename)
 {
     auto here = startState();

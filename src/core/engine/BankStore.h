@@ -51,8 +51,10 @@ public:
     /** Makes banks A, B and C and fills them from the bank data file, or from the factory
         banks when the file is not a whole bank data file: its exact size (98331 bytes) and
         both its markers. Any other file that holds bytes is moved aside (".corrupt" added
-        to its name); one that cannot be read is left as it is and never written over. A
-        missing or moved file is made at shut-down.
+        to its name) under the folder lock, unless another instance replaced it meanwhile
+        (its file is read then) or keeps the folder (the save at shut-down moves it); one
+        that cannot be read is left as it is and never written over. A missing or moved file
+        is made at shut-down.
     */
     void loadSynthBanks();
 
@@ -153,8 +155,10 @@ public:
 
 private:
     juce::MemoryBlock getAllBankData() const;
+    bool readBankDataFileAtStart (juce::MemoryBlock& data);
     std::vector<size_t> changedSlots (const juce::MemoryBlock& ours) const;
     SaveOutcome saveBankDataFileLocked (const ScopedFolderLock& lock);
+    void takeProgramsOfOthers (const juce::MemoryBlock& ours, const juce::MemoryBlock& saved);
 
     SettingsStore& settings;
     EventHub& events;

@@ -27,19 +27,6 @@ constexpr int maxTemporaryHexDigits = 8;
 std::mutex hookLock;
 BeforeReplaceHook beforeReplaceHook;            // hookLock
 
-void callBeforeReplaceHook (const juce::File& target)
-{
-    BeforeReplaceHook hook;
-
-    {
-        const std::lock_guard<std::mutex> sl (hookLock);
-        hook = beforeReplaceHook;
-    }
-
-    if (hook != nullptr)
-        hook (target);
-}
-
 juce::String temporaryNameFor (const juce::File& target)
 {
     // Each thread draws from its own generator: the shared one is not safe between threads.
@@ -304,4 +291,17 @@ void setBeforeReplaceHook (BeforeReplaceHook hook)
 {
     const std::lock_guard<std::mutex> sl (hookLock);
     beforeReplaceHook = std::move (hook);
+}
+
+void callBeforeReplaceHook (const juce::File& target)
+{
+    BeforeReplaceHook hook;
+
+    {
+        const std::lock_guard<std::mutex> sl (hookLock);
+        hook = beforeReplaceHook;
+    }
+
+    if (hook != nullptr)
+        hook (target);
 }

@@ -87,8 +87,12 @@ int removeStaleTemporaryFiles (const juce::File& target,
 
 //==============================================================================
 /** What writeWholeFile calls after the new file's data is on the disk and before it checks
-    the target and renames: a stand-in for a writer that is held up (preempted) at that very
-    moment. Tests only: set it while no file is being written, and clear it with nullptr.
+    the target and renames, and what moveFileAside calls before it checks the file and renames
+    it aside: a stand-in for a writer that is held up (preempted) at that very moment. Tests
+    only: set it while no file is being written, and clear it with nullptr.
 */
 using BeforeReplaceHook = std::function<void (const juce::File& target)>;
 void setBeforeReplaceHook (BeforeReplaceHook hook);
+
+/** Calls the hook set by setBeforeReplaceHook, if any. */
+void callBeforeReplaceHook (const juce::File& target);
