@@ -1,5 +1,5 @@
 // Saves the disk fails: a folder sync that fails after the rename has replaced the file all the
-// same.
+// same, and a write that fails is tried again after waits that grow, not at every dispatch.
 #include "engine/FileFaultSupport.h"
 #include "engine/StateTestSupport.h"
 
@@ -13,6 +13,12 @@ void fillSlot (State& state, int bank, int slot, juce::uint8 value)
     juce::Array<juce::uint8> image;
     image.insertMultiple (0, value, 256);
     state.bankStore().synthBank (bank).setProgram (slot, image);
+}
+
+int countNotices (const std::vector<FileNotice>& notices, StateFile file, FileProblem problem)
+{
+    return (int) std::count_if (notices.begin(), notices.end(),
+                                [&] (const FileNotice& n) { return n.file == file && n.problem == problem; });
 }
 } // namespace
 
@@ -108,5 +114,63 @@ TEST_F (FailedSaves, AFileRenamedIntoPlaceWhoseFolderSyncFailedIsSavedAndTheUser
         const auto before = readBytes (folder().getChildFile (c.name));
         state.reset();
         EXPECT_EQ (readBytes (folder().getChildFile (c.name)), before);
+    }
+}
+
+TEST_F (FailedSaves, AFailedSaveIsTriedAgainAfterWaitsThatGrowNotAtEveryDispatch)
+{
+    // The bank data file is saved at the end alone: nothing retries it.
+    auto cases = fileCases();
+    cases.pop_back();
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        double now = 0;
+        auto state = startState();
+        state->settingsStore().setRetryClock ([&now] { return now; });
+
+        const auto dispatch = [&state]
+        {
+            for (int i = 0; i < 60; ++i)        // a second's worth of dispatches
+                state->eventHub().dispatchPendingEvents();
+        };
+
+        {
+            // A full disk: no new file gets its data synced.
+            const FailingSync fullDisk (folder(), FailingSync::Target::files);
+            EXPECT_EQ (c.changeAndSave (*state, 1), SaveOutcome::failed);
+            int tries = 1;
+
+            // Each wait twice the one before, up to a minute: no write within it, one at its end.
+            for (const double wait : { 1000.0, 2000.0, 4000.0, 8000.0, 16000.0, 32000.0, 60000.0, 60000.0 })
+            {
+                now += wait - 1;
+                dispatch();
+                EXPECT_EQ (fullDisk.failures(), tries) << "within a wait of " << wait << " ms";
+
+                now += 1;
+                dispatch();
+                EXPECT_EQ (fullDisk.failures(), ++tries) << "at the end of a wait of " << wait << " ms";
+            }
+
+            // A new change is tried at once, and the waits start again from a second.
+            EXPECT_EQ (c.changeAndSave (*state, 2), SaveOutcome::failed);
+            EXPECT_EQ (fullDisk.failures(), ++tries);
+
+            now += 999;
+            dispatch();
+            EXPECT_EQ (fullDisk.failures(), tries);
+        }
+
+        // Space is freed: the next retry saves both changes, and the user heard once.
+        now += 1;
+        dispatch();
+        EXPECT_TRUE (fileHolds (c, 1));
+        EXPECT_TRUE (fileHolds (c, 2));
+
+        const auto notices = state->settingsStore().takeFileNotices();
+        EXPECT_EQ (countNotices (notices, c.file, FileProblem::notSaved), 1);
+        EXPECT_EQ (notices.size(), 1u);
     }
 }

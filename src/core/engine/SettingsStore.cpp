@@ -205,15 +205,27 @@ void SettingsStore::takeOptions()
 void SettingsStore::saveIfRequested()
 {
     // Tried again at the next dispatch while another instance holds the folder, so no try
-    // waits for it.
-    if (savePending.exchange (false))
-        saveSettingsFileWithin (ScopedFolderLock::retryWaitMs);
+    // waits for it: such a try writes nothing. A save asked for anew (a change, or one that
+    // was postponed) goes at once; one that failed (a full disk) waits longer each time.
+    const bool asked = savePending.exchange (false);
 
-    if (portsSaveOwed)
+    if (asked)
+        settingsRetry.reset();
+
+    if (asked || settingsRetry.isDue())
+        settingsRetry.tried (saveSettingsFileWithin (ScopedFolderLock::retryWaitMs));
+
+    if (portsSaveOwed && ! portsRetry.isWaiting())
     {
         const ScopedFolderLock lock (settingsFolder, ScopedFolderLock::retryWaitMs);
-        savePortsFileLocked (lock);
+        portsRetry.tried (savePortsFileLocked (lock));
     }
+}
+
+void SettingsStore::setRetryClock (const RetryBackoff::Clock& clock)
+{
+    settingsRetry.setClock (clock);
+    portsRetry.setClock (clock);
 }
 
 void SettingsStore::clearStaleTemporaryFiles()
@@ -312,7 +324,11 @@ void SettingsStore::loadSettingsFile()
 
 SaveOutcome SettingsStore::saveSettingsFile()
 {
-    return saveSettingsFileWithin (ScopedFolderLock::routineWaitMs);
+    // Asked for by the user: tried at once, whatever wait an earlier failure started.
+    settingsRetry.reset();
+    const auto outcome = saveSettingsFileWithin (ScopedFolderLock::routineWaitMs);
+    settingsRetry.tried (outcome);
+    return outcome;
 }
 
 bool SettingsStore::hasSettingsToSave() const
@@ -437,8 +453,12 @@ SaveOutcome SettingsStore::savePortsFile (int sysexSizeChoice)
     if (portsFileGuard.isKept() || (changedPortItems().isEmpty() && ! portsSaveOwed))
         return SaveOutcome::nothingToSave;
 
+    // Asked for by the user: tried at once, whatever wait an earlier failure started.
+    portsRetry.reset();
     const ScopedFolderLock lock (settingsFolder);
-    return savePortsFileLocked (lock);
+    const auto outcome = savePortsFileLocked (lock);
+    portsRetry.tried (outcome);
+    return outcome;
 }
 
 juce::Array<int> SettingsStore::changedPortItems() const

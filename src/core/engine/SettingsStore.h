@@ -4,6 +4,7 @@
 
 #include "core/engine/FileNotices.h"
 #include "core/engine/FolderLock.h"
+#include "core/engine/RetryBackoff.h"
 #include "core/engine/SettingsList.h"
 #include "core/engine/StateFileGuard.h"
 
@@ -103,9 +104,16 @@ public:
     bool isSaveRequested() const noexcept       { return savePending.load(); }
 
     /** Writes the settings file when requestSave() asked for it since, and the ports file
-        when a save of it was postponed. Message thread.
+        when a save of it was postponed. A save of either that failed (a full disk) is tried
+        again here too, after a wait that grows with each failure (RetryBackoff); a change
+        saved anew ends the wait. Message thread.
     */
     void saveIfRequested();
+
+    /** The clock of the waits between the retries of a save that failed (tests give their
+        own). Message thread.
+    */
+    void setRetryClock (const RetryBackoff::Clock& clock);
 
     /** Whether the end has something to save: changed settings, a settings file to make,
         or a postponed save of the ports file.
@@ -239,10 +247,16 @@ private:
 
     // The ports file's items as this instance last read or wrote them; a save writes what
     // differs from them. portsSaveOwed: a save of the ports file was asked for (or the file
-    // was missing at start) and has not been made yet. Message thread.
+    // was missing at start) and has not been made yet. portSizeTaken: the port's SysEx size
+    // as this store last took it, so that only a size changed since goes into the file.
+    // Message thread.
     juce::StringArray portNames;                            // input, output, third name, SysEx size
     juce::StringArray portsOnDisk;
     bool portsSaveOwed = false;
+    int portSizeTaken = 0;
+
+    // The waits before a save that failed is tried again. Message thread.
+    RetryBackoff settingsRetry, portsRetry;
 
     // The settings file was missing or damaged at start: the whole list is saved even when
     // nothing in it changed. Under the settings lock.
