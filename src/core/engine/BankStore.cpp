@@ -233,9 +233,34 @@ SaveOutcome BankStore::saveBankDataFileLocked (const ScopedFolderLock& lock)
     {
         banksOnDisk = banks;
         bankDataFileWanted = false;
+        takeProgramsOfOthers (ours, banks);
     }
 
     return outcome;
+}
+
+void BankStore::takeProgramsOfOthers (const juce::MemoryBlock& ours, const juce::MemoryBlock& saved)
+{
+    // Each program another instance stored (the file's where the save found it differing from
+    // this instance's) comes into the banks, unless the slot changed since the save took it:
+    // a program the synth sent meanwhile stays, and the next save writes it.
+    const auto slotBytes = (size_t) ProgramImage::size;
+    const auto numSlots = juce::jmin (ours.getSize(), saved.getSize()) / slotBytes;
+    bool took = false;
+
+    for (size_t slot = 0; slot < numSlots; ++slot)
+    {
+        const auto* mine = static_cast<const juce::uint8*> (ours.getData()) + slot * slotBytes;
+        const auto* theirs = static_cast<const juce::uint8*> (saved.getData()) + slot * slotBytes;
+
+        auto& bank = *synthBanks[slot / Bank_Program::numSlots];
+
+        if (std::memcmp (mine, theirs, slotBytes) != 0)
+            took |= bank.replaceProgramIfUnchanged ((int) (slot % Bank_Program::numSlots), mine, theirs);
+    }
+
+    if (took)
+        events.postEvent (StateEvent::ProgramStored {});
 }
 
 void BankStore::takePluginBank (std::unique_ptr<Bank_Program> bank)

@@ -65,9 +65,11 @@ public:
 
     /** Writes the programs of banks A, B and C that differ from what this instance last
         read or wrote over the file as it is now; nothing when none changed, unless the file
-        was missing at start. It holds the settings folder's lock from its read to its
-        rename; when another instance keeps the folder, nothing is written and the programs
-        wait in memory for a later save (postponed). Message thread and destructor.
+        was missing at start. The banks then take the programs other instances stored
+        (posting ProgramStored), except in slots that changed during the save. It holds the
+        settings folder's lock from its read to its rename; when another instance keeps the
+        folder, nothing is written and the programs wait in memory for a later save
+        (postponed). Message thread and destructor.
     */
     SaveOutcome saveBankDataFile();
 
@@ -174,8 +176,9 @@ private:
     std::atomic<ProgramLocation> lastTransferred { ProgramLocation() };
 
     // The bank data file: whether this session leaves it alone, and the three banks as this
-    // instance last read or wrote them (a save writes what differs from them). Message thread,
-    // initialise() and the destructor. bankDataFileWanted: the file was missing (or moved
+    // instance last read or wrote them (a save writes what differs from them, and the banks
+    // take the programs of other instances it found, each under its bank's lock). Message
+    // thread, initialise() and the destructor. bankDataFileWanted: the file was missing (or moved
     // aside) at start, so shut-down makes it even when nothing changed.
     StateFileGuard bankDataFileGuard;
     juce::MemoryBlock banksOnDisk;

@@ -26,6 +26,9 @@
     when another instance keeps the folder. Such a save is postponed: the changes stay in
     memory and are saved by a later try (the next dispatch of the controller state's events,
     the next save, the end); only what the end cannot save is lost, and the user hears of it.
+    A save that failed (a full disk) is tried again by a dispatch too, but only after a wait
+    that grows with each failure. After a save this instance holds what the file holds, the
+    items other instances stored included, so a later save writes only its newer changes.
     Files that are not regular files, cannot be read, are read-only or are damaged are left
     alone or kept aside, and the user hears of each once through the file notices.
 */
@@ -87,10 +90,10 @@ public:
 
     /** Saves the list to the settings file, only when this instance changed items since the
         file was last read or written: the file as it is now (another instance may have
-        written it) gets those items, and every other item stays as it is there. A missing
-        file gets the whole list; a damaged one is moved aside first. A save that finds
-        another instance holding the folder is postponed and asked for again
-        (requestSave()).
+        written it) gets those items, and every other item stays as it is there; the list
+        then takes the file's items. A missing file gets the whole list; a damaged one is
+        moved aside first. A save that finds another instance holding the folder is
+        postponed and asked for again (requestSave()).
     */
     SaveOutcome saveSettingsFile();
 
@@ -134,10 +137,11 @@ public:
     */
     int loadPortsFile (int sysexSizeChoice);
 
-    /** Saves the port names and sysexSizeChoice where they differ from what this instance
-        last read or wrote: the file as it is now keeps its other items. Nothing changed,
-        nothing written. A save that finds another instance holding the folder is postponed
-        and tried again by the next dispatch, the next save and the end.
+    /** Saves the port names, and sysexSizeChoice when the port's size changed since the
+        file was read or saved, where they differ from what this instance last read or
+        wrote: the file as it is now keeps its other items, and the port names take them.
+        Nothing changed, nothing written. A save that finds another instance holding the
+        folder is postponed and tried again by the next dispatch, the next save and the end.
     */
     SaveOutcome savePortsFile (int sysexSizeChoice);
 
