@@ -142,6 +142,12 @@ bool LibClass::writeDefaultLibrary (bool showResult, bool lastChance)
     if (result.problem.has_value())
         tellFileNotUsed (*result.problem, false);
 
+    if (result.notDurable)
+        tellOnce (Notice::notDurable, notDurableTitle,
+                  "The library was saved, but the system could not confirm that it reached the disk. "
+                  "After a power cut the file may hold what it held before:\n"
+                      + libraryFile.getFile().getFullPathName());
+
     // What another instance stored is now part of this library too.
     if (showResult && ! LibraryFile::sameBytes (records, list.getRecords()))
     {

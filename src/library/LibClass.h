@@ -34,8 +34,9 @@ class ProgramsAndBanks;
     only when this page changed the library (a library emptied on purpose is written
     empty), merged with what the file holds by then. While the page shows, it looks at the
     file every second and when it is shown again, and takes in what another instance
-    stored. A library file that cannot be used, and a library that could not be saved, are
-    told to the user once, in the file dialogs' message box. DONE does nothing on the page
+    stored. A library file that cannot be used, a library that could not be saved, and one
+    saved whose folder could not be synced (it may not be on the disk), are each told to the
+    user once, in the file dialogs' message box. DONE does nothing on the page
     itself; the library window listens to it.
 
     A load that takes nothing from a file the user chose says which file and why.
@@ -93,6 +94,7 @@ public:
     static constexpr const char* fileNotUsedTitle = "Library Not Loaded";
     static constexpr const char* fileDamagedTitle = "Library File Damaged";     // some programs read
     static constexpr const char* notSavedTitle = "Library Not Saved";
+    static constexpr const char* notDurableTitle = "Library Perhaps Not On Disk";   // folder not synced
 
     /** The page for the plug-in: it reads the edit buffer and the banks, and a program it
         applies goes in as the host's program state. Its library file lies in the plug-in's
@@ -218,7 +220,8 @@ private:
     enum class Notice
     {
         fileNotUsed,
-        notSaved
+        notSaved,
+        notDurable
     };
 
     struct ButtonSpec

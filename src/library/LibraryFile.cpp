@@ -348,14 +348,19 @@ LibraryFile::SaveResult LibraryFile::save (juce::MemoryBlock& records, int lockW
         {
             if (moveAside)
             {
-                saveResult.movedAside = moveFileAside (file);
+                const auto moved = moveFileAside (file, identity);
 
-                if (saveResult.movedAside == juce::File())
+                // Replaced since it was read: read and merge again.
+                if (moved.result == MovedAside::Result::changedMeanwhile)
+                    continue;
+
+                if (moved.result != MovedAside::Result::moved)
                 {
                     saveResult.outcome = SaveResult::notSaved;
                     return saveResult;
                 }
 
+                saveResult.movedAside = moved.aside;
                 identity = {};
             }
 
@@ -364,7 +369,11 @@ LibraryFile::SaveResult LibraryFile::save (juce::MemoryBlock& records, int lockW
             if (written == FileWriteResult::changedMeanwhile)
                 continue;
 
-            if (written != FileWriteResult::written)
+            // Renamed into place, its folder not synced: the file is this side's all the same,
+            // and must never come back as another instance's records.
+            saveResult.notDurable = written == FileWriteResult::writtenNotDurable;
+
+            if (written != FileWriteResult::written && ! saveResult.notDurable)
             {
                 saveResult.outcome = SaveResult::notSaved;
                 return saveResult;

@@ -32,8 +32,9 @@
     The records are counted as a multiset: the library may hold the same image twice.
 
     A file that cannot be read is never written over. One that is damaged or too large is
-    moved aside (".corrupt" added to its name) just before a new one is written, so that
-    nothing of it is lost. A save holds the lock on the file's folder (ScopedFolderLock)
+    moved aside (".corrupt" added to its name, never over an earlier one) just before a new
+    one is written, and only while it is still the file that was read, so that nothing of it
+    is lost. A save holds the lock on the file's folder (ScopedFolderLock)
     from its read to its rename, so that no other instance writes between them; when
     another instance keeps the folder, nothing is written and the save is postponed (a later
     save tries again). Stale temporary files of saves that were killed are cleared away when
@@ -168,14 +169,21 @@ public:
 
         /** Where a damaged or oversized file went before the new one was written. */
         juce::File movedAside;
+
+        /** With saved: the file was replaced, but its folder could not be synced after the
+            rename, so after a power cut the old file may stand again.
+        */
+        bool notDurable = false;
     };
 
     /** Writes the library when it differs from the base, merged with what the file holds
-        now; `records` becomes what was written. A file that cannot be read (or is not a
-        file) is left alone. A damaged or oversized one is moved aside first, and the
-        programs it still held that this side never had are written too (a damage deletes
-        nothing of this side's). On postponed and notSaved `records` and the base are as they
-        were. Another instance holding the folder is waited for at most lockWaitMs.
+        now; `records` and the base become what was written (also when the file was replaced
+        but its folder could not be synced: see SaveResult::notDurable). A file that cannot
+        be read (or is not a file) is left alone. A damaged or oversized one is moved aside
+        first, and the programs it still held that this side never had are written too (a
+        damage deletes nothing of this side's). On postponed and notSaved `records` and the
+        base are as they were. Another instance holding the folder is waited for at most
+        lockWaitMs.
     */
     SaveResult save (juce::MemoryBlock& records, int lockWaitMs = ScopedFolderLock::routineWaitMs);
 

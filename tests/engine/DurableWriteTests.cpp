@@ -1,79 +1,24 @@
-// Replacing a file durably and only when it is still the one expected, and clearing away the
-// temporary files of saves that were killed. The file system's sync calls are watched through
-// a stand-in for fsync that notes what it syncs and passes the call on.
+// Replacing a file durably and only when it is still the one expected, moving a damaged one
+// aside without replacing anything, and clearing away the temporary files of saves that were
+// killed. The file system's sync and rename calls go through stand-ins that note what is
+// synced and fail a call where a test asks (FileFaultSupport.h).
+#include "engine/FileFaultSupport.h"
 #include "engine/StateTestSupport.h"
 
 #include "core/engine/writeBlockToFile.h"
 
-#include <climits>
-#include <mutex>
-#include <sys/stat.h>
-#include <sys/syscall.h>
 #include <sys/time.h>
 #include <unistd.h>
 
 namespace
 {
-/** What one sync call synced, and what the watched file held at that moment. */
-struct SyncRecord
-{
-    std::string syncedPath;
-    std::string watchedBytes;
-};
-
-std::mutex syncLock;
-juce::File watchedFile;                 // syncLock; nothing watched when it is empty
-std::vector<SyncRecord> syncRecords;    // syncLock
-
 std::string bytesOf (const juce::File& file)
 {
     juce::MemoryBlock data;
     file.loadFileAsData (data);
     return { static_cast<const char*> (data.getData()), data.getSize() };
 }
-
-/** Notes every sync while it lives. */
-class SyncWatch
-{
-public:
-    explicit SyncWatch (const juce::File& file)
-    {
-        const std::lock_guard<std::mutex> sl (syncLock);
-        watchedFile = file;
-        syncRecords.clear();
-    }
-
-    ~SyncWatch()
-    {
-        const std::lock_guard<std::mutex> sl (syncLock);
-        watchedFile = juce::File();
-    }
-
-    std::vector<SyncRecord> records() const
-    {
-        const std::lock_guard<std::mutex> sl (syncLock);
-        return syncRecords;
-    }
-};
 } // namespace
-
-// Every fsync of this test program comes here first.
-extern "C" int fsync (int fd)
-{
-    {
-        const std::lock_guard<std::mutex> sl (syncLock);
-
-        if (watchedFile != juce::File())
-        {
-            char path[PATH_MAX] = {};
-            const auto link = "/proc/self/fd/" + std::to_string (fd);
-            const auto length = ::readlink (link.c_str(), path, sizeof (path) - 1);
-            syncRecords.push_back ({ std::string (path, length > 0 ? (size_t) length : 0), bytesOf (watchedFile) });
-        }
-    }
-
-    return (int) ::syscall (SYS_fsync, fd);
-}
 
 //==============================================================================
 TEST (DurableWrite, TheNewDataIsSyncedBeforeTheRenameAndTheFolderAfterIt)
@@ -91,7 +36,7 @@ TEST (DurableWrite, TheNewDataIsSyncedBeforeTheRenameAndTheFolderAfterIt)
             ASSERT_TRUE (file.deleteFile());
         }
 
-        const SyncWatch watch (file);
+        const FileFaults::SyncWatch watch (file);
         ASSERT_EQ (writeWholeFile (juce::MemoryBlock ("new bytes", 9), file), FileWriteResult::written);
         const auto records = watch.records();
 
@@ -107,6 +52,41 @@ TEST (DurableWrite, TheNewDataIsSyncedBeforeTheRenameAndTheFolderAfterIt)
         EXPECT_EQ (records[1].watchedBytes, "new bytes");
 
         ASSERT_TRUE (writeBlockToFile (juce::MemoryBlock ("old", 3), file));
+    }
+}
+
+TEST (DurableWrite, ASyncThatFailsBeforeTheRenameReplacesNothingAndOneAfterItReplacedTheFile)
+{
+    TempFolder temp;
+    const auto file = temp.root.getChildFile ("mdskLib.m_l");
+
+    struct Case
+    {
+        FileFaults::FailingSync::Target failing;
+        FileWriteResult result;
+        const char* heldAfter;
+    };
+
+    const Case cases[] = {
+        // The new data could not be synced: the old file stays, and the temporary one goes.
+        { FileFaults::FailingSync::Target::files,   FileWriteResult::failed,            "old" },
+        // The rename took, but the folder could not be synced: the new file stands.
+        { FileFaults::FailingSync::Target::folders, FileWriteResult::writtenNotDurable, "new bytes" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.heldAfter);
+        ASSERT_TRUE (writeBlockToFile (juce::MemoryBlock ("old", 3), file));
+
+        {
+            const FileFaults::FailingSync failing (temp.root, c.failing);
+            EXPECT_EQ (writeWholeFile (juce::MemoryBlock ("new bytes", 9), file), c.result);
+            EXPECT_EQ (failing.failures(), 1);
+        }
+
+        EXPECT_EQ (bytesOf (file), c.heldAfter);
+        EXPECT_EQ (temp.root.getNumberOfChildFiles (juce::File::findFilesAndDirectories, "*"), 1);
     }
 }
 
@@ -150,6 +130,95 @@ TEST (DurableWrite, AFileThatIsNoLongerTheOneExpectedIsLeftAsItIs)
     ASSERT_TRUE (file.deleteFile());
     EXPECT_EQ (writeWholeFile (juce::MemoryBlock ("mine", 4), file, FileIdentity()), FileWriteResult::written);
     EXPECT_EQ (bytesOf (file), "mine");
+}
+
+//==============================================================================
+TEST (MoveAside, NeverReplacesWhatStandsAtTheNewNameAndTakesTheNextFreeNumber)
+{
+    TempFolder temp;
+    const auto file = temp.root.getChildFile ("dataKbd.mph");
+    const auto aside = [&] (const char* suffix) { return temp.root.getChildFile (juce::String ("dataKbd.mph") + suffix); };
+
+    struct Case
+    {
+        const char* label;
+        std::function<void()> makeTaken;        // what stands at the names before the move
+        std::function<bool()> stillThere;       // ...and stands there as it was after it
+        const char* expectedSuffix;
+    };
+
+    const auto holds = [&] (const char* suffix, const char* text) { return bytesOf (aside (suffix)) == text; };
+
+    const Case cases[] = {
+        { "nothing there",      [] {}, [] { return true; }, ".corrupt" },
+        { "an earlier one",     [&] { aside (".corrupt").replaceWithText ("earlier"); },
+                                [&] { return holds (".corrupt", "earlier"); }, " (2).corrupt" },
+        { "two earlier ones",   [&] { aside (".corrupt").replaceWithText ("earlier"); aside (" (2).corrupt").replaceWithText ("second"); },
+                                [&] { return holds (".corrupt", "earlier") && holds (" (2).corrupt", "second"); }, " (3).corrupt" },
+        { "a link to nowhere",  [&] { makeSymbolicLink (aside (".corrupt"), "nowhere"); },
+                                [&] { return aside (".corrupt").isSymbolicLink() && aside (".corrupt").getLinkedTarget().getFileName() == "nowhere"; },
+                                " (2).corrupt" },
+        { "a folder",           [&] { aside (".corrupt").getChildFile ("inside").create(); },
+                                [&] { return aside (".corrupt").getChildFile ("inside").existsAsFile(); }, " (2).corrupt" },
+    };
+
+    for (const bool renameRefusesToReplace : { true, false })
+    {
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE (juce::String (c.label) + (renameRefusesToReplace ? "" : ", by a link and an unlink"));
+            ASSERT_TRUE (temp.root.deleteRecursively());
+            ASSERT_TRUE (temp.root.createDirectory().wasOk());
+            c.makeTaken();
+            ASSERT_TRUE (file.replaceWithText ("damaged"));
+
+            std::unique_ptr<FileFaults::NoRenameWithoutReplace> noSuchRename;
+
+            if (! renameRefusesToReplace)
+                noSuchRename = std::make_unique<FileFaults::NoRenameWithoutReplace>();
+
+            const auto moved = moveFileAside (file, getFileIdentity (file));
+
+            if (noSuchRename != nullptr)
+            {
+                EXPECT_GT (noSuchRename->refusals(), 0) << "the other way was taken";
+                noSuchRename.reset();
+            }
+
+            EXPECT_EQ (moved.result, MovedAside::Result::moved);
+            EXPECT_EQ (moved.aside, aside (c.expectedSuffix));
+            EXPECT_EQ (bytesOf (moved.aside), "damaged");
+            EXPECT_FALSE (file.exists() || file.isSymbolicLink());
+            EXPECT_TRUE (c.stillThere());
+        }
+    }
+}
+
+TEST (MoveAside, AFileReplacedOrWrittenSinceItWasReadStaysWhereItIs)
+{
+    TempFolder temp;
+    const auto file = temp.root.getChildFile ("mphedqvk.dat");
+
+    struct Case { const char* label; std::function<void()> meanwhile; };
+    const Case cases[] = {
+        { "replaced by a rename",   [&] { ASSERT_TRUE (writeBlockToFile (juce::MemoryBlock ("whole", 5), file)); } },
+        { "written in place",       [&] { ASSERT_TRUE (file.appendData ("+", 1)); } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.label);
+        ASSERT_TRUE (file.replaceWithText ("damaged"));
+        const auto read = getFileIdentity (file);
+        c.meanwhile();
+        const auto meanwhile = bytesOf (file);
+
+        const auto moved = moveFileAside (file, read);
+        EXPECT_EQ (moved.result, MovedAside::Result::changedMeanwhile);
+        EXPECT_EQ (moved.aside, juce::File());
+        EXPECT_EQ (bytesOf (file), meanwhile);
+        EXPECT_EQ (temp.root.getNumberOfChildFiles (juce::File::findFilesAndDirectories), 1);
+    }
 }
 
 //==============================================================================

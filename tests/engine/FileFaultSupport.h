@@ -1,8 +1,12 @@
-// Files the plug-in meets in the wild: ones it may not read, and symbolic links.
+// Files the plug-in meets in the wild: ones it may not read, symbolic links, and a file system
+// that fails a sync or lacks a rename that never replaces.
 #pragma once
 
 #include <gtest/gtest.h>
 #include <juce_core/juce_core.h>
+
+#include <string>
+#include <vector>
 
 #include <linux/capability.h>
 #include <sys/stat.h>
@@ -66,3 +70,62 @@ inline bool makeSymbolicLink (const juce::File& link, const juce::String& target
     link.getParentDirectory().createDirectory();
     return ::symlink (target.toRawUTF8(), link.getFullPathName().toRawUTF8()) == 0;
 }
+
+//==============================================================================
+/** The test program's fsync and renameat2 come to a stand-in first (FileFaults.cpp, linked
+    into the programs that use what follows), which passes them on unless one of these asks
+    otherwise. Each lives on the test's thread, one of a kind at a time.
+*/
+namespace FileFaults
+{
+/** What one sync call synced, and what the watched file held at that moment. */
+struct SyncRecord
+{
+    std::string syncedPath;
+    std::string watchedBytes;
+};
+
+/** Notes every sync while it lives. */
+class SyncWatch
+{
+public:
+    explicit SyncWatch (const juce::File& watchedFile);
+    ~SyncWatch();
+
+    std::vector<SyncRecord> records() const;
+
+    JUCE_DECLARE_NON_COPYABLE (SyncWatch)
+};
+
+/** While it lives, every sync of a folder (or of a regular file) at or below `within` fails
+    with EIO, as a failing disk's does, and is not made.
+*/
+class FailingSync
+{
+public:
+    enum class Target { folders, files };
+
+    FailingSync (const juce::File& within, Target target);
+    ~FailingSync();
+
+    /** How many syncs failed so far. */
+    int failures() const;
+
+    JUCE_DECLARE_NON_COPYABLE (FailingSync)
+};
+
+/** While it lives, renameat2 fails with EINVAL as on a file system that has no rename
+    without replacing (some network file systems).
+*/
+class NoRenameWithoutReplace
+{
+public:
+    NoRenameWithoutReplace();
+    ~NoRenameWithoutReplace();
+
+    /** How many renames were refused so far. */
+    int refusals() const;
+
+    JUCE_DECLARE_NON_COPYABLE (NoRenameWithoutReplace)
+};
+} // namespace FileFaults

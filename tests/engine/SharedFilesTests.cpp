@@ -21,6 +21,13 @@ void fillSlot (MidiCntrState& state, int bank, int slot, juce::uint8 value)
     image.insertMultiple (0, value, programBytes);
     state.bankStore().synthBank (bank).setProgram (slot, image);
 }
+
+int factoryFirstByte (int bank, int slot)
+{
+    Bank_Program factory ("factory");
+    factory.loadFactoryBank (bank);
+    return factory.getProgram (slot)[0];
+}
 } // namespace
 
 class SharedFiles : public ControllerStateTest
@@ -51,6 +58,15 @@ protected:
     juce::String settingsItemInFile (int index) const
     {
         return SettingsList::split (juce::String::fromUTF8 (readBytes (settingsFile()).c_str()))[index];
+    }
+
+    /** Item 0..3 of the ports file: the text before its separator (0F, 10, 11, 12). */
+    std::string portItemInFile (int index) const
+    {
+        const auto bytes = readBytes (portsFile());
+        const auto end = bytes.find ((char) (0x0F + index));
+        const auto start = index == 0 ? 0 : bytes.find ((char) (0x0F + index - 1)) + 1;
+        return end == std::string::npos || start > end ? std::string ("?") : bytes.substr (start, end - start);
     }
 
     /** Runs the helper program: another instance in a process of its own. */
@@ -222,6 +238,140 @@ TEST_F (SharedFiles, AFileDamagedByAnotherProgramMeanwhileIsKeptAsideBeforeTheSa
     EXPECT_EQ (slotInFile (2, 0), 0x66);
 }
 
+TEST_F (SharedFiles, AfterASaveAnInstanceHoldsWhatTheFileHoldsAndALaterSaveWritesOnlyItsNewChanges)
+{
+    // Another instance stores something; this one saves a change of its own (and takes the
+    // other's in with the merge), then saves a second change: the other's stays. Set back
+    // here to what this one held at first, its value goes in like any change.
+    using State = MidiCntrState;
+
+    struct Case
+    {
+        const char* label;
+        std::function<void (State&)> theirChange;
+        std::function<void (State&, int round)> ourChange;
+        std::function<SaveOutcome (State&)> save;
+        std::function<std::string (State&)> held;       // the item the other changed, as this one holds it
+        std::function<std::string()> inFile;            // the same in the file
+        std::function<void (State&)> setBack;           // to what this one held at first
+        std::string theirs, ours;
+    };
+
+    const auto saveSettings = [] (State& s) { return s.settingsStore().saveSettingsFile(); };
+    const auto saveBanks = [] (State& s) { return s.bankStore().saveBankDataFile(); };
+    const auto savePorts = [] (State& s) { return s.settingsStore().savePortsFile (s.synthLink().ports().getSysexSizeChoice()); };
+    const auto changeInput = [] (State& s, int round) { s.settingsStore().setPortName (0, "Our In " + juce::String (round)); };
+
+    const Case cases[] = {
+        { "settings",
+          [] (State& s) { s.settingsStore().settings().setItem (30, "7"); },
+          [] (State& s, int round) { s.settingsStore().settings().setItem (22 + round, "5"); },
+          saveSettings,
+          [] (State& s) { return s.settingsStore().settings().getItem (30).toStdString(); },
+          [this] { return settingsItemInFile (30).toStdString(); },
+          [] (State& s) { s.settingsStore().settings().setItem (30, "0"); },
+          "7", "0" },
+        { "bank data",
+          [] (State& s) { fillSlot (s, 0, 7, 0x27); },
+          [] (State& s, int round) { fillSlot (s, 1, 3 + round, 0x13); },
+          saveBanks,
+          [] (State& s) { return std::to_string (s.bankStore().synthBank (0).getProgram (7)[0]); },
+          [this] { return std::to_string ((juce::uint8) readBytes (bankDataFile()).at (bankFileHeader + 7 * programBytes)); },
+          [] (State& s)
+          {
+              Bank_Program factory ("factory");
+              factory.loadFactoryBank (0);
+              s.bankStore().synthBank (0).setProgram (7, factory.getProgram (7));
+          },
+          std::to_string (0x27), std::to_string (factoryFirstByte (0, 7)) },
+        { "port names",
+          [] (State& s) { s.settingsStore().setPortName (1, "Their Out"); },
+          changeInput, savePorts,
+          [] (State& s) { return s.settingsStore().getPortName (1).toStdString(); },
+          [this] { return portItemInFile (1); },
+          [] (State& s) { s.settingsStore().setPortName (1, "NONE"); },
+          "Their Out", "NONE" },
+        { "SysEx size",
+          [] (State& s) { s.synthLink().ports().setSysexSizeChoice (2); },
+          changeInput, savePorts,
+          [] (State& s) { return s.settingsStore().getPortName (3).toStdString(); },
+          [this] { return portItemInFile (3); },
+          [] (State& s) { s.synthLink().ports().setSysexSizeChoice (1); },
+          "2", "1" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.label);
+        startState().reset();
+
+        auto here = startState();
+        auto other = startState();
+        c.theirChange (*other);
+        ASSERT_EQ (c.save (*other), SaveOutcome::saved);
+        ASSERT_EQ (c.inFile(), c.theirs);
+
+        c.ourChange (*here, 0);
+        ASSERT_EQ (c.save (*here), SaveOutcome::saved);
+        EXPECT_EQ (c.held (*here), c.theirs) << "taken in with the merge";
+        EXPECT_EQ (c.inFile(), c.theirs);
+
+        c.ourChange (*here, 1);
+        ASSERT_EQ (c.save (*here), SaveOutcome::saved);
+        EXPECT_EQ (c.inFile(), c.theirs) << "the second save keeps it";
+
+        c.setBack (*here);
+        EXPECT_EQ (c.save (*here), SaveOutcome::saved);
+        EXPECT_EQ (c.inFile(), c.ours) << "set back here, it is this instance's change";
+
+        other.reset();
+        here.reset();
+        EXPECT_EQ (c.inFile(), c.ours) << "and neither end undoes it";
+
+        for (const auto& file : { settingsFile(), bankDataFile(), portsFile() })
+            file.deleteFile();
+    }
+}
+
+TEST_F (SharedFiles, ProgramsTakenInAfterASaveNeverReplaceOnesStoredMeanwhile)
+{
+    auto here = startState();
+    auto other = startState();
+    fillSlot (*other, 0, 7, 0x27);
+    fillSlot (*other, 0, 8, 0x28);
+    ASSERT_EQ (other->bankStore().saveBankDataFile(), SaveOutcome::saved);
+
+    // Just before this instance renames its merged file into place, the synth sends a
+    // program into slot 8 (the MIDI input thread does not wait for the save).
+    fillSlot (*here, 1, 3, 0x13);
+    int renames = 0;
+    setBeforeReplaceHook ([&] (const juce::File& target)
+    {
+        if (target == bankDataFile() && renames++ == 0)
+            fillSlot (*here, 0, 8, 0x58);
+    });
+
+    here->eventHub().takeEvents();
+    const auto outcome = here->bankStore().saveBankDataFile();
+    setBeforeReplaceHook (nullptr);
+    ASSERT_EQ (outcome, SaveOutcome::saved);
+
+    // The other's program in slot 7 is taken in, and the editor hears of it; the one received
+    // meanwhile in slot 8 stays and goes into the file with the next save.
+    const auto events = here->eventHub().takeEvents();
+    EXPECT_EQ (std::count (events.begin(), events.end(), StateEvent (StateEvent::ProgramStored {})), 1);
+
+    const auto& bankA = here->bankStore().synthBank (0);
+    EXPECT_EQ (bankA.getProgram (7)[0], 0x27);
+    EXPECT_EQ (bankA.getProgram (8)[0], 0x58);
+    EXPECT_EQ (slotInFile (0, 8), 0x28);
+
+    EXPECT_EQ (here->bankStore().saveBankDataFile(), SaveOutcome::saved);
+    EXPECT_EQ (slotInFile (0, 7), 0x27);
+    EXPECT_EQ (slotInFile (0, 8), 0x58);
+    EXPECT_EQ (slotInFile (1, 3), 0x13);
+}
+
 //==============================================================================
 TEST_F (SharedFiles, InstancesInOtherProcessesKeepEachOthersChanges)
 {
@@ -354,6 +504,69 @@ TEST_F (SharedFiles, ASaveWaitsForAnotherProcessThatIsBetweenItsReadAndItsRename
         here.reset();
         c.expectBoth();
     }
+}
+
+TEST_F (SharedFiles, AStartMovesADamagedBankDataFileAsideOnlyWhileItHoldsTheFolder)
+{
+    const HangWatchdog watchdog ("a start that moves a damaged file aside");
+    HeldRename::Signals signals (temp.root.getChildFile ("signals"));
+    ASSERT_TRUE (signals.isOpen());
+
+    // This instance started while the file was whole, and changed a program since.
+    auto here = startState();
+    fillSlot (*here, 1, 4, 0x44);
+
+    // Then something damages the file, and another process starts: it finds the file
+    // damaged and is held just before it moves it aside.
+    const std::string damaged (5000, 'd');
+    writeFile (bankDataFile(), damaged);
+
+    juce::ChildProcess other;
+    ASSERT_TRUE (startOtherProcess (other, { "hold", SettingsStore::bankDataFileName, signals.getFolder().getFullPathName(),
+                                             "slot", "2", "9", "41" }));
+    ASSERT_TRUE (signals.waitUntilHeld());
+
+    // A save meanwhile comes neither between that read and that move, nor after the move
+    // over a file it never merged with: it waits in memory.
+    EXPECT_EQ (here->bankStore().saveBankDataFile(), SaveOutcome::postponed);
+    EXPECT_EQ (readBytes (bankDataFile()), damaged);
+
+    signals.release();
+    finishOtherProcess (other);
+
+    here.reset();
+    EXPECT_EQ (slotInFile (1, 4), 0x44) << "this instance's program";
+    EXPECT_EQ (slotInFile (2, 9), 41) << "the other's";
+    EXPECT_EQ (readBytes (bankDataFile().getSiblingFile ("dataKbd.mph.corrupt")), damaged) << "kept whole";
+    EXPECT_EQ (folder().findChildFiles (juce::File::findFiles, false, "*.corrupt").size(), 1);
+}
+
+TEST_F (SharedFiles, AStartReadsTheBankDataFileAgainWhenItWasReplacedBeforeItsMoveAside)
+{
+    // The start found the file damaged; just before it moves it aside, a writer that takes no
+    // lock (an older version) puts a whole file in its place, with a program of its own.
+    auto whole = readBytes (bankDataFile());
+    std::fill_n (whole.begin() + bankFileHeader + 5 * programBytes, programBytes, (char) 0x35);
+    writeFile (bankDataFile(), std::string (5000, 'd'));
+
+    int renames = 0;
+    setBeforeReplaceHook ([&] (const juce::File& target)
+    {
+        if (target == bankDataFile() && renames++ == 0)
+            writeFile (target, whole);
+    });
+
+    auto state = startState();
+    setBeforeReplaceHook (nullptr);
+
+    // That file is read, not moved aside.
+    EXPECT_EQ (state->bankStore().synthBank (0).getProgram (5)[0], 0x35);
+    EXPECT_EQ (readBytes (bankDataFile()), whole);
+    EXPECT_TRUE (folder().findChildFiles (juce::File::findFiles, false, "*.corrupt").isEmpty());
+    EXPECT_TRUE (state->settingsStore().takeFileNotices().empty());
+
+    state.reset();
+    EXPECT_EQ (readBytes (bankDataFile()), whole) << "changed nothing, written nothing";
 }
 
 TEST_F (SharedFiles, AFileReplacedByAWriterWithoutTheLockIsMergedAgainBeforeTheRename)

@@ -97,7 +97,7 @@ TEST (SpecialFiles, ReadWriteAndMoveAsideTakeRegularFilesOnlyAndNeverBlock)
 
         // Move aside.
         {
-            const auto aside = moveFileAside (path);
+            const auto aside = moveFileAside (path, getFileIdentity (path)).aside;
             EXPECT_EQ (aside != juce::File(), c.movedAside);
 
             if (c.movedAside)

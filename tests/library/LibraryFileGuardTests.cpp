@@ -234,3 +234,35 @@ TEST_F (LibraryFileGuards, AReadOnlyFileIsLeftAloneAndTheLibraryKept)
         libraryFile().deleteFile();
     }
 }
+
+TEST_F (LibraryFileGuards, AFileWhoseFolderCouldNotBeSyncedIsThisSidesOwnAndTheUserIsToldOnce)
+{
+    // The disk syncs no folder: each save renames its file into place, and the system cannot
+    // confirm that the new name will outlast a power cut.
+    makePage();
+    page->readDefaultLibrary();
+
+    {
+        const FileFaults::FailingSync folderSync (folder(), FileFaults::FailingSync::Target::folders);
+
+        addCurrent (first);
+        EXPECT_TRUE (page->saveDefaultLibrary());
+        addCurrent (second);
+        EXPECT_TRUE (page->saveDefaultLibrary());
+        EXPECT_EQ (folderSync.failures(), 2);
+    }
+
+    // The second save merged with the file the first one wrote as with its own: each program
+    // is there once.
+    juce::MemoryBlock stored;
+    ASSERT_TRUE (libraryFile().loadFileAsData (stored));
+    EXPECT_EQ (namesOf (LibraryFile::parseDefaultFile (stored).records), juce::StringArray ({ "First", "Second" }));
+    EXPECT_EQ (namesOf (page->getList().getRecords()), juce::StringArray ({ "First", "Second" }));
+
+    ASSERT_EQ (dialogs->failures.size(), 1) << dialogs->failures.joinIntoString ("\n");
+    EXPECT_TRUE (dialogs->failures[0].startsWith (juce::String (LibClass::notDurableTitle) + ": ")) << dialogs->failures[0];
+    EXPECT_TRUE (dialogs->failures[0].contains (libraryFile().getFullPathName()));
+
+    page.reset();
+    EXPECT_EQ (dialogs->failures.size(), 1) << "nothing left to save at the end";
+}

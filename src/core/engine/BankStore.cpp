@@ -37,6 +37,14 @@ bool isBankDataFile (const juce::MemoryBlock& data)
         && std::memcmp (bytes + data.getSize() - bankDataEndMarkerSize, bankDataEndMarker, bankDataEndMarkerSize) == 0;
 }
 
+// Whether what a read of the bank data file gave is there but is no whole bank data file: a
+// damaged, cut or shifted file, or one too large. An empty one holds nothing to keep.
+bool isDamagedBankData (FileReadResult result, const juce::MemoryBlock& data)
+{
+    return result == FileReadResult::tooLarge
+        || (result == FileReadResult::read && ! data.isEmpty() && ! isBankDataFile (data));
+}
+
 // The three banks' part of a whole bank data file.
 juce::MemoryBlock banksOfFile (const juce::MemoryBlock& file)
 {
@@ -77,10 +85,8 @@ void BankStore::loadSynthBanks()
     synthBanks[1] = std::make_unique<SharedBank> ("Program Bank B");
     synthBanks[2] = std::make_unique<SharedBank> ("Program Bank C");
 
-    const auto file = settings.bankDataFilePath();
     juce::MemoryBlock data;
-    const auto result = readWholeFile (file, bankDataFileSize, data);
-    const bool usable = result == FileReadResult::read && isBankDataFile (data);
+    const bool usable = readBankDataFileAtStart (data);
 
     for (int n = 0; n < (int) synthBanks.size(); ++n)
     {
@@ -91,13 +97,56 @@ void BankStore::loadSynthBanks()
     }
 
     banksOnDisk = getAllBankData();
+}
+
+bool BankStore::readBankDataFileAtStart (juce::MemoryBlock& data)
+{
+    const auto file = settings.bankDataFilePath();
+    FileIdentity identity;
+    auto result = readWholeFile (file, bankDataFileSize, data, identity);
 
     // A damaged, cut or shifted file is kept under another name before the banks written at
-    // shut-down take its place; an empty one holds nothing to keep.
+    // shut-down take its place. It is moved under the folder lock, and only while it is the
+    // file that was read: another instance may have saved a whole one since, which is read
+    // instead.
+    if (isDamagedBankData (result, data))
+    {
+        const ScopedFolderLock lock (settings.getFolder());
+
+        for (int attempt = 0; lock.maySave() && attempt < ScopedFolderLock::maxMergeAttempts; ++attempt)
+        {
+            const auto moved = bankDataFileGuard.moveDamagedAside (file, identity);
+
+            if (moved != MovedAside::Result::changedMeanwhile)
+            {
+                bankDataFileWanted = moved == MovedAside::Result::moved;
+                return false;
+            }
+
+            result = readWholeFile (file, bankDataFileSize, data, identity);
+
+            if (! isDamagedBankData (result, data))
+                break;
+        }
+    }
+
+    // Still there, damaged: another instance keeps the folder (or the file kept changing).
+    // The save at shut-down moves it aside under the lock before it writes.
+    if (isDamagedBankData (result, data))
+    {
+        bankDataFileWanted = true;
+        return false;
+    }
+
     if (result != FileReadResult::read)
+    {
         bankDataFileWanted = bankDataFileGuard.mayWriteAfterReading (file, result);
-    else if (! usable)
-        bankDataFileWanted = data.isEmpty() || bankDataFileGuard.moveDamagedAside (file);
+        return false;
+    }
+
+    // An empty file holds nothing to keep: the banks simply take its place.
+    bankDataFileWanted = data.isEmpty();
+    return ! data.isEmpty();
 }
 
 std::vector<size_t> BankStore::changedSlots (const juce::MemoryBlock& ours) const
@@ -184,9 +233,34 @@ SaveOutcome BankStore::saveBankDataFileLocked (const ScopedFolderLock& lock)
     {
         banksOnDisk = banks;
         bankDataFileWanted = false;
+        takeProgramsOfOthers (ours, banks);
     }
 
     return outcome;
+}
+
+void BankStore::takeProgramsOfOthers (const juce::MemoryBlock& ours, const juce::MemoryBlock& saved)
+{
+    // Each program another instance stored (the file's where the save found it differing from
+    // this instance's) comes into the banks, unless the slot changed since the save took it:
+    // a program the synth sent meanwhile stays, and the next save writes it.
+    const auto slotBytes = (size_t) ProgramImage::size;
+    const auto numSlots = juce::jmin (ours.getSize(), saved.getSize()) / slotBytes;
+    bool took = false;
+
+    for (size_t slot = 0; slot < numSlots; ++slot)
+    {
+        const auto* mine = static_cast<const juce::uint8*> (ours.getData()) + slot * slotBytes;
+        const auto* theirs = static_cast<const juce::uint8*> (saved.getData()) + slot * slotBytes;
+
+        auto& bank = *synthBanks[slot / Bank_Program::numSlots];
+
+        if (std::memcmp (mine, theirs, slotBytes) != 0)
+            took |= bank.replaceProgramIfUnchanged ((int) (slot % Bank_Program::numSlots), mine, theirs);
+    }
+
+    if (took)
+        events.postEvent (StateEvent::ProgramStored {});
 }
 
 void BankStore::takePluginBank (std::unique_ptr<Bank_Program> bank)

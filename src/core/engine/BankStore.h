@@ -53,8 +53,10 @@ public:
     /** Makes banks A, B and C and fills them from the bank data file, or from the factory
         banks when the file is not a whole bank data file: its exact size (98331 bytes) and
         both its markers. Any other file that holds bytes is moved aside (".corrupt" added
-        to its name); one that cannot be read is left as it is and never written over. A
-        missing or moved file is made at shut-down.
+        to its name) under the folder lock, unless another instance replaced it meanwhile
+        (its file is read then) or keeps the folder (the save at shut-down moves it); one
+        that cannot be read is left as it is and never written over. A missing or moved file
+        is made at shut-down.
     */
     void loadSynthBanks();
 
@@ -65,9 +67,11 @@ public:
 
     /** Writes the programs of banks A, B and C that differ from what this instance last
         read or wrote over the file as it is now; nothing when none changed, unless the file
-        was missing at start. It holds the settings folder's lock from its read to its
-        rename; when another instance keeps the folder, nothing is written and the programs
-        wait in memory for a later save (postponed). Message thread and destructor.
+        was missing at start. The banks then take the programs other instances stored
+        (posting ProgramStored), except in slots that changed during the save. It holds the
+        settings folder's lock from its read to its rename; when another instance keeps the
+        folder, nothing is written and the programs wait in memory for a later save
+        (postponed). Message thread and destructor.
     */
     SaveOutcome saveBankDataFile();
 
@@ -228,8 +232,10 @@ public:
 
 private:
     juce::MemoryBlock getAllBankData() const;
+    bool readBankDataFileAtStart (juce::MemoryBlock& data);
     std::vector<size_t> changedSlots (const juce::MemoryBlock& ours) const;
     SaveOutcome saveBankDataFileLocked (const ScopedFolderLock& lock);
+    void takeProgramsOfOthers (const juce::MemoryBlock& ours, const juce::MemoryBlock& saved);
 
     SettingsStore& settings;
     EventHub& events;
@@ -251,8 +257,9 @@ private:
     std::atomic<ProgramLocation> lastTransferred { ProgramLocation() };
 
     // The bank data file: whether this session leaves it alone, and the three banks as this
-    // instance last read or wrote them (a save writes what differs from them). Message thread,
-    // initialise() and the destructor. bankDataFileWanted: the file was missing (or moved
+    // instance last read or wrote them (a save writes what differs from them, and the banks
+    // take the programs of other instances it found, each under its bank's lock). Message
+    // thread, initialise() and the destructor. bankDataFileWanted: the file was missing (or moved
     // aside) at start, so shut-down makes it even when nothing changed.
     StateFileGuard bankDataFileGuard;
     juce::MemoryBlock banksOnDisk;

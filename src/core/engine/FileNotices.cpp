@@ -43,6 +43,10 @@ juce::String describeFileNotice (const FileNotice& notice)
 
         case FileProblem::notSaved:
             return what + " could not be saved:\n" + path;
+
+        case FileProblem::notDurable:
+            return what + " was saved, but the system could not confirm that it reached the disk. "
+                          "After a power cut it may hold what it held before:\n" + path;
     }
 
     return what + ":\n" + path;

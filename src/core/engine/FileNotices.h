@@ -21,7 +21,8 @@ enum class FileProblem
     readOnly,       // the user made it read-only: left as it is, changes not saved
     movedAside,     // damaged: kept under another name, and a new file takes its place
     damagedKept,    // damaged, and it could not be moved aside: left as it is, never written
-    notSaved        // it could not be written (no folder, a full disk)
+    notSaved,       // it could not be written (no folder, a full disk)
+    notDurable      // written, but the system could not confirm that it reached the disk
 };
 
 /** One thing the user should hear about a file. */

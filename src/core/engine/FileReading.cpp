@@ -4,6 +4,7 @@
 #include "core/engine/writeBlockToFile.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -12,6 +13,11 @@ namespace
 {
 // Reads grow the block in steps of at least this many bytes.
 constexpr size_t minReadStep = 4096;
+
+// A file moved aside gets this after its name, and a number before it when the name is
+// taken; after this many numbers it stays where it is.
+constexpr const char* asideExtension = ".corrupt";
+constexpr int maxAsideNumber = 1000;
 
 PathKind kindOf (int statResult, const struct stat& info, int error) noexcept
 {
@@ -79,6 +85,33 @@ bool readAtMost (int fd, size_t limit, size_t expectedSize, juce::MemoryBlock& d
 
     dest.setSize (total);
     return true;
+}
+
+/** Renames from to to unless something stands at to (a file, a folder, a link that leads
+    nowhere): 0, or the error (EEXIST when the name is taken).
+*/
+int renameWithoutReplacing (const juce::File& from, const juce::File& to)
+{
+    const auto* fromPath = from.getFullPathName().toRawUTF8();
+    const auto* toPath = to.getFullPathName().toRawUTF8();
+
+    if (::renameat2 (AT_FDCWD, fromPath, AT_FDCWD, toPath, RENAME_NOREPLACE) == 0)
+        return 0;
+
+    // A file system without such a rename: a second name for the file, which is never made
+    // over an existing one, and then the first name goes.
+    if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP)
+        return errno;
+
+    if (::link (fromPath, toPath) != 0)
+        return errno;
+
+    if (::unlink (fromPath) == 0)
+        return 0;
+
+    const int error = errno;
+    ::unlink (toPath);
+    return error;
 }
 } // namespace
 
@@ -192,17 +225,32 @@ bool isReadOnlyFile (const juce::File& file)
     return lookAtPath (file).readOnly;
 }
 
-juce::File moveFileAside (const juce::File& file)
+MovedAside moveFileAside (const juce::File& file, const FileIdentity& expected)
 {
     const auto target = followSymbolicLinks (file);
 
     if (target == juce::File() || getPathKind (target) != PathKind::regularFile || isReadOnlyFile (target))
         return {};
 
-    auto aside = target.getSiblingFile (target.getFileName() + ".corrupt");
+    callBeforeReplaceHook (target);
 
-    if (aside.exists() || aside.isSymbolicLink())
-        aside = aside.getNonexistentSibling();
+    if (getFileIdentity (target) != expected)
+        return { MovedAside::Result::changedMeanwhile, {} };
 
-    return target.moveFileTo (aside) ? aside : juce::File();
+    for (int number = 1; number <= maxAsideNumber; ++number)
+    {
+        const auto aside = target.getSiblingFile (target.getFileName()
+                                                  + (number == 1 ? juce::String() : " (" + juce::String (number) + ")")
+                                                  + asideExtension);
+
+        const int error = renameWithoutReplacing (target, aside);
+
+        if (error == 0)
+            return { MovedAside::Result::moved, aside };
+
+        if (error != EEXIST)
+            return {};
+    }
+
+    return {};
 }

@@ -87,10 +87,32 @@ FileReadResult readWholeFile (const juce::File& file, juce::int64 maxSize, juce:
 */
 bool isReadOnlyFile (const juce::File& file);
 
-/** Renames a file that the plug-in cannot use to its name with ".corrupt" added (a number
-    is added when such a file is there already), so that a new file can take its place and
-    nothing the user had is lost. A symbolic link stays where it is and the file it points to
-    is renamed. Only a regular file that is not read-only is moved: anything else stays where
-    it is. Returns where the file went, or an empty File when it was not moved.
+/** What moving a file aside gave. */
+struct MovedAside
+{
+    enum class Result
+    {
+        moved,              // the file stands at `aside` now, and nothing is at its path
+        changedMeanwhile,   // the file is no longer the one expected: left where it is
+        notMoved            // not a regular file, read-only, or it could not be renamed
+    };
+
+    Result result = Result::notMoved;
+    juce::File aside;
+};
+
+/** Renames a file that the plug-in cannot use to its name with ".corrupt" added, so that a
+    new file can take its place and nothing the user had is lost. The next free number goes
+    in front of ".corrupt" ("name (2).corrupt") when that name is taken: the rename never
+    replaces anything that stands at the new name, whoever made it meanwhile (a rename that
+    refuses to replace; where the file system has none, a hard link and an unlink).
+
+    Only the file `expected` names is moved: one that another writer replaced or changed
+    since the caller read it stays where it is (changedMeanwhile), and the caller reads it
+    again. The caller holds the folder's lock (ScopedFolderLock), so that no instance writes
+    between that check and the rename.
+
+    A symbolic link stays where it is and the file it points to is renamed. Only a regular
+    file that is not read-only is moved: anything else stays where it is.
 */
-juce::File moveFileAside (const juce::File& file);
+MovedAside moveFileAside (const juce::File& file, const FileIdentity& expected);

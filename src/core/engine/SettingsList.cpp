@@ -215,8 +215,16 @@ bool SettingsList::hasChanges() const
     return ! changed.isEmpty();
 }
 
-void SettingsList::forgetChanges()
+void SettingsList::adoptSaved (const juce::StringArray& saved, const juce::StringArray& taken)
 {
     const juce::ScopedLock sl (lock);
-    changed.clear();
+
+    for (int i = 0; i < juce::jmin (items.size(), taken.size(), saved.size()); ++i)
+    {
+        if (items[i] == taken[i])
+        {
+            items.set (i, saved[i]);
+            changed.removeValue (i);
+        }
+    }
 }

@@ -102,15 +102,19 @@ public:
     */
     void appendItems (int count, const juce::String& value);
 
-    /** The indices of the items changed since the list was set or the changes forgotten,
+    /** The indices of the items changed since the list was set or a save took them,
         in ascending order.
     */
     juce::Array<int> getChangedItems() const;
 
     bool hasChanges() const;
 
-    /** Forgets the changes: the file holds them now. */
-    void forgetChanges();
+    /** A save wrote `saved`, merged from `taken` (the items as the save took them) and what
+        the file held: each item that still holds what the save took becomes the saved one
+        (another instance's, where this one had not changed it) and counts as unchanged; an
+        item changed since keeps its value and stays changed.
+    */
+    void adoptSaved (const juce::StringArray& saved, const juce::StringArray& taken);
 
     /** The lock behind every operation above. Hold it to keep several operations (or the
         settings file) consistent with each other; it is recursive.

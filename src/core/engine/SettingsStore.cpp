@@ -205,15 +205,27 @@ void SettingsStore::takeOptions()
 void SettingsStore::saveIfRequested()
 {
     // Tried again at the next dispatch while another instance holds the folder, so no try
-    // waits for it.
-    if (savePending.exchange (false))
-        saveSettingsFileWithin (ScopedFolderLock::retryWaitMs);
+    // waits for it: such a try writes nothing. A save asked for anew (a change, or one that
+    // was postponed) goes at once; one that failed (a full disk) waits longer each time.
+    const bool asked = savePending.exchange (false);
 
-    if (portsSaveOwed)
+    if (asked)
+        settingsRetry.reset();
+
+    if (asked || settingsRetry.isDue())
+        settingsRetry.tried (saveSettingsFileWithin (ScopedFolderLock::retryWaitMs));
+
+    if (portsSaveOwed && ! portsRetry.isWaiting())
     {
         const ScopedFolderLock lock (settingsFolder, ScopedFolderLock::retryWaitMs);
-        savePortsFileLocked (lock);
+        portsRetry.tried (savePortsFileLocked (lock));
     }
+}
+
+void SettingsStore::setRetryClock (const RetryBackoff::Clock& clock)
+{
+    settingsRetry.setClock (clock);
+    portsRetry.setClock (clock);
 }
 
 void SettingsStore::clearStaleTemporaryFiles()
@@ -312,7 +324,11 @@ void SettingsStore::loadSettingsFile()
 
 SaveOutcome SettingsStore::saveSettingsFile()
 {
-    return saveSettingsFileWithin (ScopedFolderLock::routineWaitMs);
+    // Asked for by the user: tried at once, whatever wait an earlier failure started.
+    settingsRetry.reset();
+    const auto outcome = saveSettingsFileWithin (ScopedFolderLock::routineWaitMs);
+    settingsRetry.tried (outcome);
+    return outcome;
 }
 
 bool SettingsStore::hasSettingsToSave() const
@@ -347,10 +363,14 @@ SaveOutcome SettingsStore::saveSettingsFileLocked (const ScopedFolderLock& lock)
     if (! lock.maySave())
         return SaveOutcome::postponed;
 
+    // The list as the save took it, and what the file holds after it.
+    juce::StringArray ours, merged;
+
     const auto outcome = settingsFileGuard.saveMerged (settingsFilePath(), maxSettingsFileSize,
-                                                       [this] (const juce::MemoryBlock* onDisk)
+                                                       [&] (const juce::MemoryBlock* onDisk)
     {
-        auto items = list.getItems();
+        ours = list.getItems();
+        merged = ours;
         auto step = MergedFile::Step::write;
 
         if (onDisk != nullptr)
@@ -358,9 +378,9 @@ SaveOutcome SettingsStore::saveSettingsFileLocked (const ScopedFolderLock& lock)
             if (const auto itemsOnDisk = settingsItemsFromBytes (*onDisk))
             {
                 // Another instance may have written it since: only our changes go over it.
-                items = withChangedItems (*itemsOnDisk, items, list.getChangedItems());
+                merged = withChangedItems (*itemsOnDisk, ours, list.getChangedItems());
 
-                if (items == *itemsOnDisk)
+                if (merged == *itemsOnDisk)
                     return MergedFile { MergedFile::Step::alreadyThere, {} };
             }
             else
@@ -369,12 +389,14 @@ SaveOutcome SettingsStore::saveSettingsFileLocked (const ScopedFolderLock& lock)
             }
         }
 
-        return MergedFile { step, textFileBytes (SettingsList::join (items)) };
+        return MergedFile { step, textFileBytes (SettingsList::join (merged)) };
     });
 
     if (outcome == SaveOutcome::saved)
     {
-        list.forgetChanges();
+        // The list holds what the file holds now, another instance's items too, so that a later
+        // save measures this instance's changes against them.
+        list.adoptSaved (merged, ours);
         settingsFileWanted = false;
     }
 
@@ -403,11 +425,20 @@ int SettingsStore::loadPortsFile (int sysexSizeChoice)
 
     const auto result = readWholeFile (file, maxPortsFileSize, bytes);
 
+    // The port takes the size the file names; without one it keeps its own.
+    portSizeTaken = sysexSizeChoice;
+
     if (result == FileReadResult::read && bytes.getSize() >= 3)
     {
         readPortsFileItems (bytes, portNames);
         portsOnDisk = portNames;
-        return SettingsList::toInt (portNames[3]);
+
+        const int sizeInFile = SettingsList::toInt (portNames[3]);
+
+        if (sizeInFile != 0)
+            portSizeTaken = sizeInFile;
+
+        return sizeInFile;
     }
 
     // One that cannot be read, or is no file, stays as it is (and the user hears of it).
@@ -432,13 +463,24 @@ int SettingsStore::loadPortsFile (int sysexSizeChoice)
 SaveOutcome SettingsStore::savePortsFile (int sysexSizeChoice)
 {
     fillMissingPortNames();
-    portNames.set (3, juce::String (sysexSizeChoice));
+
+    // The port's size goes in only when this instance changed it: the item may hold another
+    // instance's size, which this one's port never took.
+    if (sysexSizeChoice != portSizeTaken)
+    {
+        portNames.set (3, juce::String (sysexSizeChoice));
+        portSizeTaken = sysexSizeChoice;
+    }
 
     if (portsFileGuard.isKept() || (changedPortItems().isEmpty() && ! portsSaveOwed))
         return SaveOutcome::nothingToSave;
 
+    // Asked for by the user: tried at once, whatever wait an earlier failure started.
+    portsRetry.reset();
     const ScopedFolderLock lock (settingsFolder);
-    return savePortsFileLocked (lock);
+    const auto outcome = savePortsFileLocked (lock);
+    portsRetry.tried (outcome);
+    return outcome;
 }
 
 juce::Array<int> SettingsStore::changedPortItems() const
@@ -496,7 +538,10 @@ SaveOutcome SettingsStore::savePortsFileLocked (const ScopedFolderLock& lock)
 
     if (outcome == SaveOutcome::saved)
     {
+        // The port names hold what the file holds now, another instance's items too, so that
+        // a later save measures this instance's changes against them.
         portsOnDisk = items;
+        portNames = items;
         portsSaveOwed = false;
     }
     else if (outcome == SaveOutcome::failed)

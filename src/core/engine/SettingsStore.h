@@ -4,6 +4,7 @@
 
 #include "core/engine/FileNotices.h"
 #include "core/engine/FolderLock.h"
+#include "core/engine/RetryBackoff.h"
 #include "core/engine/SettingsList.h"
 #include "core/engine/StateFileGuard.h"
 
@@ -25,6 +26,9 @@
     when another instance keeps the folder. Such a save is postponed: the changes stay in
     memory and are saved by a later try (the next dispatch of the controller state's events,
     the next save, the end); only what the end cannot save is lost, and the user hears of it.
+    A save that failed (a full disk) is tried again by a dispatch too, but only after a wait
+    that grows with each failure. After a save this instance holds what the file holds, the
+    items other instances stored included, so a later save writes only its newer changes.
     Files that are not regular files, cannot be read, are read-only or are damaged are left
     alone or kept aside, and the user hears of each once through the file notices.
 */
@@ -86,10 +90,10 @@ public:
 
     /** Saves the list to the settings file, only when this instance changed items since the
         file was last read or written: the file as it is now (another instance may have
-        written it) gets those items, and every other item stays as it is there. A missing
-        file gets the whole list; a damaged one is moved aside first. A save that finds
-        another instance holding the folder is postponed and asked for again
-        (requestSave()).
+        written it) gets those items, and every other item stays as it is there; the list
+        then takes the file's items. A missing file gets the whole list; a damaged one is
+        moved aside first. A save that finds another instance holding the folder is
+        postponed and asked for again (requestSave()).
     */
     SaveOutcome saveSettingsFile();
 
@@ -103,9 +107,16 @@ public:
     bool isSaveRequested() const noexcept       { return savePending.load(); }
 
     /** Writes the settings file when requestSave() asked for it since, and the ports file
-        when a save of it was postponed. Message thread.
+        when a save of it was postponed. A save of either that failed (a full disk) is tried
+        again here too, after a wait that grows with each failure (RetryBackoff); a change
+        saved anew ends the wait. Message thread.
     */
     void saveIfRequested();
+
+    /** The clock of the waits between the retries of a save that failed (tests give their
+        own). Message thread.
+    */
+    void setRetryClock (const RetryBackoff::Clock& clock);
 
     /** Whether the end has something to save: changed settings, a settings file to make,
         or a postponed save of the ports file.
@@ -126,10 +137,11 @@ public:
     */
     int loadPortsFile (int sysexSizeChoice);
 
-    /** Saves the port names and sysexSizeChoice where they differ from what this instance
-        last read or wrote: the file as it is now keeps its other items. Nothing changed,
-        nothing written. A save that finds another instance holding the folder is postponed
-        and tried again by the next dispatch, the next save and the end.
+    /** Saves the port names, and sysexSizeChoice when the port's size changed since the
+        file was read or saved, where they differ from what this instance last read or
+        wrote: the file as it is now keeps its other items, and the port names take them.
+        Nothing changed, nothing written. A save that finds another instance holding the
+        folder is postponed and tried again by the next dispatch, the next save and the end.
     */
     SaveOutcome savePortsFile (int sysexSizeChoice);
 
@@ -239,10 +251,16 @@ private:
 
     // The ports file's items as this instance last read or wrote them; a save writes what
     // differs from them. portsSaveOwed: a save of the ports file was asked for (or the file
-    // was missing at start) and has not been made yet. Message thread.
+    // was missing at start) and has not been made yet. portSizeTaken: the port's SysEx size
+    // as this store last took it, so that only a size changed since goes into the file.
+    // Message thread.
     juce::StringArray portNames;                            // input, output, third name, SysEx size
     juce::StringArray portsOnDisk;
     bool portsSaveOwed = false;
+    int portSizeTaken = 0;
+
+    // The waits before a save that failed is tried again. Message thread.
+    RetryBackoff settingsRetry, portsRetry;
 
     // The settings file was missing or damaged at start: the whole list is saved even when
     // nothing in it changed. Under the settings lock.

@@ -159,6 +159,23 @@ void SharedBank::setProgram (int slot, const void* image, size_t size)
     publishLocked (slot);
 }
 
+bool SharedBank::replaceProgramIfUnchanged (int slot, const juce::uint8* expected, const juce::uint8* image)
+{
+    if (! juce::isPositiveAndBelow (slot, Bank_Program::numSlots))
+        return false;
+
+    Image current;
+    const std::lock_guard<std::mutex> sl (lock);
+    bank->copyProgram (slot, current.data(), current.size());
+
+    if (std::memcmp (current.data(), expected, current.size()) != 0)
+        return false;
+
+    bank->setProgram (slot, image, current.size());
+    publishLocked (slot);
+    return true;
+}
+
 void SharedBank::copyProgram (int slot, juce::uint8* dest, size_t size) const noexcept
 {
     published.copy (slot, dest, size);

@@ -67,6 +67,12 @@ public:
     using ProgramBank::setProgram;
     void setProgram (int slot, const void* image, size_t size) override;
 
+    /** Slot `slot` becomes `image` only while it still holds `expected` (a whole program
+        image each), checked and set under the lock: a program stored meanwhile by another
+        thread stays. True when the slot took the image.
+    */
+    bool replaceProgramIfUnchanged (int slot, const juce::uint8* expected, const juce::uint8* image);
+
     /** Lock-free, any thread. */
     void copyProgram (int slot, juce::uint8* dest, size_t size) const noexcept override;
 

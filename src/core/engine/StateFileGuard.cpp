@@ -10,25 +10,32 @@ void StateFileGuard::leaveAlone (const juce::File& path, FileProblem problem)
     fileNotices.add ({ file, problem, path, {} });
 }
 
-bool StateFileGuard::moveDamagedAside (const juce::File& path)
+MovedAside::Result StateFileGuard::moveDamagedAside (const juce::File& path, const FileIdentity& expected)
 {
     // The user's own wish comes first: a read-only file stays, damaged or not.
     if (isReadOnlyFile (path))
     {
         leaveAlone (path, FileProblem::readOnly);
-        return false;
+        return MovedAside::Result::notMoved;
     }
 
-    const auto aside = moveFileAside (path);
+    const auto moved = moveFileAside (path, expected);
 
-    if (aside == juce::File())
+    switch (moved.result)
     {
-        leaveAlone (path, FileProblem::damagedKept);
-        return false;
+        case MovedAside::Result::moved:
+            fileNotices.add ({ file, FileProblem::movedAside, path, moved.aside });
+            break;
+
+        case MovedAside::Result::notMoved:
+            leaveAlone (path, FileProblem::damagedKept);
+            break;
+
+        case MovedAside::Result::changedMeanwhile:
+            break;
     }
 
-    fileNotices.add ({ file, FileProblem::movedAside, path, aside });
-    return true;
+    return moved.result;
 }
 
 bool StateFileGuard::mayWriteAfterReading (const juce::File& path, FileReadResult result)
@@ -37,10 +44,8 @@ bool StateFileGuard::mayWriteAfterReading (const juce::File& path, FileReadResul
     {
         case FileReadResult::read:
         case FileReadResult::missing:
-            return true;
-
         case FileReadResult::tooLarge:
-            return moveDamagedAside (path);
+            return true;
 
         case FileReadResult::unreadable:
             leaveAlone (path, FileProblem::unreadable);
@@ -59,6 +64,10 @@ bool StateFileGuard::tookWrite (const juce::File& path, FileWriteResult result)
     switch (result)
     {
         case FileWriteResult::written:
+            return true;
+
+        case FileWriteResult::writtenNotDurable:
+            fileNotices.add ({ file, FileProblem::notDurable, path, {} });
             return true;
 
         case FileWriteResult::notAFile:
@@ -94,7 +103,6 @@ SaveOutcome StateFileGuard::saveMerged (const juce::File& path, juce::int64 maxS
         FileIdentity identity;
         const auto result = readWholeFile (path, maxSize, bytes, identity);
 
-        // One too large to be ours is kept aside by now; nothing is there.
         if (! mayWriteAfterReading (path, result))
             return SaveOutcome::failed;
 
@@ -103,10 +111,15 @@ SaveOutcome StateFileGuard::saveMerged (const juce::File& path, juce::int64 maxS
         if (merged.step == MergedFile::Step::alreadyThere)
             return SaveOutcome::saved;
 
-        if (merged.step == MergedFile::Step::writeAfterMovingAside)
+        // One too large to be ours is kept aside, as a damaged one is.
+        if (result == FileReadResult::tooLarge || merged.step == MergedFile::Step::writeAfterMovingAside)
         {
-            if (! moveDamagedAside (path))
-                return SaveOutcome::failed;
+            switch (moveDamagedAside (path, identity))
+            {
+                case MovedAside::Result::moved:             break;
+                case MovedAside::Result::changedMeanwhile:  continue;
+                case MovedAside::Result::notMoved:          return SaveOutcome::failed;
+            }
 
             identity = {};
         }

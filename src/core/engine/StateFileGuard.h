@@ -57,22 +57,26 @@ public:
     /** The file stays as it is from now on, and the user hears why. */
     void leaveAlone (const juce::File& path, FileProblem problem);
 
-    /** Moves a damaged file aside (".corrupt" added to its name) so that a new one can take
-        its place; true when it went. A read-only file, or one that cannot be moved, is left
-        alone instead.
+    /** Moves a damaged file aside (moveFileAside: ".corrupt" added to its name) so that a new
+        one can take its place, when it is still the file `expected` names; the caller holds
+        the folder lock. A read-only file, or one that cannot be moved, is left alone instead;
+        one that changed since it was read stays where it is for the caller to read again.
     */
-    bool moveDamagedAside (const juce::File& path);
+    MovedAside::Result moveDamagedAside (const juce::File& path, const FileIdentity& expected);
 
     /** Whether a new file may be written at path after reading it gave result: yes when
-        nothing was there, or when it was too large and went aside; no (and it is left alone
-        from now on) when it could not be read, is not a regular file or could not be moved.
-        A read that gave bytes says yes: whether they are usable is the caller's to judge.
+        nothing was there, when bytes were read (whether they are usable is the caller's to
+        judge) or when it was too large (the save that replaces it moves it aside first); no
+        (and it is left alone from now on) when it could not be read or is not a regular
+        file.
     */
     bool mayWriteAfterReading (const juce::File& path, FileReadResult result);
 
     /** Whether a write took; one refused for good leaves the file alone, one that failed
         (perhaps only for now, a full disk) is told of and tried again by a later save. A
-        file that changed meanwhile is neither: the caller merges again.
+        file that changed meanwhile is neither: the caller merges again. A file replaced
+        whose folder could not be synced took the write: the user hears once that it may
+        not be on the disk.
     */
     bool tookWrite (const juce::File& path, FileWriteResult result);
 
@@ -83,10 +87,10 @@ public:
 
     /** Puts this instance's changes into the file at path, with the folder lock held by the
         caller: reads the file whole (at most maxSize bytes) with its identity, hands merge
-        what it holds (nullptr when there was nothing to read) and writes what merge makes
-        of it whole, unless the file changed meanwhile: then it is read and merged again, up
-        to ScopedFolderLock::maxMergeAttempts times. Every read and write is judged as
-        mayWriteAfterReading and tookWrite say.
+        what it holds (nullptr when there was nothing to read, or too much: that file goes
+        aside first) and writes what merge makes of it whole, unless the file changed
+        meanwhile: then it is read and merged again, up to ScopedFolderLock::maxMergeAttempts
+        times. Every read and write is judged as mayWriteAfterReading and tookWrite say.
 
         Returns saved when the file holds the merge, failed when nothing could be written
         (the user has heard why), postponed when the file kept changing under it.

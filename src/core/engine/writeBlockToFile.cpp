@@ -27,19 +27,6 @@ constexpr int maxTemporaryHexDigits = 8;
 std::mutex hookLock;
 BeforeReplaceHook beforeReplaceHook;            // hookLock
 
-void callBeforeReplaceHook (const juce::File& target)
-{
-    BeforeReplaceHook hook;
-
-    {
-        const std::lock_guard<std::mutex> sl (hookLock);
-        hook = beforeReplaceHook;
-    }
-
-    if (hook != nullptr)
-        hook (target);
-}
-
 juce::String temporaryNameFor (const juce::File& target)
 {
     // Each thread draws from its own generator: the shared one is not safe between threads.
@@ -191,8 +178,9 @@ FileWriteResult replaceFile (const juce::MemoryBlock& block, const juce::File& f
     if (! temp.renameOver (target))
         return FileWriteResult::failed;
 
-    // Renamed, but only a synced folder keeps the new name after a power cut.
-    return syncFolder (folder) ? FileWriteResult::written : FileWriteResult::failed;
+    // Renamed: the file is replaced, but only a synced folder keeps the new name after a
+    // power cut.
+    return syncFolder (folder) ? FileWriteResult::written : FileWriteResult::writtenNotDurable;
 }
 } // namespace
 
@@ -223,7 +211,8 @@ FileWriteResult writeWholeFile (const juce::MemoryBlock& block, const juce::File
 
 bool writeBlockToFile (const juce::MemoryBlock& block, const juce::File& file)
 {
-    return writeWholeFile (block, file) == FileWriteResult::written;
+    const auto result = writeWholeFile (block, file);
+    return result == FileWriteResult::written || result == FileWriteResult::writtenNotDurable;
 }
 
 juce::MemoryBlock textFileBytes (const juce::String& text)
@@ -302,4 +291,17 @@ void setBeforeReplaceHook (BeforeReplaceHook hook)
 {
     const std::lock_guard<std::mutex> sl (hookLock);
     beforeReplaceHook = std::move (hook);
+}
+
+void callBeforeReplaceHook (const juce::File& target)
+{
+    BeforeReplaceHook hook;
+
+    {
+        const std::lock_guard<std::mutex> sl (hookLock);
+        hook = beforeReplaceHook;
+    }
+
+    if (hook != nullptr)
+        hook (target);
 }

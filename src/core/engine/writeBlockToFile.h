@@ -11,6 +11,8 @@
 enum class FileWriteResult
 {
     written,            // the file holds the new bytes, on the disk
+    writtenNotDurable,  // the new bytes replaced the file, but the folder could not be synced
+                        // after the rename: after a power cut the old file may stand again
     notAFile,           // something other than a regular file stands at the path: left alone
     readOnly,           // the user made the file read-only: left as it is
     changedMeanwhile,   // the file is no longer the one the caller expected: left as it is
@@ -23,8 +25,10 @@ enum class FileWriteResult
     The bytes go to a hidden sibling file first (see isTemporaryFileFor), whose data is
     synced to the disk before it is renamed over the target; the folder is synced after the
     rename. So the old file stays as it was unless the new one has been written completely,
-    and a power cut after `written` cannot leave an empty or an old file. The new file keeps
-    the old one's permissions. An empty block leaves an empty file.
+    and a power cut after `written` cannot leave an empty or an old file. A rename that took
+    but whose folder sync failed is writtenNotDurable: the file was replaced all the same,
+    and the caller takes it as written (what it wrote is what the file holds now). The new
+    file keeps the old one's permissions. An empty block leaves an empty file.
 
     Only a regular file or a missing path is written. A folder, a device (also through a
     link, as to /dev/null), a FIFO or a socket at the path is never replaced, and neither is
@@ -42,7 +46,9 @@ enum class FileWriteResult
 FileWriteResult writeWholeFile (const juce::MemoryBlock& block, const juce::File& file);
 FileWriteResult writeWholeFile (const juce::MemoryBlock& block, const juce::File& file, const FileIdentity& expected);
 
-/** writeWholeFile, true when the file was written; the callers stay quiet about a failure. */
+/** writeWholeFile, true when the file was replaced (written, durably or not); the callers stay
+    quiet about a failure.
+*/
 bool writeBlockToFile (const juce::MemoryBlock& block, const juce::File& file);
 
 /** The same for a text, written as UTF-8 without a byte-order mark; every line feed is
@@ -81,8 +87,12 @@ int removeStaleTemporaryFiles (const juce::File& target,
 
 //==============================================================================
 /** What writeWholeFile calls after the new file's data is on the disk and before it checks
-    the target and renames: a stand-in for a writer that is held up (preempted) at that very
-    moment. Tests only: set it while no file is being written, and clear it with nullptr.
+    the target and renames, and what moveFileAside calls before it checks the file and renames
+    it aside: a stand-in for a writer that is held up (preempted) at that very moment. Tests
+    only: set it while no file is being written, and clear it with nullptr.
 */
 using BeforeReplaceHook = std::function<void (const juce::File& target)>;
 void setBeforeReplaceHook (BeforeReplaceHook hook);
+
+/** Calls the hook set by setBeforeReplaceHook, if any. */
+void callBeforeReplaceHook (const juce::File& target);

@@ -6,9 +6,10 @@
 //
 // slot fills a program of bank BANK (0..2) with BYTE; item sets a settings item; port sets an
 // item of the ports file, which is saved once every change is made. The settings and the bank
-// data file are saved as the state ends. hold makes the first save of the file named NAME
-// wait just before its rename until the test releases it (HeldRename, through the pipes in
-// the folder SIGNALS). Exit code 0 when everything was understood.
+// data file are saved as the state ends. hold makes the first rename of the file named NAME
+// (a save, or a move aside of a damaged file as the state starts) wait just before it until
+// the test releases it (HeldRename, through the pipes in the folder SIGNALS). Exit code 0
+// when everything was understood.
 #include "engine/helper/HeldRename.h"
 #include "support/InProcessMidiBackend.h"
 #include "core/engine/MidiCntrState.h"
@@ -16,6 +17,16 @@
 #include <juce_events/juce_events.h>
 
 #include <cstdio>
+
+namespace
+{
+// How many arguments an operation takes, its name included; 0 for one not understood.
+int argumentCount (const char* operation)
+{
+    const juce::String op (operation);
+    return op == "slot" ? 4 : (op == "item" || op == "port" || op == "hold" ? 3 : 0);
+}
+} // namespace
 
 int main (int argc, char** argv)
 {
@@ -27,14 +38,23 @@ int main (int argc, char** argv)
 
     const juce::ScopedJuceInitialiser_GUI runtime;
 
+    // A hold goes in first: the start may rename a file too.
+    for (int i = 2, count = 0; i < argc && (count = argumentCount (argv[i])) > 0 && i + count <= argc; i += count)
+    {
+        if (juce::String (argv[i]) == "hold" && ! HeldRename::install (juce::CharPointer_UTF8 (argv[i + 1]),
+                                                                      juce::File (juce::CharPointer_UTF8 (argv[i + 2]))))
+        {
+            std::fprintf (stderr, "no signal pipes in %s\n", argv[i + 2]);
+            return 2;
+        }
+    }
+
     MidiCntrState state ({ juce::File (juce::CharPointer_UTF8 (argv[1])), std::make_shared<InProcessMidiBackend>() });
     auto pluginBank = std::make_unique<Bank_Program> ("Program Bank");
     pluginBank->initialiseToDefault();
     state.initialise (std::move (pluginBank));
 
     bool portsChanged = false;
-    juce::String heldFileName;
-    juce::File signals;
 
     for (int i = 2; i < argc;)
     {
@@ -61,8 +81,6 @@ int main (int argc, char** argv)
         }
         else if (op == "hold" && i + 2 < argc)
         {
-            heldFileName = juce::CharPointer_UTF8 (argv[i + 1]);
-            signals = juce::File (juce::CharPointer_UTF8 (argv[i + 2]));
             i += 3;
         }
         else
@@ -70,12 +88,6 @@ int main (int argc, char** argv)
             std::fprintf (stderr, "not understood: %s\n", argv[i]);
             return 2;
         }
-    }
-
-    if (heldFileName.isNotEmpty() && ! HeldRename::install (heldFileName, signals))
-    {
-        std::fprintf (stderr, "no signal pipes in %s\n", signals.getFullPathName().toRawUTF8());
-        return 2;
     }
 
     if (portsChanged)
