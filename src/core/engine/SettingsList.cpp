@@ -215,8 +215,17 @@ bool SettingsList::hasChanges() const
     return ! changed.isEmpty();
 }
 
-void SettingsList::forgetChanges()
+SettingsList::Snapshot SettingsList::snapshot() const
 {
     const juce::ScopedLock sl (lock);
-    changed.clear();
+    return { items, getChangedItems() };
+}
+
+void SettingsList::forgetSavedChanges (const Snapshot& saved)
+{
+    const juce::ScopedLock sl (lock);
+
+    for (auto index : saved.changed)
+        if (items[index] == saved.items[index])
+            changed.removeValue (index);
 }
