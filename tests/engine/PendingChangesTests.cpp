@@ -375,6 +375,14 @@ TEST_F (PendingChangesAtTheEnd, ADamagedOrForeignFileOfPendingChangesIsNeverAppl
     ASSERT_EQ (::mkfifo (pendingFolder().getChildFile (name (6)).getFullPathName().toRawUTF8(), 0600), 0);
     ASSERT_TRUE (pendingFolder().getChildFile (name (7)).createDirectory().wasOk());
 
+    // What writes of such files left when they were killed before their rename goes once it
+    // is old; a write in progress keeps its file.
+    const auto staleWrite = pendingFolder().getChildFile (".state-000000000008-00000000_temp1a2b3c4d.pending");
+    const auto freshWrite = pendingFolder().getChildFile (".state-000000000009-00000000_temp1a2b3c4d.pending");
+    ASSERT_TRUE (staleWrite.replaceWithData (whole.getData(), whole.getSize()));
+    ASSERT_TRUE (freshWrite.replaceWithData (whole.getData(), whole.getSize()));
+    ASSERT_TRUE (staleWrite.setLastModificationTime (juce::Time::getCurrentTime() - juce::RelativeTime::hours (1)));
+
     auto next = startState();
     EXPECT_EQ (settingsItemInFile (23), "6") << "the whole one is merged";
     EXPECT_NE (settingsItemInFile (22), "5");
@@ -394,6 +402,8 @@ TEST_F (PendingChangesAtTheEnd, ADamagedOrForeignFileOfPendingChangesIsNeverAppl
         EXPECT_TRUE (contains (notices, { StateFile::pendingChanges, FileProblem::movedAside, file, aside }));
     }
 
+    EXPECT_FALSE (staleWrite.exists());
+    EXPECT_TRUE (freshWrite.existsAsFile());
     EXPECT_TRUE (stranger.existsAsFile());
     EXPECT_TRUE (pendingFolder().getChildFile (name (5)).isSymbolicLink());
     EXPECT_TRUE (elsewhere.existsAsFile());

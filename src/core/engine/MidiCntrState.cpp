@@ -8,6 +8,9 @@ namespace
 {
 using Owner = PendingChangesFiles::Owner;
 
+// The ports file's last item: the SysEx size choice.
+constexpr int sysexSizePortItem = SettingsStore::numPortItems - 1;
+
 // A bank data notice names up to this many programs; more are counted.
 constexpr int maxNamedPrograms = 16;
 
@@ -60,8 +63,6 @@ MidiCntrState::~MidiCntrState()
 void MidiCntrState::saveAtEnd()
 {
     const auto folder = ownSettings.getFolder();
-    PendingChanges pending;
-
     bool settingsSaved = true, banksSaved = true;
 
     // The last saves take the folder lock once for every file, and only when something is
@@ -72,6 +73,8 @@ void MidiCntrState::saveAtEnd()
         settingsSaved = ownSettings.saveAtEnd (folderLock);
         banksSaved = ownBanks.saveAtEnd (folderLock);
     }
+
+    PendingChanges pending;
 
     if (! settingsSaved)
         ownSettings.addUnsavedChanges (pending);
@@ -85,12 +88,10 @@ void MidiCntrState::saveAtEnd()
 
     const bool kept = pending.isEmpty() || PendingChangesFiles::write (folder, Owner::state, pending) != juce::File();
 
+    // What this instance took over at its start is saved, or in its own file now.
     if (kept)
     {
-        // What this instance took over at its start is saved, or in its own file now.
-        for (const auto& file : adoptedPendingFiles)
-            file.deleteFile();
-
+        removeAdoptedPendingFiles();
         return;
     }
 
@@ -168,7 +169,7 @@ void MidiCntrState::restorePendingChanges()
             programs.insert ({ program.bank, program.slot });
 
         for (const auto& item : changes.portItems)
-            if (item.index == SettingsStore::numPortItems - 1)
+            if (item.index == sysexSizePortItem)
                 link.ports().setSysexSizeChoice (SettingsList::toInt (item.value));
     }
 
@@ -189,10 +190,13 @@ void MidiCntrState::restorePendingChanges()
     // Saved: the files go. Otherwise their changes are this instance's own now, and the
     // end keeps them.
     if (settingsSaved && banksSaved)
-    {
-        for (const auto& file : adoptedPendingFiles)
-            file.deleteFile();
+        removeAdoptedPendingFiles();
+}
 
-        adoptedPendingFiles.clear();
-    }
+void MidiCntrState::removeAdoptedPendingFiles()
+{
+    for (const auto& file : adoptedPendingFiles)
+        file.deleteFile();
+
+    adoptedPendingFiles.clear();
 }

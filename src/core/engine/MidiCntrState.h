@@ -168,6 +168,7 @@ public:
 
 private:
     void restorePendingChanges();
+    void removeAdoptedPendingFiles();
     void saveAtEnd();
 
     // Built by initialise() before any port opens; only read after.
