@@ -51,7 +51,7 @@ endforeach()
 # adapter's editor declarations. The library's file helpers keep no state of the plug-in and
 # are read by the library files.
 set(value_types "\"core/engine/(StateEvent|BankTransferKind|MidiDelayMode|MidiCntrStateListener)\\.h\"")
-set(file_helpers "\"core/engine/(FileReading|FolderLock|writeBlockToFile)\\.h\"")
+set(file_helpers "\"core/engine/(FileReading|FolderLock|writeBlockToFile|PendingChanges)\\.h\"")
 set(editor_declarations "\"core/adapter/(EditorSize|PluginState|EditorFactory)\\.h\"")
 set(interfaces "\"core/access/")
 

@@ -87,6 +87,8 @@ juce::File LibClass::libraryFilePath() const
 
 bool LibClass::readDefaultLibrary()
 {
+    tellRestored (libraryFile.restorePending());
+
     auto records = list.getRecords();
     const auto result = libraryFile.open (records);
 
@@ -114,8 +116,9 @@ bool LibClass::writeDefaultLibrary (bool showResult, bool lastChance)
     if (result.outcome == LibraryFile::SaveResult::postponed)
     {
         // Another instance is saving: a later save (the window hiding, the page going) merges
-        // with what it stored. Only the last chance tells the user what is lost.
-        if (lastChance)
+        // with what it stored. The last chance keeps the changes for the next start, and
+        // tells the user only when even that cannot be done.
+        if (lastChance && ! libraryFile.keepPending (records))
             tellOnce (Notice::notSaved, notSavedTitle,
                       "The library could not be saved: another instance of the plug-in kept its file busy:\n"
                           + libraryFile.getFile().getFullPathName());
@@ -212,6 +215,22 @@ void LibClass::tellFileNotUsed (LoadProblem problem, bool someRead)
     }
 
     tellOnce (Notice::fileNotUsed, someRead ? fileDamagedTitle : fileNotUsedTitle, text);
+}
+
+void LibClass::tellRestored (const LibraryFile::RestoreResult& restored)
+{
+    juce::StringArray paragraphs;
+
+    if (restored.numAdded + restored.numRemoved > 0)
+        paragraphs.add ("The library takes changes that an instance of the plug-in could not save as it ended ("
+                        + juce::String (restored.numAdded) + " programs added, " + juce::String (restored.numRemoved)
+                        + " removed):\n" + libraryFile.getFile().getFullPathName());
+
+    for (const auto& notice : restored.notices)
+        paragraphs.add (describeFileNotice (notice));
+
+    if (! paragraphs.isEmpty())
+        tellOnce (Notice::restored, restoredTitle, paragraphs.joinIntoString ("\n\n"));
 }
 
 void LibClass::tellOnce (Notice notice, const juce::String& title, const juce::String& text)

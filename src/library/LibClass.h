@@ -95,6 +95,7 @@ public:
     static constexpr const char* fileDamagedTitle = "Library File Damaged";     // some programs read
     static constexpr const char* notSavedTitle = "Library Not Saved";
     static constexpr const char* notDurableTitle = "Library Perhaps Not On Disk";   // folder not synced
+    static constexpr const char* restoredTitle = "Library Restored";
 
     /** The page for the plug-in: it reads the edit buffer and the banks, and a program it
         applies goes in as the host's program state. Its library file lies in the plug-in's
@@ -105,8 +106,9 @@ public:
               std::shared_ptr<FileDialogs> dialogs = {});
 
     /** Saves the library to the default library file (saveDefaultLibrary), waiting longer
-        for another instance that holds the file's folder: it is the last chance, and a
-        library that cannot be saved then is told to the user.
+        for another instance that holds the file's folder: it is the last chance. Changes it
+        cannot save while the folder stays busy are kept for the next start (a file of
+        pending changes); only what cannot be kept either is told to the user.
     */
     ~LibClass() override;
 
@@ -114,10 +116,11 @@ public:
     /** "mdskLib.m_l" in the plug-in's files folder. */
     juce::File libraryFilePath() const;
 
-    /** Reads the default library file into the library, replacing it, and shows all
-        records. A missing file changes nothing; one that cannot be used changes nothing
-        either (a damaged one gives the records it still has) and is told to the user.
-        Returns true when records were taken from the file.
+    /** Merges into the default library file the changes that instances which ended could
+        not save (and tells the user what it restored), then reads it into the library,
+        replacing it, and shows all records. A missing file changes nothing; one that cannot
+        be used changes nothing either (a damaged one gives the records it still has) and is
+        told to the user. Returns true when records were taken from the file.
     */
     bool readDefaultLibrary();
 
@@ -221,7 +224,8 @@ private:
     {
         fileNotUsed,
         notSaved,
-        notDurable
+        notDurable,
+        restored
     };
 
     struct ButtonSpec
@@ -247,6 +251,7 @@ private:
     void timerCallback() override;
     bool writeDefaultLibrary (bool showResult, bool lastChance = false);
     void tellFileNotUsed (LoadProblem problem, bool someRead);
+    void tellRestored (const LibraryFile::RestoreResult& restored);
     void tellOnce (Notice notice, const juce::String& title, const juce::String& text);
     void loadLibraryFile (const juce::File& file);
 

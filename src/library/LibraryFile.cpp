@@ -392,6 +392,137 @@ LibraryFile::SaveResult LibraryFile::save (juce::MemoryBlock& records, int lockW
     return saveResult;
 }
 
+PendingChanges LibraryFile::pendingChanges (const juce::MemoryBlock& records) const
+{
+    // As merge() counts them: more of an image than in the base are adds, fewer are deletes.
+    std::unordered_map<std::string, int> change;
+
+    for (size_t i = 0; i < numRecordsIn (records); ++i)
+        ++change[recordKey (records, i)];
+
+    for (size_t i = 0; i < numRecordsIn (base); ++i)
+        --change[recordKey (base, i)];
+
+    PendingChanges pending;
+
+    for (size_t i = 0; i < numRecordsIn (records); ++i)
+        if (auto& count = change[recordKey (records, i)]; count > 0)
+        {
+            pending.recordsAdded.emplace_back (static_cast<const char*> (records.getData()) + i * recordSize, recordSize);
+            --count;
+        }
+
+    for (size_t i = 0; i < numRecordsIn (base); ++i)
+        if (auto& count = change[recordKey (base, i)]; count < 0)
+        {
+            pending.recordsRemoved.emplace_back (static_cast<const char*> (base.getData()) + i * recordSize, recordSize);
+            ++count;
+        }
+
+    for (const auto& [oldImage, newImage] : renames)
+        pending.recordsRenamed.push_back ({ oldImage, newImage });
+
+    return pending;
+}
+
+bool LibraryFile::keepPending (const juce::MemoryBlock& records) const
+{
+    const auto pending = pendingChanges (records);
+
+    return ! pending.hasChanges()
+        || PendingChangesFiles::write (file.getParentDirectory(), PendingChangesFiles::Owner::library, pending) != juce::File();
+}
+
+LibraryFile::RestoreResult LibraryFile::restorePending()
+{
+    using Owner = PendingChangesFiles::Owner;
+    const auto folder = file.getParentDirectory();
+    RestoreResult result;
+
+    // Most starts find none, and take no lock for them.
+    if (PendingChangesFiles::find (folder, Owner::library).empty())
+        return result;
+
+    // Held from the first read to the rename, so that no two starts merge the same file.
+    const ScopedFolderLock lock (folder, ScopedFolderLock::finalWaitMs);
+
+    if (! lock.maySave())
+        return result;
+
+    for (int attempt = 0; attempt < ScopedFolderLock::maxMergeAttempts; ++attempt)
+    {
+        FileIdentity identity;
+        const auto onDisk = readContents (identity);
+
+        // A file that cannot be used as it is (the user hears of it when it is opened) takes
+        // nothing: the changes wait for a start that finds it whole.
+        if (onDisk.has_value() && onDisk->problem.has_value())
+            return result;
+
+        juce::MemoryBlock records;
+
+        if (onDisk.has_value())
+            copyInto (records, onDisk->records);
+
+        std::vector<juce::File> merged;
+        int added = 0, removed = 0;
+
+        for (const auto& pendingFile : PendingChangesFiles::find (folder, Owner::library))
+        {
+            const auto read = PendingChangesFiles::read (pendingFile, Owner::library);
+
+            if (read.notice.has_value())
+                result.notices.push_back (*read.notice);
+
+            if (! read.changes.has_value())
+                continue;
+
+            const auto& changes = *read.changes;
+            const auto joined = [] (const std::vector<juce::MemoryBlock>& blocks)
+            {
+                juce::MemoryBlock block;
+
+                for (const auto& record : blocks)
+                    block.append (record.getData(), record.getSize());
+
+                return block;
+            };
+
+            std::vector<Rename> renamed;
+
+            for (const auto& rename : changes.recordsRenamed)
+                renamed.emplace_back (rename.from, rename.to);
+
+            records = merge (joined (changes.recordsRemoved), joined (changes.recordsAdded), records, renamed);
+            added += (int) changes.recordsAdded.size();
+            removed += (int) changes.recordsRemoved.size();
+            merged.push_back (pendingFile);
+        }
+
+        if (merged.empty())
+            return result;
+
+        const auto written = writeWholeFile (makeFileBytes (records), file, identity);
+
+        // Another writer (one that takes no lock) replaced it meanwhile: merge with what it wrote.
+        if (written == FileWriteResult::changedMeanwhile)
+            continue;
+
+        if (written == FileWriteResult::written)
+        {
+            for (const auto& pendingFile : merged)
+                pendingFile.deleteFile();
+
+            result.numAdded = added;
+            result.numRemoved = removed;
+        }
+
+        return result;
+    }
+
+    return result;
+}
+
 void LibraryFile::noteRename (const void* oldImage, const void* newImage)
 {
     if (oldImage == nullptr || newImage == nullptr || std::memcmp (oldImage, newImage, recordSize) == 0)

@@ -3,6 +3,7 @@
 
 #include "core/engine/FileReading.h"
 #include "core/engine/FolderLock.h"
+#include "core/engine/PendingChanges.h"
 #include "library/LoadProblem.h"
 
 #include <juce_core/juce_core.h>
@@ -39,6 +40,11 @@
     another instance keeps the folder, nothing is written and the save is postponed (a later
     save tries again). Stale temporary files of saves that were killed are cleared away when
     the file is opened.
+
+    What the last save cannot write while another instance keeps the folder is kept in a
+    file of pending changes of this instance's own (keepPending: the records it added and
+    removed since its base, and its renames); the next start merges such files into the
+    library file under the folder lock (restorePending) before it opens it.
 
     No user interface: the caller tells the user. Message thread only.
 */
@@ -186,6 +192,34 @@ public:
         lockWaitMs.
     */
     SaveResult save (juce::MemoryBlock& records, int lockWaitMs = ScopedFolderLock::routineWaitMs);
+
+    /** This side's changes since its base, as pending changes: the records it added (in its
+        order) and removed, and its renames. Merging them into any file, as merge() does with
+        the removed records as base and the added ones as this side, gives what merging the
+        base and `records` gives.
+    */
+    PendingChanges pendingChanges (const juce::MemoryBlock& records) const;
+
+    /** Keeps this side's changes in a file of pending changes of its own, for the next start;
+        false when it could not be written. Needs no folder lock.
+    */
+    bool keepPending (const juce::MemoryBlock& records) const;
+
+    /** What merging pending changes did. */
+    struct RestoreResult
+    {
+        int numAdded = 0;           // records the merged files added
+        int numRemoved = 0;         // records they removed
+        std::vector<FileNotice> notices;    // damaged files of pending changes moved aside
+    };
+
+    /** Merges the files of pending changes that ended instances left for this folder into
+        the library file, with the folder lock held (waiting at most
+        ScopedFolderLock::finalWaitMs), and removes them once the file holds them. A busy
+        folder, or a library file that cannot be used as it is, leaves them for a later
+        start. Call before open().
+    */
+    RestoreResult restorePending();
 
     /** Tells that this side renamed a record, so that a merge keeps its place. */
     void noteRename (const void* oldImage, const void* newImage);

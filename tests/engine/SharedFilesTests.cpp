@@ -1,36 +1,15 @@
 // Several instances on one settings folder, in one process and in several: each writes only
 // what it changed, over what the others stored meanwhile, one that changed nothing writes
 // nothing, and a save never replaces a file it did not merge with.
+#include "engine/SharedFolderSupport.h"
 #include "engine/SpecialFileSupport.h"
-#include "engine/StateTestSupport.h"
 #include "engine/helper/HeldRename.h"
 
 #include "core/engine/FolderLock.h"
 
 #include <thread>
 
-namespace
-{
-constexpr int bankFileHeader = 14;
-constexpr int bankBytes = 32768;
-constexpr int programBytes = 256;
-
-void fillSlot (MidiCntrState& state, int bank, int slot, juce::uint8 value)
-{
-    juce::Array<juce::uint8> image;
-    image.insertMultiple (0, value, programBytes);
-    state.bankStore().synthBank (bank).setProgram (slot, image);
-}
-
-int factoryFirstByte (int bank, int slot)
-{
-    Bank_Program factory ("factory");
-    factory.loadFactoryBank (bank);
-    return factory.getProgram (slot)[0];
-}
-} // namespace
-
-class SharedFiles : public ControllerStateTest
+class SharedFiles : public SharedFolderTest
 {
 protected:
     void SetUp() override
@@ -40,54 +19,6 @@ protected:
         ASSERT_TRUE (settingsFile().existsAsFile());
         ASSERT_TRUE (bankDataFile().existsAsFile());
         ASSERT_TRUE (portsFile().existsAsFile());
-    }
-
-    /** Byte 0 and byte 255 of a program in the bank data file, when both are the same. */
-    int slotInFile (int bank, int slot) const
-    {
-        const auto bytes = readBytes (bankDataFile());
-        const auto offset = (size_t) (bankFileHeader + bank * bankBytes + slot * programBytes);
-
-        if (bytes.size() != (size_t) (bankFileHeader + 3 * bankBytes + 13))
-            return -1;
-
-        const auto first = (juce::uint8) bytes[offset], last = (juce::uint8) bytes[offset + programBytes - 1];
-        return first == last ? first : -2;
-    }
-
-    juce::String settingsItemInFile (int index) const
-    {
-        return SettingsList::split (juce::String::fromUTF8 (readBytes (settingsFile()).c_str()))[index];
-    }
-
-    /** Item 0..3 of the ports file: the text before its separator (0F, 10, 11, 12). */
-    std::string portItemInFile (int index) const
-    {
-        const auto bytes = readBytes (portsFile());
-        const auto end = bytes.find ((char) (0x0F + index));
-        const auto start = index == 0 ? 0 : bytes.find ((char) (0x0F + index - 1)) + 1;
-        return end == std::string::npos || start > end ? std::string ("?") : bytes.substr (start, end - start);
-    }
-
-    /** Runs the helper program: another instance in a process of its own. */
-    void runOtherProcess (const juce::StringArray& changes)
-    {
-        juce::ChildProcess process;
-        ASSERT_TRUE (startOtherProcess (process, changes));
-        finishOtherProcess (process);
-    }
-
-    bool startOtherProcess (juce::ChildProcess& process, const juce::StringArray& changes)
-    {
-        juce::StringArray args { VELKOR_STATE_FILE_HELPER, folder().getFullPathName() };
-        args.addArray (changes);
-        return process.start (args);
-    }
-
-    static void finishOtherProcess (juce::ChildProcess& process)
-    {
-        const auto output = process.readAllProcessOutput();
-        EXPECT_EQ (process.getExitCode(), 0u) << output;
     }
 
     static std::string fileSnapshot (const juce::File& file)   { return readBytes (file); }
@@ -609,7 +540,7 @@ TEST_F (SharedFiles, AFileReplacedByAWriterWithoutTheLockIsMergedAgainBeforeTheR
     EXPECT_EQ (slotInFile (1, 4), 0x44);
 }
 
-TEST_F (SharedFiles, WhatCannotBeSavedWaitsInMemoryAndTheLastSaveTellsWhatIsLost)
+TEST_F (SharedFiles, WhatCannotBeSavedWaitsInMemoryUntilTheFolderIsFree)
 {
     auto here = startState();
     here->settingsStore().settings().setItem (22, "5");
@@ -625,21 +556,16 @@ TEST_F (SharedFiles, WhatCannotBeSavedWaitsInMemoryAndTheLastSaveTellsWhatIsLost
         EXPECT_TRUE (here->settingsStore().isSaveRequested()) << "the next dispatch tries again";
         EXPECT_EQ (here->bankStore().saveBankDataFile(), SaveOutcome::postponed);
 
-        // Were this the end, the user would hear, once, of each file that was not saved.
+        // A save with the folder busy keeps everything unsaved, and tells nothing yet: the
+        // end keeps what it cannot save for the next start.
         const ScopedFolderLock atEnd (folder(), 0);
         ASSERT_EQ (atEnd.getState(), ScopedFolderLock::State::busy);
+        EXPECT_FALSE (here->settingsStore().saveAtEnd (atEnd));
+        EXPECT_FALSE (here->bankStore().saveAtEnd (atEnd));
 
-        for (int i = 0; i < 2; ++i)
-        {
-            here->settingsStore().saveAtEnd (atEnd);
-            here->bankStore().saveAtEnd (atEnd);
-        }
-
-        const auto notices = here->settingsStore().takeFileNotices();
-        ASSERT_EQ (notices.size(), 2u);
-        EXPECT_EQ (notices[0], (FileNotice { StateFile::settings, FileProblem::notSaved, settingsFile(), {} }));
-        EXPECT_EQ (notices[1], (FileNotice { StateFile::bankData, FileProblem::notSaved, bankDataFile(), {} }));
-
+        EXPECT_TRUE (here->settingsStore().hasUnsavedFiles());
+        EXPECT_TRUE (here->bankStore().hasUnsavedBanks());
+        EXPECT_TRUE (here->settingsStore().takeFileNotices().empty());
         EXPECT_EQ (readBytes (settingsFile()), before[0]);
         EXPECT_EQ (readBytes (bankDataFile()), before[1]);
     }

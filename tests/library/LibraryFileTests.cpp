@@ -172,12 +172,12 @@ TEST_F (LibraryFileTest, ImportsTakeWholeRecordsAfterTheStartMarkerOrSayWhyNot)
 }
 
 //==============================================================================
-TEST_F (LibraryFileTest, MergeKeepsWhatTheOtherSideStoredAndAppliesThisSidesChanges)
+namespace
 {
-    const auto b2 = makeRecord ("Bravo Two", 2, 2);
-    const auto b3 = makeRecord ("Bravo Three", 2, 2);
-
-    struct Case
+    /** A merge: this side's changes from base to mine (and its renames) over the file's
+        records (theirs), and what the file must hold after it.
+    */
+    struct MergeCase
     {
         const char* what;
         juce::MemoryBlock base, mine, theirs;
@@ -185,36 +185,103 @@ TEST_F (LibraryFileTest, MergeKeepsWhatTheOtherSideStoredAndAppliesThisSidesChan
         juce::MemoryBlock expected;
     };
 
-    auto rename = [] (const Record& from, const Record& to)
+    std::vector<MergeCase> mergeCases()
     {
-        return LibraryFile::Rename (juce::MemoryBlock (from.data(), 256), juce::MemoryBlock (to.data(), 256));
-    };
+        const auto b2 = makeRecord ("Bravo Two", 2, 2);
+        const auto b3 = makeRecord ("Bravo Three", 2, 2);
 
-    const Case cases[] = {
-        { "nothing changed here",      blockOf ({ a, b }), blockOf ({ a, b }),    blockOf ({ a, b, c }),   {}, blockOf ({ a, b, c }) },
-        { "both added",                blockOf ({ a }),    blockOf ({ a, d }),    blockOf ({ a, c }),      {}, blockOf ({ a, c, d }) },
-        { "deleted here",              blockOf ({ a, b }), blockOf ({ b }),       blockOf ({ a, b, c }),   {}, blockOf ({ b, c }) },
-        { "deleted there, added here", blockOf ({ a, b }), blockOf ({ a, b, d }), blockOf ({ b }),         {}, blockOf ({ b, d }) },
-        { "deleted on both sides",     blockOf ({ a, b }), blockOf ({ b }),       blockOf ({ b }),         {}, blockOf ({ b }) },
-        { "renamed here",              blockOf ({ a, b, c }), blockOf ({ a, b2, c }), blockOf ({ d, a, b, c }),
-          { rename (b, b2) }, blockOf ({ d, a, b2, c }) },
-        { "renamed twice",             blockOf ({ a, b }), blockOf ({ a, b3 }),   blockOf ({ a, b, e }),
-          { rename (b, b2), rename (b2, b3) }, blockOf ({ a, b3, e }) },
-        { "renamed here, deleted there", blockOf ({ a, b }), blockOf ({ a, b2 }), blockOf ({ a }),
-          { rename (b, b2) }, blockOf ({ a, b2 }) },
-        { "library replaced here",     blockOf ({ a, b }), blockOf ({ d, e }),    blockOf ({ a, b, c }),   {}, blockOf ({ c, d, e }) },
-        { "cleared here",              blockOf ({ a, b }), {},                    blockOf ({ a, c, b }),   {}, blockOf ({ c }) },
-        { "a copy appended here",      blockOf ({ a }),    blockOf ({ a, a }),    blockOf ({ c, a }),      {}, blockOf ({ c, a, a }) },
-        { "one copy deleted here",     blockOf ({ a, a }), blockOf ({ a }),       blockOf ({ a, a, c }),   {}, blockOf ({ a, c }) },
-    };
+        auto rename = [] (const Record& from, const Record& to)
+        {
+            return LibraryFile::Rename (juce::MemoryBlock (from.data(), 256), juce::MemoryBlock (to.data(), 256));
+        };
 
-    for (const auto& t : cases)
+        return {
+            { "nothing changed here",      blockOf ({ a, b }), blockOf ({ a, b }),    blockOf ({ a, b, c }),   {}, blockOf ({ a, b, c }) },
+            { "both added",                blockOf ({ a }),    blockOf ({ a, d }),    blockOf ({ a, c }),      {}, blockOf ({ a, c, d }) },
+            { "deleted here",              blockOf ({ a, b }), blockOf ({ b }),       blockOf ({ a, b, c }),   {}, blockOf ({ b, c }) },
+            { "deleted there, added here", blockOf ({ a, b }), blockOf ({ a, b, d }), blockOf ({ b }),         {}, blockOf ({ b, d }) },
+            { "deleted on both sides",     blockOf ({ a, b }), blockOf ({ b }),       blockOf ({ b }),         {}, blockOf ({ b }) },
+            { "renamed here",              blockOf ({ a, b, c }), blockOf ({ a, b2, c }), blockOf ({ d, a, b, c }),
+              { rename (b, b2) }, blockOf ({ d, a, b2, c }) },
+            { "renamed twice",             blockOf ({ a, b }), blockOf ({ a, b3 }),   blockOf ({ a, b, e }),
+              { rename (b, b2), rename (b2, b3) }, blockOf ({ a, b3, e }) },
+            { "renamed here, deleted there", blockOf ({ a, b }), blockOf ({ a, b2 }), blockOf ({ a }),
+              { rename (b, b2) }, blockOf ({ a, b2 }) },
+            { "library replaced here",     blockOf ({ a, b }), blockOf ({ d, e }),    blockOf ({ a, b, c }),   {}, blockOf ({ c, d, e }) },
+            { "cleared here",              blockOf ({ a, b }), {},                    blockOf ({ a, c, b }),   {}, blockOf ({ c }) },
+            { "a copy appended here",      blockOf ({ a }),    blockOf ({ a, a }),    blockOf ({ c, a }),      {}, blockOf ({ c, a, a }) },
+            { "one copy deleted here",     blockOf ({ a, a }), blockOf ({ a }),       blockOf ({ a, a, c }),   {}, blockOf ({ a, c }) },
+        };
+    }
+}
+
+TEST_F (LibraryFileTest, MergeKeepsWhatTheOtherSideStoredAndAppliesThisSidesChanges)
+{
+    for (const auto& t : mergeCases())
     {
         SCOPED_TRACE (t.what);
         const auto merged = LibraryFile::merge (t.base, t.mine, t.theirs, t.renames);
         EXPECT_EQ (namesOf (merged), namesOf (t.expected));
         EXPECT_TRUE (LibraryFile::sameBytes (merged, t.expected));
     }
+}
+
+TEST_F (LibraryFileTest, ChangesKeptForTheNextStartMergeAsTheSaveWouldHave)
+{
+    for (const auto& t : mergeCases())
+    {
+        SCOPED_TRACE (t.what);
+
+        // This side read base, changed it to mine and ended while the folder was busy.
+        ASSERT_TRUE (fileWith (LibraryFile::makeFileBytes (t.base), LibraryFile::defaultFileName).existsAsFile());
+        LibraryFile ended (libraryPath());
+        juce::MemoryBlock records;
+        ASSERT_TRUE (ended.open (records).read);
+
+        for (const auto& [from, to] : t.renames)
+            ended.noteRename (from.getData(), to.getData());
+
+        const auto pending = PendingChanges::fromBytes (ended.pendingChanges (t.mine).toBytes());
+        ASSERT_TRUE (pending.has_value());
+        EXPECT_EQ (pending->hasChanges(), ! LibraryFile::sameBytes (t.base, t.mine) || ! t.renames.empty());
+        ASSERT_TRUE (ended.keepPending (t.mine));
+
+        // Another instance stored theirs meanwhile; the next start merges.
+        fileWith (LibraryFile::makeFileBytes (t.theirs), LibraryFile::defaultFileName);
+        LibraryFile next (libraryPath());
+        const auto restored = next.restorePending();
+
+        EXPECT_EQ (namesInFile(), namesOf (t.expected));
+        EXPECT_TRUE (LibraryFile::sameBytes (LibraryFile::parseDefaultFile (fileBytes()).records, t.expected));
+        EXPECT_EQ (restored.numAdded, (int) pending->recordsAdded.size());
+        EXPECT_EQ (restored.numRemoved, (int) pending->recordsRemoved.size());
+        EXPECT_TRUE (PendingChangesFiles::find (temp.root, PendingChangesFiles::Owner::library).empty());
+    }
+}
+
+TEST_F (LibraryFileTest, PendingChangesWaitWhileTheFolderIsBusyOrTheFileCannotBeUsed)
+{
+    fileWith (LibraryFile::makeFileBytes (blockOf ({ a })), LibraryFile::defaultFileName);
+    LibraryFile ended (libraryPath());
+    juce::MemoryBlock records;
+    ASSERT_TRUE (ended.open (records).read);
+    ASSERT_TRUE (ended.keepPending (blockOf ({ a, b })));
+
+    {
+        const ScopedFolderLock other (temp.root);
+        EXPECT_EQ (LibraryFile (libraryPath()).restorePending().numAdded, 0);
+    }
+
+    // A damaged library file takes nothing: the changes wait for one that is whole.
+    const auto damaged = plus (LibraryFile::makeFileBytes (blockOf ({ c })), bytesOf ("junk"));
+    fileWith (damaged, LibraryFile::defaultFileName);
+    EXPECT_EQ (LibraryFile (libraryPath()).restorePending().numAdded, 0);
+    EXPECT_TRUE (LibraryFile::sameBytes (fileBytes(), damaged));
+
+    fileWith (LibraryFile::makeFileBytes (blockOf ({ c })), LibraryFile::defaultFileName);
+    EXPECT_EQ (LibraryFile (libraryPath()).restorePending().numAdded, 1);
+    EXPECT_EQ (namesInFile(), juce::StringArray ({ "Charlie", "Bravo" }));
+    EXPECT_TRUE (PendingChangesFiles::find (temp.root, PendingChangesFiles::Owner::library).empty());
 }
 
 //==============================================================================
@@ -335,13 +402,15 @@ TEST_F (LibraryFileTest, AFailedWriteLeavesTheFileAndTheLibrary)
     EXPECT_TRUE (blocked.hasChanges (records));
     EXPECT_EQ (plain.loadFileAsString(), "old contents");
 
-    // A good write replaces the old file and leaves nothing else beside it.
+    // A good write replaces the old file and leaves nothing else beside it (but the folder
+    // lock's line).
     const auto old = fileWith (bytesOf ("old contents"), LibraryFile::defaultFileName);
     LibraryFile file (libraryPath());
     EXPECT_EQ (file.save (records).outcome, LibraryFile::SaveResult::saved);
     EXPECT_EQ (namesInFile(), juce::StringArray ({ "Alpha", "Bravo" }));
     EXPECT_EQ (readBytesOf (temp.root.getChildFile ("mdskLib.m_l.corrupt")), "old contents");
-    EXPECT_EQ (temp.root.findChildFiles (juce::File::findFilesAndDirectories, false, "*", juce::File::FollowSymlinks::no).size(), 3);
+    EXPECT_EQ (temp.root.findChildFiles (juce::File::findFilesAndDirectories, false, "*", juce::File::FollowSymlinks::no).size(), 4);
+    EXPECT_TRUE (temp.root.getChildFile (ScopedFolderLock::lineFolderName).isDirectory());
 }
 
 TEST_F (LibraryFileTest, AFileDamagedMeanwhileIsKeptAsideAndCostsNothing)

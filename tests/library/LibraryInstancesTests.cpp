@@ -442,6 +442,47 @@ TEST_F (LibraryInstances, ASaveWaitsForAProcessThatIsBetweenItsReadAndItsRename)
     EXPECT_TRUE (dialogs->failures.isEmpty()) << dialogs->failures.joinIntoString ("\n");
 }
 
+TEST_F (LibraryInstances, APageClosingWhileAProcessHoldsTheFolderKeepsItsChangesForTheNextStart)
+{
+    writeLibrary ({ alpha, bravo });
+    PeerProcess peer;
+    ASSERT_TRUE (peer.isRunning());
+
+    const auto path = folder().getFullPathName().toStdString();
+    HeldRename::Signals signals (temp.root.getChildFile ("signals"));
+    ASSERT_TRUE (signals.isOpen());
+
+    // The peer adds a program and closes: it holds the folder while its rename waits.
+    EXPECT_EQ (peer.ask ("open " + path), "ok 2");
+    EXPECT_EQ (peer.ask ("add Charlie 3 3"), "ok");
+    EXPECT_EQ (peer.ask ("hold " + signals.getFolder().getFullPathName().toStdString()), "ok");
+    ASSERT_TRUE (peer.send ("close"));
+    ASSERT_TRUE (signals.waitUntilHeld());
+
+    // This page closes meanwhile: its last save cannot be made, and nothing is lost or told.
+    first->open();
+    first->add (delta);
+    first->remove (alpha);
+    first->close();
+    EXPECT_EQ (namesInFile(), juce::StringArray ({ "Alpha", "Bravo" }));
+    EXPECT_EQ (PendingChangesFiles::find (folder(), PendingChangesFiles::Owner::library).size(), 1u);
+    EXPECT_TRUE (dialogs->failures.isEmpty()) << dialogs->failures.joinIntoString ("\n");
+
+    signals.release();
+    EXPECT_EQ (peer.answer(), "ok");
+    EXPECT_EQ (namesInFile(), juce::StringArray ({ "Alpha", "Bravo", "Charlie" }));
+
+    // The next page to open merges them over what the peer stored, and says so.
+    second->open();
+    EXPECT_EQ (namesInFile(), juce::StringArray ({ "Bravo", "Charlie", "Delta" }));
+    EXPECT_EQ (second->names(), juce::StringArray ({ "Bravo", "Charlie", "Delta" }));
+    EXPECT_TRUE (PendingChangesFiles::find (folder(), PendingChangesFiles::Owner::library).empty());
+    ASSERT_EQ (dialogs->failures.size(), 1);
+    EXPECT_TRUE (dialogs->failures[0].startsWith (juce::String (LibClass::restoredTitle) + ": The library takes changes"))
+        << dialogs->failures[0];
+    EXPECT_TRUE (dialogs->failures[0].contains ("1 programs added, 1 removed"));
+}
+
 TEST_F (LibraryInstances, TwoProcessesAddingDeletingAndClosingInALoopLoseNothing)
 {
     constexpr int numPeers = 2;

@@ -5,6 +5,7 @@
 #include "core/engine/FileReading.h"
 #include "core/engine/FolderLock.h"
 #include "core/engine/EventHub.h"
+#include "core/engine/PendingChanges.h"
 #include "core/engine/SettingsStore.h"
 
 static_assert (std::atomic<ProgramLocation>::is_always_lock_free);
@@ -177,10 +178,35 @@ SaveOutcome BankStore::saveBankDataFile()
     return saveBankDataFileLocked (folderLock);
 }
 
-void BankStore::saveAtEnd (const ScopedFolderLock& lock)
+bool BankStore::saveAtEnd (const ScopedFolderLock& lock)
 {
-    if (saveBankDataFileLocked (lock) == SaveOutcome::postponed)
-        bankDataFileGuard.tellNotSaved (settings.bankDataFilePath());
+    const auto outcome = saveBankDataFileLocked (lock);
+    return outcome == SaveOutcome::saved || outcome == SaveOutcome::nothingToSave;
+}
+
+void BankStore::addUnsavedChanges (PendingChanges& changes) const
+{
+    if (bankDataFileGuard.isKept())
+        return;
+
+    const auto ours = getAllBankData();
+    const auto slotBytes = (size_t) ProgramImage::size;
+
+    for (auto slot : changedSlots (ours))
+        changes.programs.push_back ({ (int) slot / Bank_Program::numSlots, (int) slot % Bank_Program::numSlots,
+                                      juce::MemoryBlock (ours.begin() + slot * slotBytes, slotBytes) });
+}
+
+void BankStore::tellUnsavedLost()
+{
+    bankDataFileGuard.tellNotSaved (settings.bankDataFilePath());
+}
+
+void BankStore::adoptChanges (const PendingChanges& changes)
+{
+    for (const auto& program : changes.programs)
+        if (isSynthBank (program.bank))
+            synthBanks[(size_t) program.bank]->setProgram (program.slot, program.image.begin(), program.image.getSize());
 }
 
 SaveOutcome BankStore::saveBankDataFileLocked (const ScopedFolderLock& lock)

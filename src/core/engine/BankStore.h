@@ -18,6 +18,7 @@
 class EventHub;
 class ScopedFolderLock;
 class SettingsStore;
+struct PendingChanges;
 
 /** The programs a controller state holds: the plug-in bank (the host's programs, with the
     edit buffer), the synth's banks A, B and C as last read or received, the bank and program
@@ -78,10 +79,24 @@ public:
     /** Whether a save has programs to write (or the file to make). */
     bool hasUnsavedBanks() const;
 
-    /** The end's save, with the folder lock the caller took for every file; what it cannot
-        save is lost, and the user hears that it was not saved.
+    /** The save with the folder lock the caller took for every file (the end, and the merge
+        of pending changes at a start). False when it could not be made: the programs stay
+        unsaved (addUnsavedChanges()).
     */
-    void saveAtEnd (const ScopedFolderLock& lock);
+    bool saveAtEnd (const ScopedFolderLock& lock);
+
+    /** Adds the programs that differ from what this instance last read or wrote to changes
+        (after a save that could not be made); none when this session leaves the file alone.
+    */
+    void addUnsavedChanges (PendingChanges& changes) const;
+
+    /** The user hears that the programs unsaved were not saved. */
+    void tellUnsavedLost();
+
+    /** Takes over programs that an instance could not save as it ended, as this instance's
+        own changes (saved by its next save).
+    */
+    void adoptChanges (const PendingChanges& changes);
 
     //==============================================================================
     // The banks, each a SharedBank (see there which calls the audio thread may make). Any

@@ -1,5 +1,9 @@
-// The file notices in words, and the list that keeps them until the editor takes them.
+// The file notices in words, the list that keeps them until the editor takes them, and the
+// board that keeps the notices of instances that ended.
 #include "core/engine/FileNotices.h"
+
+#include <map>
+#include <mutex>
 
 namespace
 {
@@ -10,6 +14,7 @@ juce::String fileName (StateFile file)
         case StateFile::settings:   return "The settings file";
         case StateFile::bankData:   return "The bank data file (banks A, B and C)";
         case StateFile::ports:      return "The MIDI ports file";
+        case StateFile::pendingChanges: return "A file of changes that an instance of the plug-in could not save as it ended";
     }
 
     return "A file";
@@ -47,6 +52,9 @@ juce::String describeFileNotice (const FileNotice& notice)
         case FileProblem::notDurable:
             return what + " was saved, but the system could not confirm that it reached the disk. "
                           "After a power cut it may hold what it held before:\n" + path;
+        case FileProblem::restored:
+            return what + " takes changes that an instance of the plug-in could not save as it ended"
+                   + (notice.detail.isNotEmpty() ? " (" + notice.detail + ")" : juce::String()) + ":\n" + path;
     }
 
     return what + ":\n" + path;
@@ -56,7 +64,7 @@ juce::String describeFileNotice (const FileNotice& notice)
 void FileNoticeList::add (const FileNotice& notice)
 {
     const juce::ScopedLock sl (lock);
-    const std::pair<StateFile, FileProblem> key { notice.file, notice.problem };
+    const auto key = std::make_tuple (notice.file, notice.problem, notice.path.getFullPathName());
 
     if (std::find (told.begin(), told.end(), key) != told.end())
         return;
@@ -72,5 +80,114 @@ std::vector<FileNotice> FileNoticeList::take()
     std::vector<FileNotice> taken;
     taken.swap (pending);
     pendingCount = 0;
+    return taken;
+}
+
+//==============================================================================
+namespace
+{
+struct FolderBoard
+{
+    int instances = 0;
+    std::vector<FileNotice> notices;
+};
+
+std::mutex boardLock;
+std::map<juce::String, FolderBoard> boards;        // by folder path; boardLock
+std::atomic<int> noticesOnBoards { 0 };
+
+juce::String boardKey (const juce::File& folder)
+{
+    return folder.getFullPathName();
+}
+
+// Adds what the board does not hold yet; boardLock held.
+void addToBoard (FolderBoard& board, const std::vector<FileNotice>& notices)
+{
+    for (const auto& notice : notices)
+    {
+        if (std::find (board.notices.begin(), board.notices.end(), notice) == board.notices.end())
+        {
+            board.notices.push_back (notice);
+            ++noticesOnBoards;
+        }
+    }
+}
+
+// Takes every notice of a board; boardLock held.
+std::vector<FileNotice> takeFromBoard (FolderBoard& board)
+{
+    noticesOnBoards -= (int) board.notices.size();
+    std::vector<FileNotice> taken;
+    taken.swap (board.notices);
+    return taken;
+}
+
+// Forgets a board that holds nothing and has no instance; boardLock held.
+void dropIfUnused (std::map<juce::String, FolderBoard>::iterator board)
+{
+    if (board->second.instances == 0 && board->second.notices.empty())
+        boards.erase (board);
+}
+} // namespace
+
+void FileNoticeBoard::join (const juce::File& folder)
+{
+    const std::lock_guard<std::mutex> sl (boardLock);
+    ++boards[boardKey (folder)].instances;
+}
+
+std::vector<FileNotice> FileNoticeBoard::leave (const juce::File& folder, const std::vector<FileNotice>& untold)
+{
+    const std::lock_guard<std::mutex> sl (boardLock);
+    const auto board = boards.find (boardKey (folder));
+
+    if (board == boards.end())
+        return untold;
+
+    addToBoard (board->second, untold);
+    --board->second.instances;
+
+    std::vector<FileNotice> left;
+
+    if (board->second.instances <= 0)
+        left = takeFromBoard (board->second);
+
+    dropIfUnused (board);
+    return left;
+}
+
+void FileNoticeBoard::post (const juce::File& folder, const std::vector<FileNotice>& notices)
+{
+    if (notices.empty())
+        return;
+
+    const std::lock_guard<std::mutex> sl (boardLock);
+    addToBoard (boards[boardKey (folder)], notices);
+}
+
+bool FileNoticeBoard::hasNotices (const juce::File& folder)
+{
+    if (noticesOnBoards.load() == 0)
+        return false;
+
+    const std::lock_guard<std::mutex> sl (boardLock);
+    const auto board = boards.find (boardKey (folder));
+    return board != boards.end() && ! board->second.notices.empty();
+}
+
+std::vector<FileNotice> FileNoticeBoard::take (const juce::File& folder)
+{
+    if (noticesOnBoards.load() == 0)
+        return {};
+
+    const std::lock_guard<std::mutex> sl (boardLock);
+    const auto board = boards.find (boardKey (folder));
+
+    if (board == boards.end())
+        return {};
+
+    auto taken = takeFromBoard (board->second);
+    dropIfUnused (board);
     return taken;
 }

@@ -1,8 +1,10 @@
-// What went wrong with the controller state's own files, kept until the editor tells the user.
+// What went wrong with the controller state's own files (and what was restored to them), kept
+// until an editor tells the user.
 #pragma once
 
 #include <juce_core/juce_core.h>
 
+#include <tuple>
 #include <vector>
 
 /** The controller state's own files. */
@@ -10,7 +12,8 @@ enum class StateFile
 {
     settings,
     bankData,
-    ports
+    ports,
+    pendingChanges      // a file of changes that an instance could not save as it ended
 };
 
 /** What happened to one of them. */
@@ -22,20 +25,32 @@ enum class FileProblem
     movedAside,     // damaged: kept under another name, and a new file takes its place
     damagedKept,    // damaged, and it could not be moved aside: left as it is, never written
     notSaved,       // it could not be written (no folder, a full disk)
-    notDurable      // written, but the system could not confirm that it reached the disk
+    notDurable,     // written, but the system could not confirm that it reached the disk
+    restored        // it takes changes that an instance could not save as it ended
 };
 
 /** One thing the user should hear about a file. */
 struct FileNotice
 {
-    StateFile file;
-    FileProblem problem;
+    FileNotice() = default;
+
+    FileNotice (StateFile whichFile, FileProblem what, juce::File filePath, juce::File movedAsideTo = {},
+                juce::String whatWasRestored = {})
+        : file (whichFile), problem (what), path (std::move (filePath)), movedTo (std::move (movedAsideTo)),
+          detail (std::move (whatWasRestored))
+    {
+    }
+
+    StateFile file = StateFile::settings;
+    FileProblem problem = FileProblem::unreadable;
     juce::File path;        // the file's path (as the plug-in names it, links not followed)
     juce::File movedTo;     // where a file moved aside went
+    juce::String detail;    // what was restored ("A:006, B:012")
 
     bool operator== (const FileNotice& other) const
     {
-        return file == other.file && problem == other.problem && path == other.path && movedTo == other.movedTo;
+        return file == other.file && problem == other.problem && path == other.path && movedTo == other.movedTo
+            && detail == other.detail;
     }
 };
 
@@ -50,7 +65,9 @@ juce::String describeFileNotice (const FileNotice& notice);
 class FileNoticeList
 {
 public:
-    /** Adds the notice unless one for the same file and problem was added before. */
+    /** Adds the notice unless one for the same file (kind and path) and problem was added
+        before.
+    */
     void add (const FileNotice& notice);
 
     /** Whether notices wait to be taken. */
@@ -62,6 +79,33 @@ public:
 private:
     juce::CriticalSection lock;
     std::vector<FileNotice> pending;                                // lock
-    std::vector<std::pair<StateFile, FileProblem>> told;           // lock
+    std::vector<std::tuple<StateFile, FileProblem, juce::String>> told;    // lock
     std::atomic<int> pendingCount { 0 };
 };
+
+/** The notices that no editor of their own instance showed, kept in the process for any
+    editor of an instance on the same settings folder, so that an instance that ends (or never
+    had an editor) drops none.
+
+    Each controller state joins the board of its folder as it starts and leaves it as it
+    ends, leaving its untold notices there. The last one to leave a folder takes whatever is
+    left on it, to keep in its file of pending changes for the next start. Any thread: a
+    short lock guards the board, and hasNotices() reads one atomic while the board is empty.
+*/
+namespace FileNoticeBoard
+{
+    void join (const juce::File& folder);
+
+    /** Leaves the board of a folder with the notices no editor took; returns everything left
+        on it when no other instance is on the folder any more, and nothing otherwise.
+    */
+    std::vector<FileNotice> leave (const juce::File& folder, const std::vector<FileNotice>& untold);
+
+    /** Puts notices on the board of a folder (those the last one could not keep in a file). */
+    void post (const juce::File& folder, const std::vector<FileNotice>& notices);
+
+    bool hasNotices (const juce::File& folder);
+
+    /** The notices left on the board of a folder, oldest first, leaving none. */
+    std::vector<FileNotice> take (const juce::File& folder);
+}

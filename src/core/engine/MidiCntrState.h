@@ -7,6 +7,7 @@
 #include "core/engine/FileNotices.h"
 #include "core/engine/HostParameterIndex.h"
 #include "core/engine/HostTiming.h"
+#include "core/engine/PendingChanges.h"
 #include "core/engine/SettingsList.h"
 #include "core/engine/SettingsStore.h"
 #include "core/engine/SynthLink.h"
@@ -34,6 +35,11 @@ struct MidiCntrStateOptions
         the framework's host detection).
     */
     bool hostIsLogic = false;
+
+    /** How long the last save waits for another instance that holds the folder before what
+        it cannot save goes to a file of pending changes (tests shorten it).
+    */
+    int lastSaveWaitMs = ScopedFolderLock::finalWaitMs;
 };
 
 /** The controller state: the hub between the host, the editor and the synth.
@@ -47,15 +53,24 @@ struct MidiCntrStateOptions
     sends).
 
     It is built in two steps: the constructor sets every member to its initial value and
-    touches nothing outside; initialise() then reads the files and opens the saved ports.
-    The destructor closes the MIDI input, saves the settings and the bank data file when
-    this instance changed them, and closes the output last.
+    touches no file; initialise() then reads the files and opens the saved ports. The
+    destructor closes the MIDI input, saves the settings and the bank data file when this
+    instance changed them, and closes the output last.
 
     Several instances (of either build, in one host or in several) share the files. Each
     writes a file only when it changed something in it, and then only its own changes over
     what the file holds by then, so no instance drops what another stored. Files that are
     not regular files, cannot be read, are read-only or are damaged are left alone or kept
     aside, and the user hears of each once through the file notices.
+
+    Nothing is lost at the end: when another instance holds the folder for longer than
+    lastSaveWaitMs, what the last save cannot write goes to a file of pending changes of
+    this instance's own (PendingChangesFiles), with the notices no editor showed. The next
+    start of any instance merges such files under the folder lock, removes them once their
+    changes are saved, and tells the user what it restored. Notices that this instance's
+    editor never took go to the process's board (FileNoticeBoard), which the editor of any
+    other instance on the folder shows; the last instance on it keeps what is left there in
+    its file of pending changes.
 */
 class MidiCntrState
 {
@@ -89,7 +104,10 @@ public:
     /** Reads the settings (creating the file on a first start), sets the MIDI channel,
         builds the parameter tables, loads banks A, B and C from the bank data file or the
         factory banks, takes over the plug-in bank, reads the ports file and reopens the
-        saved ports by name, then derives the flags from the settings. Called once.
+        saved ports by name, merges the pending changes that ended instances left, then
+        derives the flags from the settings. Called once.
+
+        Restored port names are saved for the next start; the ports opened now stay.
 
         The plug-in bank comes in filled, so that everything the MIDI input can reach
         exists before the input opens.
@@ -149,6 +167,10 @@ public:
     //   once a block.
 
 private:
+    void restorePendingChanges();
+    void removeAdoptedPendingFiles();
+    void saveAtEnd();
+
     // Built by initialise() before any port opens; only read after.
     ParameterTables tables;
 
@@ -164,6 +186,12 @@ private:
     SynthLink link;
 
     bool initialised = false;
+    const int lastSaveWaitMs;
+
+    // The files of pending changes this instance took over at its start and could not save
+    // then: removed once their changes are saved or kept in this instance's own file. The
+    // constructor, the destructor and initialise().
+    std::vector<juce::File> adoptedPendingFiles;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MidiCntrState)
 };

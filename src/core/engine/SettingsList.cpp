@@ -228,3 +228,9 @@ void SettingsList::adoptSaved (const juce::StringArray& saved, const juce::Strin
         }
     }
 }
+
+SettingsList::Snapshot SettingsList::snapshot() const
+{
+    const juce::ScopedLock sl (lock);
+    return { items, getChangedItems() };
+}

@@ -16,9 +16,11 @@
     written (setItem with a new value), so that a save writes only those over what another
     instance may have stored meanwhile.
 
-    Every read and write of an item takes the list's lock, and so does the controller
-    state while it loads or saves the file, so the message thread and the MIDI input
-    thread can both use the list. The audio thread never touches it.
+    Every read and write of an item takes the list's lock, so the message thread and the
+    MIDI input thread can both use the list. The lock is never held across file I/O: a save
+    takes a snapshot of the items and the changes, writes it without the lock, and then
+    forgets only the changes whose items still hold what it wrote, so the MIDI input thread
+    never waits for a disk. The audio thread never touches it.
 */
 class SettingsList
 {
@@ -109,6 +111,15 @@ public:
 
     bool hasChanges() const;
 
+    /** The items and the indices of the changed ones, as one. */
+    struct Snapshot
+    {
+        juce::StringArray items;
+        juce::Array<int> changed;       // ascending
+    };
+
+    Snapshot snapshot() const;
+
     /** A save wrote `saved`, merged from `taken` (the items as the save took them) and what
         the file held: each item that still holds what the save took becomes the saved one
         (another instance's, where this one had not changed it) and counts as unchanged; an
@@ -116,8 +127,8 @@ public:
     */
     void adoptSaved (const juce::StringArray& saved, const juce::StringArray& taken);
 
-    /** The lock behind every operation above. Hold it to keep several operations (or the
-        settings file) consistent with each other; it is recursive.
+    /** The lock behind every operation above. Hold it to keep several operations consistent
+        with each other (never across file I/O); it is recursive.
     */
     juce::CriticalSection& getLock() const noexcept    { return lock; }
 

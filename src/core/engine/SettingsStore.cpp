@@ -17,7 +17,7 @@ constexpr juce::int64 maxPortsFileSize = 1 << 20;
 // the SysEx size.
 constexpr juce::uint8 portSeparators[] = { 0x0F, 0x10, 0x11, 0x12 };
 
-constexpr int numPortItems = 4;
+constexpr int numPortItems = SettingsStore::numPortItems;
 const char* const defaultPortItems[numPortItems] = { "NONE", "NONE", "NONE", "0" };
 
 // Bytes from..to - 1 as text, one character per byte, up to the first zero byte. Built in
@@ -145,7 +145,11 @@ void SettingsStore::readAtStart()
 
     loadSettingsFile();
     list.appendItems (SettingsList::numExtraItems, "0");
+    takeMidiChannel();
+}
 
+void SettingsStore::takeMidiChannel()
+{
     const int channel = list.getIntItem (SettingsList::midiChannelItem);
 
     if (channel >= 1 && channel <= 16)
@@ -239,18 +243,71 @@ bool SettingsStore::hasUnsavedFiles() const
     return (portsSaveOwed && ! portsFileGuard.isKept()) || hasSettingsToSave();
 }
 
-void SettingsStore::saveAtEnd (const ScopedFolderLock& lock)
+bool SettingsStore::saveAtEnd (const ScopedFolderLock& lock)
 {
-    // The last chance: what cannot be saved now is lost, and the user hears of it.
+    const auto isDone = [] (SaveOutcome outcome)
     {
-        const juce::ScopedLock sl (list.getLock());
+        return outcome == SaveOutcome::saved || outcome == SaveOutcome::nothingToSave;
+    };
 
-        if (saveSettingsFileLocked (lock) == SaveOutcome::postponed)
-            settingsFileGuard.tellNotSaved (settingsFilePath());
+    const bool settingsDone = isDone (saveSettingsFileLocked (lock));
+    return (! portsSaveOwed || isDone (savePortsFileLocked (lock))) && settingsDone;
+}
+
+void SettingsStore::addUnsavedChanges (PendingChanges& changes) const
+{
+    if (! settingsFileGuard.isKept())
+    {
+        const auto snapshot = list.snapshot();
+
+        for (auto index : snapshot.changed)
+            changes.settingsItems.push_back ({ index, snapshot.items[index] });
     }
 
-    if (portsSaveOwed && savePortsFileLocked (lock) == SaveOutcome::postponed)
+    if (portsSaveOwed && ! portsFileGuard.isKept())
+        for (auto index : changedPortItems())
+            changes.portItems.push_back ({ index, portNames[index] });
+}
+
+void SettingsStore::tellUnsavedLost()
+{
+    if (hasSettingsToSave())
+        settingsFileGuard.tellNotSaved (settingsFilePath());
+
+    if (portsSaveOwed && ! portsFileGuard.isKept())
         portsFileGuard.tellNotSaved (portSettingsFilePath());
+}
+
+void SettingsStore::adoptChanges (const PendingChanges& changes)
+{
+    for (const auto& item : changes.settingsItems)
+        list.setItem (item.index, item.value);
+
+    for (const auto& item : changes.portItems)
+        setPortName (item.index, item.value);
+
+    if (! changes.portItems.empty())
+        portsSaveOwed = true;
+
+    for (const auto& notice : changes.notices)
+        fileNotices.add (notice);
+
+    takeMidiChannel();
+}
+
+std::vector<FileNotice> SettingsStore::takeFileNotices()
+{
+    auto notices = fileNotices.take();
+
+    for (auto& notice : FileNoticeBoard::take (settingsFolder))
+        notices.push_back (std::move (notice));
+
+    return notices;
+}
+
+bool SettingsStore::hasFileNotices() const
+{
+    return fileNotices.hasPending() || FileNoticeBoard::hasNotices (settingsFolder);
 }
 
 //==============================================================================
@@ -284,7 +341,6 @@ void SettingsStore::setDefaultSettings()
 
 void SettingsStore::loadSettingsFile()
 {
-    const juce::ScopedLock sl (list.getLock());
     const auto file = settingsFilePath();
 
     juce::MemoryBlock bytes;
@@ -333,7 +389,6 @@ SaveOutcome SettingsStore::saveSettingsFile()
 
 bool SettingsStore::hasSettingsToSave() const
 {
-    const juce::ScopedLock sl (list.getLock());
     return ! settingsFileGuard.isKept() && (settingsFileWanted || list.hasChanges());
 }
 
@@ -342,10 +397,7 @@ SaveOutcome SettingsStore::saveSettingsFileWithin (int maxWaitMs)
     if (! hasSettingsToSave())
         return SaveOutcome::nothingToSave;
 
-    // The folder first, then the list: the MIDI input thread, which changes items too, never
-    // waits for another instance.
     const ScopedFolderLock lock (settingsFolder, maxWaitMs);
-    const juce::ScopedLock sl (list.getLock());
     const auto outcome = saveSettingsFileLocked (lock);
 
     // Another instance holds the folder: the next dispatch tries again.
@@ -357,20 +409,23 @@ SaveOutcome SettingsStore::saveSettingsFileWithin (int maxWaitMs)
 
 SaveOutcome SettingsStore::saveSettingsFileLocked (const ScopedFolderLock& lock)
 {
-    if (settingsFileGuard.isKept() || ! (settingsFileWanted || list.hasChanges()))
+    if (! hasSettingsToSave())
         return SaveOutcome::nothingToSave;
 
     if (! lock.maySave())
         return SaveOutcome::postponed;
 
-    // The list as the save took it, and what the file holds after it.
-    juce::StringArray ours, merged;
+    // Taken under the list's lock, written without it: the MIDI input thread, which changes
+    // items too, never waits for the disk.
+    const auto snapshot = list.snapshot();
+
+    // What the file holds after the save.
+    juce::StringArray merged;
 
     const auto outcome = settingsFileGuard.saveMerged (settingsFilePath(), maxSettingsFileSize,
-                                                       [&] (const juce::MemoryBlock* onDisk)
+                                                       [&snapshot, &merged] (const juce::MemoryBlock* onDisk)
     {
-        ours = list.getItems();
-        merged = ours;
+        merged = snapshot.items;
         auto step = MergedFile::Step::write;
 
         if (onDisk != nullptr)
@@ -378,7 +433,7 @@ SaveOutcome SettingsStore::saveSettingsFileLocked (const ScopedFolderLock& lock)
             if (const auto itemsOnDisk = settingsItemsFromBytes (*onDisk))
             {
                 // Another instance may have written it since: only our changes go over it.
-                merged = withChangedItems (*itemsOnDisk, ours, list.getChangedItems());
+                merged = withChangedItems (*itemsOnDisk, snapshot.items, snapshot.changed);
 
                 if (merged == *itemsOnDisk)
                     return MergedFile { MergedFile::Step::alreadyThere, {} };
@@ -396,7 +451,7 @@ SaveOutcome SettingsStore::saveSettingsFileLocked (const ScopedFolderLock& lock)
     {
         // The list holds what the file holds now, another instance's items too, so that a later
         // save measures this instance's changes against them.
-        list.adoptSaved (merged, ours);
+        list.adoptSaved (merged, snapshot.items);
         settingsFileWanted = false;
     }
 

@@ -4,6 +4,7 @@
 
 #include "core/engine/FileNotices.h"
 #include "core/engine/FolderLock.h"
+#include "core/engine/PendingChanges.h"
 #include "core/engine/RetryBackoff.h"
 #include "core/engine/SettingsList.h"
 #include "core/engine/StateFileGuard.h"
@@ -25,7 +26,8 @@
     settings folder's lock (ScopedFolderLock) from its read to its rename, and writes nothing
     when another instance keeps the folder. Such a save is postponed: the changes stay in
     memory and are saved by a later try (the next dispatch of the controller state's events,
-    the next save, the end); only what the end cannot save is lost, and the user hears of it.
+    the next save, the end); what the end cannot save the controller state keeps in a file of
+    pending changes, which the next start merges (addUnsavedChanges, adoptChanges).
     A save that failed (a full disk) is tried again by a dispatch too, but only after a wait
     that grows with each failure. After a save this instance holds what the file holds, the
     items other instances stored included, so a later save writes only its newer changes.
@@ -38,6 +40,9 @@ public:
     static constexpr int numGlobalParams = 100;
     static constexpr int numUserDelays = 7;
     static constexpr int numExtraSettingsItems = SettingsList::numExtraItems;
+
+    /** The ports file's items: the input, the output, a third name and the SysEx size choice. */
+    static constexpr int numPortItems = 4;
 
     static constexpr const char* settingsFileName = "mphedqvk.dat";
     static constexpr const char* bankDataFileName = "dataKbd.mph";
@@ -57,10 +62,14 @@ public:
     /** Removes what saves that were killed left in the settings folder (their temporary
         files, once they are old enough not to be another instance's save in progress),
         clears the global parameters, reads the settings file (creating it on a first start),
-        appends the running instance's extra items and takes the MIDI channel (1..16; any
-        other item becomes 1 and counts as a change).
+        appends the running instance's extra items and takes the MIDI channel.
     */
     void readAtStart();
+
+    /** Takes the MIDI channel from the settings: 1..16; any other item becomes 1 and counts
+        as a change.
+    */
+    void takeMidiChannel();
 
     /** Takes the clock, thru and latency options from the settings. A first start sets the
         latency defaults; user delays are kept within 0..1000 ms (put right, they count as
@@ -123,11 +132,26 @@ public:
     */
     bool hasUnsavedFiles() const;
 
-    /** The end's saves of the settings file and of a postponed ports file, with the folder
-        lock the caller took for every file; what they cannot save is lost, and the user
-        hears that it was not saved.
+    /** The saves of the settings file and of a postponed ports file, with the folder lock
+        the caller took for every file (the end, and the merge of pending changes at a start).
+        False when something could not be saved: it stays unsaved (addUnsavedChanges()).
     */
-    void saveAtEnd (const ScopedFolderLock& lock);
+    bool saveAtEnd (const ScopedFolderLock& lock);
+
+    /** Adds what is unsaved to changes: the settings items changed since the file was last
+        read or written, and the ports file's items that a postponed save owes. A file this
+        session leaves alone adds nothing.
+    */
+    void addUnsavedChanges (PendingChanges& changes) const;
+
+    /** The user hears, once for each file, that what is unsaved in it was not saved. */
+    void tellUnsavedLost();
+
+    /** Takes over changes that an instance could not save as it ended, as this instance's own
+        changes (saved by its next save), the MIDI channel with them, and the notices that
+        instance could not show.
+    */
+    void adoptChanges (const PendingChanges& changes);
 
     /** Reads the ports file into the port names. Returns the SysEx size choice the file
         names, 0 when it names none. A missing or too short file is written anew from the
@@ -146,11 +170,12 @@ public:
     SaveOutcome savePortsFile (int sysexSizeChoice);
 
     /** The problems met with the settings, bank data and ports files that the user has not
-        been told of yet; each file and problem comes once in this state's life. The editor
-        takes them (message thread); any thread may ask whether some wait.
+        been told of yet (each file and problem comes once in this state's life), and those
+        that instances on the same folder that ended could not show (FileNoticeBoard). The
+        editor takes them (message thread); any thread may ask whether some wait.
     */
-    std::vector<FileNotice> takeFileNotices()       { return fileNotices.take(); }
-    bool hasFileNotices() const noexcept            { return fileNotices.hasPending(); }
+    std::vector<FileNotice> takeFileNotices();
+    bool hasFileNotices() const;
 
     /** The list that every file of the state reports its problems to (the bank store's
         bank data file too).
@@ -219,17 +244,17 @@ private:
     void clearStaleTemporaryFiles();
     bool hasSettingsToSave() const;
     SaveOutcome saveSettingsFileWithin (int maxWaitMs);
-    SaveOutcome saveSettingsFileLocked (const ScopedFolderLock& lock);     // settings lock held
+    SaveOutcome saveSettingsFileLocked (const ScopedFolderLock& lock);
     SaveOutcome savePortsFileLocked (const ScopedFolderLock& lock);
     juce::Array<int> changedPortItems() const;
     void fillMissingPortNames();
 
     // Who may touch what:
-    // - The settings list has its own lock, which loading and saving the settings file hold
-    //   too (a save takes the folder lock first, so the MIDI input thread never waits for
-    //   another instance); the audio thread reads only the atomics derived from it. Files
-    //   are written on the message thread only: the MIDI input thread asks for it
-    //   (savePending).
+    // - The settings list has its own lock, which is never held across file I/O: a save
+    //   takes a snapshot of it and forgets afterwards only the changes it wrote, so the MIDI
+    //   input thread never waits for a disk or another instance. The audio thread reads only
+    //   the atomics derived from it. Files are written on the message thread only: the MIDI
+    //   input thread asks for it (savePending).
     // - What this instance last read from or wrote to its files (the changes a save writes
     //   are measured against it) belongs to the message thread, the constructor and the
     //   destructor; the settings' part of it is the settings list's, under its lock. The
@@ -243,9 +268,8 @@ private:
     FileNoticeList fileNotices;
 
     // A file this session leaves alone: it could not be read, is not a regular file, is
-    // read-only or was damaged and could not be moved aside. The settings file's guard is
-    // under the settings lock; the ports file's belongs to the message thread and the
-    // constructor and destructor.
+    // read-only or was damaged and could not be moved aside. Both guards belong to the
+    // message thread and the constructor and destructor.
     StateFileGuard settingsFileGuard { StateFile::settings, fileNotices };
     StateFileGuard portsFileGuard { StateFile::ports, fileNotices };
 
@@ -263,7 +287,7 @@ private:
     RetryBackoff settingsRetry, portsRetry;
 
     // The settings file was missing or damaged at start: the whole list is saved even when
-    // nothing in it changed. Under the settings lock.
+    // nothing in it changed. Message thread, constructor and destructor.
     bool settingsFileWanted = false;
 
     std::atomic<bool> settingsDefaulted { false };

@@ -2,16 +2,26 @@
 // files: it starts a controller state on a folder, makes the changes it is told and ends.
 //
 //     velkor_state_file_helper FOLDER [slot BANK SLOT BYTE] [item INDEX TEXT] [port INDEX TEXT]
-//                                     [hold NAME SIGNALS]...
+//                                     [hold NAME SIGNALS] [lastwait MS]...
 //
 // slot fills a program of bank BANK (0..2) with BYTE; item sets a settings item; port sets an
 // item of the ports file, which is saved once every change is made. The settings and the bank
-// data file are saved as the state ends. hold makes the first rename of the file named NAME
-// (a save, or a move aside of a damaged file as the state starts) wait just before it until
-// the test releases it (HeldRename, through the pipes in the folder SIGNALS). Exit code 0
-// when everything was understood.
+// data file are saved as the state ends, waiting at most MS for the folder (lastwait; the
+// state's own wait otherwise). hold makes the first rename of the file named NAME (a save, or
+// a move aside of a damaged file as the state starts) wait just before it until the test
+// releases it (HeldRename, through the pipes in the folder SIGNALS). Exit code 0 when
+// everything was understood.
+//
+//     velkor_state_file_helper FOLDER lock LOG NAME SIGNALS (hold|wait)
+//
+// Another instance's turn at the folder lock alone. It waits for the lock (up to a minute),
+// writes NAME as a line to the file LOG while it holds it, and lets it go. hold: once it
+// holds it, it tells the test through the pipes in SIGNALS and keeps it until the test
+// releases it; then it asks again at once and writes "NAME again". wait: it tells the test
+// once it waits in the line (FolderLockWaitHook). Exit code 0 when it got every turn.
 #include "engine/helper/HeldRename.h"
 #include "support/InProcessMidiBackend.h"
+#include "core/engine/FolderLock.h"
 #include "core/engine/MidiCntrState.h"
 
 #include <juce_events/juce_events.h>
@@ -24,7 +34,65 @@ namespace
 int argumentCount (const char* operation)
 {
     const juce::String op (operation);
-    return op == "slot" ? 4 : (op == "item" || op == "port" || op == "hold" ? 3 : 0);
+    return op == "slot" ? 4 : (op == "item" || op == "port" || op == "hold" ? 3 : (op == "lastwait" ? 2 : 0));
+}
+
+constexpr int lockTurnWaitMs = 60 * 1000;
+
+bool takeTurn (const juce::File& folder, const juce::File& log, const juce::String& line,
+               const std::function<void()>& whileHeld = nullptr)
+{
+    const ScopedFolderLock lock (folder, lockTurnWaitMs);
+
+    if (! lock.isLocked())
+        return false;
+
+    const int fd = open (log.getFullPathName().toRawUTF8(), O_WRONLY | O_CREAT | O_APPEND, 0644);
+    const auto text = (line + "\n").toStdString();
+    const bool written = fd >= 0 && write (fd, text.data(), text.size()) == (ssize_t) text.size();
+
+    if (fd >= 0)
+        close (fd);
+
+    if (whileHeld != nullptr)
+        whileHeld();
+
+    return written;
+}
+
+int lockTurns (const juce::File& folder, const juce::File& log, const juce::String& name,
+               const juce::File& signals, const juce::String& mode)
+{
+    const int heldWriter = open (HeldRename::heldPipe (signals).getFullPathName().toRawUTF8(), O_WRONLY | O_NONBLOCK);
+    const int releaseReader = open (HeldRename::releasePipe (signals).getFullPathName().toRawUTF8(), O_RDONLY | O_NONBLOCK);
+
+    if (heldWriter < 0 || releaseReader < 0)
+        return 2;
+
+    const auto tell = [heldWriter]
+    {
+        const char byte = 1;
+        return write (heldWriter, &byte, 1) == 1;
+    };
+
+    if (mode == "hold")
+    {
+        const bool first = takeTurn (folder, log, name, [&]
+        {
+            if (tell())
+                HeldRename::readOneByte (releaseReader);
+        });
+
+        return first && takeTurn (folder, log, name + " again") ? 0 : 1;
+    }
+
+    if (mode == "wait")
+    {
+        setFolderLockWaitHook ([&] (const juce::File&) { tell(); });
+        return takeTurn (folder, log, name) ? 0 : 1;
+    }
+
+    return 2;
 }
 } // namespace
 
@@ -35,6 +103,12 @@ int main (int argc, char** argv)
         std::fprintf (stderr, "usage: %s FOLDER [slot BANK SLOT BYTE] [item INDEX TEXT] [port INDEX TEXT]...\n", argv[0]);
         return 2;
     }
+
+    const juce::File folder { juce::String (juce::CharPointer_UTF8 (argv[1])) };
+
+    if (argc == 7 && juce::String (argv[2]) == "lock")
+        return lockTurns (folder, juce::File (juce::CharPointer_UTF8 (argv[3])), juce::CharPointer_UTF8 (argv[4]),
+                          juce::File (juce::CharPointer_UTF8 (argv[5])), argv[6]);
 
     const juce::ScopedJuceInitialiser_GUI runtime;
 
@@ -49,7 +123,13 @@ int main (int argc, char** argv)
         }
     }
 
-    MidiCntrState state ({ juce::File (juce::CharPointer_UTF8 (argv[1])), std::make_shared<InProcessMidiBackend>() });
+    MidiCntrStateOptions options { folder, std::make_shared<InProcessMidiBackend>() };
+
+    for (int i = 2; i + 1 < argc; ++i)
+        if (juce::String (argv[i]) == "lastwait")
+            options.lastSaveWaitMs = juce::String (argv[i + 1]).getIntValue();
+
+    MidiCntrState state (options);
     auto pluginBank = std::make_unique<Bank_Program> ("Program Bank");
     pluginBank->initialiseToDefault();
     state.initialise (std::move (pluginBank));
@@ -78,6 +158,10 @@ int main (int argc, char** argv)
             state.settingsStore().setPortName (juce::String (argv[i + 1]).getIntValue(), juce::CharPointer_UTF8 (argv[i + 2]));
             portsChanged = true;
             i += 3;
+        }
+        else if (op == "lastwait" && i + 1 < argc)
+        {
+            i += 2;
         }
         else if (op == "hold" && i + 2 < argc)
         {

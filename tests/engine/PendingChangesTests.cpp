@@ -1,0 +1,411 @@
+// Nothing is lost at the end: what an instance cannot save while another holds the folder is
+// kept in a file of its own and merged by the next start, which tells the user; notices no
+// editor took reach another instance's editor or the next start; damaged or foreign files
+// of pending changes are never applied.
+#include "engine/SharedFolderSupport.h"
+#include "engine/SpecialFileSupport.h"
+#include "engine/helper/HeldRename.h"
+
+#include "core/engine/FolderLock.h"
+#include "core/engine/PendingChanges.h"
+
+#include <sys/stat.h>
+
+namespace
+{
+constexpr int programBytes = ProgramImage::size;
+
+juce::MemoryBlock image (juce::uint8 fill)
+{
+    juce::MemoryBlock block ((size_t) programBytes);
+    block.fillWith (fill);
+    return block;
+}
+
+/** A block in the pending changes' format, made here field by field (the mark, entries of a
+    tag and their fields, the end entry with the count and an FNV-1a checksum), so that a
+    test can make one whose every byte is as it likes.
+*/
+class Encoded
+{
+public:
+    Encoded()                               { out.write ("VkPend01", 8); }
+
+    Encoded& tag (int t)                    { out.writeByte ((char) t); ++entries; return *this; }
+    Encoded& number (juce::uint32 value)    { out.writeInt ((int) value); return *this; }
+    Encoded& fill (juce::uint8 value)       { out.writeRepeatedByte (value, (size_t) programBytes); return *this; }
+
+    Encoded& text (const std::string& bytes)
+    {
+        number ((juce::uint32) bytes.size());
+        out.write (bytes.data(), bytes.size());
+        return *this;
+    }
+
+    juce::MemoryBlock finish (int countOffset = 0)
+    {
+        juce::uint32 sum = 2166136261u;
+
+        for (size_t i = 0; i < out.getDataSize(); ++i)
+            sum = (sum ^ static_cast<const juce::uint8*> (out.getData())[i]) * 16777619u;
+
+        out.writeByte (0);
+        out.writeInt (entries + countOffset);
+        out.writeInt ((int) sum);
+        return out.getMemoryBlock();
+    }
+
+private:
+    juce::MemoryOutputStream out;
+    int entries = 0;
+};
+
+PendingChanges everyKind()
+{
+    PendingChanges changes;
+    changes.settingsItems = { { 22, "5" }, { SettingsList::numSavedItems - 1, juce::String::fromUTF8 ("Gr\xC3\xBC\xC3\x9F" "e") } };
+    changes.portItems = { { 1, "Synth Out" }, { 3, "1" } };
+    changes.programs = { { 0, 6, image (0x66) }, { 2, 127, image (0x01) } };
+    changes.recordsAdded = { image (0x10), image (0x10) };
+    changes.recordsRemoved = { image (0x20) };
+    changes.recordsRenamed = { { image (0x30), image (0x31) } };
+    changes.notices = { { StateFile::bankData, FileProblem::movedAside, juce::File ("/tmp/a"), juce::File ("/tmp/b") },
+                        { StateFile::settings, FileProblem::restored, juce::File ("/tmp/c"), {}, "3 settings" } };
+    return changes;
+}
+} // namespace
+
+TEST (PendingChangesBytes, EveryKindComesBackAsItWent)
+{
+    const auto changes = everyKind();
+    const auto back = PendingChanges::fromBytes (changes.toBytes());
+    ASSERT_TRUE (back.has_value());
+    EXPECT_TRUE (*back == changes);
+
+    const auto empty = PendingChanges::fromBytes (PendingChanges().toBytes());
+    ASSERT_TRUE (empty.has_value());
+    EXPECT_TRUE (empty->isEmpty());
+}
+
+TEST (PendingChangesBytes, ACutOrAChangedByteAnywhereIsRefusedWhole)
+{
+    const auto bytes = everyKind().toBytes();
+
+    for (size_t size = 0; size < bytes.getSize(); ++size)
+        ASSERT_FALSE (PendingChanges::fromBytes (juce::MemoryBlock (bytes.getData(), size)).has_value()) << "cut at " << size;
+
+    for (size_t i = 0; i < bytes.getSize(); ++i)
+    {
+        auto changed = bytes;
+        changed[i] = (char) (changed[i] ^ 0x04);
+        ASSERT_FALSE (PendingChanges::fromBytes (changed).has_value()) << "byte " << i;
+    }
+
+    auto longer = bytes;
+    longer.append ("x", 1);
+    EXPECT_FALSE (PendingChanges::fromBytes (longer).has_value());
+}
+
+TEST (PendingChangesBytes, AWellFormedBlockWithAFieldOutOfItsRangeIsRefused)
+{
+    struct Case
+    {
+        const char* label;
+        juce::MemoryBlock bytes;
+        bool taken;
+    };
+
+    const auto notice = [] (juce::uint32 file, juce::uint32 problem, const std::string& path)
+    {
+        return Encoded().tag (7).number (file).number (problem).text (path).text ("").text ("").finish();
+    };
+
+    const Case cases[] = {
+        { "a settings item and a program in range", Encoded().tag (1).number (81).text ("7").tag (3).number (2).number (127).fill (9).finish(), true },
+        { "settings item 82", Encoded().tag (1).number (82).text ("7").finish(), false },
+        { "port item 4", Encoded().tag (2).number (4).text ("x").finish(), false },
+        { "bank 3", Encoded().tag (3).number (3).number (0).fill (9).finish(), false },
+        { "slot 128", Encoded().tag (3).number (0).number (128).fill (9).finish(), false },
+        { "a negative index", Encoded().tag (1).number (0xFFFFFFFFu).text ("7").finish(), false },
+        { "a text longer than the block", Encoded().tag (1).number (0).number (1000).finish(), false },
+        { "a zero byte in a text", Encoded().tag (1).number (0).text (std::string ("a\0b", 3)).finish(), false },
+        { "a text that is not UTF-8", Encoded().tag (1).number (0).text ("\xC3\x28").finish(), false },
+        { "a notice of a known file", notice (3, 6, "/tmp/x"), true },
+        { "a notice of an unknown file", notice (4, 0, "/tmp/x"), false },
+        { "a notice of an unknown problem", notice (0, 8, "/tmp/x"), false },
+        { "a notice with a relative path", notice (0, 0, "tmp/x"), false },
+        { "an unknown tag", Encoded().tag (8).finish(), false },
+        { "a count one short", Encoded().tag (4).fill (1).finish (-1), false },
+    };
+
+    for (const auto& c : cases)
+        EXPECT_EQ (PendingChanges::fromBytes (c.bytes).has_value(), c.taken) << c.label;
+}
+
+
+//==============================================================================
+class PendingChangesAtTheEnd : public SharedFolderTest
+{
+protected:
+    using Owner = PendingChangesFiles::Owner;
+
+    void SetUp() override
+    {
+        // A first start makes every file; the instances of each test find them there.
+        startState().reset();
+        ASSERT_TRUE (bankDataFile().existsAsFile());
+    }
+
+    juce::File pendingFolder() const    { return PendingChangesFiles::folderIn (folder()); }
+
+    std::vector<juce::File> pendingFiles() const
+    {
+        return PendingChangesFiles::find (folder(), Owner::state);
+    }
+
+    /** An instance whose last save waits for nobody: a held folder is busy at once. */
+    std::unique_ptr<MidiCntrState> startImpatientState()
+    {
+        auto withoutWait = options();
+        withoutWait.lastSaveWaitMs = 0;
+        auto state = std::make_unique<MidiCntrState> (withoutWait);
+        state->initialise (makePluginBank());
+        return state;
+    }
+
+    static bool contains (const std::vector<FileNotice>& notices, const FileNotice& notice)
+    {
+        return std::find (notices.begin(), notices.end(), notice) != notices.end();
+    }
+};
+
+TEST_F (PendingChangesAtTheEnd, AnInstanceEndingWhileTheFolderIsHeldKeepsItsChangesAndTheNextStartMergesThem)
+{
+    const HangWatchdog watchdog ("an end while the folder is held");
+
+    // Its changes: a setting, a program of bank A and the output port.
+    const juce::StringArray ourChanges { "item", "22", "5", "slot", "0", "6", "102", "port", "1", "Pending Out" };
+    const auto changeHere = [] (MidiCntrState& here)
+    {
+        here.settingsStore().settings().setItem (22, "5");
+        fillSlot (here, 0, 6, 102);
+        here.settingsStore().setPortName (1, "Pending Out");
+        EXPECT_EQ (here.settingsStore().savePortsFile (0), SaveOutcome::postponed);
+    };
+
+    enum class Holder { thisProcess, anotherProcessBeforeItsRename };
+
+    for (const auto holder : { Holder::thisProcess, Holder::anotherProcessBeforeItsRename })
+    {
+        SCOPED_TRACE (holder == Holder::thisProcess ? "this process holds the folder, another ends"
+                                                    : "another process's save is held before its rename, this one ends");
+        const std::string before[] = { readBytes (settingsFile()), readBytes (bankDataFile()), readBytes (portsFile()) };
+
+        if (holder == Holder::thisProcess)
+        {
+            // The other instance ends in a process of its own while this one keeps the folder.
+            const ScopedFolderLock other (folder());
+            ASSERT_TRUE (other.isLocked());
+            juce::StringArray args (ourChanges);
+            args.addArray ({ "lastwait", "0" });
+            runOtherProcess (args);
+        }
+        else
+        {
+            // The other process saves a setting of its own as it ends, as slow as an fsync
+            // can be: it holds the folder from its read to its rename, which waits.
+            HeldRename::Signals signals (temp.root.getChildFile ("signals"));
+            ASSERT_TRUE (signals.isOpen());
+            juce::ChildProcess other;
+            ASSERT_TRUE (startOtherProcess (other, { "hold", SettingsStore::settingsFileName, signals.getFolder().getFullPathName(),
+                                                     "item", "30", "7" }));
+            ASSERT_TRUE (signals.waitUntilHeld());
+
+            auto here = startImpatientState();
+            changeHere (*here);
+            here.reset();
+
+            signals.release();
+            finishOtherProcess (other);
+            EXPECT_EQ (settingsItemInFile (30), "7");
+        }
+
+        // Nothing of the ended one is in the shared files yet: it is in a file of its own.
+        EXPECT_NE (settingsItemInFile (22), "5");
+        EXPECT_TRUE (readBytes (bankDataFile()) == before[1]);
+        EXPECT_TRUE (readBytes (portsFile()) == before[2]);
+        ASSERT_EQ (pendingFiles().size(), 1u);
+
+        // The next start merges it, says what it restored, and removes the file.
+        auto next = startState();
+        EXPECT_EQ (settingsItemInFile (22), "5");
+        EXPECT_EQ (slotInFile (0, 6), 102);
+        EXPECT_EQ (next->settingsStore().getPortName (1), "Pending Out");
+        EXPECT_EQ (readBytes (portsFile()), portsFileText ("NONE", "Pending Out"));
+        EXPECT_TRUE (pendingFiles().empty());
+
+        const auto notices = next->settingsStore().takeFileNotices();
+        EXPECT_TRUE (contains (notices, { StateFile::settings, FileProblem::restored, settingsFile(), {}, "1 setting" }));
+        EXPECT_TRUE (contains (notices, { StateFile::bankData, FileProblem::restored, bankDataFile(), {}, "A:007" }));
+        EXPECT_TRUE (contains (notices, { StateFile::ports, FileProblem::restored, portsFile() }));
+        EXPECT_EQ (notices.size(), 3u);
+
+        // Merged once: the start after it finds nothing to restore.
+        next.reset();
+        EXPECT_TRUE (startState()->settingsStore().takeFileNotices().empty());
+
+        // The next case starts from the same files as this one did.
+        writeFile (settingsFile(), before[0]);
+        writeFile (bankDataFile(), before[1]);
+        writeFile (portsFile(), before[2]);
+    }
+}
+
+TEST_F (PendingChangesAtTheEnd, AStartThatFindsTheFolderHeldLeavesThePendingChangesForALaterStart)
+{
+    {
+        const ScopedFolderLock other (folder());
+        auto here = startImpatientState();
+        here->settingsStore().settings().setItem (22, "5");
+        here.reset();
+        ASSERT_EQ (pendingFiles().size(), 1u);
+
+        // The start waits as long as a host can bear, then goes on without them.
+        auto meanwhile = startState();
+        EXPECT_EQ (meanwhile->settingsStore().settings().getItem (22), "0");
+        EXPECT_TRUE (meanwhile->settingsStore().takeFileNotices().empty());
+        EXPECT_EQ (pendingFiles().size(), 1u) << "nothing taken, nothing lost";
+    }
+
+    auto later = startState();
+    EXPECT_EQ (later->settingsStore().settings().getItem (22), "5");
+    EXPECT_EQ (settingsItemInFile (22), "5");
+    EXPECT_TRUE (pendingFiles().empty());
+}
+
+TEST_F (PendingChangesAtTheEnd, ANoticeNoEditorTookReachesAnotherInstanceOrTheNextStart)
+{
+    // The first instance finds a damaged bank data file and moves it aside; nothing of it
+    // shows while no editor takes its notices.
+    writeFile (bankDataFile(), "damaged");
+    auto first = startState();
+    auto second = startState();
+    const FileNotice movedAside { StateFile::bankData, FileProblem::movedAside, bankDataFile(),
+                                  bankDataFile().getSiblingFile ("dataKbd.mph.corrupt") };
+
+    EXPECT_FALSE (second->settingsStore().hasFileNotices());
+    first.reset();
+
+    // The one still running hears of it, and asks for a dispatch for it.
+    EXPECT_TRUE (second->settingsStore().hasFileNotices());
+    EXPECT_EQ (second->settingsStore().takeFileNotices(), std::vector<FileNotice> { movedAside });
+
+    // The last instance on the folder keeps what it could not show for the next start.
+    second.reset();
+    EXPECT_TRUE (pendingFiles().empty()) << "nothing untold: nothing kept";
+
+    writeFile (bankDataFile(), "damaged again");
+    auto alone = startState();
+    alone.reset();
+    ASSERT_EQ (pendingFiles().size(), 1u);
+
+    const auto notices = startState()->settingsStore().takeFileNotices();
+    ASSERT_EQ (notices.size(), 1u);
+    EXPECT_EQ (notices[0].problem, FileProblem::movedAside);
+    EXPECT_EQ (notices[0].path, bankDataFile());
+    EXPECT_TRUE (pendingFiles().empty());
+}
+
+TEST_F (PendingChangesAtTheEnd, WhenNothingCanBeKeptTheUserHearsOfItInAnotherInstancesEditor)
+{
+    // A file where the folder of pending changes would be: no file of them can be written.
+    ASSERT_TRUE (pendingFolder().replaceWithText ("in the way"));
+
+    auto other = startState();
+    {
+        const ScopedFolderLock held (folder());
+        auto here = startImpatientState();
+        here->settingsStore().settings().setItem (22, "5");
+        fillSlot (*here, 0, 6, 102);
+        here.reset();
+    }
+
+    const auto notices = other->settingsStore().takeFileNotices();
+    EXPECT_TRUE (contains (notices, { StateFile::settings, FileProblem::notSaved, settingsFile() }));
+    EXPECT_TRUE (contains (notices, { StateFile::bankData, FileProblem::notSaved, bankDataFile() }));
+    EXPECT_EQ (notices.size(), 2u);
+    EXPECT_EQ (pendingFolder().loadFileAsString(), "in the way");
+}
+
+TEST_F (PendingChangesAtTheEnd, ADamagedOrForeignFileOfPendingChangesIsNeverApplied)
+{
+    const HangWatchdog watchdog ("damaged files of pending changes");
+
+    PendingChanges good;
+    good.settingsItems = { { 23, "6" } };
+    ASSERT_NE (PendingChangesFiles::write (folder(), Owner::state, good), juce::File());
+
+    PendingChanges wouldChange;
+    wouldChange.settingsItems = { { 22, "5" } };
+    wouldChange.programs = { { 0, 6, image (102) } };
+    const auto whole = wouldChange.toBytes();
+    const auto name = [] (int n) { return "state-00000000000" + juce::String (n) + "-00000000.pending"; };
+
+    struct Case
+    {
+        const char* label;
+        juce::MemoryBlock bytes;
+    };
+
+    const Case damaged[] = {
+        { "cut short", juce::MemoryBlock (whole.getData(), whole.getSize() - 3) },
+        { "empty", {} },
+        { "too large", juce::MemoryBlock ((size_t) (1 << 20) + 1, true) },
+    };
+
+    for (int i = 0; i < (int) std::size (damaged); ++i)
+        writeFile (pendingFolder().getChildFile (name (i + 1)), damaged[i].bytes.getData(), damaged[i].bytes.getSize());
+
+    // Whole files that are not ours by their name or kind.
+    const auto stranger = pendingFolder().getChildFile ("state-1.pending");
+    ASSERT_TRUE (stranger.replaceWithData (whole.getData(), whole.getSize()));
+    const auto elsewhere = temp.root.getChildFile ("elsewhere.pending");
+    ASSERT_TRUE (elsewhere.replaceWithData (whole.getData(), whole.getSize()));
+    ASSERT_TRUE (makeSymbolicLink (pendingFolder().getChildFile (name (5)), elsewhere.getFullPathName()));
+    ASSERT_EQ (::mkfifo (pendingFolder().getChildFile (name (6)).getFullPathName().toRawUTF8(), 0600), 0);
+    ASSERT_TRUE (pendingFolder().getChildFile (name (7)).createDirectory().wasOk());
+
+    // What writes of such files left when they were killed before their rename goes once it
+    // is old; a write in progress keeps its file.
+    const auto staleWrite = pendingFolder().getChildFile (".state-000000000008-00000000_temp1a2b3c4d.pending");
+    const auto freshWrite = pendingFolder().getChildFile (".state-000000000009-00000000_temp1a2b3c4d.pending");
+    ASSERT_TRUE (staleWrite.replaceWithData (whole.getData(), whole.getSize()));
+    ASSERT_TRUE (freshWrite.replaceWithData (whole.getData(), whole.getSize()));
+    ASSERT_TRUE (staleWrite.setLastModificationTime (juce::Time::getCurrentTime() - juce::RelativeTime::hours (1)));
+
+    auto next = startState();
+    EXPECT_EQ (settingsItemInFile (23), "6") << "the whole one is merged";
+    EXPECT_NE (settingsItemInFile (22), "5");
+    EXPECT_NE (slotInFile (0, 6), 102);
+
+    const auto notices = next->settingsStore().takeFileNotices();
+
+    for (int i = 0; i < (int) std::size (damaged); ++i)
+    {
+        SCOPED_TRACE (damaged[i].label);
+        const auto file = pendingFolder().getChildFile (name (i + 1));
+        const auto aside = file.getSiblingFile (file.getFileName() + ".corrupt");
+        EXPECT_FALSE (file.exists());
+        EXPECT_TRUE (aside.existsAsFile());
+        EXPECT_TRUE (readBytes (aside) == std::string (static_cast<const char*> (damaged[i].bytes.getData()), damaged[i].bytes.getSize()))
+            << "kept whole";
+        EXPECT_TRUE (contains (notices, { StateFile::pendingChanges, FileProblem::movedAside, file, aside }));
+    }
+
+    EXPECT_FALSE (staleWrite.exists());
+    EXPECT_TRUE (freshWrite.existsAsFile());
+    EXPECT_TRUE (stranger.existsAsFile());
+    EXPECT_TRUE (pendingFolder().getChildFile (name (5)).isSymbolicLink());
+    EXPECT_TRUE (elsewhere.existsAsFile());
+    EXPECT_TRUE (pendingFolder().getChildFile (name (7)).isDirectory());
+}
