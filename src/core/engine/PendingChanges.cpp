@@ -443,7 +443,8 @@ std::vector<juce::File> PendingChangesFiles::find (const juce::File& settingsFol
 PendingChangesFiles::ReadResult PendingChangesFiles::read (const juce::File& file, Owner owner)
 {
     juce::MemoryBlock bytes;
-    const auto result = readWholeFile (file, maxFileSize (owner), bytes);
+    FileIdentity identity;
+    const auto result = readWholeFile (file, maxFileSize (owner), bytes, identity);
 
     switch (result)
     {
@@ -465,10 +466,11 @@ PendingChangesFiles::ReadResult PendingChangesFiles::read (const juce::File& fil
     }
 
     // Damaged or too large: kept whole under another name, and nothing of it applied.
-    const auto aside = moveFileAside (file);
+    // The caller holds the folder; a file that changed since the read anyway stays where it is.
+    const auto moved = moveFileAside (file, identity);
 
-    if (aside == juce::File())
+    if (moved.result != MovedAside::Result::moved)
         return { std::nullopt, FileNotice { StateFile::pendingChanges, FileProblem::damagedKept, file, {}, {} } };
 
-    return { std::nullopt, FileNotice { StateFile::pendingChanges, FileProblem::movedAside, file, aside, {} } };
+    return { std::nullopt, FileNotice { StateFile::pendingChanges, FileProblem::movedAside, file, moved.aside, {} } };
 }
