@@ -200,14 +200,22 @@ TEST_F (PresetListTest, CopyingProgramsReplacesOnlyTheFirstSlots)
             ASSERT_EQ (slotImage (slot), slot < c.replaced ? ProgramFiles::toImage (source.getProgram (slot)) : before[(size_t) slot]) << slot;
     }
 
-    // A source shorter than the slots copied gives zeros; the edit buffer is not touched.
-    fillPluginBank();
-    const auto buffer = editBuffer();
+    // A source shorter than the slots copied gives zeros. The edit buffer stays as it is
+    // unless the current slot was copied over: then it holds the new sound, taken in the same
+    // step, so that no store of the old edit buffer puts the replaced sound back.
     Bank_Program empty ("Empty");
-    list->copyProgramsFrom (empty, 3);
-    EXPECT_EQ (slotImage (2), Image {});
-    EXPECT_EQ (slotImage (3), before[3]);
-    EXPECT_EQ (editBuffer(), buffer);
+
+    for (const int current : { 5, 1 })
+    {
+        SCOPED_TRACE (current);
+        fillPluginBank();
+        state->bankStore().setCurrentPluginProgram (current);
+        const auto buffer = editBuffer();
+        list->copyProgramsFrom (empty, 3);
+        EXPECT_EQ (slotImage (2), Image {});
+        EXPECT_EQ (slotImage (3), before[3]);
+        EXPECT_EQ (editBuffer(), current < 3 ? slotImage (current) : buffer);
+    }
 }
 
 TEST_F (PresetListTest, RowsShowNumberNameAndCategory)
