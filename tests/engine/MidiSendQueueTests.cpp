@@ -657,6 +657,19 @@ TEST_F (MidiSendQueueDozing, NoPushFromAnyThreadWakesTheDozingThreadAndTheBlocks
     EXPECT_EQ (keysOf (collector.take()), (std::vector<int> { 1, 2, 3, 4, 5, 6 }));
 }
 
+TEST_F (MidiSendQueueDozing, AnEditThatMayWaitForRoomWakesTheDozingThreadAndGoesOutAtOnce)
+{
+    // The message thread's sends are not the audio thread's: their system call costs nothing
+    // that counts, and an edit does not wait for the next poll (here an hour away).
+    const juce::uint8 note[] = { 0x90, 9, 100 };
+    const MidiSendQueue::Event event { note, 3, 0 };
+    ASSERT_TRUE (queue.pushWaitingForRoom (&event, 1, 0.0, 44100.0, 1000));
+
+    EXPECT_EQ (queue.getNumWakeUps(), wakeUpsBefore + 1);
+    ASSERT_TRUE (queue.waitUntilHandedOver (10000));
+    EXPECT_EQ (keysOf (collector.take()), (std::vector<int> { 1, 9 }));
+}
+
 TEST (MidiSendQueueResting, ASleepingThreadIsWokenOnceByThePushOfAnyThread)
 {
     for (const bool onAnotherThread : { false, true })

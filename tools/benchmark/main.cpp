@@ -118,8 +118,9 @@ void printLifecycleFigure()
     std::fflush (stdout);
 }
 
-/** How long a message waits in the send queue before its thread hands it to the output:
-    each push finds that thread asleep, as an edit does.
+/** How long a message waits in the send queue before its thread hands it to the output,
+    pushed as the editor's edits are (they may wait for room, and wake the thread however it
+    rests).
 */
 void printQueueLatencyFigure()
 {
@@ -138,7 +139,7 @@ void printQueueLatencyFigure()
     {
         const auto pushedAt = juce::Time::getMillisecondCounterHiRes();
 
-        if (! queue.push (&event, 1, pushedAt, 1000.0) || ! queue.waitUntilHandedOver (5000))
+        if (! queue.pushWaitingForRoom (&event, 1, pushedAt, 1000.0, 1000) || ! queue.waitUntilHandedOver (5000))
             return;
 
         latenciesUs.push_back ((handedOverAt.load() - pushedAt) * 1000.0);

@@ -75,7 +75,7 @@ MidiSendQueue::DeferredWakes::~DeferredWakes()
     queue.deferringThread.store (nullptr, std::memory_order_relaxed);
 
     if (queue.deferredWakeOwed.exchange (false, std::memory_order_relaxed))
-        queue.wakeIfAsleep();
+        queue.wake (WakeIf::asleep);
 }
 
 //==============================================================================
@@ -135,7 +135,7 @@ template <typename ForEachEvent>
 bool MidiSendQueue::pushOrDrop (const ForEachEvent& forEachEvent, double startTimeMs, double samplesPerSecond,
                                 BlockKind kind) noexcept
 {
-    const auto result = tryPush (forEachEvent, startTimeMs, samplesPerSecond, kind);
+    const auto result = tryPush (forEachEvent, startTimeMs, samplesPerSecond, kind, WakeIf::asleep);
 
     if (result == PushResult::ringFull)
         ++numDropped;
@@ -155,7 +155,7 @@ bool MidiSendQueue::pushOrWait (const ForEachEvent& forEachEvent, double startTi
         // wait still wakes us.
         const Waiting waiting (*this);
         const auto handedOverBefore = numHandedOver.load();
-        const auto result = tryPush (forEachEvent, startTimeMs, samplesPerSecond, BlockKind::plain);
+        const auto result = tryPush (forEachEvent, startTimeMs, samplesPerSecond, BlockKind::plain, WakeIf::resting);
 
         if (result != PushResult::ringFull)
             return result == PushResult::queued;
@@ -172,7 +172,7 @@ bool MidiSendQueue::pushOrWait (const ForEachEvent& forEachEvent, double startTi
 
 template <typename ForEachEvent>
 MidiSendQueue::PushResult MidiSendQueue::tryPush (const ForEachEvent& forEachEvent, double startTimeMs,
-                                                  double samplesPerSecond, BlockKind kind) noexcept
+                                                  double samplesPerSecond, BlockKind kind, WakeIf wakeIf) noexcept
 {
     int numEvents = 0;
     bool valid = true;
@@ -237,23 +237,23 @@ MidiSendQueue::PushResult MidiSendQueue::tryPush (const ForEachEvent& forEachEve
                   });
 
     // The bytes are in place: the record is ready. Sequentially consistent, like the look
-    // at the rest flag after it (wakeIfAsleep).
+    // at the rest flag after it (wake).
     readySizes[unitOf (start)].store ((juce::uint32) recordSize, std::memory_order_seq_cst);
     numPushed.fetch_add (1, std::memory_order_release);
 
-    wakeAfterPush();
+    wakeAfterPush (wakeIf);
     return PushResult::queued;
 }
 
-void MidiSendQueue::wakeAfterPush() noexcept
+void MidiSendQueue::wakeAfterPush (WakeIf wakeIf) noexcept
 {
     if (deferringThread.load (std::memory_order_relaxed) == juce::Thread::getCurrentThreadId())
         deferredWakeOwed.store (true, std::memory_order_relaxed);
     else
-        wakeIfAsleep();
+        wake (wakeIf);
 }
 
-void MidiSendQueue::wakeIfAsleep() noexcept
+void MidiSendQueue::wake (WakeIf wakeIf) noexcept
 {
     // The pusher marks its record ready, then looks at the rest flag; the hand-over thread
     // sets the flag, then looks at the ring. All four are sequentially consistent, so they
@@ -262,8 +262,9 @@ void MidiSendQueue::wakeIfAsleep() noexcept
     auto state = rest.load (std::memory_order_seq_cst);
 
     // Whoever takes the flag back posts, once: one wake-up however many push at once. A
-    // dozing thread looks at the ring again within a poll: no system call for it.
-    while (state == Rest::asleep)
+    // dozing thread looks at the ring again within a poll: the audio thread makes no system
+    // call for it. A post that ends a doze just after it timed out ends the next rest at once.
+    while (state == Rest::asleep || (state == Rest::dozing && wakeIf == WakeIf::resting))
     {
         if (rest.compare_exchange_weak (state, Rest::working))
         {
@@ -313,7 +314,7 @@ void MidiSendQueue::run()
             lastHandOverMs = now;
 
         // The flag first, then the look at the ring, both sequentially consistent: a pusher
-        // that marked its record ready after our look sees the flag (wakeIfAsleep).
+        // that marked its record ready after our look sees the flag (wake).
         const auto state = now - lastHandOverMs >= resting.sleepAfterIdleMs ? Rest::asleep : Rest::dozing;
         rest.store (state, std::memory_order_seq_cst);
         testHook (Step::restingBeforeLook);

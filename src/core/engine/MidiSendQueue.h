@@ -39,13 +39,14 @@
       pre-empt the pushing thread). Once it has handed over nothing for sleepAfterIdleMs it
       goes to sleep and waits, without a time-out, to be woken: an idle instance makes no
       timer wake-ups.
-    - A push wakes the hand-over thread only when it sleeps, whichever thread pushes (a host
+    - push() wakes the hand-over thread only when it sleeps, whichever thread pushes (a host
       may play its blocks and hand over parameter changes on any of a pool of threads): a
       dozing thread finds the block within a poll. A thread that holds a DeferredWakes (the
       audio thread for one block) pushes without waking anyone, and the scope's end wakes a
       sleeping thread once for all of the block's pushes.
     - Threads other than the audio thread may use pushWaitingForRoom(), which waits for the
-      hand-over thread to make room rather than drop the block.
+      hand-over thread to make room rather than drop the block. It wakes a dozing thread
+      too: an edit goes out at once, and its system call is not the audio thread's.
 */
 class MidiSendQueue : private juce::Thread
 {
@@ -225,10 +226,18 @@ private:
         neverFits       // empty, a message without bytes, or larger than the ring
     };
 
+    // Which rest of the hand-over thread a push ends: the audio thread's pushes end only a
+    // sleep (a dozing thread finds them within a poll), other threads' any rest.
+    enum class WakeIf
+    {
+        asleep,
+        resting
+    };
+
     // forEachEvent (add) calls add (data, size, samplePosition) for each message of the block.
     template <typename ForEachEvent>
     PushResult tryPush (const ForEachEvent& forEachEvent, double startTimeMs, double samplesPerSecond,
-                        BlockKind kind) noexcept;
+                        BlockKind kind, WakeIf wakeIf) noexcept;
 
     template <typename ForEachEvent>
     bool pushOrDrop (const ForEachEvent& forEachEvent, double startTimeMs, double samplesPerSecond,
@@ -245,13 +254,13 @@ private:
         asleep      // an untimed wait: only a post brings it back
     };
 
-    /** After a push: wakes the hand-over thread if it rests, or leaves that to the pushing
-        thread's DeferredWakes.
+    /** After a push: wakes the hand-over thread as wakeIf says, or leaves that to the
+        pushing thread's DeferredWakes.
     */
-    void wakeAfterPush() noexcept;
+    void wakeAfterPush (WakeIf wakeIf) noexcept;
 
-    /** Wakes the hand-over thread if it sleeps. */
-    void wakeIfAsleep() noexcept;
+    /** Wakes the hand-over thread if it sleeps, or (WakeIf::resting) if it dozes too. */
+    void wake (WakeIf wakeIf) noexcept;
 
     /** The time the idle stretch is measured by. Hand-over thread. */
     double nowMs() const;
@@ -281,7 +290,7 @@ private:
     // For the unit where a record starts: the record's size once its bytes are in place, 0
     // otherwise. The pusher stores it last; the hand-over thread clears it when it takes the
     // record, before it frees the room. The pusher's store and the hand-over thread's look
-    // before it rests are sequentially consistent (see wakeIfAsleep).
+    // before it rests are sequentially consistent (see wake).
     std::unique_ptr<std::atomic<juce::uint32>[]> readySizes;
 
     // Positions count bytes from the start, never wrapping; the ring position is their
