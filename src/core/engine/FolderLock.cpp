@@ -2,6 +2,8 @@
 // tickets, the wait for a change in it and the folder's flock.
 #include "core/engine/FolderLock.h"
 
+#include "core/engine/TestHook.h"
+
 #include <cerrno>
 #include <chrono>
 #include <cinttypes>
@@ -9,7 +11,6 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
-#include <mutex>
 #include <poll.h>
 #include <sys/file.h>
 #include <sys/inotify.h>
@@ -40,21 +41,7 @@ constexpr mode_t ticketMode = 0644;     // any waiter must be able to open it to
 // folder itself gone.
 constexpr uint32_t lineEvents = IN_DELETE | IN_CLOSE_WRITE | IN_DELETE_SELF | IN_MOVE_SELF;
 
-std::mutex hookLock;
-FolderLockWaitHook waitHook;            // hookLock
-
-void callWaitHook (const juce::File& folder)
-{
-    FolderLockWaitHook hook;
-
-    {
-        const std::lock_guard<std::mutex> sl (hookLock);
-        hook = waitHook;
-    }
-
-    if (hook != nullptr)
-        hook (folder);
-}
+SwappableTestHook<const juce::File&> waitHook;
 
 juce::uint32 randomNumber()
 {
@@ -159,7 +146,7 @@ ScopedFolderLock::ScopedFolderLock (const juce::File& folder, int maxWaitMs)
         if (! toldWaiting)
         {
             toldWaiting = true;
-            callWaitHook (folder);
+            waitHook (folder);
         }
 
         pollfd changes { inotifyFd, POLLIN, 0 };
@@ -305,6 +292,5 @@ bool ScopedFolderLock::tryFolderLock()
 //==============================================================================
 void setFolderLockWaitHook (FolderLockWaitHook hook)
 {
-    const std::lock_guard<std::mutex> sl (hookLock);
-    waitHook = std::move (hook);
+    waitHook.set (std::move (hook));
 }

@@ -2,10 +2,11 @@
 // complete, and clearing away the temporary files of saves that were killed.
 #include "core/engine/writeBlockToFile.h"
 
+#include "core/engine/TestHook.h"
+
 #include <cerrno>
 #include <dirent.h>
 #include <fcntl.h>
-#include <mutex>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
@@ -24,8 +25,7 @@ constexpr mode_t newFileMode = 0644;
 constexpr const char* temporaryMark = "_temp";
 constexpr int maxTemporaryHexDigits = 8;
 
-std::mutex hookLock;
-BeforeReplaceHook beforeReplaceHook;            // hookLock
+SwappableTestHook<const juce::File&> beforeReplaceHook;
 
 juce::String temporaryNameFor (const juce::File& target)
 {
@@ -289,19 +289,10 @@ int removeStaleTemporaryFiles (const juce::File& target, juce::RelativeTime minA
 
 void setBeforeReplaceHook (BeforeReplaceHook hook)
 {
-    const std::lock_guard<std::mutex> sl (hookLock);
-    beforeReplaceHook = std::move (hook);
+    beforeReplaceHook.set (std::move (hook));
 }
 
 void callBeforeReplaceHook (const juce::File& target)
 {
-    BeforeReplaceHook hook;
-
-    {
-        const std::lock_guard<std::mutex> sl (hookLock);
-        hook = beforeReplaceHook;
-    }
-
-    if (hook != nullptr)
-        hook (target);
+    beforeReplaceHook (target);
 }
