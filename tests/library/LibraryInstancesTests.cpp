@@ -96,42 +96,6 @@ namespace
         std::unique_ptr<LibClass> page;
     };
 
-    class LibraryInstances : public LibraryPageFixture
-    {
-    protected:
-        void SetUp() override
-        {
-            LibraryPageFixture::SetUp();
-            first = std::make_unique<Instance> (options(), dialogs);
-            second = std::make_unique<Instance> (options(), dialogs);
-        }
-
-        void TearDown() override
-        {
-            first.reset();
-            second.reset();
-            LibraryPageFixture::TearDown();
-        }
-
-        juce::File libraryFile() const      { return folder().getChildFile ("mdskLib.m_l"); }
-
-        juce::StringArray namesInFile() const
-        {
-            juce::MemoryBlock bytes;
-            libraryFile().loadFileAsData (bytes);
-            return namesOf (LibraryFile::parseDefaultFile (bytes).records);
-        }
-
-        void writeLibrary (std::initializer_list<Record> records)
-        {
-            const auto bytes = LibraryFile::makeFileBytes (LibraryTest::blockOf (records));
-            writeFile (libraryFile(), bytes.getData(), bytes.getSize());
-        }
-
-        std::unique_ptr<Instance> first, second;
-    };
-
-    //==============================================================================
     /** The peer program: another instance in a process of its own, driven line by line. */
     class PeerProcess
     {
@@ -224,6 +188,57 @@ namespace
         bool started = false;
         int input = -1, output = -1;
     };
+
+    class LibraryInstances : public LibraryPageFixture
+    {
+    protected:
+        void SetUp() override
+        {
+            LibraryPageFixture::SetUp();
+            first = std::make_unique<Instance> (options(), dialogs);
+            second = std::make_unique<Instance> (options(), dialogs);
+        }
+
+        void TearDown() override
+        {
+            first.reset();
+            second.reset();
+            LibraryPageFixture::TearDown();
+        }
+
+        juce::File libraryFile() const      { return folder().getChildFile ("mdskLib.m_l"); }
+
+        juce::StringArray namesInFile() const
+        {
+            juce::MemoryBlock bytes;
+            libraryFile().loadFileAsData (bytes);
+            return namesOf (LibraryFile::parseDefaultFile (bytes).records);
+        }
+
+        void writeLibrary (std::initializer_list<Record> records)
+        {
+            const auto bytes = LibraryFile::makeFileBytes (LibraryTest::blockOf (records));
+            writeFile (libraryFile(), bytes.getData(), bytes.getSize());
+        }
+
+        /** The peer opens the library (answering `opened`), makes one change and closes: its
+            save has read and merged, and holds the folder while its rename waits for signals.
+        */
+        void closePeerHeldBeforeItsRename (PeerProcess& peer, HeldRename::Signals& signals,
+                                           const std::string& opened, const std::string& change)
+        {
+            ASSERT_TRUE (peer.isRunning());
+            ASSERT_TRUE (signals.isOpen());
+            EXPECT_EQ (peer.ask ("open " + folder().getFullPathName().toStdString()), opened);
+            EXPECT_EQ (peer.ask (change), "ok");
+            EXPECT_EQ (peer.ask ("hold " + signals.getFolder().getFullPathName().toStdString()), "ok");
+            ASSERT_TRUE (peer.send ("close"));
+            ASSERT_TRUE (signals.waitUntilHeld());
+        }
+
+        std::unique_ptr<Instance> first, second;
+    };
+
 }
 
 //==============================================================================
@@ -413,18 +428,10 @@ TEST_F (LibraryInstances, ASaveWaitsForAProcessThatIsBetweenItsReadAndItsRename)
 {
     writeLibrary ({ alpha });
     PeerProcess peer;
-    ASSERT_TRUE (peer.isRunning());
-
-    const auto path = folder().getFullPathName().toStdString();
     HeldRename::Signals signals (temp.root.getChildFile ("signals"));
-    ASSERT_TRUE (signals.isOpen());
 
     // The peer adds a program and closes: its save has read and merged, and its rename waits.
-    EXPECT_EQ (peer.ask ("open " + path), "ok 1");
-    EXPECT_EQ (peer.ask ("add Bravo 2 2"), "ok");
-    EXPECT_EQ (peer.ask ("hold " + signals.getFolder().getFullPathName().toStdString()), "ok");
-    ASSERT_TRUE (peer.send ("close"));
-    ASSERT_TRUE (signals.waitUntilHeld());
+    closePeerHeldBeforeItsRename (peer, signals, "ok 1", "add Bravo 2 2");
 
     // This side's save meanwhile writes nothing, and says so.
     first->open();
@@ -446,18 +453,10 @@ TEST_F (LibraryInstances, APageClosingWhileAProcessHoldsTheFolderKeepsItsChanges
 {
     writeLibrary ({ alpha, bravo });
     PeerProcess peer;
-    ASSERT_TRUE (peer.isRunning());
-
-    const auto path = folder().getFullPathName().toStdString();
     HeldRename::Signals signals (temp.root.getChildFile ("signals"));
-    ASSERT_TRUE (signals.isOpen());
 
     // The peer adds a program and closes: it holds the folder while its rename waits.
-    EXPECT_EQ (peer.ask ("open " + path), "ok 2");
-    EXPECT_EQ (peer.ask ("add Charlie 3 3"), "ok");
-    EXPECT_EQ (peer.ask ("hold " + signals.getFolder().getFullPathName().toStdString()), "ok");
-    ASSERT_TRUE (peer.send ("close"));
-    ASSERT_TRUE (signals.waitUntilHeld());
+    closePeerHeldBeforeItsRename (peer, signals, "ok 2", "add Charlie 3 3");
 
     // This page closes meanwhile: its last save cannot be made, and nothing is lost or told.
     first->open();
