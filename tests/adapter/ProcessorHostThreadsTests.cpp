@@ -84,11 +84,12 @@ public:
     ~HostWaitingForItself() override
     {
         release();
-        processor.removeListener (this);
 
         // The plug-in's message thread may still be telling this host what changed, after
-        // the host's call stopped waiting for it: that message ends before the host goes.
+        // the host's call stopped waiting for it: that message ends before the host takes
+        // its listener away (the framework reads the listener count without its lock).
         onMessageThread ([] {});
+        processor.removeListener (this);
     }
 
     /** Lets the user-interface thread give up its wait, and so its lock. */
