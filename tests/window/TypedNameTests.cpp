@@ -80,6 +80,20 @@ namespace
             MessagePump::dispatchPending();
         }
 
+        /** On the LIBRARY page, with the mouse: ADD CURRENT, whose name field opens. */
+        TextInputCont* openAddCurrent (LibClass& library)
+        {
+            auto* add = library.getButton (LibClass::addCurrentId);
+            EXPECT_NE (add, nullptr);
+
+            if (add == nullptr)
+                return nullptr;
+
+            WindowTest::clickThroughWindow (*add, add->getLocalBounds().getCentre());
+            MessagePump::dispatchPending();
+            return library.isDialogShown() ? library.getDialog() : nullptr;
+        }
+
         /** On the PRESET BANK page, with the mouse: the second row (slot 1), then RENAME. */
         TextInputCont* openRenameOfSlotOne (Plugin_Bank& presets)
         {
@@ -139,12 +153,9 @@ TEST_F (TypedName, ANewLibraryProgramsNameTakesTheKeysAfterTheDamagedLibraryMess
 
     // ADD CURRENT, with the mouse: the name field opens, and the name is typed.
     auto& page = *content.getLibraryPage();
-    auto* add = page.getButton (LibClass::addCurrentId);
-    ASSERT_NE (add, nullptr);
-    WindowTest::clickThroughWindow (*add, add->getLocalBounds().getCentre());
-    MessagePump::dispatchPending();
-    ASSERT_TRUE (page.isDialogShown());
-    auto& dialog = *page.getDialog();
+    auto* dialogShown = openAddCurrent (page);
+    ASSERT_NE (dialogShown, nullptr);
+    auto& dialog = *dialogShown;
 
     const auto name = expectTheNameTypedInto (dialog.textEditor, "typed-name-after-message-box.png");
     EXPECT_EQ (name, "warm") << "the proposed name was selected, to be typed over";
@@ -226,13 +237,9 @@ TEST_F (TypedName, AnOpenNameFieldHasTheKeysAgainWhenItsPageComesBack)
     ASSERT_EQ (content.getPageName(), "LIBRARY");
 
     // ADD CURRENT opens the library's name field; PRESET BANK and back, with the mouse.
-    auto& library = *content.getLibraryPage();
-    auto* add = library.getButton (LibClass::addCurrentId);
-    ASSERT_NE (add, nullptr);
-    WindowTest::clickThroughWindow (*add, add->getLocalBounds().getCentre());
-    MessagePump::dispatchPending();
-    ASSERT_TRUE (library.isDialogShown());
-    auto& libraryField = library.getDialog()->textEditor;
+    auto* libraryDialog = openAddCurrent (*content.getLibraryPage());
+    ASSERT_NE (libraryDialog, nullptr);
+    auto& libraryField = libraryDialog->textEditor;
 
     clickTab (0);
     EXPECT_FALSE (libraryField.hasKeyboardFocus (false)) << "hidden, the field has no keys";
