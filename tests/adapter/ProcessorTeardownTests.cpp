@@ -1,7 +1,12 @@
 // The processor goes on a host's thread while the message loop is held up: it waits for no
-// turn of the loop, and what the loop still had on its way for it finds nothing.
+// turn of the loop, and what the loop still had on its way for it finds nothing. Another
+// instance that holds the settings folder holds its end up only briefly.
 #include "adapter/ProcessorTestSupport.h"
+#include "seams/FileTestHooks.h"
 
+#include "core/engine/FolderLock.h"
+
+#include <chrono>
 #include <thread>
 
 namespace
@@ -53,4 +58,33 @@ TEST_F (ProcessorTeardown, AProcessorGoesWhileTheMessageLoopIsHeldUpAndNothingRe
     // What was on its way for the processor arrives now, and touches nothing of it (the
     // address sanitizer stops the test on any read of the freed processor).
     MessagePump::dispatchPending();
+}
+
+TEST_F (ProcessorTeardown, AProcessorEndingWhileAnotherInstanceHoldsTheFolderWaitsBrieflyAndKeepsItsChange)
+{
+    auto processor = std::make_unique<VelkorAudioProcessor> (options());
+    processor->getMidiCntrState().settingsStore().settings().setItem (SettingsList::midiChannelItem, "5");
+
+    // The host may delete the processor with the message thread held, which every instance
+    // in it shares: the end's wait for the folder is a short one.
+    std::vector<int> waits;
+    setFolderLockWaitHook ([&waits] (const juce::File&, int maxWaitMs) { waits.push_back (maxWaitMs); });
+
+    {
+        const ScopedFolderLock other (folder());
+        ASSERT_TRUE (other.isLocked());
+
+        const auto start = std::chrono::steady_clock::now();
+        processor.reset();
+        const auto took = std::chrono::steady_clock::now() - start;
+
+        EXPECT_LT (took, std::chrono::milliseconds (ScopedFolderLock::finalWaitMs)) << "no longer than a start may wait";
+    }
+
+    setFolderLockWaitHook (nullptr);
+    EXPECT_EQ (waits, std::vector<int> { ScopedFolderLock::endWaitMs });
+    EXPECT_LE (ScopedFolderLock::endWaitMs, 100);
+
+    // Kept, not lost: the next start merges it.
+    EXPECT_EQ (startState()->settingsStore().settings().getItem (SettingsList::midiChannelItem), "5");
 }

@@ -4,7 +4,9 @@
 // synced and fail a call where a test asks (FileFaultSupport.h).
 #include "engine/FileFaultSupport.h"
 #include "engine/StateTestSupport.h"
+#include "seams/FileTestHooks.h"
 
+#include "core/engine/FolderLock.h"
 #include "core/engine/writeBlockToFile.h"
 
 #include <sys/time.h>
@@ -87,6 +89,50 @@ TEST (DurableWrite, ASyncThatFailsBeforeTheRenameReplacesNothingAndOneAfterItRep
 
         EXPECT_EQ (bytesOf (file), c.heldAfter);
         EXPECT_EQ (temp.root.getNumberOfChildFiles (juce::File::findFilesAndDirectories, "*"), 1);
+    }
+}
+
+TEST (DurableWrite, EachFolderMadeForAFileOrALockIsSyncedIntoTheFolderThatHoldsIt)
+{
+    TempFolder temp;
+    const auto settings = temp.root.getChildFile ("VelkorSettings");
+    const auto kept = settings.getChildFile (".pending").getChildFile ("state-1.pending");
+
+    {
+        // A first file two new folders deep: each folder is synced into the one that holds it
+        // before the file's own syncs.
+        const FileFaults::SyncWatch watch (kept);
+        ASSERT_EQ (writeWholeFile (juce::MemoryBlock ("kept", 4), kept), FileWriteResult::written);
+        const auto records = watch.records();
+
+        ASSERT_EQ (records.size(), 4u);
+        EXPECT_EQ (juce::File (records[0].syncedPath), temp.root);
+        EXPECT_EQ (juce::File (records[1].syncedPath), settings);
+        EXPECT_TRUE (isTemporaryFileFor (juce::File (records[2].syncedPath).getFileName(), kept)) << records[2].syncedPath;
+        EXPECT_EQ (juce::File (records[3].syncedPath), kept.getParentDirectory());
+    }
+
+    {
+        // The folder lock makes the folder it locks the same way.
+        const auto other = temp.root.getChildFile ("OtherSettings");
+        const FileFaults::SyncWatch watch (other.getChildFile ("settings.dat"));
+        const ScopedFolderLock lock (other);
+        EXPECT_TRUE (lock.isLocked());
+
+        const auto records = watch.records();
+        ASSERT_EQ (records.size(), 1u);
+        EXPECT_EQ (juce::File (records[0].syncedPath), temp.root);
+    }
+
+    {
+        // The folder that holds a new one cannot be synced: the file written into the new one
+        // replaced nothing durably, whatever its own syncs did.
+        const auto third = temp.root.getChildFile ("Third").getChildFile ("settings.dat");
+        const FileFaults::FailingSync failing (temp.root, FileFaults::FailingSync::Target::folders,
+                                               FileFaults::FailingSync::Reach::alone);
+        EXPECT_EQ (writeWholeFile (juce::MemoryBlock ("new bytes", 9), third), FileWriteResult::writtenNotDurable);
+        EXPECT_EQ (failing.failures(), 1);
+        EXPECT_EQ (bytesOf (third), "new bytes");
     }
 }
 

@@ -97,15 +97,16 @@ public:
     JUCE_DECLARE_NON_COPYABLE (SyncWatch)
 };
 
-/** While it lives, every sync of a folder (or of a regular file) at or below `within` fails
-    with EIO, as a failing disk's does, and is not made.
+/** While it lives, every sync of a folder (or of a regular file) at or below `within` (or of
+    `within` alone) fails with EIO, as a failing disk's does, and is not made.
 */
 class FailingSync
 {
 public:
     enum class Target { folders, files };
+    enum class Reach { andBelow, alone };
 
-    FailingSync (const juce::File& within, Target target);
+    FailingSync (const juce::File& within, Target target, Reach reach = Reach::andBelow);
     ~FailingSync();
 
     /** How many syncs failed so far. */

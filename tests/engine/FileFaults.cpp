@@ -19,6 +19,7 @@ juce::File watchedFile;                             // nothing watched when it i
 std::vector<FileFaults::SyncRecord> syncRecords;
 juce::File failingWithin;                           // no sync fails when it is empty
 FileFaults::FailingSync::Target failingTarget = FileFaults::FailingSync::Target::folders;
+bool failingBelow = true;
 int syncFailures = 0;
 bool renameWithoutReplaceMissing = false;
 int renameRefusals = 0;
@@ -46,7 +47,7 @@ bool failsLocked (int fd, const std::string& path)
 
     const juce::File synced (juce::String::fromUTF8 (path.c_str()));
 
-    if (synced != failingWithin && ! synced.isAChildOf (failingWithin))
+    if (synced != failingWithin && ! (failingBelow && synced.isAChildOf (failingWithin)))
         return false;
 
     struct stat info {};
@@ -119,11 +120,12 @@ std::vector<SyncRecord> SyncWatch::records() const
     return syncRecords;
 }
 
-FailingSync::FailingSync (const juce::File& within, Target target)
+FailingSync::FailingSync (const juce::File& within, Target target, Reach reach)
 {
     const std::lock_guard<std::mutex> sl (faultLock);
     failingWithin = within;
     failingTarget = target;
+    failingBelow = reach == Reach::andBelow;
     syncFailures = 0;
 }
 

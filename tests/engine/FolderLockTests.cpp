@@ -1,10 +1,19 @@
-// The folder lock's line of waiters: first come, first served across processes, a waiter that
-// died is passed over, and what killed processes left in the line stands in no one's way.
+// The folder lock across processes: every waiter gets the folder once its holder lets go, a
+// process that was stopped or killed while it did not hold the folder stands in no one's way,
+// and what the line of older versions left in the folder is cleared away.
 #include "engine/SpecialFileSupport.h"
 #include "engine/StateTestSupport.h"
 #include "engine/helper/HeldRename.h"
+#include "seams/FileTestHooks.h"
 
 #include "core/engine/FolderLock.h"
+
+#include <csignal>
+#include <spawn.h>
+#include <sys/file.h>
+#include <sys/wait.h>
+
+extern char** environ;
 
 namespace
 {
@@ -19,9 +28,19 @@ juce::StringArray entriesOf (const juce::File& folder)
     names.sort (false);
     return names;
 }
+
+/** Counts the waits of this process's folder locks while it lives. */
+class WaitCounter
+{
+public:
+    WaitCounter()   { setFolderLockWaitHook ([this] (const juce::File&, int) { ++count; }); }
+    ~WaitCounter()  { setFolderLockWaitHook (nullptr); }
+
+    std::atomic<int> count { 0 };
+};
 } // namespace
 
-class FolderLockLine : public testing::Test
+class FolderLockTurns : public testing::Test
 {
 protected:
     /** Another instance's turn at the lock, in a process of its own (the state file helper's
@@ -29,31 +48,66 @@ protected:
     */
     struct Turn
     {
-        juce::ChildProcess process;
+        ~Turn()
+        {
+            if (pid > 0)
+            {
+                ::kill (pid, SIGKILL);
+                ::waitpid (pid, nullptr, 0);
+            }
+        }
+
+        pid_t pid = -1;
         std::unique_ptr<HeldRename::Signals> signals;
     };
 
     juce::File folder() const       { return temp.root.getChildFile ("shared"); }
     juce::File turnLog() const      { return temp.root.getChildFile ("turns.log"); }
-    juce::File line() const         { return folder().getChildFile (ScopedFolderLock::lineFolderName); }
 
     /** hold: it tells once it holds the lock, keeps it until released, then asks again at
-        once. wait: it tells once it waits in the line.
+        once. wait: it tells once it finds the folder held and waits.
     */
     bool start (Turn& turn, const juce::String& name, const char* mode)
     {
         turn.signals = std::make_unique<HeldRename::Signals> (temp.root.getChildFile ("signals " + juce::String (++numTurns)));
 
-        return turn.signals->isOpen()
-            && turn.process.start (juce::StringArray { VELKOR_STATE_FILE_HELPER, folder().getFullPathName(), "lock",
-                                                       turnLog().getFullPathName(), name,
-                                                       turn.signals->getFolder().getFullPathName(), mode });
+        if (! turn.signals->isOpen())
+            return false;
+
+        const std::string args[] = { VELKOR_STATE_FILE_HELPER, folder().getFullPathName().toStdString(), "lock",
+                                     turnLog().getFullPathName().toStdString(), name.toStdString(),
+                                     turn.signals->getFolder().getFullPathName().toStdString(), mode };
+        std::vector<char*> argv;
+
+        for (const auto& arg : args)
+            argv.push_back (const_cast<char*> (arg.c_str()));
+
+        argv.push_back (nullptr);
+        return ::posix_spawn (&turn.pid, argv[0], nullptr, nullptr, argv.data(), environ) == 0;
     }
 
-    static void finish (Turn& turn)
+    /** Waits for the process to end: true when it got every turn it asked for. */
+    static bool finish (Turn& turn)
     {
-        const auto output = turn.process.readAllProcessOutput();
-        EXPECT_EQ (turn.process.getExitCode(), 0u) << "it did not get every turn it asked for: " << output;
+        int status = 0;
+        const bool ended = ::waitpid (turn.pid, &status, 0) == turn.pid;
+        turn.pid = -1;
+        return ended && WIFEXITED (status) && WEXITSTATUS (status) == 0;
+    }
+
+    /** Stops the process (SIGSTOP) and waits until it is stopped. */
+    static bool stop (Turn& turn)
+    {
+        int status = 0;
+        return ::kill (turn.pid, SIGSTOP) == 0 && ::waitpid (turn.pid, &status, WUNTRACED) == turn.pid && WIFSTOPPED (status);
+    }
+
+    /** Kills the process (SIGKILL) and waits until it is gone. */
+    static bool killNow (Turn& turn)
+    {
+        const bool killed = ::kill (turn.pid, SIGKILL) == 0 && ::waitpid (turn.pid, nullptr, 0) == turn.pid;
+        turn.pid = -1;
+        return killed;
     }
 
     /** The names of the turns, in the order they held the lock. */
@@ -69,103 +123,128 @@ protected:
     int numTurns = 0;
 };
 
-TEST_F (FolderLockLine, AHolderThatAsksAgainAtOnceWaitsBehindThoseAlreadyWaiting)
+TEST_F (FolderLockTurns, EveryWaiterGetsTheFolderOnceTheHolderLetsGoAndNothingIsLeftInIt)
 {
     const HangWatchdog watchdog ("turns at the folder lock");
 
-    const std::vector<juce::StringArray> cases {
-        { "first" },
-        { "first", "second" },
-    };
+    Turn holder, first, second;
+    ASSERT_TRUE (start (holder, "holder", "hold"));
+    ASSERT_TRUE (holder.signals->waitUntilHeld());
+    ASSERT_TRUE (start (first, "first", "wait"));
+    ASSERT_TRUE (first.signals->waitUntilHeld()) << "first waits";
+    ASSERT_TRUE (start (second, "second", "wait"));
+    ASSERT_TRUE (second.signals->waitUntilHeld()) << "second waits";
 
-    for (const auto& waiters : cases)
+    // The holder lets go and at once asks again: every one gets a turn, in no promised order.
+    holder.signals->release();
+    EXPECT_TRUE (finish (holder));
+    EXPECT_TRUE (finish (first));
+    EXPECT_TRUE (finish (second));
+
+    auto after = turns();
+    ASSERT_EQ (after.size(), 4) << after.joinIntoString (", ");
+    EXPECT_EQ (after[0], "holder");
+    after.remove (0);
+    after.sort (false);
+    EXPECT_EQ (after, (juce::StringArray { "first", "holder again", "second" }));
+
+    EXPECT_TRUE (entriesOf (folder()).isEmpty()) << "the lock keeps nothing in the folder";
+}
+
+TEST_F (FolderLockTurns, AProcessStoppedOrKilledWhileItDoesNotHoldTheFolderDelaysNoOne)
+{
+    const HangWatchdog watchdog ("a stopped or killed process at the folder lock");
+
+    enum class Other { waiterStopped, waiterKilled, holderKilled };
+
+    for (const auto other : { Other::waiterStopped, Other::waiterKilled, Other::holderKilled })
     {
-        SCOPED_TRACE (waiters.joinIntoString (", "));
+        SCOPED_TRACE (other == Other::waiterStopped ? "a waiter stopped (SIGSTOP)"
+                                                    : (other == Other::waiterKilled ? "a waiter killed" : "the holder killed"));
         turnLog().deleteFile();
+        Turn turn;
 
-        Turn holder;
-        ASSERT_TRUE (start (holder, "holder", "hold"));
-        ASSERT_TRUE (holder.signals->waitUntilHeld());
-
-        // Each waiter stands in the line before the next one comes.
-        std::vector<std::unique_ptr<Turn>> waiting;
-
-        for (const auto& name : waiters)
+        if (other == Other::holderKilled)
         {
-            waiting.push_back (std::make_unique<Turn>());
-            ASSERT_TRUE (start (*waiting.back(), name, "wait"));
-            ASSERT_TRUE (waiting.back()->signals->waitUntilHeld()) << name << " waits";
+            ASSERT_TRUE (start (turn, "holder", "hold"));
+            ASSERT_TRUE (turn.signals->waitUntilHeld());
+            ASSERT_TRUE (killNow (turn));
+        }
+        else
+        {
+            // The other one comes while this process holds the folder, and is stopped or killed
+            // while it waits; only then does this one let go.
+            auto held = std::make_unique<ScopedFolderLock> (folder());
+            ASSERT_TRUE (held->isLocked());
+            ASSERT_TRUE (start (turn, "waiter", "wait"));
+            ASSERT_TRUE (turn.signals->waitUntilHeld());
+            ASSERT_TRUE (other == Other::waiterStopped ? stop (turn) : killNow (turn));
         }
 
-        // The holder lets go and at once asks again: it comes after every one that waited.
-        holder.signals->release();
-        finish (holder);
+        {
+            // Taken at the first try: nobody holds the folder.
+            const WaitCounter waits;
+            const ScopedFolderLock next (folder(), ScopedFolderLock::finalWaitMs);
+            EXPECT_TRUE (next.isLocked());
+            EXPECT_EQ (waits.count.load(), 0);
+        }
 
-        for (auto& turn : waiting)
-            finish (*turn);
-
-        juce::StringArray expected { "holder" };
-        expected.addArray (waiters);
-        expected.add ("holder again");
-        EXPECT_EQ (turns(), expected);
-        EXPECT_TRUE (entriesOf (line()).isEmpty()) << "every ticket went with its turn";
+        // Resumed, the stopped one gets its turn.
+        if (other == Other::waiterStopped)
+        {
+            ASSERT_EQ (::kill (turn.pid, SIGCONT), 0);
+            EXPECT_TRUE (finish (turn));
+            EXPECT_EQ (turns(), juce::StringArray { "waiter" });
+        }
     }
 }
 
-TEST_F (FolderLockLine, AWaiterThatDiedIsPassedOver)
-{
-    const HangWatchdog watchdog ("a dead waiter in the line");
-
-    Turn holder, dying, next;
-    ASSERT_TRUE (start (holder, "holder", "hold"));
-    ASSERT_TRUE (holder.signals->waitUntilHeld());
-    ASSERT_TRUE (start (dying, "dying", "wait"));
-    ASSERT_TRUE (dying.signals->waitUntilHeld());
-    ASSERT_TRUE (start (next, "next", "wait"));
-    ASSERT_TRUE (next.signals->waitUntilHeld());
-
-    // Killed while it waits: its ticket stays in the line, but nobody holds it any more.
-    ASSERT_TRUE (dying.process.kill());
-    dying.process.waitForProcessToFinish (-1);
-
-    holder.signals->release();
-    finish (holder);
-    finish (next);
-
-    EXPECT_EQ (turns(), (juce::StringArray { "holder", "next", "holder again" }));
-    EXPECT_TRUE (entriesOf (line()).isEmpty());
-}
-
-TEST (FolderLock, WhatKilledProcessesAndStrangersLeftInTheLineStandsInNoOnesWay)
+TEST (FolderLock, TheLineOfOlderVersionsIsClearedAwayAndDelaysNoOne)
 {
     TempFolder temp;
-    const auto line = temp.root.getChildFile (ScopedFolderLock::lineFolderName);
+    const auto line = temp.root.getChildFile (ScopedFolderLock::oldLineFolderName);
     ASSERT_TRUE (line.createDirectory().wasOk());
 
-    // A ticket and a new ticket of processes that were killed, named older than any living
-    // one; a folder and a link named like tickets; a stranger's file.
+    // Tickets of waiters that were killed, of one that still waits (it keeps its ticket
+    // locked), one that cannot be opened (as another user's); a folder and a link named like
+    // tickets; a stranger's file.
     const juce::String deadTicket = "t00000000000000000001-0000000001-00000001";
     const juce::String deadNewTicket = "n0000000001-00000002";
-    const juce::String ticketFolder = "t00000000000000000002-0000000001-00000003";
-    const juce::String ticketLink = "t00000000000000000003-0000000001-00000004";
+    const juce::String livingTicket = "t00000000000000000002-0000000001-00000005";
+    const juce::String closedTicket = "t00000000000000000003-0000000001-00000006";
+    const juce::String ticketFolder = "t00000000000000000004-0000000001-00000003";
+    const juce::String ticketLink = "t00000000000000000005-0000000001-00000004";
 
-    ASSERT_TRUE (line.getChildFile (deadTicket).create().wasOk());
-    ASSERT_TRUE (line.getChildFile (deadNewTicket).create().wasOk());
+    for (const auto& name : { deadTicket, deadNewTicket, livingTicket, closedTicket })
+        ASSERT_TRUE (line.getChildFile (name).create().wasOk());
+
     ASSERT_TRUE (line.getChildFile (ticketFolder).createDirectory().wasOk());
     ASSERT_TRUE (makeSymbolicLink (line.getChildFile (ticketLink), "notes.txt"));
     ASSERT_TRUE (line.getChildFile ("notes.txt").replaceWithText ("mine"));
 
-    {
-        const ScopedFolderLock lock (temp.root, 0);
-        EXPECT_TRUE (lock.isLocked()) << "at once, with no wait";
+    const int living = ::open (line.getChildFile (livingTicket).getFullPathName().toRawUTF8(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE (living, 0);
+    ASSERT_EQ (::flock (living, LOCK_EX), 0);
+    ASSERT_EQ (::chmod (line.getChildFile (closedTicket).getFullPathName().toRawUTF8(), 0), 0);
 
-        // One that cannot wait is busy, and leaves the line: only the holder's ticket stays.
-        const ScopedFolderLock second (temp.root, 0);
-        EXPECT_EQ (second.getState(), ScopedFolderLock::State::busy);
-        EXPECT_EQ (entriesOf (line).size(), 4);
+    {
+        const WaitCounter waits;
+        const ScopedFolderLock lock (temp.root, ScopedFolderLock::routineWaitMs);
+        EXPECT_TRUE (lock.isLocked());
+        EXPECT_EQ (waits.count.load(), 0) << "at the first try, whoever stands in the line";
     }
 
+    ::close (living);
     EXPECT_EQ (entriesOf (line), (juce::StringArray { "notes.txt", ticketFolder, ticketLink }))
-        << "the dead tickets are cleared away, the rest is left alone";
+        << "every ticket is cleared away, the rest is left alone";
     EXPECT_EQ (line.getChildFile ("notes.txt").loadFileAsString(), "mine");
+
+    // A line of tickets alone goes with them.
+    ASSERT_TRUE (line.deleteRecursively());
+    ASSERT_TRUE (line.createDirectory().wasOk());
+    ASSERT_TRUE (line.getChildFile (deadTicket).create().wasOk());
+
+    const ScopedFolderLock again (temp.root, 0);
+    EXPECT_TRUE (again.isLocked());
+    EXPECT_FALSE (line.exists());
 }

@@ -3,6 +3,7 @@
 // and its change is saved by the next save.
 #include "engine/SharedFolderSupport.h"
 #include "engine/SpecialFileSupport.h"
+#include "seams/FileTestHooks.h"
 
 #include <future>
 

@@ -4,6 +4,7 @@
 #include "engine/SharedFolderSupport.h"
 #include "engine/SpecialFileSupport.h"
 #include "engine/helper/HeldRename.h"
+#include "seams/FileTestHooks.h"
 
 #include "core/engine/FolderLock.h"
 
@@ -338,10 +339,10 @@ TEST_F (SharedFiles, InstancesInOtherProcessesKeepEachOthersChanges)
     EXPECT_EQ (readBytes (portsFile()), before[2]);
 }
 
-TEST_F (SharedFiles, InstancesEndingAtTheSameTimeTakeTurns)
+TEST_F (SharedFiles, InstancesEndingAtTheSameTimeAllSaveOrKeepTheirChanges)
 {
-    const HangWatchdog watchdog ("instances ending at the same time");
-    constexpr int numProcesses = 4;
+    const HangWatchdog watchdog ("instances ending at the same time", 180);
+    constexpr int numProcesses = 10;
     std::vector<std::thread> runners;
 
     for (int i = 0; i < numProcesses; ++i)
@@ -353,6 +354,10 @@ TEST_F (SharedFiles, InstancesEndingAtTheSameTimeTakeTurns)
 
     for (auto& runner : runners)
         runner.join();
+
+    // One that did not get the folder within its short wait kept its changes: the next start
+    // merges them.
+    startState().reset();
 
     for (int i = 0; i < numProcesses; ++i)
     {

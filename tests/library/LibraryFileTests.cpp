@@ -402,15 +402,13 @@ TEST_F (LibraryFileTest, AFailedWriteLeavesTheFileAndTheLibrary)
     EXPECT_TRUE (blocked.hasChanges (records));
     EXPECT_EQ (plain.loadFileAsString(), "old contents");
 
-    // A good write replaces the old file and leaves nothing else beside it (but the folder
-    // lock's line).
+    // A good write replaces the old file and leaves nothing else beside it.
     const auto old = fileWith (bytesOf ("old contents"), LibraryFile::defaultFileName);
     LibraryFile file (libraryPath());
     EXPECT_EQ (file.save (records).outcome, LibraryFile::SaveResult::saved);
     EXPECT_EQ (namesInFile(), juce::StringArray ({ "Alpha", "Bravo" }));
     EXPECT_EQ (readBytesOf (temp.root.getChildFile ("mdskLib.m_l.corrupt")), "old contents");
-    EXPECT_EQ (temp.root.findChildFiles (juce::File::findFilesAndDirectories, false, "*", juce::File::FollowSymlinks::no).size(), 4);
-    EXPECT_TRUE (temp.root.getChildFile (ScopedFolderLock::lineFolderName).isDirectory());
+    EXPECT_EQ (temp.root.findChildFiles (juce::File::findFilesAndDirectories, false, "*", juce::File::FollowSymlinks::no).size(), 3);
 }
 
 TEST_F (LibraryFileTest, AFileDamagedMeanwhileIsKeptAsideAndCostsNothing)

@@ -1,6 +1,7 @@
 // Reading the plug-in's own files whole, and moving one that cannot be used out of the way.
 #include "core/engine/FileReading.h"
 
+#include "core/engine/FileTestSeams.h"
 #include "core/engine/writeBlockToFile.h"
 
 #include <cerrno>
@@ -232,7 +233,7 @@ MovedAside moveFileAside (const juce::File& file, const FileIdentity& expected)
     if (target == juce::File() || getPathKind (target) != PathKind::regularFile || isReadOnlyFile (target))
         return {};
 
-    callBeforeReplaceHook (target);
+    FileTestSeams::beforeReplace (target);
 
     if (getFileIdentity (target) != expected)
         return { MovedAside::Result::changedMeanwhile, {} };

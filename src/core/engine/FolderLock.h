@@ -1,44 +1,30 @@
-// A lock on a folder that instances take in turn, first come first served, while they merge
-// their changes into its files.
+// A lock on a folder that instances take one at a time while they merge their changes into its
+// files.
 #pragma once
 
 #include <juce_core/juce_core.h>
-
-#include <functional>
 
 /** Holds an advisory lock on a folder while it lives, so that instances of the plug-in (in
     one process or in several) that read a shared file, put their changes into it and write
     it back do so one after the other: a save holds it from its read to its rename.
 
-    The exclusion itself is an flock on the folder. An flock cannot be waited for with a
-    time limit, and a blocked one cannot be called off (not without a signal handler or a
-    thread left behind, neither of which a plug-in may leave in its host), and polling it
-    lets a holder that asks again at once overtake one that waited. So the waiters stand in
-    a line, and only the first of it tries the flock:
-    - each waiter puts a ticket into the hidden subfolder ".lockline": an empty file named
-      after the monotonic clock when it joined ("t", 20 digits of nanoseconds, its process
-      id and a random number), so that names sort in the order of arrival. A waiter that
-      joins after another's ticket is there reads a later clock, so no one that asks again
-      gets ahead of one already waiting;
-    - the ticket is made under another name, locked (flock) by its maker and only then
-      renamed to its ticket name, so every ticket in the line is locked while its owner
-      lives. A ticket that can be locked by anyone else belongs to a process that died: it
-      is removed by whoever finds it;
-    - a waiter whose ticket is the oldest living one takes the folder's flock without
-      waiting; it keeps its ticket while it holds the lock. Releasing unlocks the folder
-      first and then removes the ticket;
-    - a waiter sleeps in poll() on an inotify descriptor that watches the line folder for a
-      ticket removed or its owner's file closed (a process that dies closes it), with the
-      time it has left as the timeout. Every such change wakes it to look again. It also
-      looks every fallbackLookMs for what inotify cannot see (a peer on another machine that
-      shares the folder, or a holder outside the line). Where inotify is unavailable it
-      looks every plainLookMs instead;
-    - where no ticket can be made (the folder cannot be written), it tries the flock every
-      plainLookMs, as a last resort without the line's fairness.
+    The lock is an flock on the folder, asked for without blocking: one that finds it held
+    asks again every retryPauseMs until it has it or maxWaitMs have passed. (A blocked flock
+    cannot be waited for with a time limit, nor called off, not without a signal handler or
+    a thread left behind, neither of which a plug-in may leave in its host.) So only the
+    holder stands in anyone's way: a process that dies lets go of the lock with its files,
+    and one that is stopped (a debugger, a frozen process, SIGSTOP) while it waits holds
+    nothing. Waiters take no turns: one that asks again at once may get the folder before one
+    that waited. That costs time, never a change: a save that does not get the folder keeps
+    its changes (in memory while the instance runs, in a file of kept changes as it ends,
+    PendingChanges) and merges them later against what it changed.
+
+    Older versions stood in a line of tickets in the hidden subfolder ".lockline"; a holder
+    clears away what they left there, a bounded number of entries at a time.
 
     Another holder is waited for at most maxWaitMs; one that does not get the lock within
-    it leaves the line and is `busy`. A save that finds the lock busy writes nothing: its
-    changes stay in memory for a later try. A folder that does not exist yet is made first.
+    it is `busy`. A save that finds the lock busy writes nothing: its changes stay in memory
+    for a later try. A folder that does not exist yet is made first (createDirectoryDurably).
     When the folder cannot be opened or its file system keeps no locks, no instance can hold
     the lock and the lock is `unavailable`: a save then goes on and relies on the check of
     the file just before the rename (writeWholeFile with an expected identity). Message
@@ -56,10 +42,14 @@ public:
     */
     static constexpr int retryWaitMs = 0;
 
-    /** The longest a host call waits for the folder: the last save of an instance that ends
-        (what it cannot save then goes to a file of its own, PendingChanges) and the merge of
-        such files at a start.
+    /** The last save of an instance that ends. The host may delete the processor while it
+        holds the message thread that all its instances share (a VST3 wrapper holds JUCE's
+        MessageManagerLock then), so it waits only briefly: what it cannot save goes to a file
+        of kept changes (PendingChanges), which the next start merges as a save would.
     */
+    static constexpr int endWaitMs = 100;
+
+    /** The longest a host call waits for the folder: the merge of kept changes at a start. */
     static constexpr int finalWaitMs = 1000;
 
     /** A save reads, merges and writes again when the file changed under it all the same (a
@@ -67,12 +57,14 @@ public:
     */
     static constexpr int maxMergeAttempts = 3;
 
-    /** The hidden subfolder that holds the line's tickets. */
-    static constexpr const char* lineFolderName = ".lockline";
+    /** How long a waiter pauses between two tries. */
+    static constexpr int retryPauseMs = 2;
 
-    /** How often a waiter looks at the line without being woken (see above). */
-    static constexpr int fallbackLookMs = 100;
-    static constexpr int plainLookMs = 5;
+    /** The hidden subfolder in which older versions kept their line of waiters. */
+    static constexpr const char* oldLineFolderName = ".lockline";
+
+    /** The most entries of that folder a holder looks at to clear it away. */
+    static constexpr int maxOldLineEntries = 64;
 
     enum class State
     {
@@ -91,22 +83,11 @@ public:
     bool maySave() const noexcept       { return state != State::busy; }
 
 private:
-    bool joinLine (const juce::File& lineFolder);
-    void leaveLine();
-    bool isFirstInLine (const juce::File& lineFolder) const;
     bool tryFolderLock();       // true once decided: locked, or unavailable
+    void clearOldLine();
 
     int folderFd = -1;
-    int ticketFd = -1;          // locked while this object waits in the line or holds the lock
-    juce::File ticket;
     State state = State::unavailable;
 
     JUCE_DECLARE_NON_COPYABLE (ScopedFolderLock)
 };
-
-/** Called once by a waiter that has its place in the line and finds that it must wait (one
-    ahead of it, or the folder held): tests use it to know that a waiter waits. Set it while
-    no lock is being taken, and clear it with nullptr.
-*/
-using FolderLockWaitHook = std::function<void (const juce::File& folder)>;
-void setFolderLockWaitHook (FolderLockWaitHook hook);

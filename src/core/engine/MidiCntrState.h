@@ -37,9 +37,10 @@ struct MidiCntrStateOptions
     bool hostIsLogic = false;
 
     /** How long the last save waits for another instance that holds the folder before what
-        it cannot save goes to a file of pending changes (tests shorten it).
+        it cannot save goes to a file of pending changes (tests shorten it): briefly, since the
+        host may be waiting for the end with its message thread held.
     */
-    int lastSaveWaitMs = ScopedFolderLock::finalWaitMs;
+    int lastSaveWaitMs = ScopedFolderLock::endWaitMs;
 };
 
 /** The controller state: the hub between the host, the editor and the synth.

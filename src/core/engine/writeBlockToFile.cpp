@@ -2,7 +2,7 @@
 // complete, and clearing away the temporary files of saves that were killed.
 #include "core/engine/writeBlockToFile.h"
 
-#include "core/engine/TestHook.h"
+#include "core/engine/FileTestSeams.h"
 
 #include <cerrno>
 #include <dirent.h>
@@ -22,10 +22,11 @@ constexpr int maxTemporaryNameAttempts = 16;
 // A new file's permissions before the umask, as the file streams make them.
 constexpr mode_t newFileMode = 0644;
 
+// A new folder's permissions before the umask, as JUCE makes them.
+constexpr mode_t newFolderMode = 0777;
+
 constexpr const char* temporaryMark = "_temp";
 constexpr int maxTemporaryHexDigits = 8;
-
-SwappableTestHook<const juce::File&> beforeReplaceHook;
 
 juce::String temporaryNameFor (const juce::File& target)
 {
@@ -160,8 +161,9 @@ FileWriteResult replaceFile (const juce::MemoryBlock& block, const juce::File& f
     const bool replacing = old.kind == PathKind::regularFile;
 
     const auto folder = target.getParentDirectory();
+    const auto folderMade = createDirectoryDurably (folder);
 
-    if (! folder.createDirectory().wasOk())
+    if (folderMade == FolderMade::failed)
         return FileWriteResult::failed;
 
     // The temporary file is deleted when it goes, unless it took the target's place.
@@ -170,7 +172,7 @@ FileWriteResult replaceFile (const juce::MemoryBlock& block, const juce::File& f
     if (! temp.made() || ! temp.writeAndSync (block.getData(), block.getSize(), replacing ? &old : nullptr))
         return FileWriteResult::failed;
 
-    callBeforeReplaceHook (target);
+    FileTestSeams::beforeReplace (target);
 
     if (expected != nullptr && getFileIdentity (target) != *expected)
         return FileWriteResult::changedMeanwhile;
@@ -179,10 +181,34 @@ FileWriteResult replaceFile (const juce::MemoryBlock& block, const juce::File& f
         return FileWriteResult::failed;
 
     // Renamed: the file is replaced, but only a synced folder keeps the new name after a
-    // power cut.
-    return syncFolder (folder) ? FileWriteResult::written : FileWriteResult::writtenNotDurable;
+    // power cut (and only a synced parent a new folder).
+    return syncFolder (folder) && folderMade == FolderMade::ready ? FileWriteResult::written
+                                                                  : FileWriteResult::writtenNotDurable;
 }
 } // namespace
+
+FolderMade createDirectoryDurably (const juce::File& folder)
+{
+    if (folder.isDirectory())
+        return FolderMade::ready;
+
+    const auto parent = folder.getParentDirectory();
+
+    if (parent == folder)
+        return FolderMade::failed;
+
+    const auto above = createDirectoryDurably (parent);
+
+    if (above == FolderMade::failed)
+        return FolderMade::failed;
+
+    // One that another instance made just now is synced as well: its maker may not have got
+    // that far yet.
+    if (::mkdir (folder.getFullPathName().toRawUTF8(), newFolderMode) != 0 && ! (errno == EEXIST && folder.isDirectory()))
+        return FolderMade::failed;
+
+    return syncFolder (parent) ? above : FolderMade::readyNotDurable;
+}
 
 juce::File followSymbolicLinks (const juce::File& file)
 {
@@ -285,14 +311,4 @@ int removeStaleTemporaryFiles (const juce::File& target, juce::RelativeTime minA
 
     ::closedir (listing);     // closes folderFd too
     return removed;
-}
-
-void setBeforeReplaceHook (BeforeReplaceHook hook)
-{
-    beforeReplaceHook.set (std::move (hook));
-}
-
-void callBeforeReplaceHook (const juce::File& target)
-{
-    beforeReplaceHook (target);
 }

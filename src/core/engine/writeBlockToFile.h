@@ -5,8 +5,6 @@
 
 #include <juce_core/juce_core.h>
 
-#include <functional>
-
 /** What replacing a file gave. */
 enum class FileWriteResult
 {
@@ -20,13 +18,13 @@ enum class FileWriteResult
 };
 
 /** Replaces a regular file with the bytes of a block, or creates it together with any
-    missing parent folders.
+    missing parent folders (createDirectoryDurably).
 
     The bytes go to a hidden sibling file first (see isTemporaryFileFor), whose data is
     synced to the disk before it is renamed over the target; the folder is synced after the
     rename. So the old file stays as it was unless the new one has been written completely,
     and a power cut after `written` cannot leave an empty or an old file. A rename that took
-    but whose folder sync failed is writtenNotDurable: the file was replaced all the same,
+    but whose folder sync failed (or the sync of a folder made for it) is writtenNotDurable: the file was replaced all the same,
     and the caller takes it as written (what it wrote is what the file holds now). The new
     file keeps the old one's permissions. An empty block leaves an empty file.
 
@@ -45,6 +43,22 @@ enum class FileWriteResult
 */
 FileWriteResult writeWholeFile (const juce::MemoryBlock& block, const juce::File& file);
 FileWriteResult writeWholeFile (const juce::MemoryBlock& block, const juce::File& file, const FileIdentity& expected);
+
+/** What making a folder gave. */
+enum class FolderMade
+{
+    ready,              // the folder is there, and each folder made for it is on the disk
+    readyNotDurable,    // the folder is there, but one made for it could not be synced into
+                        // the folder that holds it: after a power cut it may be gone
+    failed              // the folder is not there (a file in the way, no permission)
+};
+
+/** Makes a folder together with any missing parent folders, and syncs the folder that holds
+    each one it makes (or finds just made by another instance), so that the first file
+    written into a new folder is on the disk when its write says so. A folder that is there
+    already costs one look.
+*/
+FolderMade createDirectoryDurably (const juce::File& folder);
 
 /** writeWholeFile, true when the file was replaced (written, durably or not); the callers stay
     quiet about a failure.
@@ -84,15 +98,3 @@ constexpr double staleTemporaryFileMinutes = 10.0;
 */
 int removeStaleTemporaryFiles (const juce::File& target,
                                juce::RelativeTime minAge = juce::RelativeTime::minutes (staleTemporaryFileMinutes));
-
-//==============================================================================
-/** What writeWholeFile calls after the new file's data is on the disk and before it checks
-    the target and renames, and what moveFileAside calls before it checks the file and renames
-    it aside: a stand-in for a writer that is held up (preempted) at that very moment. Tests
-    only: set it while no file is being written, and clear it with nullptr.
-*/
-using BeforeReplaceHook = std::function<void (const juce::File& target)>;
-void setBeforeReplaceHook (BeforeReplaceHook hook);
-
-/** Calls the hook set by setBeforeReplaceHook, if any. */
-void callBeforeReplaceHook (const juce::File& target);

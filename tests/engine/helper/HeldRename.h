@@ -3,7 +3,7 @@
 // pipes in a signal folder, so neither side waits for a clock.
 #pragma once
 
-#include "core/engine/writeBlockToFile.h"
+#include "seams/FileTestHooks.h"
 
 #include <cerrno>
 

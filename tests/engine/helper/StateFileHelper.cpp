@@ -18,8 +18,10 @@
 // writes NAME as a line to the file LOG while it holds it, and lets it go. hold: once it
 // holds it, it tells the test through the pipes in SIGNALS and keeps it until the test
 // releases it; then it asks again at once and writes "NAME again". wait: it tells the test
-// once it waits in the line (FolderLockWaitHook). Exit code 0 when it got every turn.
+// once it finds the folder held and waits (FolderLockWaitHook). Exit code 0 when it got every
+// turn.
 #include "engine/helper/HeldRename.h"
+#include "seams/FileTestHooks.h"
 #include "support/InProcessMidiBackend.h"
 #include "core/engine/FolderLock.h"
 #include "core/engine/MidiCntrState.h"
@@ -88,7 +90,7 @@ int lockTurns (const juce::File& folder, const juce::File& log, const juce::Stri
 
     if (mode == "wait")
     {
-        setFolderLockWaitHook ([&] (const juce::File&) { tell(); });
+        setFolderLockWaitHook ([&] (const juce::File&, int) { tell(); });
         return takeTurn (folder, log, name) ? 0 : 1;
     }
 
