@@ -819,9 +819,22 @@ TEST (MidiSendQueueClaim, APusherHeldUpBeforeItsRecordIsReadyHoldsBackWhatFollow
 TEST (MidiSendQueueResting, APushJustAsTheThreadGoesToSleepIsHandedOver)
 {
     // The thread sets its flag, looks at the ring and waits; a push marks its record ready,
-    // then looks at the flag. A push that falls between the thread's flag and its look, or
-    // between its look and its wait, is handed over without another push to wake it.
-    for (const auto at : { MidiSendQueue::Step::restingBeforeLook, MidiSendQueue::Step::restingBeforeWait })
+    // then looks at the flag. A push that falls just before the thread's flag finds it
+    // working and wakes nobody: the thread's own look finds the record. One that falls
+    // between the flag and the look, or between the look and the wait, wakes it. Either way
+    // the block is handed over without another push. (The clock stands still at 0: the
+    // thread's first rest is a sleep, and a doze would look again only after an hour.)
+    struct Case
+    {
+        MidiSendQueue::Step at;
+        juce::uint64 wakeUps;
+    };
+
+    const Case cases[] = { { MidiSendQueue::Step::restingBeforeFlag, 0 },
+                           { MidiSendQueue::Step::restingBeforeLook, 1 },
+                           { MidiSendQueue::Step::restingBeforeWait, 1 } };
+
+    for (const auto& c : cases)
     {
         ManualClock clock;
         Collector collector;
@@ -831,7 +844,7 @@ TEST (MidiSendQueueResting, APushJustAsTheThreadGoesToSleepIsHandedOver)
 
         queue.setTestHook ([&] (MidiSendQueue::Step step)
         {
-            if (step == at && queue.isHandOverThreadAsleep() && ! stepped.exchange (true))
+            if (step == c.at && ! stepped.exchange (true))
             {
                 pushFromAnotherThread (queue, message);
                 pushed = true;
@@ -839,8 +852,8 @@ TEST (MidiSendQueueResting, APushJustAsTheThreadGoesToSleepIsHandedOver)
         });
 
         ASSERT_TRUE (eventually ([&] { return pushed.load(); }));
-        EXPECT_TRUE (queue.waitUntilHandedOver (10000)) << (int) at;
-        EXPECT_EQ (collector.take().size(), 1u) << (int) at;
-        EXPECT_EQ (queue.getNumWakeUps(), 1u) << (int) at;
+        EXPECT_TRUE (queue.waitUntilHandedOver (10000)) << (int) c.at;
+        EXPECT_EQ (collector.take().size(), 1u) << (int) c.at;
+        EXPECT_EQ (queue.getNumWakeUps(), c.wakeUps) << (int) c.at;
     }
 }

@@ -465,3 +465,50 @@ TEST (StateEventQueue, NothingOlderComesAfterANewerStateWhenTheRingIsFull)
         EXPECT_EQ (shown.key60Held, c.newest.key60Held) << c.what;
     }
 }
+
+TEST (StateEventQueue, AnOverflowedValueStoredLateNeverReplacesANewerOne)
+{
+    // Poster A finds the ring full, reads the add position and is pre-empted. Meanwhile the
+    // ring drains, C posts 20, the ring fills again and B's 30 goes into the table. A's
+    // store comes last, with the oldest stamp: the editor still ends on 30.
+    using Step = StateEventQueue::Step;
+    StateEventQueue queue;
+    const auto fillTheRing = [&queue] (int numEvents)
+    {
+        for (int i = 0; i < numEvents; ++i)
+            queue.post (StateEvent::parameterChanged (7, i & 0x7f));
+    };
+
+    std::vector<StateEvent> drained;
+    bool armed = false;
+
+    queue.setTestHook ([&] (Step step)
+    {
+        if (step != Step::refused || ! std::exchange (armed, false))
+            return;
+
+        drained = queue.takeAll();
+        queue.post (StateEvent::parameterChanged (5, 20));                 // C
+        fillTheRing (StateEventQueue::capacity - 1);
+        queue.post (StateEvent::parameterChanged (5, 30));                 // B
+    });
+
+    fillTheRing (StateEventQueue::capacity);
+    armed = true;
+    queue.post (StateEvent::parameterChanged (5, 10));                     // A
+    ASSERT_FALSE (armed);
+
+    for (int i = 0; i < 2; ++i)
+    {
+        const auto more = queue.takeAll();
+        drained.insert (drained.end(), more.begin(), more.end());
+    }
+
+    std::vector<int> parameter5;
+
+    for (const auto& event : drained)
+        if (const auto* parameter = event.get<StateEvent::ParameterChanged>(); parameter != nullptr && parameter->index == 5)
+            parameter5.push_back (parameter->value);
+
+    EXPECT_EQ (parameter5, (std::vector<int> { 20, 30 }));
+}

@@ -316,6 +316,7 @@ void MidiSendQueue::run()
         // The flag first, then the look at the ring, both sequentially consistent: a pusher
         // that marked its record ready after our look sees the flag (wake).
         const auto state = now - lastHandOverMs >= resting.sleepAfterIdleMs ? Rest::asleep : Rest::dozing;
+        testHook (Step::restingBeforeFlag);
         rest.store (state, std::memory_order_seq_cst);
         testHook (Step::restingBeforeLook);
 

@@ -165,7 +165,8 @@ public:
     {
         claimLooksAtReadPosition,   // a pusher has looked at the write position, not yet at the read position
         claimedNotReady,            // a pusher has claimed its place and not yet marked it ready
-        restingBeforeLook,          // the hand-over thread has set how it rests, not yet looked at the ring again
+        restingBeforeFlag,          // the hand-over thread has found nothing ready, not yet set how it rests
+        restingBeforeLook,          // ... and has set how it rests, not yet looked at the ring again
         restingBeforeWait           // ... and has looked and found nothing, not yet begun to wait
     };
 

@@ -28,6 +28,10 @@
     stored. The taker exchanges the flag for false, then reads the states. All four are
     sequentially consistent, so they fall into one order: a state whose flag the exchange
     took is read now, and a flag set after the exchange stays up for the next take.
+
+    A state replaces the key's stored one only when it is not older (a compare-and-swap
+    loop): an adder pre-empted between its look at the add position and its store may come
+    to store after another adder stored a newer state of the key, and then gives way.
 */
 template <int numKeys>
 class OverflowStates
@@ -46,13 +50,23 @@ public:
         newestHandedOut.fill (0);
     }
 
-    /** The key's newest state (0 to maxState), refused by the ring when its add position
-        stood at addPosition. Any thread.
+    /** The key's state (0 to maxState), refused by the ring when its add position stood at
+        addPosition; kept unless a newer state of the key is stored. Any thread.
     */
     void store (int key, int state, Position addPosition) noexcept
     {
         jassert (juce::isPositiveAndBelow (key, numKeys) && juce::isPositiveAndNotGreaterThan (state, maxState));
-        entries[(size_t) key].store ((addPosition << stateBits) | (Position) (state + 1));
+        auto& entry = entries[(size_t) key];
+        const auto newEntry = (addPosition << stateBits) | (Position) (state + 1);
+        auto stored = entry.load();
+
+        do
+        {
+            if ((stored >> stateBits) > addPosition)
+                return;     // a newer state of the key is stored, its flag with it
+        }
+        while (! entry.compare_exchange_weak (stored, newEntry));
+
         anyStored.store (true);
     }
 

@@ -13,11 +13,12 @@ void StateEventQueue::post (StateEvent event) noexcept
         return;
 
     // The editor has not drained for a while: keep what it will need to show the newest state.
+    const auto addPosition = ring.getAddPosition();
     testHook (Step::refused);
     const auto* parameter = event.get<StateEvent::ParameterChanged>();
     overflow.store (parameter != nullptr ? keyOf (parameter->index) : refreshKey,
                     parameter != nullptr ? parameter->value : 0,
-                    ring.getAddPosition());
+                    addPosition);
 }
 
 std::vector<StateEvent> StateEventQueue::takeAll()

@@ -57,7 +57,8 @@ public:
     enum class Step
     {
         claimedNotFilled,   // a poster has claimed its slot and not yet written its event
-        refused             // the ring was full for a poster's event, not yet kept in the table
+        refused             // the ring was full for a poster's event, which has read the add position
+                            // that stamps it and is not yet kept in the table
     };
 
     /** Tests only: calls hook (step) on the posting thread at each step (see TestHook). */
