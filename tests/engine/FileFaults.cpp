@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <csignal>
 #include <cstdio>
 #include <mutex>
 #include <sys/stat.h>
@@ -21,6 +22,9 @@ juce::File failingWithin;                           // no sync fails when it is 
 FileFaults::FailingSync::Target failingTarget = FileFaults::FailingSync::Target::folders;
 int syncFailures = 0;
 bool renameWithoutReplaceMissing = false;
+juce::File killingFolder;                           // nothing kills when it is empty
+juce::File killingChangedFile;
+std::string killingBytesBefore;
 int renameRefusals = 0;
 
 std::string bytesOf (const juce::File& file)
@@ -62,6 +66,10 @@ extern "C" int fsync (int fd)
 {
     {
         const std::lock_guard<std::mutex> sl (faultLock);
+
+        if (killingFolder != juce::File() && juce::File (juce::String::fromUTF8 (pathOf (fd).c_str())) == killingFolder
+            && bytesOf (killingChangedFile) != killingBytesBefore)
+            ::kill (::getpid(), SIGKILL);
 
         if (watchedFile != juce::File() || failingWithin != juce::File())
         {
@@ -137,6 +145,20 @@ int FailingSync::failures() const
 {
     const std::lock_guard<std::mutex> sl (faultLock);
     return syncFailures;
+}
+
+KilledAtFolderSync::KilledAtFolderSync (const juce::File& folder, const juce::File& changedFile)
+{
+    const std::lock_guard<std::mutex> sl (faultLock);
+    killingFolder = folder;
+    killingChangedFile = changedFile;
+    killingBytesBefore = bytesOf (changedFile);
+}
+
+KilledAtFolderSync::~KilledAtFolderSync()
+{
+    const std::lock_guard<std::mutex> sl (faultLock);
+    killingFolder = juce::File();
 }
 
 NoRenameWithoutReplace::NoRenameWithoutReplace()
