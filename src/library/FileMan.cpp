@@ -130,17 +130,18 @@ namespace
         return std::equal (start, start + kindAt, at) && std::find (kinds.begin(), kinds.end(), at[kindAt]) != kinds.end();
     }
 
-    /** Why a file too short to hold any program gives none: too short when it is empty or
-        its first message begins as one of these kinds as far as the file goes, of another
-        kind otherwise.
+    /** Why a file too short to hold any program gives none: too short when it is empty,
+        when it begins as a message of one of these kinds as far as it goes, or when text
+        before its first message is followed by the whole start of one (F0, the ids and the
+        kind); of another kind otherwise: a text that merely ends in F0 begins no program dump.
     */
     LoadProblem problemOfShortSysexFile (const juce::uint8* bytes, size_t size, MessageKinds kinds)
     {
         const auto* end = bytes + size;
         const auto* start = std::find (bytes, end, DsiPacking::sysexStart);
 
-        return size == 0 || (start != end && beginsSynthMessage (start, end, kinds, true)) ? LoadProblem::tooShort
-                                                                                           : LoadProblem::wrongHeader;
+        return size == 0 || (start != end && beginsSynthMessage (start, end, kinds, start == bytes))
+                   ? LoadProblem::tooShort : LoadProblem::wrongHeader;
     }
 
     /** Why a file whose first message is not one that a single-program file holds gives no

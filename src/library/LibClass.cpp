@@ -118,10 +118,20 @@ bool LibClass::writeDefaultLibrary (bool showResult, bool lastChance)
         // Another instance is saving: a later save (the window hiding, the page going) merges
         // with what it stored. The last chance keeps the changes for the next start, and
         // tells the user only when even that cannot be done.
-        if (lastChance && ! libraryFile.keepPending (records))
-            tellOnce (Notice::notSaved, notSavedTitle,
-                      "The library could not be saved: another instance of the plug-in kept its file busy:\n"
-                          + libraryFile.getFile().getFullPathName());
+        if (lastChance)
+        {
+            const auto kept = libraryFile.keepPending (records);
+
+            if (! kept.kept)
+                tellOnce (Notice::notSaved, notSavedTitle,
+                          "The library could not be saved: another instance of the plug-in kept its file busy:\n"
+                              + libraryFile.getFile().getFullPathName());
+            else if (kept.notDurable)
+                tellOnce (Notice::notDurable, notDurableTitle,
+                          "Another instance of the plug-in kept the library file busy, so the library's changes are kept "
+                          "for the next start; the system could not confirm that they reached the disk:\n"
+                              + libraryFile.getFile().getFullPathName());
+        }
 
         return false;
     }
@@ -219,12 +229,27 @@ void LibClass::tellFileNotUsed (LoadProblem problem, bool someRead)
 
 void LibClass::tellRestored (const LibraryFile::RestoreResult& restored)
 {
+    const auto programsCount = [] (int count) { return juce::String (count) + (count == 1 ? " program" : " programs"); };
+    const auto path = libraryFile.getFile().getFullPathName();
     juce::StringArray paragraphs;
 
     if (restored.numAdded + restored.numRemoved > 0)
         paragraphs.add ("The library takes changes that an instance of the plug-in could not save as it ended ("
-                        + juce::String (restored.numAdded) + " programs added, " + juce::String (restored.numRemoved)
-                        + " removed):\n" + libraryFile.getFile().getFullPathName());
+                        + programsCount (restored.numAdded) + " added, " + juce::String (restored.numRemoved)
+                        + " removed):\n" + path);
+
+    if (restored.numNotApplied > 0)
+        paragraphs.add ("Another instance of the plug-in changed the library after one that ended kept changes to it. "
+                        "The newer library stands, and these kept changes were not applied ("
+                        + programsCount (restored.numNotApplied) + "):\n" + path);
+
+    if (restored.keptForLater)
+        paragraphs.add ("The library file could not take changes that an instance of the plug-in could not save as it "
+                        "ended. They are kept, and a later start merges them:\n" + path);
+
+    if (restored.notDurable)
+        paragraphs.add ("The library was saved, but the system could not confirm that it reached the disk. "
+                        "After a power cut the file may hold what it held before:\n" + path);
 
     for (const auto& notice : restored.notices)
         paragraphs.add (describeFileNotice (notice));

@@ -394,30 +394,30 @@ LibraryFile::SaveResult LibraryFile::save (juce::MemoryBlock& records, int lockW
 
 PendingChanges LibraryFile::pendingChanges (const juce::MemoryBlock& records) const
 {
-    // As merge() counts them: more of an image than in the base are adds, fewer are deletes.
-    std::unordered_map<std::string, int> change;
+    // As merge() counts them: each image whose copies here differ from those in the base,
+    // with both counts, in the order this side holds them (then the base's).
+    std::unordered_map<std::string, std::pair<int, int>> counts;    // base, here
+    std::vector<std::string> order;
 
-    for (size_t i = 0; i < numRecordsIn (records); ++i)
-        ++change[recordKey (records, i)];
+    for (const auto* block : { &records, &base })
+    {
+        for (size_t i = 0; i < numRecordsIn (*block); ++i)
+        {
+            const auto key = recordKey (*block, i);
+            const auto [at, isNew] = counts.try_emplace (key, 0, 0);
 
-    for (size_t i = 0; i < numRecordsIn (base); ++i)
-        --change[recordKey (base, i)];
+            if (isNew)
+                order.push_back (key);
+
+            ++(block == &base ? at->second.first : at->second.second);
+        }
+    }
 
     PendingChanges pending;
 
-    for (size_t i = 0; i < numRecordsIn (records); ++i)
-        if (auto& count = change[recordKey (records, i)]; count > 0)
-        {
-            pending.recordsAdded.emplace_back (static_cast<const char*> (records.getData()) + i * recordSize, recordSize);
-            --count;
-        }
-
-    for (size_t i = 0; i < numRecordsIn (base); ++i)
-        if (auto& count = change[recordKey (base, i)]; count < 0)
-        {
-            pending.recordsRemoved.emplace_back (static_cast<const char*> (base.getData()) + i * recordSize, recordSize);
-            ++count;
-        }
+    for (const auto& key : order)
+        if (const auto [baseCount, count] = counts[key]; baseCount != count)
+            pending.records.push_back ({ juce::MemoryBlock (key.data(), recordSize), baseCount, count });
 
     for (const auto& [oldImage, newImage] : renames)
         pending.recordsRenamed.push_back ({ oldImage, newImage });
@@ -425,12 +425,15 @@ PendingChanges LibraryFile::pendingChanges (const juce::MemoryBlock& records) co
     return pending;
 }
 
-bool LibraryFile::keepPending (const juce::MemoryBlock& records) const
+LibraryFile::KeepResult LibraryFile::keepPending (const juce::MemoryBlock& records) const
 {
     const auto pending = pendingChanges (records);
 
-    return ! pending.hasChanges()
-        || PendingChangesFiles::write (file.getParentDirectory(), PendingChangesFiles::Owner::library, pending) != juce::File();
+    if (! pending.hasChanges())
+        return {};
+
+    const auto written = PendingChangesFiles::write (file.getParentDirectory(), PendingChangesFiles::Owner::library, pending);
+    return { written.file != juce::File(), written.notDurable };
 }
 
 LibraryFile::RestoreResult LibraryFile::restorePending()
@@ -443,7 +446,7 @@ LibraryFile::RestoreResult LibraryFile::restorePending()
     if (PendingChangesFiles::find (folder, Owner::library).empty())
         return result;
 
-    // Held from the first read to the rename, so that no two starts merge the same file.
+    // Held from the first read to the rename, so that no two starts merge the same file at once.
     const ScopedFolderLock lock (folder, ScopedFolderLock::finalWaitMs);
 
     if (! lock.maySave())
@@ -457,15 +460,19 @@ LibraryFile::RestoreResult LibraryFile::restorePending()
         // A file that cannot be used as it is (the user hears of it when it is opened) takes
         // nothing: the changes wait for a start that finds it whole.
         if (onDisk.has_value() && onDisk->problem.has_value())
+        {
+            result.keptForLater = true;
             return result;
+        }
 
         juce::MemoryBlock records;
 
         if (onDisk.has_value())
             copyInto (records, onDisk->records);
 
+        const auto before = records;
         std::vector<juce::File> merged;
-        int added = 0, removed = 0;
+        RestoreResult counted;
 
         for (const auto& pendingFile : PendingChangesFiles::find (folder, Owner::library))
         {
@@ -477,50 +484,89 @@ LibraryFile::RestoreResult LibraryFile::restorePending()
             if (! read.changes.has_value())
                 continue;
 
-            const auto& changes = *read.changes;
-            const auto joined = [] (const std::vector<juce::MemoryBlock>& blocks)
-            {
-                juce::MemoryBlock block;
-
-                for (const auto& record : blocks)
-                    block.append (record.getData(), record.getSize());
-
-                return block;
-            };
-
-            std::vector<Rename> renamed;
-
-            for (const auto& rename : changes.recordsRenamed)
-                renamed.emplace_back (rename.from, rename.to);
-
-            records = merge (joined (changes.recordsRemoved), joined (changes.recordsAdded), records, renamed);
-            added += (int) changes.recordsAdded.size();
-            removed += (int) changes.recordsRemoved.size();
+            records = mergeKept (records, *read.changes, counted);
             merged.push_back (pendingFile);
         }
 
         if (merged.empty())
             return result;
 
-        const auto written = writeWholeFile (makeFileBytes (records), file, identity);
-
-        // Another writer (one that takes no lock) replaced it meanwhile: merge with what it wrote.
-        if (written == FileWriteResult::changedMeanwhile)
-            continue;
-
-        if (written == FileWriteResult::written)
+        // The file may hold them all already (a start that merged them was killed before it
+        // removed their files): nothing to write, and nothing added twice.
+        if (! sameBytes (records, before) || ! onDisk.has_value())
         {
-            for (const auto& pendingFile : merged)
-                pendingFile.deleteFile();
+            const auto written = writeWholeFile (makeFileBytes (records), file, identity);
 
-            result.numAdded = added;
-            result.numRemoved = removed;
+            // Another writer (one that takes no lock) replaced it meanwhile: merge with what it wrote.
+            if (written == FileWriteResult::changedMeanwhile)
+                continue;
+
+            // Renamed into place, its folder not synced: the file holds them all the same.
+            if (written != FileWriteResult::written && written != FileWriteResult::writtenNotDurable)
+            {
+                result.keptForLater = true;
+                return result;
+            }
+
+            result.notDurable = written == FileWriteResult::writtenNotDurable;
         }
 
+        for (const auto& pendingFile : merged)
+            pendingFile.deleteFile();
+
+        result.numAdded = counted.numAdded;
+        result.numRemoved = counted.numRemoved;
+        result.numNotApplied = counted.numNotApplied;
         return result;
     }
 
     return result;
+}
+
+juce::MemoryBlock LibraryFile::mergeKept (const juce::MemoryBlock& records, const PendingChanges& changes, RestoreResult& counted)
+{
+    std::unordered_map<std::string, int> inFile;
+
+    for (size_t i = 0; i < numRecordsIn (records); ++i)
+        ++inFile[recordKey (records, i)];
+
+    // The kept records that apply, as a base and this side for merge(): each image only where
+    // the file holds as many copies as the kept change's base had.
+    juce::MemoryBlock keptBase, keptMine;
+
+    for (const auto& record : changes.records)
+    {
+        if (record.image.getSize() != recordSize)
+            continue;
+
+        switch (mergeKeptChange (inFile[recordKey (record.image, 0)], std::optional<int> (record.baseCount), record.count))
+        {
+            case KeptChange::apply:
+                for (int i = 0; i < record.baseCount; ++i)
+                    keptBase.append (record.image.getData(), recordSize);
+
+                for (int i = 0; i < record.count; ++i)
+                    keptMine.append (record.image.getData(), recordSize);
+
+                counted.numAdded += juce::jmax (0, record.count - record.baseCount);
+                counted.numRemoved += juce::jmax (0, record.baseCount - record.count);
+                break;
+
+            case KeptChange::alreadyThere:
+                break;
+
+            case KeptChange::overtaken:
+                counted.numNotApplied += std::abs (record.count - record.baseCount);
+                break;
+        }
+    }
+
+    std::vector<Rename> renamed;
+
+    for (const auto& rename : changes.recordsRenamed)
+        renamed.emplace_back (rename.from, rename.to);
+
+    return merge (keptBase, keptMine, records, renamed);
 }
 
 void LibraryFile::noteRename (const void* oldImage, const void* newImage)

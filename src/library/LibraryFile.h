@@ -193,31 +193,44 @@ public:
     */
     SaveResult save (juce::MemoryBlock& records, int lockWaitMs = ScopedFolderLock::routineWaitMs);
 
-    /** This side's changes since its base, as pending changes: the records it added (in its
-        order) and removed, and its renames. Merging them into any file, as merge() does with
-        the removed records as base and the added ones as this side, gives what merging the
-        base and `records` gives.
+    /** This side's changes since its base, as pending changes: each image whose copies here
+        differ from those in the base, with both counts (in this side's order), and its
+        renames.
     */
     PendingChanges pendingChanges (const juce::MemoryBlock& records) const;
 
-    /** Keeps this side's changes in a file of pending changes of its own, for the next start;
-        false when it could not be written. Needs no folder lock.
+    /** What keepPending did: kept (or nothing to keep), and whether the kept file's folder
+        could not be synced after its rename.
     */
-    bool keepPending (const juce::MemoryBlock& records) const;
+    struct KeepResult
+    {
+        bool kept = true;
+        bool notDurable = false;
+    };
+
+    /** Keeps this side's changes in a file of pending changes of its own, for the next start.
+        Needs no folder lock.
+    */
+    KeepResult keepPending (const juce::MemoryBlock& records) const;
 
     /** What merging pending changes did. */
     struct RestoreResult
     {
         int numAdded = 0;           // records the merged files added
         int numRemoved = 0;         // records they removed
+        int numNotApplied = 0;      // records another instance changed since: its library stands
+        bool notDurable = false;    // the library file was renamed into place, its folder not synced
+        bool keptForLater = false;  // the library file could not take them now: they wait
         std::vector<FileNotice> notices;    // damaged files of pending changes moved aside
     };
 
     /** Merges the files of pending changes that ended instances left for this folder into
         the library file, with the folder lock held (waiting at most
-        ScopedFolderLock::finalWaitMs), and removes them once the file holds them. A busy
-        folder, or a library file that cannot be used as it is, leaves them for a later
-        start. Call before open().
+        ScopedFolderLock::finalWaitMs), and removes them once the file holds them (renamed
+        into place, synced or not). Each kept record goes in by mergeKeptChange: only where
+        the file holds as many copies of its image as its base had, so never twice and never
+        over another instance's newer change. A busy folder, or a library file that cannot be
+        used as it is or written, leaves them for a later start. Call before open().
     */
     RestoreResult restorePending();
 
@@ -234,6 +247,10 @@ private:
         identity of what was read goes to `identity`.
     */
     std::optional<Contents> readContents (FileIdentity& identity) const;
+
+    /** The records with one file's kept changes merged in; counts what it did. */
+    static juce::MemoryBlock mergeKept (const juce::MemoryBlock& records, const PendingChanges& changes,
+                                        RestoreResult& counted);
 
     const juce::File file;
     juce::MemoryBlock base;

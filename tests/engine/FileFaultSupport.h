@@ -115,6 +115,20 @@ public:
     JUCE_DECLARE_NON_COPYABLE (FailingSync)
 };
 
+/** While it lives, the process is killed (SIGKILL, as kill -9 does) at the first sync of
+    `folder` made after `changedFile` no longer holds what it held when this was made: the
+    moment between a save's rename and whatever the saver does after it. For a child process
+    of a test (fork).
+*/
+class KilledAtFolderSync
+{
+public:
+    KilledAtFolderSync (const juce::File& folder, const juce::File& changedFile);
+    ~KilledAtFolderSync();
+
+    JUCE_DECLARE_NON_COPYABLE (KilledAtFolderSync)
+};
+
 /** While it lives, renameat2 fails with EINVAL as on a file system that has no rename
     without replacing (some network file systems).
 */

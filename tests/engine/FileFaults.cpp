@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <csignal>
 #include <cstdio>
 #include <mutex>
 #include <sys/stat.h>
@@ -22,6 +23,9 @@ FileFaults::FailingSync::Target failingTarget = FileFaults::FailingSync::Target:
 bool failingBelow = true;
 int syncFailures = 0;
 bool renameWithoutReplaceMissing = false;
+juce::File killingFolder;                           // nothing kills when it is empty
+juce::File killingChangedFile;
+std::string killingBytesBefore;
 int renameRefusals = 0;
 
 std::string bytesOf (const juce::File& file)
@@ -63,6 +67,10 @@ extern "C" int fsync (int fd)
 {
     {
         const std::lock_guard<std::mutex> sl (faultLock);
+
+        if (killingFolder != juce::File() && juce::File (juce::String::fromUTF8 (pathOf (fd).c_str())) == killingFolder
+            && bytesOf (killingChangedFile) != killingBytesBefore)
+            ::kill (::getpid(), SIGKILL);
 
         if (watchedFile != juce::File() || failingWithin != juce::File())
         {
@@ -139,6 +147,20 @@ int FailingSync::failures() const
 {
     const std::lock_guard<std::mutex> sl (faultLock);
     return syncFailures;
+}
+
+KilledAtFolderSync::KilledAtFolderSync (const juce::File& folder, const juce::File& changedFile)
+{
+    const std::lock_guard<std::mutex> sl (faultLock);
+    killingFolder = folder;
+    killingChangedFile = changedFile;
+    killingBytesBefore = bytesOf (changedFile);
+}
+
+KilledAtFolderSync::~KilledAtFolderSync()
+{
+    const std::lock_guard<std::mutex> sl (faultLock);
+    killingFolder = juce::File();
 }
 
 NoRenameWithoutReplace::NoRenameWithoutReplace()

@@ -63,33 +63,109 @@ private:
 PendingChanges everyKind()
 {
     PendingChanges changes;
-    changes.settingsItems = { { 22, "5" }, { SettingsList::numSavedItems - 1, juce::String::fromUTF8 ("Gr\xC3\xBC\xC3\x9F" "e") } };
-    changes.portItems = { { 1, "Synth Out" }, { 3, "1" } };
-    changes.programs = { { 0, 6, image (0x66) }, { 2, 127, image (0x01) } };
-    changes.recordsAdded = { image (0x10), image (0x10) };
-    changes.recordsRemoved = { image (0x20) };
+    changes.settingsItems = { { 22, "0", "5" }, { SettingsList::numSavedItems - 1, std::nullopt, juce::String::fromUTF8 ("Gr\xC3\xBC\xC3\x9F" "e") } };
+    changes.portItems = { { 1, "NONE", "Synth <Out> & \"1\"" }, { 3, std::nullopt, "1" } };
+    changes.programs = { { 0, 6, image (0x65), image (0x66) }, { 2, 127, std::nullopt, image (0x01) } };
+    changes.records = { { image (0x10), 0, 2 }, { image (0x20), 1, 0 } };
     changes.recordsRenamed = { { image (0x30), image (0x31) } };
     changes.notices = { { StateFile::bankData, FileProblem::movedAside, juce::File ("/tmp/a"), juce::File ("/tmp/b") },
-                        { StateFile::settings, FileProblem::restored, juce::File ("/tmp/c"), {}, "3 settings" } };
+                        { StateFile::settings, FileProblem::notApplied, juce::File ("/tmp/c"), {}, "3 settings" } };
     return changes;
+}
+
+juce::MemoryBlock textBytes (const std::string& text)
+{
+    return juce::MemoryBlock (text.data(), text.size());
+}
+
+std::string hexImage (juce::uint8 fill)
+{
+    return juce::String::toHexString (image (fill).getData(), programBytes, 0).toStdString();
 }
 } // namespace
 
-TEST (PendingChangesBytes, EveryKindComesBackAsItWent)
+TEST (PendingChangesText, EveryKindComesBackAsItWentInATextAPersonCanRead)
 {
     const auto changes = everyKind();
-    const auto back = PendingChanges::fromBytes (changes.toBytes());
+    const auto bytes = changes.toBytes();
+    const auto back = PendingChanges::fromBytes (bytes);
     ASSERT_TRUE (back.has_value());
     EXPECT_TRUE (*back == changes);
+
+    const auto text = bytes.toString();
+    EXPECT_TRUE (text.startsWith ("<KeptChanges version=\"1\">")) << text;
+    EXPECT_TRUE (text.contains ("<Setting index=\"22\" base=\"0\" value=\"5\"/>")) << text;
 
     const auto empty = PendingChanges::fromBytes (PendingChanges().toBytes());
     ASSERT_TRUE (empty.has_value());
     EXPECT_TRUE (empty->isEmpty());
 }
 
-TEST (PendingChangesBytes, ACutOrAChangedByteAnywhereIsRefusedWhole)
+TEST (PendingChangesText, ACutTextOrAnUnknownOrOutOfRangeFieldIsRefusedWhole)
 {
     const auto bytes = everyKind().toBytes();
+    const auto wholeLength = bytes.toString().trimEnd().getNumBytesAsUTF8();
+
+    for (size_t size = 0; size < wholeLength; ++size)
+        ASSERT_FALSE (PendingChanges::fromBytes (juce::MemoryBlock (bytes.getData(), size)).has_value()) << "cut at " << size;
+
+    const auto within = [] (const std::string& elements)
+    {
+        return textBytes ("<KeptChanges version=\"1\">" + elements + "</KeptChanges>\n");
+    };
+
+    struct Case
+    {
+        const char* label;
+        juce::MemoryBlock bytes;
+        bool taken;
+    };
+
+    const Case cases[] = {
+        { "a setting and a program in range", within ("<Setting index=\"81\" value=\"7\"/><Program bank=\"2\" slot=\"127\" image=\"" + hexImage (9) + "\"/>"), true },
+        { "settings item 82", within ("<Setting index=\"82\" value=\"7\"/>"), false },
+        { "port item 4", within ("<Port index=\"4\" value=\"x\"/>"), false },
+        { "a negative index", within ("<Setting index=\"-1\" value=\"7\"/>"), false },
+        { "an index that is no number", within ("<Setting index=\"2x\" value=\"7\"/>"), false },
+        { "no value", within ("<Setting index=\"2\"/>"), false },
+        { "bank 3", within ("<Program bank=\"3\" slot=\"0\" image=\"" + hexImage (9) + "\"/>"), false },
+        { "an image one byte short", within ("<Program bank=\"0\" slot=\"0\" image=\"" + hexImage (9).substr (2) + "\"/>"), false },
+        { "an image in capitals", within ("<Program bank=\"0\" slot=\"0\" image=\"" + juce::String (hexImage (10)).toUpperCase().toStdString() + "\"/>"), false },
+        { "a record counted beyond the library", within ("<Record image=\"" + hexImage (9) + "\" baseCount=\"0\" count=\"65537\"/>"), false },
+        { "a notice of an unknown problem", within ("<Notice file=\"settings\" problem=\"lost\" path=\"/tmp/x\" movedTo=\"\" detail=\"\"/>"), false },
+        { "a notice with a relative path", within ("<Notice file=\"settings\" problem=\"readOnly\" path=\"tmp/x\" movedTo=\"\" detail=\"\"/>"), false },
+        { "an unknown element", within ("<Extra/>"), false },
+        { "another version", textBytes ("<KeptChanges version=\"2\"></KeptChanges>"), false },
+        { "another root", textBytes ("<Kept version=\"1\"></Kept>"), false },
+        { "a zero byte", textBytes (std::string ("<KeptChanges version=\"1\">") + '\0' + "</KeptChanges>"), false },
+        { "not UTF-8", textBytes ("<KeptChanges version=\"1\"><Setting index=\"1\" value=\"\xC3\x28\"/></KeptChanges>"), false },
+    };
+
+    for (const auto& c : cases)
+        EXPECT_EQ (PendingChanges::fromBytes (c.bytes).has_value(), c.taken) << c.label;
+}
+
+TEST (PendingChangesOlderFormat, EveryKindIsReadWithoutBasesAndItsRecordsCounted)
+{
+    const auto bytes = Encoded().tag (1).number (22).text ("5")
+                           .tag (2).number (1).text ("Synth Out")
+                           .tag (3).number (2).number (127).fill (1)
+                           .tag (4).fill (0x10).tag (4).fill (0x10).tag (5).fill (0x20)
+                           .tag (6).fill (0x30).fill (0x31)
+                           .tag (7).number (1).number (3).text ("/tmp/a").text ("/tmp/b").text ("")
+                           .finish();
+
+    PendingChanges expected;
+    expected.settingsItems = { { 22, std::nullopt, "5" } };
+    expected.portItems = { { 1, std::nullopt, "Synth Out" } };
+    expected.programs = { { 2, 127, std::nullopt, image (1) } };
+    expected.records = { { image (0x10), 0, 2 }, { image (0x20), 1, 0 } };
+    expected.recordsRenamed = { { image (0x30), image (0x31) } };
+    expected.notices = { { StateFile::bankData, FileProblem::movedAside, juce::File ("/tmp/a"), juce::File ("/tmp/b") } };
+
+    const auto read = PendingChanges::fromBytes (bytes);
+    ASSERT_TRUE (read.has_value());
+    EXPECT_TRUE (*read == expected);
 
     for (size_t size = 0; size < bytes.getSize(); ++size)
         ASSERT_FALSE (PendingChanges::fromBytes (juce::MemoryBlock (bytes.getData(), size)).has_value()) << "cut at " << size;
@@ -100,13 +176,9 @@ TEST (PendingChangesBytes, ACutOrAChangedByteAnywhereIsRefusedWhole)
         changed[i] = (char) (changed[i] ^ 0x04);
         ASSERT_FALSE (PendingChanges::fromBytes (changed).has_value()) << "byte " << i;
     }
-
-    auto longer = bytes;
-    longer.append ("x", 1);
-    EXPECT_FALSE (PendingChanges::fromBytes (longer).has_value());
 }
 
-TEST (PendingChangesBytes, AWellFormedBlockWithAFieldOutOfItsRangeIsRefused)
+TEST (PendingChangesOlderFormat, AWellFormedBlockWithAFieldOutOfItsRangeIsRefused)
 {
     struct Case
     {
@@ -132,7 +204,7 @@ TEST (PendingChangesBytes, AWellFormedBlockWithAFieldOutOfItsRangeIsRefused)
         { "a text that is not UTF-8", Encoded().tag (1).number (0).text ("\xC3\x28").finish(), false },
         { "a notice of a known file", notice (3, 6, "/tmp/x"), true },
         { "a notice of an unknown file", notice (4, 0, "/tmp/x"), false },
-        { "a notice of an unknown problem", notice (0, 8, "/tmp/x"), false },
+        { "a notice of a problem that format never had", notice (0, 8, "/tmp/x"), false },
         { "a notice with a relative path", notice (0, 0, "tmp/x"), false },
         { "an unknown tag", Encoded().tag (8).finish(), false },
         { "a count one short", Encoded().tag (4).fill (1).finish (-1), false },
@@ -318,23 +390,217 @@ TEST_F (PendingChangesAtTheEnd, ANoticeNoEditorTookReachesAnotherInstanceOrTheNe
 
 TEST_F (PendingChangesAtTheEnd, WhenNothingCanBeKeptTheUserHearsOfItInAnotherInstancesEditor)
 {
-    // A file where the folder of pending changes would be: no file of them can be written.
-    ASSERT_TRUE (pendingFolder().replaceWithText ("in the way"));
-
     auto other = startState();
     {
         const ScopedFolderLock held (folder());
         auto here = startImpatientState();
         here->settingsStore().settings().setItem (22, "5");
         fillSlot (*here, 0, 6, 102);
+
+        // A full disk: no file of pending changes gets its data synced.
+        const FileFaults::FailingSync fullDisk (folder(), FileFaults::FailingSync::Target::files);
         here.reset();
+        EXPECT_GE (fullDisk.failures(), 1);
     }
 
     const auto notices = other->settingsStore().takeFileNotices();
     EXPECT_TRUE (contains (notices, { StateFile::settings, FileProblem::notSaved, settingsFile() }));
     EXPECT_TRUE (contains (notices, { StateFile::bankData, FileProblem::notSaved, bankDataFile() }));
     EXPECT_EQ (notices.size(), 2u);
-    EXPECT_EQ (pendingFolder().loadFileAsString(), "in the way");
+    EXPECT_TRUE (pendingFiles().empty());
+}
+
+TEST_F (PendingChangesAtTheEnd, AKeptFileRenamedIntoPlaceButNotSyncedIsKeptAndTheUserHearsItMayNotBeOnTheDisk)
+{
+    auto other = startState();
+    {
+        const ScopedFolderLock held (folder());
+        auto here = startImpatientState();
+        here->settingsStore().settings().setItem (22, "5");
+
+        const FileFaults::FailingSync folderSync (pendingFolder(), FileFaults::FailingSync::Target::folders);
+        here.reset();
+        EXPECT_GE (folderSync.failures(), 1);
+    }
+
+    ASSERT_EQ (pendingFiles().size(), 1u);
+    const auto notices = other->settingsStore().takeFileNotices();
+    EXPECT_EQ (notices, std::vector<FileNotice> ({ { StateFile::pendingChanges, FileProblem::notDurable, pendingFiles()[0] } }))
+        << "not told it was not saved";
+
+    other.reset();
+    auto next = startState();
+    EXPECT_EQ (settingsItemInFile (22), "5");
+    EXPECT_TRUE (pendingFiles().empty());
+}
+
+TEST_F (PendingChangesAtTheEnd, AKeptChangeIsNotAppliedOverALaterChangeOfAnotherInstance)
+{
+    const HangWatchdog watchdog ("a kept change and a later save");
+
+    // R runs from before; A ends in a process of its own while this one holds the folder,
+    // keeping item 21 = 999 and program A:008 = 77.
+    auto r = startState();
+    {
+        const ScopedFolderLock held (folder());
+        ASSERT_TRUE (held.isLocked());
+        runOtherProcess ({ "item", "21", "999", "slot", "0", "7", "77", "lastwait", "0" });
+    }
+    ASSERT_EQ (pendingFiles().size(), 1u);
+
+    // R then sets them to 555 and 55 and saves: the files hold R's later change.
+    r->settingsStore().settings().setItem (21, "555");
+    fillSlot (*r, 0, 7, 55);
+    ASSERT_EQ (r->settingsStore().saveSettingsFile(), SaveOutcome::saved);
+    ASSERT_EQ (r->bankStore().saveBankDataFile(), SaveOutcome::saved);
+    r.reset();
+
+    // The next start merges A's file against what A changed them from: R's values stand, the
+    // user hears which kept changes were not applied, and the file goes.
+    auto next = startState();
+    EXPECT_EQ (settingsItemInFile (21), "555");
+    EXPECT_EQ (slotInFile (0, 7), 55);
+    EXPECT_EQ (next->settingsStore().settings().getItem (21), "555");
+    EXPECT_TRUE (pendingFiles().empty());
+
+    const auto notices = next->settingsStore().takeFileNotices();
+    EXPECT_TRUE (contains (notices, { StateFile::settings, FileProblem::notApplied, settingsFile(), {}, "1 setting" }));
+    EXPECT_TRUE (contains (notices, { StateFile::bankData, FileProblem::notApplied, bankDataFile(), {}, "A:008" }));
+    EXPECT_EQ (notices.size(), 2u);
+    EXPECT_TRUE (describeFileNotice (notices[0]).contains ("not applied"));
+}
+
+TEST_F (PendingChangesAtTheEnd, TwoStartsOnAFullDiskLeaveTheKeptFileAndNeitherWritesItOverANewerChange)
+{
+    {
+        const ScopedFolderLock held (folder());
+        auto ended = startImpatientState();
+        ended->settingsStore().settings().setItem (21, "999");
+        fillSlot (*ended, 0, 7, 77);
+    }
+    ASSERT_EQ (pendingFiles().size(), 1u);
+
+    // X and Y start while the disk is full: neither merge can be written.
+    std::unique_ptr<MidiCntrState> x, y;
+    {
+        const FileFaults::FailingSync fullDisk (folder(), FileFaults::FailingSync::Target::files);
+        x = startState();
+        y = startState();
+        EXPECT_GE (fullDisk.failures(), 2);
+    }
+
+    EXPECT_EQ (pendingFiles().size(), 1u) << "kept for a later start";
+    EXPECT_NE (settingsItemInFile (21), "999");
+
+    for (auto* state : { x.get(), y.get() })
+    {
+        const auto notices = state->settingsStore().takeFileNotices();
+        EXPECT_TRUE (contains (notices, { StateFile::settings, FileProblem::keptForLater, settingsFile() }));
+        EXPECT_TRUE (contains (notices, { StateFile::bankData, FileProblem::keptForLater, bankDataFile() }));
+
+        for (const auto& notice : notices)
+            EXPECT_NE (notice.problem, FileProblem::restored) << describeFileNotice (notice);
+    }
+
+    // Space returns; the musician sets 555 and 55 in X, which saves them; Y ends later.
+    x->settingsStore().settings().setItem (21, "555");
+    fillSlot (*x, 0, 7, 55);
+    ASSERT_EQ (x->settingsStore().saveSettingsFile(), SaveOutcome::saved);
+    ASSERT_EQ (x->bankStore().saveBankDataFile(), SaveOutcome::saved);
+    y.reset();
+    x.reset();
+    EXPECT_EQ (settingsItemInFile (21), "555");
+    EXPECT_EQ (slotInFile (0, 7), 55);
+
+    // The next start finds the newer values where the kept file's bases were: they stand.
+    auto next = startState();
+    EXPECT_EQ (settingsItemInFile (21), "555");
+    EXPECT_EQ (slotInFile (0, 7), 55);
+    EXPECT_TRUE (pendingFiles().empty());
+    const auto notices = next->settingsStore().takeFileNotices();
+    EXPECT_TRUE (contains (notices, { StateFile::settings, FileProblem::notApplied, settingsFile(), {}, "1 setting" }));
+    EXPECT_TRUE (contains (notices, { StateFile::bankData, FileProblem::notApplied, bankDataFile(), {}, "A:008" }));
+}
+
+TEST_F (PendingChangesAtTheEnd, AFileLeftAloneKeepsTheKeptChangesForALaterStartAndSaysSo)
+{
+    {
+        const ScopedFolderLock held (folder());
+        auto ended = startImpatientState();
+        ended->settingsStore().settings().setItem (22, "5");
+    }
+    ASSERT_EQ (pendingFiles().size(), 1u);
+
+    // The user made the settings file read-only: it takes nothing, and the change waits.
+    ASSERT_TRUE (settingsFile().setReadOnly (true));
+    {
+        auto meanwhile = startState();
+        EXPECT_NE (settingsItemInFile (22), "5");
+        EXPECT_EQ (pendingFiles().size(), 1u);
+
+        const auto notices = meanwhile->settingsStore().takeFileNotices();
+        EXPECT_TRUE (contains (notices, { StateFile::settings, FileProblem::readOnly, settingsFile() }));
+        EXPECT_TRUE (contains (notices, { StateFile::settings, FileProblem::keptForLater, settingsFile() }));
+        EXPECT_EQ (notices.size(), 2u);
+        EXPECT_TRUE (describeFileNotice (notices[1]).contains ("kept, and a later start merges them"));
+    }
+
+    ASSERT_TRUE (settingsFile().setReadOnly (false));
+    auto later = startState();
+    EXPECT_EQ (settingsItemInFile (22), "5");
+    EXPECT_TRUE (pendingFiles().empty());
+}
+
+TEST_F (PendingChangesAtTheEnd, APendingFolderThatIsNoFolderIsMovedAsideAndTheEndStillKeepsItsChange)
+{
+    enum class InTheWay { file, fifo, link };
+
+    for (const auto inTheWay : { InTheWay::file, InTheWay::fifo, InTheWay::link })
+    {
+        SCOPED_TRACE ((int) inTheWay);
+        const auto aside = pendingFolder().getSiblingFile (".pending.corrupt");
+
+        switch (inTheWay)
+        {
+            case InTheWay::file:    ASSERT_TRUE (pendingFolder().replaceWithText ("in the way")); break;
+            case InTheWay::fifo:    ASSERT_EQ (::mkfifo (pendingFolder().getFullPathName().toRawUTF8(), 0600), 0); break;
+            case InTheWay::link:    ASSERT_TRUE (makeSymbolicLink (pendingFolder(), temp.root.getFullPathName())); break;
+        }
+
+        {
+            const ScopedFolderLock held (folder());
+            auto ended = startImpatientState();
+            ended->settingsStore().settings().setItem (22, juce::String (10 + (int) inTheWay));
+        }
+
+        ASSERT_EQ (pendingFiles().size(), 1u);
+        EXPECT_TRUE (pendingFolder().isDirectory() && ! pendingFolder().isSymbolicLink());
+
+        auto next = startState();
+        EXPECT_EQ (settingsItemInFile (22), juce::String (10 + (int) inTheWay));
+        EXPECT_TRUE (pendingFiles().empty());
+        EXPECT_TRUE (contains (next->settingsStore().takeFileNotices(),
+                               { StateFile::pendingChanges, FileProblem::movedAside, pendingFolder(), aside }));
+
+        next.reset();
+        EXPECT_TRUE (pendingFolder().deleteRecursively());
+        ::unlink (aside.getFullPathName().toRawUTF8());
+    }
+}
+
+TEST_F (PendingChangesAtTheEnd, TheRestoredSettingsCountWhatTheMusicianChangedNotTheEditorsSize)
+{
+    {
+        const ScopedFolderLock held (folder());
+        auto ended = startImpatientState();
+        ended->settingsStore().settings().setItem (SettingsList::midiChannelItem, "5");
+        ended->settingsStore().settings().setItem (SettingsList::windowWidthItem, "1234");
+        ended->settingsStore().settings().setItem (SettingsList::windowHeightItem, "567");
+    }
+
+    const auto notices = startState()->settingsStore().takeFileNotices();
+    EXPECT_EQ (notices, std::vector<FileNotice> ({ { StateFile::settings, FileProblem::restored, settingsFile(), {}, "1 setting" } }));
+    EXPECT_EQ (settingsItemInFile (SettingsList::windowWidthItem), "1234");
 }
 
 TEST_F (PendingChangesAtTheEnd, ADamagedOrForeignFileOfPendingChangesIsNeverApplied)
@@ -342,12 +608,12 @@ TEST_F (PendingChangesAtTheEnd, ADamagedOrForeignFileOfPendingChangesIsNeverAppl
     const HangWatchdog watchdog ("damaged files of pending changes");
 
     PendingChanges good;
-    good.settingsItems = { { 23, "6" } };
-    ASSERT_NE (PendingChangesFiles::write (folder(), Owner::state, good), juce::File());
+    good.settingsItems = { { 23, std::nullopt, "6" } };
+    ASSERT_NE (PendingChangesFiles::write (folder(), Owner::state, good).file, juce::File());
 
     PendingChanges wouldChange;
-    wouldChange.settingsItems = { { 22, "5" } };
-    wouldChange.programs = { { 0, 6, image (102) } };
+    wouldChange.settingsItems = { { 22, std::nullopt, "5" } };
+    wouldChange.programs = { { 0, 6, std::nullopt, image (102) } };
     const auto whole = wouldChange.toBytes();
     const auto name = [] (int n) { return "state-00000000000" + juce::String (n) + "-00000000.pending"; };
 

@@ -2,9 +2,13 @@
 // instances' changes, and two instances sharing one file.
 #include "LibraryTestSupport.h"
 
+#include "engine/FileFaultSupport.h"
 #include "library/LibraryFile.h"
 
 #include <filesystem>
+
+#include <csignal>
+#include <sys/wait.h>
 
 using namespace LibraryTest;
 
@@ -244,7 +248,7 @@ TEST_F (LibraryFileTest, ChangesKeptForTheNextStartMergeAsTheSaveWouldHave)
         const auto pending = PendingChanges::fromBytes (ended.pendingChanges (t.mine).toBytes());
         ASSERT_TRUE (pending.has_value());
         EXPECT_EQ (pending->hasChanges(), ! LibraryFile::sameBytes (t.base, t.mine) || ! t.renames.empty());
-        ASSERT_TRUE (ended.keepPending (t.mine));
+        ASSERT_TRUE (ended.keepPending (t.mine).kept);
 
         // Another instance stored theirs meanwhile; the next start merges.
         fileWith (LibraryFile::makeFileBytes (t.theirs), LibraryFile::defaultFileName);
@@ -253,8 +257,6 @@ TEST_F (LibraryFileTest, ChangesKeptForTheNextStartMergeAsTheSaveWouldHave)
 
         EXPECT_EQ (namesInFile(), namesOf (t.expected));
         EXPECT_TRUE (LibraryFile::sameBytes (LibraryFile::parseDefaultFile (fileBytes()).records, t.expected));
-        EXPECT_EQ (restored.numAdded, (int) pending->recordsAdded.size());
-        EXPECT_EQ (restored.numRemoved, (int) pending->recordsRemoved.size());
         EXPECT_TRUE (PendingChangesFiles::find (temp.root, PendingChangesFiles::Owner::library).empty());
     }
 }
@@ -265,23 +267,104 @@ TEST_F (LibraryFileTest, PendingChangesWaitWhileTheFolderIsBusyOrTheFileCannotBe
     LibraryFile ended (libraryPath());
     juce::MemoryBlock records;
     ASSERT_TRUE (ended.open (records).read);
-    ASSERT_TRUE (ended.keepPending (blockOf ({ a, b })));
+    ASSERT_TRUE (ended.keepPending (blockOf ({ a, b })).kept);
 
     {
         const ScopedFolderLock other (temp.root);
         EXPECT_EQ (LibraryFile (libraryPath()).restorePending().numAdded, 0);
     }
 
-    // A damaged library file takes nothing: the changes wait for one that is whole.
+    // A damaged library file takes nothing: the changes wait for one that is whole, and the
+    // user hears that they do.
     const auto damaged = plus (LibraryFile::makeFileBytes (blockOf ({ c })), bytesOf ("junk"));
     fileWith (damaged, LibraryFile::defaultFileName);
-    EXPECT_EQ (LibraryFile (libraryPath()).restorePending().numAdded, 0);
+    const auto whileDamaged = LibraryFile (libraryPath()).restorePending();
+    EXPECT_EQ (whileDamaged.numAdded, 0);
+    EXPECT_TRUE (whileDamaged.keptForLater);
     EXPECT_TRUE (LibraryFile::sameBytes (fileBytes(), damaged));
+    EXPECT_EQ (PendingChangesFiles::find (temp.root, PendingChangesFiles::Owner::library).size(), 1u);
 
     fileWith (LibraryFile::makeFileBytes (blockOf ({ c })), LibraryFile::defaultFileName);
     EXPECT_EQ (LibraryFile (libraryPath()).restorePending().numAdded, 1);
     EXPECT_EQ (namesInFile(), juce::StringArray ({ "Charlie", "Bravo" }));
     EXPECT_TRUE (PendingChangesFiles::find (temp.root, PendingChangesFiles::Owner::library).empty());
+}
+
+TEST_F (LibraryFileTest, AKeptChangeGoesInOnlyWhereTheFileStillHoldsItsBase)
+{
+    // This side read { a, b }, added c, deleted b and ended while the folder was busy.
+    fileWith (LibraryFile::makeFileBytes (blockOf ({ a, b })), LibraryFile::defaultFileName);
+    LibraryFile ended (libraryPath());
+    juce::MemoryBlock records;
+    ASSERT_TRUE (ended.open (records).read);
+    ASSERT_TRUE (ended.keepPending (blockOf ({ a, c })).kept);
+
+    // Another instance meanwhile added a second copy of b: the kept delete of the one copy it
+    // was made against no longer fits, and the newer file keeps both. The add goes in.
+    fileWith (LibraryFile::makeFileBytes (blockOf ({ a, b, b })), LibraryFile::defaultFileName);
+    const auto restored = LibraryFile (libraryPath()).restorePending();
+    EXPECT_EQ (namesInFile(), juce::StringArray ({ "Alpha", "Bravo", "Bravo", "Charlie" }));
+    EXPECT_EQ (restored.numAdded, 1);
+    EXPECT_EQ (restored.numRemoved, 0);
+    EXPECT_EQ (restored.numNotApplied, 1);
+    EXPECT_TRUE (PendingChangesFiles::find (temp.root, PendingChangesFiles::Owner::library).empty());
+}
+
+TEST_F (LibraryFileTest, KeptChangesGoInOnceWhateverMomentAKillOrAFailedFolderSyncHits)
+{
+    enum class Fault { killedBetweenTheRenameAndTheRemoval, folderSyncFailed };
+
+    for (const auto fault : { Fault::killedBetweenTheRenameAndTheRemoval, Fault::folderSyncFailed })
+    {
+        SCOPED_TRACE (fault == Fault::folderSyncFailed ? "the folder sync after the rename fails"
+                                                       : "kill -9 between the rename and the removal");
+        fileWith (LibraryFile::makeFileBytes (blockOf ({ a })), LibraryFile::defaultFileName);
+        {
+            LibraryFile ended (libraryPath());
+            juce::MemoryBlock records;
+            ASSERT_TRUE (ended.open (records).read);
+            ASSERT_TRUE (ended.keepPending (blockOf ({ a, b })).kept);
+        }
+
+        if (fault == Fault::killedBetweenTheRenameAndTheRemoval)
+        {
+            // A start in a process of its own, killed as it syncs the folder after its rename.
+            const auto child = ::fork();
+            ASSERT_GE (child, 0);
+
+            if (child == 0)
+            {
+                const FileFaults::KilledAtFolderSync kill (temp.root, libraryPath());
+                LibraryFile (libraryPath()).restorePending();
+                ::_exit (0);
+            }
+
+            int status = 0;
+            ASSERT_EQ (::waitpid (child, &status, 0), child);
+            ASSERT_TRUE (WIFSIGNALED (status) && WTERMSIG (status) == SIGKILL) << "status " << status;
+            EXPECT_EQ (PendingChangesFiles::find (temp.root, PendingChangesFiles::Owner::library).size(), 1u);
+        }
+        else
+        {
+            // Renamed into place, its folder not synced: the file holds them, so the kept file
+            // goes, and the user hears that the library may not be on the disk.
+            const FileFaults::FailingSync folderSync (temp.root, FileFaults::FailingSync::Target::folders);
+            const auto restored = LibraryFile (libraryPath()).restorePending();
+            EXPECT_EQ (restored.numAdded, 1);
+            EXPECT_TRUE (restored.notDurable);
+            EXPECT_GE (folderSync.failures(), 1);
+            EXPECT_TRUE (PendingChangesFiles::find (temp.root, PendingChangesFiles::Owner::library).empty());
+        }
+
+        EXPECT_EQ (namesInFile(), juce::StringArray ({ "Alpha", "Bravo" }));
+
+        // The next start gives the same file, and counts nothing again.
+        const auto next = LibraryFile (libraryPath()).restorePending();
+        EXPECT_EQ (namesInFile(), juce::StringArray ({ "Alpha", "Bravo" }));
+        EXPECT_EQ (next.numAdded, 0);
+        EXPECT_EQ (next.numNotApplied, 0);
+        EXPECT_TRUE (PendingChangesFiles::find (temp.root, PendingChangesFiles::Owner::library).empty());
+    }
 }
 
 //==============================================================================

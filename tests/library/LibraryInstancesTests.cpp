@@ -479,7 +479,7 @@ TEST_F (LibraryInstances, APageClosingWhileAProcessHoldsTheFolderKeepsItsChanges
     ASSERT_EQ (dialogs->failures.size(), 1);
     EXPECT_TRUE (dialogs->failures[0].startsWith (juce::String (LibClass::restoredTitle) + ": The library takes changes"))
         << dialogs->failures[0];
-    EXPECT_TRUE (dialogs->failures[0].contains ("1 programs added, 1 removed"));
+    EXPECT_TRUE (dialogs->failures[0].contains ("(1 program added, 1 removed)")) << dialogs->failures[0];
 }
 
 TEST_F (LibraryInstances, TwoProcessesAddingDeletingAndClosingInALoopLoseNothing)

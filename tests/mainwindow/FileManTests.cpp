@@ -308,6 +308,7 @@ TEST_F (FileManTest, SingleProgramFilesYieldTheirFirstMessage)
         { "nine bytes that begin a program dump", { 0xF0, 0x01, 0x27, 0x02, 4, 5, 6, 7, 0xF7 }, LoadProblem::tooShort, {} },
         { "text, then an edit buffer dump's first bytes", { 'N', 'o', 't', 'e', 0xF0, 0x01, 0x27, 0x03 }, LoadProblem::tooShort, {} },
         { "a dump's first two bytes", { 0xF0, 0x01 }, LoadProblem::tooShort, {} },
+        { "six bytes of text that end in F0", { 'h', 'e', 'l', 'l', 'o', 0xF0 }, LoadProblem::wrongHeader, {} },
         { "nine bytes of another message", { 0xF0, 1, 2, 3, 4, 5, 6, 7, 0xF7 }, LoadProblem::wrongHeader, {} },
         { "the first bytes of the synth's global settings", { 0xF0, 0x01, 0x27, 0x0F, 0x00 }, LoadProblem::wrongHeader, {} },
         { "nine bytes of text", text ("some text"), LoadProblem::wrongHeader, {} },

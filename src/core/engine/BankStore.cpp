@@ -191,9 +191,12 @@ void BankStore::addUnsavedChanges (PendingChanges& changes) const
 
     const auto ours = getAllBankData();
     const auto slotBytes = (size_t) ProgramImage::size;
+    const bool haveBases = banksOnDisk.getSize() == ours.getSize();
 
     for (auto slot : changedSlots (ours))
         changes.programs.push_back ({ (int) slot / Bank_Program::numSlots, (int) slot % Bank_Program::numSlots,
+                                      haveBases ? std::optional<juce::MemoryBlock> (juce::MemoryBlock (banksOnDisk.begin() + slot * slotBytes, slotBytes))
+                                                : std::nullopt,
                                       juce::MemoryBlock (ours.begin() + slot * slotBytes, slotBytes) });
 }
 
@@ -202,14 +205,19 @@ void BankStore::tellUnsavedLost()
     bankDataFileGuard.tellNotSaved (settings.bankDataFilePath());
 }
 
-void BankStore::adoptChanges (const PendingChanges& changes)
+KeptMerge BankStore::mergeKeptPrograms (const ScopedFolderLock& lock, const std::vector<PendingChanges::Program>& kept)
 {
-    for (const auto& program : changes.programs)
-        if (isSynthBank (program.bank))
-            synthBanks[(size_t) program.bank]->setProgram (program.slot, program.image.begin(), program.image.getSize());
+    KeptMerge merge;
+    merge.done = kept.empty();
+
+    if (! kept.empty())
+        saveBankDataFileLocked (lock, kept, &merge);
+
+    return merge;
 }
 
-SaveOutcome BankStore::saveBankDataFileLocked (const ScopedFolderLock& lock)
+SaveOutcome BankStore::saveBankDataFileLocked (const ScopedFolderLock& lock, const std::vector<PendingChanges::Program>& kept,
+                                               KeptMerge* keptMerge)
 {
     if (bankDataFileGuard.isKept())
         return SaveOutcome::nothingToSave;
@@ -218,39 +226,68 @@ SaveOutcome BankStore::saveBankDataFileLocked (const ScopedFolderLock& lock)
     const auto changed = changedSlots (ours);
     const auto slotBytes = (size_t) ProgramImage::size;
 
-    if (changed.empty() && ! bankDataFileWanted)
+    if (changed.empty() && ! bankDataFileWanted && kept.empty())
         return SaveOutcome::nothingToSave;
 
     if (! lock.maySave())
         return SaveOutcome::postponed;
 
     juce::MemoryBlock banks;
+    KeptMerge keptResult;
 
     const auto outcome = bankDataFileGuard.saveMerged (settings.bankDataFilePath(), bankDataFileSize,
                                                        [&] (const juce::MemoryBlock* onDisk)
     {
         banks = ours;
         auto step = MergedFile::Step::write;
+        std::optional<juce::MemoryBlock> theirs;
 
         if (onDisk != nullptr)
         {
             if (isBankDataFile (*onDisk))
             {
                 // Another instance may have written it since: only our changed programs go over it.
-                const auto theirs = banksOfFile (*onDisk);
-                banks = theirs;
+                theirs = banksOfFile (*onDisk);
+                banks = *theirs;
 
                 for (auto slot : changed)
                     banks.copyFrom (ours.begin() + slot * slotBytes, (int) (slot * slotBytes), slotBytes);
-
-                if (banks == theirs)
-                    return MergedFile { MergedFile::Step::alreadyThere, {} };
             }
             else if (! onDisk->isEmpty())
             {
                 step = MergedFile::Step::writeAfterMovingAside;
             }
         }
+
+        keptResult = {};
+
+        for (const auto& program : kept)
+        {
+            const auto offset = (size_t) (program.bank * Bank_Program::numSlots + program.slot) * slotBytes;
+
+            if (program.image.getSize() != slotBytes || offset + slotBytes > banks.getSize())
+                continue;
+
+            const auto location = program.bank * Bank_Program::numSlots + program.slot;
+
+            switch (mergeKeptChange (juce::MemoryBlock (banks.begin() + offset, slotBytes), program.base, program.image))
+            {
+                case KeptChange::apply:
+                    banks.copyFrom (program.image.getData(), (int) offset, slotBytes);
+                    keptResult.applied.push_back (location);
+                    break;
+
+                case KeptChange::alreadyThere:
+                    break;
+
+                case KeptChange::overtaken:
+                    keptResult.overtaken.push_back (location);
+                    break;
+            }
+        }
+
+        if (theirs.has_value() && banks == *theirs)
+            return MergedFile { MergedFile::Step::alreadyThere, {} };
 
         return MergedFile { step, bankDataFileBytes (banks) };
     });
@@ -260,6 +297,10 @@ SaveOutcome BankStore::saveBankDataFileLocked (const ScopedFolderLock& lock)
         banksOnDisk = banks;
         bankDataFileWanted = false;
         takeProgramsOfOthers (ours, banks);
+        keptResult.done = true;
+
+        if (keptMerge != nullptr)
+            *keptMerge = keptResult;
     }
 
     return outcome;

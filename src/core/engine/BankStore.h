@@ -3,6 +3,7 @@
 #pragma once
 
 #include "core/engine/BankTransferKind.h"
+#include "core/engine/PendingChanges.h"
 #include "core/engine/SharedBank.h"
 #include "core/engine/StateFileGuard.h"
 #include "model/Bank_Program.h"
@@ -18,7 +19,6 @@
 class EventHub;
 class ScopedFolderLock;
 class SettingsStore;
-struct PendingChanges;
 
 /** The programs a controller state holds: the plug-in bank (the host's programs, with the
     edit buffer), the synth's banks A, B and C as last read or received, the bank and program
@@ -86,17 +86,22 @@ public:
     bool saveAtEnd (const ScopedFolderLock& lock);
 
     /** Adds the programs that differ from what this instance last read or wrote to changes
-        (after a save that could not be made); none when this session leaves the file alone.
+        (after a save that could not be made), each with its base (the slot as this instance
+        last read or wrote it); none when this session leaves the file alone.
     */
     void addUnsavedChanges (PendingChanges& changes) const;
 
     /** The user hears that the programs unsaved were not saved. */
     void tellUnsavedLost();
 
-    /** Takes over programs that an instance could not save as it ended, as this instance's
-        own changes (saved by its next save).
+    /** Merges programs that ended instances kept into the bank data file, with the folder
+        lock the caller took, together with this instance's own unsaved programs: each goes in
+        by mergeKeptChange, so only where the file's slot still holds its base and never twice.
+        The banks then take what the file holds (KeptMerge names the slots as bank * 128 +
+        slot). Not done (the caller keeps them for a later start) when the file is left alone,
+        the folder is busy or the file could not be written.
     */
-    void adoptChanges (const PendingChanges& changes);
+    KeptMerge mergeKeptPrograms (const ScopedFolderLock& lock, const std::vector<PendingChanges::Program>& kept);
 
     //==============================================================================
     // The banks, each a SharedBank (see there which calls the audio thread may make). Any
@@ -249,7 +254,8 @@ private:
     juce::MemoryBlock getAllBankData() const;
     bool readBankDataFileAtStart (juce::MemoryBlock& data);
     std::vector<size_t> changedSlots (const juce::MemoryBlock& ours) const;
-    SaveOutcome saveBankDataFileLocked (const ScopedFolderLock& lock);
+    SaveOutcome saveBankDataFileLocked (const ScopedFolderLock& lock, const std::vector<PendingChanges::Program>& kept = {},
+                                        KeptMerge* keptMerge = nullptr);
     void takeProgramsOfOthers (const juce::MemoryBlock& ours, const juce::MemoryBlock& saved);
 
     SettingsStore& settings;

@@ -25,6 +25,7 @@ juce::String describeFileNotice (const FileNotice& notice)
 {
     const auto what = fileName (notice.file);
     const auto path = notice.path.getFullPathName();
+    const auto detail = notice.detail.isNotEmpty() ? " (" + notice.detail + ")" : juce::String();
 
     switch (notice.problem)
     {
@@ -52,9 +53,18 @@ juce::String describeFileNotice (const FileNotice& notice)
         case FileProblem::notDurable:
             return what + " was saved, but the system could not confirm that it reached the disk. "
                           "After a power cut it may hold what it held before:\n" + path;
+
         case FileProblem::restored:
             return what + " takes changes that an instance of the plug-in could not save as it ended"
-                   + (notice.detail.isNotEmpty() ? " (" + notice.detail + ")" : juce::String()) + ":\n" + path;
+                   + detail + ":\n" + path;
+
+        case FileProblem::notApplied:
+            return what + " was changed by another instance of the plug-in after one that ended kept changes to it. "
+                          "The newer file stands, and these kept changes were not applied" + detail + ":\n" + path;
+
+        case FileProblem::keptForLater:
+            return what + " could not take changes that an instance of the plug-in could not save as it ended. "
+                          "They are kept, and a later start merges them:\n" + path;
     }
 
     return what + ":\n" + path;

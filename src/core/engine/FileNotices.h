@@ -26,7 +26,9 @@ enum class FileProblem
     damagedKept,    // damaged, and it could not be moved aside: left as it is, never written
     notSaved,       // it could not be written (no folder, a full disk)
     notDurable,     // written, but the system could not confirm that it reached the disk
-    restored        // it takes changes that an instance could not save as it ended
+    restored,       // it takes changes that an instance could not save as it ended
+    notApplied,     // of those changes, some were changed by another instance since: its stand
+    keptForLater    // it could not take those changes now: they wait for a later start
 };
 
 /** One thing the user should hear about a file. */
@@ -45,7 +47,7 @@ struct FileNotice
     FileProblem problem = FileProblem::unreadable;
     juce::File path;        // the file's path (as the plug-in names it, links not followed)
     juce::File movedTo;     // where a file moved aside went
-    juce::String detail;    // what was restored ("A:006, B:012")
+    juce::String detail;    // what was restored or not applied ("A:006, B:012", "2 settings")
 
     bool operator== (const FileNotice& other) const
     {

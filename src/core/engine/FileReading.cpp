@@ -114,6 +114,27 @@ int renameWithoutReplacing (const juce::File& from, const juce::File& to)
     ::unlink (toPath);
     return error;
 }
+/** Renames a file or another entry aside as ".corrupt", never over anything. */
+MovedAside renameAside (const juce::File& target)
+{
+    for (int number = 1; number <= maxAsideNumber; ++number)
+    {
+        const auto aside = target.getSiblingFile (target.getFileName()
+                                                  + (number == 1 ? juce::String() : " (" + juce::String (number) + ")")
+                                                  + asideExtension);
+
+        const int error = renameWithoutReplacing (target, aside);
+
+        if (error == 0)
+            return { MovedAside::Result::moved, aside };
+
+        if (error != EEXIST)
+            return {};
+    }
+
+    return {};
+}
+
 } // namespace
 
 PathKind getPathKind (const juce::File& file)
@@ -238,20 +259,15 @@ MovedAside moveFileAside (const juce::File& file, const FileIdentity& expected)
     if (getFileIdentity (target) != expected)
         return { MovedAside::Result::changedMeanwhile, {} };
 
-    for (int number = 1; number <= maxAsideNumber; ++number)
-    {
-        const auto aside = target.getSiblingFile (target.getFileName()
-                                                  + (number == 1 ? juce::String() : " (" + juce::String (number) + ")")
-                                                  + asideExtension);
+    return renameAside (target);
+}
 
-        const int error = renameWithoutReplacing (target, aside);
+MovedAside moveEntryAside (const juce::File& path)
+{
+    struct stat info {};
 
-        if (error == 0)
-            return { MovedAside::Result::moved, aside };
+    if (::lstat (path.getFullPathName().toRawUTF8(), &info) != 0 || S_ISDIR (info.st_mode))
+        return {};
 
-        if (error != EEXIST)
-            return {};
-    }
-
-    return {};
+    return renameAside (path);
 }

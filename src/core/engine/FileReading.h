@@ -116,3 +116,9 @@ struct MovedAside
     file that is not read-only is moved: anything else stays where it is.
 */
 MovedAside moveFileAside (const juce::File& file, const FileIdentity& expected);
+
+/** Renames whatever entry stands at the path and is not a folder (a file, a FIFO, a socket,
+    a device or a symbolic link itself, never what it points to) aside as moveFileAside
+    names it, never over anything. Nothing there, a folder, or a rename that fails: notMoved.
+*/
+MovedAside moveEntryAside (const juce::File& path);

@@ -14,23 +14,39 @@ constexpr int sysexSizePortItem = SettingsStore::numPortItems - 1;
 // A bank data notice names up to this many programs; more are counted.
 constexpr int maxNamedPrograms = 16;
 
-// What the user reads of the programs restored: "A:006, B:012", or "40 programs".
-juce::String programsText (const std::set<std::pair<int, int>>& programs)
+// What the user reads of the programs restored or not applied (each bank * 128 + slot):
+// "A:006, B:012", or "40 programs".
+juce::String programsText (const std::vector<int>& locations)
 {
+    const std::set<int> programs (locations.begin(), locations.end());
+
     if ((int) programs.size() > maxNamedPrograms)
         return juce::String ((int) programs.size()) + " programs";
 
     juce::StringArray names;
 
-    for (const auto& [bank, slot] : programs)
-        names.add (ProgramLocation::text (bank, slot));
+    for (const auto location : programs)
+        names.add (ProgramLocation::text (location / Bank_Program::numSlots, location % Bank_Program::numSlots));
 
     return names.joinIntoString (", ");
 }
 
-juce::String settingsText (int count)
+// What the user reads of the settings restored or not applied: "1 setting", "3 settings",
+// counting what the musician changed (not the editor's size, which the editor stores itself).
+// Empty when only that.
+juce::String settingsText (const std::vector<int>& items)
 {
-    return juce::String (count) + (count == 1 ? " setting" : " settings");
+    std::set<int> changed (items.begin(), items.end());
+    changed.erase (SettingsList::windowWidthItem);
+    changed.erase (SettingsList::windowHeightItem);
+
+    const auto count = (int) changed.size();
+    return count == 0 ? juce::String() : juce::String (count) + (count == 1 ? " setting" : " settings");
+}
+
+bool contains (const std::vector<int>& values, int value)
+{
+    return std::find (values.begin(), values.end(), value) != values.end();
 }
 } // namespace
 
@@ -86,12 +102,16 @@ void MidiCntrState::saveAtEnd()
     // one on the folder keeps it for the next start.
     pending.notices = FileNoticeBoard::leave (folder, ownSettings.getFileNotices().take());
 
-    const bool kept = pending.isEmpty() || PendingChangesFiles::write (folder, Owner::state, pending) != juce::File();
+    const auto kept = pending.isEmpty() ? PendingChangesFiles::Written {}
+                                        : PendingChangesFiles::write (folder, Owner::state, pending);
 
-    // What this instance took over at its start is saved, or in its own file now.
-    if (kept)
+    if (pending.isEmpty() || kept.file != juce::File())
     {
-        removeAdoptedPendingFiles();
+        // Renamed into place, its folder not synced: kept all the same, and the user hears that
+        // it may not be on the disk in any editor still open on the folder.
+        if (kept.notDurable)
+            FileNoticeBoard::post (folder, { { StateFile::pendingChanges, FileProblem::notDurable, kept.file } });
+
         return;
     }
 
@@ -134,69 +154,87 @@ void MidiCntrState::restorePendingChanges()
     if (PendingChangesFiles::find (folder, Owner::state).empty())
         return;
 
-    // Held from the first read to the last save, so that no two starts take the same file.
-    // Busy for longer than a host can wait: the next start merges them.
+    // Held from the first read to the last save, so that no two starts merge the same file at
+    // once. Busy for longer than a host can wait: a later start merges them.
     const ScopedFolderLock folderLock (folder, ScopedFolderLock::finalWaitMs);
 
     if (! folderLock.maySave())
         return;
 
-    std::set<int> settings;
-    bool ports = false;
-    std::set<std::pair<int, int>> programs;
+    auto& notices = ownSettings.getFileNotices();
+    std::vector<juce::File> files;
+    PendingChanges all;
 
     for (const auto& file : PendingChangesFiles::find (folder, Owner::state))
     {
         const auto read = PendingChangesFiles::read (file, Owner::state);
 
         if (read.notice.has_value())
-            ownSettings.getFileNotices().add (*read.notice);
+            notices.add (*read.notice);
 
         if (! read.changes.has_value())
             continue;
 
+        // Oldest first, so that a change kept over an earlier kept one finds that one's value
+        // as its base.
         const auto& changes = *read.changes;
-        ownSettings.adoptChanges (changes);
-        ownBanks.adoptChanges (changes);
-        adoptedPendingFiles.push_back (file);
+        all.settingsItems.insert (all.settingsItems.end(), changes.settingsItems.begin(), changes.settingsItems.end());
+        all.portItems.insert (all.portItems.end(), changes.portItems.begin(), changes.portItems.end());
+        all.programs.insert (all.programs.end(), changes.programs.begin(), changes.programs.end());
 
-        for (const auto& item : changes.settingsItems)
-            settings.insert (item.index);
+        for (const auto& notice : changes.notices)
+            notices.add (notice);
 
-        ports = ports || ! changes.portItems.empty();
-
-        for (const auto& program : changes.programs)
-            programs.insert ({ program.bank, program.slot });
-
-        for (const auto& item : changes.portItems)
-            if (item.index == sysexSizePortItem)
-                link.ports().setSysexSizeChoice (SettingsList::toInt (item.value));
+        files.push_back (file);
     }
 
-    const bool settingsSaved = ownSettings.saveAtEnd (folderLock);
-    const bool banksSaved = ownBanks.saveAtEnd (folderLock);
+    if (files.empty())
+        return;
 
-    auto& notices = ownSettings.getFileNotices();
+    const auto settings = ownSettings.mergeKeptSettings (folderLock, all.settingsItems);
+    const auto ports = ownSettings.mergeKeptPorts (folderLock, all.portItems);
+    const auto programs = ownBanks.mergeKeptPrograms (folderLock, all.programs);
 
-    if (! settings.empty())
-        notices.add ({ StateFile::settings, FileProblem::restored, ownSettings.settingsFilePath(), {}, settingsText ((int) settings.size()) });
+    if (contains (ports.applied, sysexSizePortItem))
+        link.ports().setSysexSizeChoice (SettingsList::toInt (ownSettings.getPortName (sysexSizePortItem)));
 
-    if (ports)
-        notices.add ({ StateFile::ports, FileProblem::restored, ownSettings.portSettingsFilePath(), {}, {} });
+    struct Merged
+    {
+        StateFile file;
+        juce::File path;
+        const KeptMerge& merge;
+        juce::String (*describe) (const std::vector<int>&);
+    };
 
-    if (! programs.empty())
-        notices.add ({ StateFile::bankData, FileProblem::restored, ownSettings.bankDataFilePath(), {}, programsText (programs) });
+    const Merged merges[] = {
+        { StateFile::settings, ownSettings.settingsFilePath(), settings, settingsText },
+        { StateFile::ports, ownSettings.portSettingsFilePath(), ports, nullptr },
+        { StateFile::bankData, ownSettings.bankDataFilePath(), programs, programsText }
+    };
 
-    // Saved: the files go. Otherwise their changes are this instance's own now, and the
-    // end keeps them.
-    if (settingsSaved && banksSaved)
-        removeAdoptedPendingFiles();
-}
+    bool allDone = true;
 
-void MidiCntrState::removeAdoptedPendingFiles()
-{
-    for (const auto& file : adoptedPendingFiles)
-        file.deleteFile();
+    for (const auto& m : merges)
+    {
+        // The ports file's notice names no items; the settings' counts what the musician changed.
+        for (const auto& [problem, items] : { std::pair { FileProblem::restored, &m.merge.applied },
+                                              std::pair { FileProblem::notApplied, &m.merge.overtaken } })
+        {
+            const auto detail = m.describe != nullptr ? m.describe (*items) : juce::String();
 
-    adoptedPendingFiles.clear();
+            if (! items->empty() && (m.describe == nullptr || detail.isNotEmpty()))
+                notices.add ({ m.file, problem, m.path, {}, detail });
+        }
+
+        // Left alone, or not written: the files wait for a start that can merge them.
+        if (! m.merge.done)
+            notices.add ({ m.file, FileProblem::keptForLater, m.path });
+
+        allDone = allDone && m.merge.done;
+    }
+
+    // Every file holds them (renamed into place, synced or not): merged once, they go.
+    if (allDone)
+        for (const auto& file : files)
+            file.deleteFile();
 }

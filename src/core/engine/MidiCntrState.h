@@ -66,9 +66,11 @@ struct MidiCntrStateOptions
 
     Nothing is lost at the end: when another instance holds the folder for longer than
     lastSaveWaitMs, what the last save cannot write goes to a file of pending changes of
-    this instance's own (PendingChangesFiles), with the notices no editor showed. The next
-    start of any instance merges such files under the folder lock, removes them once their
-    changes are saved, and tells the user what it restored. Notices that this instance's
+    this instance's own (PendingChangesFiles), with the notices no editor showed, each change
+    with its base. The next start of any instance merges such files under the folder lock,
+    each change only where the file still holds its base (mergeKeptChange), removes them once
+    the files hold their changes, and tells the user what it restored and what it did not
+    apply; files that cannot take them now leave them for a later start. Notices that this instance's
     editor never took go to the process's board (FileNoticeBoard), which the editor of any
     other instance on the folder shows; the last instance on it keeps what is left there in
     its file of pending changes.
@@ -169,7 +171,6 @@ public:
 
 private:
     void restorePendingChanges();
-    void removeAdoptedPendingFiles();
     void saveAtEnd();
 
     // Built by initialise() before any port opens; only read after.
@@ -188,11 +189,6 @@ private:
 
     bool initialised = false;
     const int lastSaveWaitMs;
-
-    // The files of pending changes this instance took over at its start and could not save
-    // then: removed once their changes are saved or kept in this instance's own file. The
-    // constructor, the destructor and initialise().
-    std::vector<juce::File> adoptedPendingFiles;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MidiCntrState)
 };

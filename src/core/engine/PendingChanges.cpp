@@ -1,7 +1,8 @@
-// Pending changes: their bytes, and the files of them that wait for the next start.
+// Pending changes: their text, and the files of them that wait for the next start.
 #include "core/engine/PendingChanges.h"
 
 #include "core/engine/FileReading.h"
+#include "core/engine/PendingChangesOlderFormat.h"
 #include "core/engine/SettingsStore.h"
 #include "core/engine/writeBlockToFile.h"
 #include "model/Bank_Program.h"
@@ -12,182 +13,223 @@
 
 namespace
 {
-constexpr char mark[8] = { 'V', 'k', 'P', 'e', 'n', 'd', '0', '1' };
-
-enum class Tag : juce::uint8
-{
-    end = 0,
-    settingsItem,
-    portItem,
-    program,
-    recordAdded,
-    recordRemoved,
-    recordRenamed,
-    notice
-};
-
 constexpr size_t imageSize = (size_t) ProgramImage::size;
 
 // An item, a path or a detail of a notice: far longer than any of ours.
-constexpr juce::uint32 maxTextBytes = 64 * 1024;
+constexpr int maxTextLength = 64 * 1024;
 
 // The controller state's files hold at most a few hundred items and programs; the library's
-// hold its changed records, of a library file of at most 16 MiB.
+// hold its changed records, of a library file of at most 16 MiB (each record twice, in hex).
 constexpr juce::int64 maxStateFileSize = 1 << 20;
-constexpr juce::int64 maxLibraryFileSize = 48 << 20;
+constexpr juce::int64 maxLibraryFileSize = 96 << 20;
 
 constexpr const char* fileExtension = ".pending";
 constexpr int timeDigits = 12;
 constexpr int randomDigits = 8;
 
-juce::uint32 checksum (const void* data, size_t size)
-{
-    // FNV-1a.
-    juce::uint32 hash = 2166136261u;
+// The text's elements and attributes.
+const juce::Identifier rootTag ("KeptChanges"), settingTag ("Setting"), portTag ("Port"), programTag ("Program"),
+                       recordTag ("Record"), renameTag ("Rename"), noticeTag ("Notice");
+const juce::Identifier versionAttr ("version"), indexAttr ("index"), baseAttr ("base"), valueAttr ("value"),
+                       bankAttr ("bank"), slotAttr ("slot"), imageAttr ("image"), baseCountAttr ("baseCount"),
+                       countAttr ("count"), fromAttr ("from"), toAttr ("to"), fileAttr ("file"), problemAttr ("problem"),
+                       pathAttr ("path"), movedToAttr ("movedTo"), detailAttr ("detail");
+constexpr int formatVersion = 1;
 
-    for (size_t i = 0; i < size; ++i)
-        hash = (hash ^ static_cast<const juce::uint8*> (data)[i]) * 16777619u;
-
-    return hash;
-}
-
-//==============================================================================
-class Writer
-{
-public:
-    Writer()        { out.write (mark, sizeof (mark)); }
-
-    void tag (Tag t)                        { out.writeByte ((char) t); ++entries; }
-    void number (int value)                 { out.writeInt (value); }
-    void image (const juce::MemoryBlock& b) { jassert (b.getSize() == imageSize); out.write (b.getData(), imageSize); }
-
-    void text (const juce::String& value)
-    {
-        const auto bytes = value.toStdString();
-        out.writeInt ((int) bytes.size());
-        out.write (bytes.data(), bytes.size());
-    }
-
-    juce::MemoryBlock finish()
-    {
-        const auto sum = checksum (out.getData(), out.getDataSize());
-        out.writeByte ((char) Tag::end);
-        out.writeInt (entries);
-        out.writeInt ((int) sum);
-        return out.getMemoryBlock();
-    }
-
-private:
-    juce::MemoryOutputStream out;
-    int entries = 0;
+constexpr std::pair<StateFile, const char*> fileNames[] = {
+    { StateFile::settings, "settings" }, { StateFile::bankData, "bankData" }, { StateFile::ports, "ports" },
+    { StateFile::pendingChanges, "pendingChanges" }
 };
 
-/** Reads fields from a block, never past its end; once a field is missing or out of its
-    range, every later one fails too.
+constexpr std::pair<FileProblem, const char*> problemNames[] = {
+    { FileProblem::unreadable, "unreadable" }, { FileProblem::notAFile, "notAFile" }, { FileProblem::readOnly, "readOnly" },
+    { FileProblem::movedAside, "movedAside" }, { FileProblem::damagedKept, "damagedKept" }, { FileProblem::notSaved, "notSaved" },
+    { FileProblem::notDurable, "notDurable" }, { FileProblem::restored, "restored" }, { FileProblem::notApplied, "notApplied" },
+    { FileProblem::keptForLater, "keptForLater" }
+};
+
+template <typename Kind, size_t size>
+const char* nameOf (const std::pair<Kind, const char*> (&names)[size], Kind kind)
+{
+    for (const auto& [k, name] : names)
+        if (k == kind)
+            return name;
+
+    return "";
+}
+
+template <typename Kind, size_t size>
+std::optional<Kind> kindNamed (const std::pair<Kind, const char*> (&names)[size], const juce::String& text)
+{
+    for (const auto& [k, name] : names)
+        if (text == name)
+            return k;
+
+    return std::nullopt;
+}
+
+juce::String hexOf (const juce::MemoryBlock& image)
+{
+    return juce::String::toHexString (image.getData(), (int) image.getSize(), 0);
+}
+
+/** Reads the attributes of one element, each checked for its range; once one is missing or
+    out of it, ok() stays false.
 */
-class Reader
+class Fields
 {
 public:
-    explicit Reader (const juce::MemoryBlock& block)
-        : data (static_cast<const juce::uint8*> (block.getData())), size (block.getSize())
+    explicit Fields (const juce::XmlElement& e) : element (e) {}
+
+    bool ok() const noexcept    { return valid; }
+
+    /** A whole number in 0..limit - 1, written in decimal digits. */
+    int number (const juce::Identifier& name, int limit)
     {
-        ok = size >= sizeof (mark) && std::memcmp (data, mark, sizeof (mark)) == 0;
-        position = sizeof (mark);
+        const auto text = element.getStringAttribute (name);
+
+        if (text.isEmpty() || text.length() > 9 || ! text.containsOnly ("0123456789") || text.getIntValue() >= limit)
+            valid = false;
+
+        return valid ? text.getIntValue() : 0;
     }
 
-    bool isOk() const noexcept              { return ok; }
-    bool atEnd() const noexcept             { return position == size; }
-    size_t getPosition() const noexcept     { return position; }
-    const juce::uint8* getData() const noexcept { return data; }
-
-    juce::uint8 byte()
+    juce::String text (const juce::Identifier& name)
     {
-        return have (1) ? data[position++] : 0;
+        if (! element.hasAttribute (name) || element.getStringAttribute (name).length() > maxTextLength)
+            valid = false;
+
+        return element.getStringAttribute (name);
     }
 
-    juce::uint32 word()
+    std::optional<juce::String> optionalText (const juce::Identifier& name)
     {
-        if (! have (4))
-            return 0;
-
-        const auto value = juce::ByteOrder::littleEndianInt (data + position);
-        position += 4;
-        return value;
+        return element.hasAttribute (name) ? std::optional<juce::String> (text (name)) : std::nullopt;
     }
 
-    /** A number in 0..limit - 1. */
-    int index (int limit)
+    /** A program image: its bytes in lower-case hexadecimal digits. */
+    juce::MemoryBlock image (const juce::Identifier& name)
     {
-        const auto value = word();
+        const auto text = element.getStringAttribute (name);
 
-        if (value >= (juce::uint32) limit)
-            ok = false;
-
-        return ok ? (int) value : 0;
-    }
-
-    juce::MemoryBlock image()
-    {
-        if (! have (imageSize))
+        if (text.length() != (int) imageSize * 2 || ! text.containsOnly ("0123456789abcdef"))
+        {
+            valid = false;
             return {};
+        }
 
-        juce::MemoryBlock block (data + position, imageSize);
-        position += imageSize;
+        juce::MemoryBlock block;
+        block.loadFromHexString (text);
         return block;
     }
 
-    juce::String text()
+    std::optional<juce::MemoryBlock> optionalImage (const juce::Identifier& name)
     {
-        const auto length = word();
+        return element.hasAttribute (name) ? std::optional<juce::MemoryBlock> (image (name)) : std::nullopt;
+    }
 
-        if (length > maxTextBytes || ! have (length))
-        {
-            ok = false;
-            return {};
-        }
+    /** A full path, or none (empty). */
+    juce::File path (const juce::Identifier& name)
+    {
+        const auto text = element.getStringAttribute (name);
 
-        const auto* start = reinterpret_cast<const char*> (data + position);
-        position += length;
+        // Only full paths: a relative one would be taken from the working folder.
+        if (text.isNotEmpty() && ! juce::File::isAbsolutePath (text))
+            valid = false;
 
-        if (std::memchr (start, 0, length) != nullptr || ! juce::CharPointer_UTF8::isValidString (start, (int) length))
-        {
-            ok = false;
-            return {};
-        }
+        return valid && text.isNotEmpty() ? juce::File (text) : juce::File();
+    }
 
-        return juce::String::fromUTF8 (start, (int) length);
+    template <typename Kind, size_t size>
+    Kind kind (const juce::Identifier& name, const std::pair<Kind, const char*> (&names)[size])
+    {
+        const auto found = kindNamed (names, element.getStringAttribute (name));
+        valid = valid && found.has_value();
+        return found.value_or (names[0].first);
     }
 
 private:
-    bool have (size_t bytes)
-    {
-        ok = ok && size - position >= bytes;
-        return ok;
-    }
-
-    const juce::uint8* const data;
-    const size_t size;
-    size_t position = 0;
-    bool ok = false;
+    const juce::XmlElement& element;
+    bool valid = true;
 };
 
-std::optional<FileNotice> readNotice (Reader& in)
+/** The changes of a text in our format; nothing when anything in it is unknown or out of its
+    range.
+*/
+std::optional<PendingChanges> fromText (const juce::String& text)
 {
-    FileNotice notice;
-    notice.file = (StateFile) in.index ((int) StateFile::pendingChanges + 1);
-    notice.problem = (FileProblem) in.index ((int) FileProblem::restored + 1);
-    const auto path = in.text();
-    const auto movedTo = in.text();
-    notice.detail = in.text();
+    // Cut anywhere, it lacks the end of its last line.
+    const auto trimmed = text.trimEnd();
 
-    // Only full paths: a relative one would be taken from the working folder.
-    for (const auto& text : { path, movedTo })
-        if (text.isNotEmpty() && ! juce::File::isAbsolutePath (text))
+    if (! trimmed.endsWith ("</" + rootTag.toString() + ">") && ! trimmed.endsWith ("/>"))
+        return std::nullopt;
+
+    juce::XmlDocument document (text);
+    const auto root = document.getDocumentElement();
+
+    if (root == nullptr || ! document.getLastParseError().isEmpty() || ! root->hasTagName (rootTag.toString())
+        || root->getStringAttribute (versionAttr) != juce::String (formatVersion))
+        return std::nullopt;
+
+    PendingChanges changes;
+
+    for (const auto* element : root->getChildIterator())
+    {
+        Fields in (*element);
+
+        if (element->hasTagName (settingTag.toString()) || element->hasTagName (portTag.toString()))
+        {
+            const bool isSetting = element->hasTagName (settingTag.toString());
+            PendingChanges::Item item;
+            item.index = in.number (indexAttr, isSetting ? SettingsList::numSavedItems : SettingsStore::numPortItems);
+            item.base = in.optionalText (baseAttr);
+            item.value = in.text (valueAttr);
+            (isSetting ? changes.settingsItems : changes.portItems).push_back (item);
+        }
+        else if (element->hasTagName (programTag.toString()))
+        {
+            PendingChanges::Program program;
+            program.bank = in.number (bankAttr, ProgramLocation::numSynthBanks);
+            program.slot = in.number (slotAttr, Bank_Program::numSlots);
+            program.base = in.optionalImage (baseAttr);
+            program.image = in.image (imageAttr);
+            changes.programs.push_back (program);
+        }
+        else if (element->hasTagName (recordTag.toString()))
+        {
+            PendingChanges::Record record;
+            record.image = in.image (imageAttr);
+            record.baseCount = in.number (baseCountAttr, PendingChanges::Record::maxCount + 1);
+            record.count = in.number (countAttr, PendingChanges::Record::maxCount + 1);
+            changes.records.push_back (record);
+        }
+        else if (element->hasTagName (renameTag.toString()))
+        {
+            PendingChanges::Rename rename;
+            rename.from = in.image (fromAttr);
+            rename.to = in.image (toAttr);
+            changes.recordsRenamed.push_back (rename);
+        }
+        else if (element->hasTagName (noticeTag.toString()))
+        {
+            FileNotice notice;
+            notice.file = in.kind (fileAttr, fileNames);
+            notice.problem = in.kind (problemAttr, problemNames);
+            notice.path = in.path (pathAttr);
+            notice.movedTo = in.path (movedToAttr);
+            notice.detail = in.text (detailAttr);
+            changes.notices.push_back (notice);
+        }
+        else
+        {
             return std::nullopt;
+        }
 
-    notice.path = path.isNotEmpty() ? juce::File (path) : juce::File();
-    notice.movedTo = movedTo.isNotEmpty() ? juce::File (movedTo) : juce::File();
-    return notice;
+        if (! in.ok())
+            return std::nullopt;
+    }
+
+    return changes;
 }
 
 const char* ownerName (PendingChangesFiles::Owner owner)
@@ -198,6 +240,19 @@ const char* ownerName (PendingChangesFiles::Owner owner)
 juce::int64 maxFileSize (PendingChangesFiles::Owner owner)
 {
     return owner == PendingChangesFiles::Owner::state ? maxStateFileSize : maxLibraryFileSize;
+}
+
+// Whether an entry stands at the path, and whether it is a folder itself (not a link to one).
+bool isEntry (const juce::File& path)
+{
+    struct stat info {};
+    return ::lstat (path.getFullPathName().toRawUTF8(), &info) == 0;
+}
+
+bool isFolder (const juce::File& path)
+{
+    struct stat info {};
+    return ::lstat (path.getFullPathName().toRawUTF8(), &info) == 0 && S_ISDIR (info.st_mode);
 }
 
 bool isLowerHex (const juce::String& text, int length)
@@ -229,147 +284,95 @@ void removeStaleTemporaryFilesIn (const juce::File& folder, PendingChangesFiles:
 //==============================================================================
 bool PendingChanges::hasChanges() const noexcept
 {
-    return ! settingsItems.empty() || ! portItems.empty() || ! programs.empty()
-        || ! recordsAdded.empty() || ! recordsRemoved.empty() || ! recordsRenamed.empty();
+    return ! settingsItems.empty() || ! portItems.empty() || ! programs.empty() || ! records.empty()
+        || ! recordsRenamed.empty();
 }
 
 bool PendingChanges::operator== (const PendingChanges& other) const
 {
     return settingsItems == other.settingsItems && portItems == other.portItems && programs == other.programs
-        && recordsAdded == other.recordsAdded && recordsRemoved == other.recordsRemoved
-        && recordsRenamed == other.recordsRenamed && notices == other.notices;
+        && records == other.records && recordsRenamed == other.recordsRenamed && notices == other.notices;
 }
 
 juce::MemoryBlock PendingChanges::toBytes() const
 {
-    Writer out;
+    juce::XmlElement root (rootTag);
+    root.setAttribute (versionAttr, formatVersion);
 
-    for (const auto& [tag, items] : { std::pair { Tag::settingsItem, &settingsItems }, std::pair { Tag::portItem, &portItems } })
+    for (const auto& [tag, items] : { std::pair { &settingTag, &settingsItems }, std::pair { &portTag, &portItems } })
     {
         for (const auto& item : *items)
         {
-            out.tag (tag);
-            out.number (item.index);
-            out.text (item.value);
+            auto* e = root.createNewChildElement (tag->toString());
+            e->setAttribute (indexAttr, item.index);
+
+            if (item.base.has_value())
+                e->setAttribute (baseAttr, *item.base);
+
+            e->setAttribute (valueAttr, item.value);
         }
     }
 
     for (const auto& program : programs)
     {
-        out.tag (Tag::program);
-        out.number (program.bank);
-        out.number (program.slot);
-        out.image (program.image);
+        auto* e = root.createNewChildElement (programTag.toString());
+        e->setAttribute (bankAttr, program.bank);
+        e->setAttribute (slotAttr, program.slot);
+
+        if (program.base.has_value())
+            e->setAttribute (baseAttr, hexOf (*program.base));
+
+        e->setAttribute (imageAttr, hexOf (program.image));
     }
 
-    for (const auto& [tag, records] : { std::pair { Tag::recordAdded, &recordsAdded }, std::pair { Tag::recordRemoved, &recordsRemoved } })
+    for (const auto& record : records)
     {
-        for (const auto& record : *records)
-        {
-            out.tag (tag);
-            out.image (record);
-        }
+        auto* e = root.createNewChildElement (recordTag.toString());
+        e->setAttribute (imageAttr, hexOf (record.image));
+        e->setAttribute (baseCountAttr, record.baseCount);
+        e->setAttribute (countAttr, record.count);
     }
 
     for (const auto& rename : recordsRenamed)
     {
-        out.tag (Tag::recordRenamed);
-        out.image (rename.from);
-        out.image (rename.to);
+        auto* e = root.createNewChildElement (renameTag.toString());
+        e->setAttribute (fromAttr, hexOf (rename.from));
+        e->setAttribute (toAttr, hexOf (rename.to));
     }
 
     for (const auto& notice : notices)
     {
-        out.tag (Tag::notice);
-        out.number ((int) notice.file);
-        out.number ((int) notice.problem);
-        out.text (notice.path == juce::File() ? juce::String() : notice.path.getFullPathName());
-        out.text (notice.movedTo == juce::File() ? juce::String() : notice.movedTo.getFullPathName());
-        out.text (notice.detail);
+        auto* e = root.createNewChildElement (noticeTag.toString());
+        e->setAttribute (fileAttr, nameOf (fileNames, notice.file));
+        e->setAttribute (problemAttr, nameOf (problemNames, notice.problem));
+        e->setAttribute (pathAttr, notice.path == juce::File() ? juce::String() : notice.path.getFullPathName());
+        e->setAttribute (movedToAttr, notice.movedTo == juce::File() ? juce::String() : notice.movedTo.getFullPathName());
+        e->setAttribute (detailAttr, notice.detail);
     }
 
-    return out.finish();
+    // One element a line, however long, each line ended by a line feed.
+    auto format = juce::XmlElement::TextFormat().withoutHeader();
+    format.lineWrapLength = std::numeric_limits<int>::max();
+    format.newLineChars = "\n";
+
+    const auto text = root.toString (format);
+    return juce::MemoryBlock (text.toRawUTF8(), text.getNumBytesAsUTF8());
 }
 
 std::optional<PendingChanges> PendingChanges::fromBytes (const juce::MemoryBlock& bytes)
 {
-    Reader in (bytes);
-    PendingChanges changes;
-    juce::uint32 entries = 0;
+    if (PendingChangesOlderFormat::hasMark (bytes))
+        return PendingChangesOlderFormat::read (bytes);
 
-    while (in.isOk())
-    {
-        const auto entryStart = in.getPosition();
-        const auto tag = (Tag) in.byte();
+    const auto* data = static_cast<const char*> (bytes.getData());
+    const auto size = bytes.getSize();
 
-        if (! in.isOk())
-            break;
+    // What we write is UTF-8 text without a zero byte; anything else is damage.
+    if (size == 0 || size > (size_t) std::numeric_limits<int>::max() || std::memchr (data, 0, size) != nullptr
+        || ! juce::CharPointer_UTF8::isValidString (data, (int) size))
+        return std::nullopt;
 
-        switch (tag)
-        {
-            case Tag::end:
-            {
-                const auto sum = checksum (in.getData(), entryStart);
-
-                if (in.word() == entries && in.word() == sum && in.isOk() && in.atEnd())
-                    return changes;
-
-                return std::nullopt;
-            }
-
-            case Tag::settingsItem:
-            case Tag::portItem:
-            {
-                Item item;
-                item.index = in.index (tag == Tag::settingsItem ? SettingsList::numSavedItems : SettingsStore::numPortItems);
-                item.value = in.text();
-                (tag == Tag::settingsItem ? changes.settingsItems : changes.portItems).push_back (item);
-                break;
-            }
-
-            case Tag::program:
-            {
-                Program program;
-                program.bank = in.index (ProgramLocation::numSynthBanks);
-                program.slot = in.index (Bank_Program::numSlots);
-                program.image = in.image();
-                changes.programs.push_back (program);
-                break;
-            }
-
-            case Tag::recordAdded:
-            case Tag::recordRemoved:
-                (tag == Tag::recordAdded ? changes.recordsAdded : changes.recordsRemoved).push_back (in.image());
-                break;
-
-            case Tag::recordRenamed:
-            {
-                Rename rename;
-                rename.from = in.image();
-                rename.to = in.image();
-                changes.recordsRenamed.push_back (rename);
-                break;
-            }
-
-            case Tag::notice:
-            {
-                const auto notice = readNotice (in);
-
-                if (! notice.has_value())
-                    return std::nullopt;
-
-                changes.notices.push_back (*notice);
-                break;
-            }
-
-            default:
-                return std::nullopt;
-        }
-
-        ++entries;
-    }
-
-    return std::nullopt;
+    return fromText (juce::String::fromUTF8 (data, (int) size));
 }
 
 //==============================================================================
@@ -392,10 +395,21 @@ bool PendingChangesFiles::isFileName (const juce::String& name, Owner owner)
         && isLowerHex (middle.substring (timeDigits + 1), randomDigits);
 }
 
-juce::File PendingChangesFiles::write (const juce::File& settingsFolder, Owner owner, const PendingChanges& changes)
+PendingChangesFiles::Written PendingChangesFiles::write (const juce::File& settingsFolder, Owner owner,
+                                                        const PendingChanges& changes)
 {
     const auto folder = folderIn (settingsFolder);
-    const auto bytes = changes.toBytes();
+    auto kept = changes;
+
+    // Anything but a folder there (a file, a FIFO, a link) would keep every end from keeping
+    // its changes: it goes aside as a damaged file does, and the next start tells of it.
+    if (isEntry (folder) && ! isFolder (folder))
+    {
+        const auto moved = moveEntryAside (folder);
+
+        if (moved.result == MovedAside::Result::moved)
+            kept.notices.push_back ({ StateFile::pendingChanges, FileProblem::movedAside, folder, moved.aside });
+    }
 
     // A name of our own: the time, and a random number that no other instance draws with it.
     const auto name = juce::String (ownerName (owner)) + "-"
@@ -408,7 +422,13 @@ juce::File PendingChangesFiles::write (const juce::File& settingsFolder, Owner o
     if (getPathKind (file) != PathKind::nothing)
         return {};
 
-    return writeWholeFile (bytes, file, FileIdentity {}) == FileWriteResult::written ? file : juce::File();
+    // Renamed into place, its folder not synced: kept all the same, and the caller says so.
+    const auto written = writeWholeFile (kept.toBytes(), file, FileIdentity {});
+
+    if (written != FileWriteResult::written && written != FileWriteResult::writtenNotDurable)
+        return {};
+
+    return { file, written == FileWriteResult::writtenNotDurable };
 }
 
 std::vector<juce::File> PendingChangesFiles::find (const juce::File& settingsFolder, Owner owner)
@@ -416,7 +436,7 @@ std::vector<juce::File> PendingChangesFiles::find (const juce::File& settingsFol
     const auto folder = folderIn (settingsFolder);
     std::vector<juce::File> found;
 
-    if (! folder.isDirectory())
+    if (! isFolder (folder))
         return found;
 
     removeStaleTemporaryFilesIn (folder, owner);

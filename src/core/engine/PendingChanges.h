@@ -14,30 +14,57 @@
     the settings and ports items it changed, the programs of banks A, B and C it changed, the
     library records it added, removed or renamed, and the notices that no editor showed.
 
-    Its bytes are our own format: a mark, the entries one after the other (each a tag and
-    fields of fixed or stated size), and an end entry with their count and a checksum of
-    everything before it. fromBytes() takes only such a whole block whose every field is
-    in its range; anything else is damaged and gives nothing.
+    Every change carries its base: what this instance last read from or wrote to the file
+    for that item, slot or record, so that a later merge applies it only where the file still
+    holds that base (mergeKeptChange). Changes kept by older versions have no base.
+
+    Its bytes are XML that a person can read (toBytes). fromBytes() takes such a text, or a
+    block in the binary format older versions wrote (PendingChangesOlderFormat), only when
+    every element is known and every field is in its range; anything else is damaged and
+    gives nothing.
 */
 struct PendingChanges
 {
     struct Item
     {
         int index = 0;
+        std::optional<juce::String> base;   // the file's item as this instance last knew it
         juce::String value;
 
-        bool operator== (const Item& other) const   { return index == other.index && value == other.value; }
+        bool operator== (const Item& other) const
+        {
+            return index == other.index && base == other.base && value == other.value;
+        }
     };
 
     struct Program
     {
-        int bank = 0;                   // 0..2: A, B, C
-        int slot = 0;                   // 0..127
-        juce::MemoryBlock image;        // ProgramImage::size bytes
+        int bank = 0;                               // 0..2: A, B, C
+        int slot = 0;                               // 0..127
+        std::optional<juce::MemoryBlock> base;      // the slot's image as this instance last knew it
+        juce::MemoryBlock image;                    // ProgramImage::size bytes
 
         bool operator== (const Program& other) const
         {
-            return bank == other.bank && slot == other.slot && image == other.image;
+            return bank == other.bank && slot == other.slot && base == other.base && image == other.image;
+        }
+    };
+
+    /** A library record this side added or removed: how many copies of its image the
+        library held when this side last read or wrote it (its base), and how many this side
+        holds. The library counts at most maxCount copies of one image.
+    */
+    struct Record
+    {
+        static constexpr int maxCount = 1 << 16;
+
+        juce::MemoryBlock image;    // ProgramImage::size bytes
+        int baseCount = 0;
+        int count = 0;
+
+        bool operator== (const Record& other) const
+        {
+            return image == other.image && baseCount == other.baseCount && count == other.count;
         }
     };
 
@@ -51,8 +78,7 @@ struct PendingChanges
     std::vector<Item> settingsItems;                // index < SettingsList::numSavedItems
     std::vector<Item> portItems;                    // index < SettingsStore::numPortItems
     std::vector<Program> programs;
-    std::vector<juce::MemoryBlock> recordsAdded;    // library records, ProgramImage::size bytes each
-    std::vector<juce::MemoryBlock> recordsRemoved;
+    std::vector<Record> records;                    // library records, each image once
     std::vector<Rename> recordsRenamed;
     std::vector<FileNotice> notices;
 
@@ -65,6 +91,35 @@ struct PendingChanges
     static std::optional<PendingChanges> fromBytes (const juce::MemoryBlock& bytes);
 };
 
+/** What a kept change does to the file it belongs to. */
+enum class KeptChange
+{
+    apply,          // the file still holds the change's base (or the change has none)
+    alreadyThere,   // the file holds the change already: nothing to do, nothing to count
+    overtaken       // another instance changed it since: the file's newer value stands
+};
+
+/** The one rule by which every owner merges a kept change into its file: applied where the
+    file still holds what the change was made against, never twice, and never over a newer
+    change of another instance.
+*/
+template <typename Value>
+KeptChange mergeKeptChange (const Value& inFile, const std::optional<Value>& base, const Value& kept)
+{
+    if (inFile == kept)
+        return KeptChange::alreadyThere;
+
+    return ! base.has_value() || inFile == *base ? KeptChange::apply : KeptChange::overtaken;
+}
+
+/** What merging kept changes into one file did. */
+struct KeptMerge
+{
+    bool done = false;              // the file holds them (false: it could not take them now)
+    std::vector<int> applied;       // the items (or bank * 128 + slot) applied
+    std::vector<int> overtaken;     // those another instance changed since
+};
+
 /** The files that keep pending changes: one per instance that ended with changes it could
     not save (or notices it could not show), in the hidden subfolder ".pending" of the
     settings folder, named "<owner>-<time>-<random>.pending" (the time in 12 hexadecimal
@@ -73,9 +128,10 @@ struct PendingChanges
     A file is written whole and synced (writeWholeFile) under a name nobody else uses, so
     it needs no folder lock. The owners that merge them (the controller state for its files,
     the library for its file) do so under the folder lock at their next start and remove
-    them once the changes are saved. Only regular files of that name pattern are taken,
-    read with a size cap; a damaged one is moved aside (".corrupt" added to its name) and
-    never applied in part. Message thread.
+    them once their files hold the changes (renamed into place, synced or not); a file that
+    cannot take them now leaves them for a later start. Only regular files of that name
+    pattern are taken, read with a size cap; a damaged one is moved aside (".corrupt" added
+    to its name) and never applied in part. Message thread.
 */
 namespace PendingChangesFiles
 {
@@ -92,13 +148,22 @@ namespace PendingChangesFiles
     /** Whether a name is one that write() gives to a file of this owner. */
     bool isFileName (const juce::String& name, Owner owner);
 
-    /** Writes the changes to a new file; the file, or an empty File when it could not be
-        written.
+    /** What write() gave: the new file (an empty File when none could be written), and
+        whether its folder could not be synced after the rename, so that after a power cut
+        it may be gone. A ".pending" that is not a folder (a file, a FIFO, a link) is moved
+        aside first, and the changes tell of it.
     */
-    juce::File write (const juce::File& settingsFolder, Owner owner, const PendingChanges& changes);
+    struct Written
+    {
+        juce::File file;
+        bool notDurable = false;
+    };
+
+    /** Writes the changes to a new file. */
+    Written write (const juce::File& settingsFolder, Owner owner, const PendingChanges& changes);
 
     /** The files of an owner that wait to be merged, oldest first: regular files (not links)
-        of its name pattern. Temporary files that writes which were killed left are cleared
+        of its name pattern, in a ".pending" that is a folder (not a link to one). Temporary files that writes which were killed left are cleared
         away.
     */
     std::vector<juce::File> find (const juce::File& settingsFolder, Owner owner);

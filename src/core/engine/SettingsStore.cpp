@@ -65,6 +65,35 @@ juce::StringArray withChangedItems (juce::StringArray onDisk, const juce::String
     return onDisk;
 }
 
+// Puts in the kept items by the one rule of kept changes; what it did with each.
+KeptMerge mergeKeptItems (juce::StringArray& items, const std::vector<PendingChanges::Item>& kept)
+{
+    KeptMerge merge;
+
+    for (const auto& item : kept)
+    {
+        if (! juce::isPositiveAndBelow (item.index, items.size()))
+            continue;
+
+        switch (mergeKeptChange (items[item.index], item.base, item.value))
+        {
+            case KeptChange::apply:
+                items.set (item.index, item.value);
+                merge.applied.push_back (item.index);
+                break;
+
+            case KeptChange::alreadyThere:
+                break;
+
+            case KeptChange::overtaken:
+                merge.overtaken.push_back (item.index);
+                break;
+        }
+    }
+
+    return merge;
+}
+
 // Items 0..3 of the ports file's bytes go into items (which holds at least four): a field
 // whose separators are missing or out of order leaves its item as it was, and item 3 is
 // "0" without its separator.
@@ -256,17 +285,23 @@ bool SettingsStore::saveAtEnd (const ScopedFolderLock& lock)
 
 void SettingsStore::addUnsavedChanges (PendingChanges& changes) const
 {
+    const auto baseIn = [] (const juce::StringArray& onDisk, int index)
+    {
+        return juce::isPositiveAndBelow (index, onDisk.size()) ? std::optional<juce::String> (onDisk[index]) : std::nullopt;
+    };
+
     if (! settingsFileGuard.isKept())
     {
         const auto snapshot = list.snapshot();
 
         for (auto index : snapshot.changed)
-            changes.settingsItems.push_back ({ index, snapshot.items[index] });
+            changes.settingsItems.push_back ({ index, baseIn (settingsOnDisk, index), snapshot.items[index] });
     }
 
     if (portsSaveOwed && ! portsFileGuard.isKept())
         for (auto index : changedPortItems())
-            changes.portItems.push_back ({ index, portNames[index] });
+            changes.portItems.push_back ({ index, portsOnDisk.size() >= numPortItems ? baseIn (portsOnDisk, index) : std::nullopt,
+                                          portNames[index] });
 }
 
 void SettingsStore::tellUnsavedLost()
@@ -278,21 +313,32 @@ void SettingsStore::tellUnsavedLost()
         portsFileGuard.tellNotSaved (portSettingsFilePath());
 }
 
-void SettingsStore::adoptChanges (const PendingChanges& changes)
+KeptMerge SettingsStore::mergeKeptSettings (const ScopedFolderLock& lock, const std::vector<PendingChanges::Item>& kept)
 {
-    for (const auto& item : changes.settingsItems)
-        list.setItem (item.index, item.value);
+    KeptMerge merge;
+    merge.done = kept.empty();
 
-    for (const auto& item : changes.portItems)
-        setPortName (item.index, item.value);
+    if (! kept.empty())
+    {
+        saveSettingsFileLocked (lock, kept, &merge);
+        takeMidiChannel();
+    }
 
-    if (! changes.portItems.empty())
-        portsSaveOwed = true;
+    return merge;
+}
 
-    for (const auto& notice : changes.notices)
-        fileNotices.add (notice);
+KeptMerge SettingsStore::mergeKeptPorts (const ScopedFolderLock& lock, const std::vector<PendingChanges::Item>& kept)
+{
+    KeptMerge merge;
+    merge.done = kept.empty();
 
-    takeMidiChannel();
+    if (! kept.empty())
+    {
+        fillMissingPortNames();
+        savePortsFileLocked (lock, kept, &merge);
+    }
+
+    return merge;
 }
 
 std::vector<FileNotice> SettingsStore::takeFileNotices()
@@ -349,6 +395,7 @@ void SettingsStore::loadSettingsFile()
 
     if (items.has_value())
     {
+        settingsOnDisk = *items;
         list.setItems (juce::StringArray (items->strings.begin(), SettingsList::numLoadedItems));
     }
     else
@@ -407,9 +454,10 @@ SaveOutcome SettingsStore::saveSettingsFileWithin (int maxWaitMs)
     return outcome;
 }
 
-SaveOutcome SettingsStore::saveSettingsFileLocked (const ScopedFolderLock& lock)
+SaveOutcome SettingsStore::saveSettingsFileLocked (const ScopedFolderLock& lock, const std::vector<PendingChanges::Item>& kept,
+                                                   KeptMerge* keptMerge)
 {
-    if (! hasSettingsToSave())
+    if (settingsFileGuard.isKept() || (! hasSettingsToSave() && kept.empty()))
         return SaveOutcome::nothingToSave;
 
     if (! lock.maySave())
@@ -421,28 +469,30 @@ SaveOutcome SettingsStore::saveSettingsFileLocked (const ScopedFolderLock& lock)
 
     // What the file holds after the save.
     juce::StringArray merged;
+    KeptMerge keptResult;
 
     const auto outcome = settingsFileGuard.saveMerged (settingsFilePath(), maxSettingsFileSize,
-                                                       [&snapshot, &merged] (const juce::MemoryBlock* onDisk)
+                                                       [&] (const juce::MemoryBlock* onDisk)
     {
         merged = snapshot.items;
         auto step = MergedFile::Step::write;
+        std::optional<juce::StringArray> itemsOnDisk;
 
         if (onDisk != nullptr)
         {
-            if (const auto itemsOnDisk = settingsItemsFromBytes (*onDisk))
-            {
-                // Another instance may have written it since: only our changes go over it.
-                merged = withChangedItems (*itemsOnDisk, snapshot.items, snapshot.changed);
+            itemsOnDisk = settingsItemsFromBytes (*onDisk);
 
-                if (merged == *itemsOnDisk)
-                    return MergedFile { MergedFile::Step::alreadyThere, {} };
-            }
+            // Another instance may have written it since: only our changes go over it.
+            if (itemsOnDisk.has_value())
+                merged = withChangedItems (*itemsOnDisk, snapshot.items, snapshot.changed);
             else
-            {
                 step = MergedFile::Step::writeAfterMovingAside;
-            }
         }
+
+        keptResult = mergeKeptItems (merged, kept);
+
+        if (itemsOnDisk.has_value() && merged == *itemsOnDisk)
+            return MergedFile { MergedFile::Step::alreadyThere, {} };
 
         return MergedFile { step, textFileBytes (SettingsList::join (merged)) };
     });
@@ -452,7 +502,12 @@ SaveOutcome SettingsStore::saveSettingsFileLocked (const ScopedFolderLock& lock)
         // The list holds what the file holds now, another instance's items too, so that a later
         // save measures this instance's changes against them.
         list.adoptSaved (merged, snapshot.items);
+        settingsOnDisk = merged;
         settingsFileWanted = false;
+        keptResult.done = true;
+
+        if (keptMerge != nullptr)
+            *keptMerge = keptResult;
     }
 
     return outcome;
@@ -549,23 +604,27 @@ juce::Array<int> SettingsStore::changedPortItems() const
     return changed;
 }
 
-SaveOutcome SettingsStore::savePortsFileLocked (const ScopedFolderLock& lock)
+SaveOutcome SettingsStore::savePortsFileLocked (const ScopedFolderLock& lock, const std::vector<PendingChanges::Item>& kept,
+                                                KeptMerge* keptMerge)
 {
     const auto changed = changedPortItems();
 
     if (portsFileGuard.isKept())
         portsSaveOwed = false;
 
-    if (portsFileGuard.isKept() || (changed.isEmpty() && ! portsSaveOwed))
+    const bool owed = portsSaveOwed || ! changed.isEmpty();
+
+    if (portsFileGuard.isKept() || (! owed && kept.empty()))
         return SaveOutcome::nothingToSave;
 
     // Another instance holds the folder: the next dispatch, save or the end tries again.
-    portsSaveOwed = true;
+    portsSaveOwed = owed;
 
     if (! lock.maySave())
         return SaveOutcome::postponed;
 
     juce::StringArray items;
+    KeptMerge keptResult;
 
     const auto outcome = portsFileGuard.saveMerged (portSettingsFilePath(), maxPortsFileSize,
                                                     [&] (const juce::MemoryBlock* onDisk)
@@ -583,6 +642,7 @@ SaveOutcome SettingsStore::savePortsFileLocked (const ScopedFolderLock& lock)
         }
 
         items.removeRange (numPortItems, items.size());
+        keptResult = mergeKeptItems (items, kept);
         auto newBytes = portsFileBytes (items);
 
         if (onDisk != nullptr && newBytes == *onDisk)
@@ -598,12 +658,16 @@ SaveOutcome SettingsStore::savePortsFileLocked (const ScopedFolderLock& lock)
         portsOnDisk = items;
         portNames = items;
         portsSaveOwed = false;
+        keptResult.done = true;
+
+        if (keptMerge != nullptr)
+            *keptMerge = keptResult;
     }
     else if (outcome == SaveOutcome::failed)
     {
         // A full disk: the next save tries again. A file left alone (unreadable, no file,
         // read-only, or too large and not moved aside) is owed nothing.
-        portsSaveOwed = ! portsFileGuard.isKept();
+        portsSaveOwed = owed && ! portsFileGuard.isKept();
     }
 
     return outcome;

@@ -27,7 +27,8 @@
     when another instance keeps the folder. Such a save is postponed: the changes stay in
     memory and are saved by a later try (the next dispatch of the controller state's events,
     the next save, the end); what the end cannot save the controller state keeps in a file of
-    pending changes, which the next start merges (addUnsavedChanges, adoptChanges).
+    pending changes, which the next start merges (addUnsavedChanges, mergeKeptSettings,
+    mergeKeptPorts).
     A save that failed (a full disk) is tried again by a dispatch too, but only after a wait
     that grows with each failure. After a save this instance holds what the file holds, the
     items other instances stored included, so a later save writes only its newer changes.
@@ -139,19 +140,24 @@ public:
     bool saveAtEnd (const ScopedFolderLock& lock);
 
     /** Adds what is unsaved to changes: the settings items changed since the file was last
-        read or written, and the ports file's items that a postponed save owes. A file this
-        session leaves alone adds nothing.
+        read or written, and the ports file's items that a postponed save owes, each with its
+        base (the file's item as this instance last read or wrote it). A file this session
+        leaves alone adds nothing.
     */
     void addUnsavedChanges (PendingChanges& changes) const;
 
     /** The user hears, once for each file, that what is unsaved in it was not saved. */
     void tellUnsavedLost();
 
-    /** Takes over changes that an instance could not save as it ended, as this instance's own
-        changes (saved by its next save), the MIDI channel with them, and the notices that
-        instance could not show.
+    /** Merges the settings items (or the port items) that ended instances kept into the
+        settings file (or the ports file), with the folder lock the caller took, together with
+        this instance's own unsaved changes: each goes in by mergeKeptChange, so only where the
+        file still holds its base and never twice. The store then holds what the file holds.
+        Not done (the caller keeps them for a later start) when the file is left alone, the
+        folder is busy or the file could not be written.
     */
-    void adoptChanges (const PendingChanges& changes);
+    KeptMerge mergeKeptSettings (const ScopedFolderLock& lock, const std::vector<PendingChanges::Item>& kept);
+    KeptMerge mergeKeptPorts (const ScopedFolderLock& lock, const std::vector<PendingChanges::Item>& kept);
 
     /** Reads the ports file into the port names. Returns the SysEx size choice the file
         names, 0 when it names none. A missing or too short file is written anew from the
@@ -244,8 +250,10 @@ private:
     void clearStaleTemporaryFiles();
     bool hasSettingsToSave() const;
     SaveOutcome saveSettingsFileWithin (int maxWaitMs);
-    SaveOutcome saveSettingsFileLocked (const ScopedFolderLock& lock);
-    SaveOutcome savePortsFileLocked (const ScopedFolderLock& lock);
+    SaveOutcome saveSettingsFileLocked (const ScopedFolderLock& lock, const std::vector<PendingChanges::Item>& kept = {},
+                                        KeptMerge* keptMerge = nullptr);
+    SaveOutcome savePortsFileLocked (const ScopedFolderLock& lock, const std::vector<PendingChanges::Item>& kept = {},
+                                     KeptMerge* keptMerge = nullptr);
     juce::Array<int> changedPortItems() const;
     void fillMissingPortNames();
 
@@ -287,8 +295,11 @@ private:
     RetryBackoff settingsRetry, portsRetry;
 
     // The settings file was missing or damaged at start: the whole list is saved even when
-    // nothing in it changed. Message thread, constructor and destructor.
+    // nothing in it changed. settingsOnDisk: the file's items as this instance last read or
+    // wrote them (none when it never could), the bases of its kept changes. Message thread,
+    // constructor and destructor.
     bool settingsFileWanted = false;
+    juce::StringArray settingsOnDisk;
 
     std::atomic<bool> settingsDefaulted { false };
     std::atomic<bool> savePending { false };
