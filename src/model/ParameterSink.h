@@ -6,10 +6,11 @@
     tells the host and sends the value to the synth; the control shows the value when its
     owner hands it back.
 
-    A gesture groups the values of one movement of the user's (a drag) for the host. Values
-    set outside an explicit gesture make one of their own that closes a short pause after the
-    last of them; endParameterGesture closes a gesture at once, and a gesture that has already
-    closed by itself makes it do nothing. An index outside the synth's parameters is ignored.
+    A gesture groups the values of one movement of the user's (a drag) for the host. A
+    gesture begun here is held by the hand: it stays open, however long the hand keeps still,
+    until endParameterGesture. Values set outside an explicit gesture make one of their own
+    that closes a short pause after the last of them; endParameterGesture closes a gesture
+    at once, and a gesture that has already closed by itself makes it do nothing. An index outside the synth's parameters is ignored.
 
     Message thread only.
 */

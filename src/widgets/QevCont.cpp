@@ -23,7 +23,12 @@ QevCont::QevCont (ParameterSink* sinkForEdits)
 {
 }
 
-QevCont::~QevCont() = default;
+QevCont::~QevCont()
+{
+    // A drag cut off by the editor closing lets go of its gesture.
+    if (dragGestureOpen && sink != nullptr)
+        sink->endParameterGesture (paramIndex);
+}
 
 void QevCont::setup (int index, const juce::String& labelText, int x, int y, int w, int h,
                      int min, int max, QevContKind controlKind, int textKind, int extraData)

@@ -341,6 +341,33 @@ TEST_F (ImageInterleavings, AByteWriterOvertakenByAnotherCopiesTheNewImageAgain)
     EXPECT_EQ (editBufferOf (buffer), withBytes (a, { { 10, 7 }, { 200, 8 } }));
 }
 
+TEST_F (ImageInterleavings, AByteMeantForOneSoundNeverLandsInTheSoundThatReplacedIt)
+{
+    // A byte written only while the image is still of the revision it was read with: the
+    // writer has copied the image with its byte changed when the whole image is replaced.
+    EditBuffer buffer (hook);
+    const auto revision = buffer.replace (a.data(), a.size());
+    EXPECT_EQ (buffer.getRevisedByte (10).revision, revision);
+
+    changeCopied.arm();
+    auto write = run ([&] { return buffer.setByteIfRevision (10, 7, revision); });
+    EXPECT_TRUE (changeCopied.waitUntilHeld());
+
+    buffer.replace (b.data(), b.size());
+    changeCopied.letGo();
+
+    EXPECT_FALSE (write.get());
+    EXPECT_EQ (editBufferOf (buffer), b);
+
+    // With the revision it reads now, it lands.
+    const auto read = buffer.getRevisedByte (10);
+    EXPECT_EQ (read.value, b[10]);
+    EXPECT_EQ (read.revision, revision + 1);
+    EXPECT_TRUE (buffer.setByteIfRevision (10, 7, read.revision));
+    EXPECT_EQ (editBufferOf (buffer), withBytes (b, { { 10, 7 } }));
+    EXPECT_EQ (buffer.getRevision(), read.revision) << "a byte write is no replacement";
+}
+
 TEST_F (ImageInterleavings, AWriterLooksAgainAfterClaimingAnImageThatCameIntoUseMeanwhile)
 {
     // The first writer claims a spare image and stops halfway through filling it. The second

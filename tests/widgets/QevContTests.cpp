@@ -313,10 +313,13 @@ TEST_F (QevContTest, ShortRangesTakeFifteenPixelsPerStep)
     expectEdited (*control, 4, { nrpnController (0x26, 4) });
 }
 
-TEST_F (QevContTest, ADragKeepsOneHostGestureOpenUntilThePauseAfterIt)
+TEST_F (QevContTest, ADragKeepsOneHostGestureOpenUntilTheRelease)
 {
     auto control = makeControl (filterFrequency, QevContKind::knob);
     preset (*control, 64);
+
+    juce::uint32 now = 1000;
+    processor->setGestureClock ([&now] { return now; });
 
     press (*control, 30, 20);
 
@@ -330,9 +333,30 @@ TEST_F (QevContTest, ADragKeepsOneHostGestureOpenUntilThePauseAfterIt)
     EXPECT_EQ (host.changes.size(), 10u);
     EXPECT_EQ (host.gestures, std::vector<std::string> { "begin 20" });
 
-    const auto later = juce::Time::getMillisecondCounter() + 200;   // the gesture timer runs out
-    processor->setGestureClock ([later] { return later; });
+    // The hand keeps still for half a second, the button down: the gesture stays open.
+    now += 500;
     processor->timerCallback();
+    EXPECT_EQ (host.gestures, std::vector<std::string> { "begin 20" });
+
+    drag (*control, 30, 9);
+    release (*control, 30, 9);
+    EXPECT_EQ (host.changes.size(), 11u);
+    EXPECT_EQ (host.gestures, (std::vector<std::string> { "begin 20", "end 20" }));
+
+    now += 500;
+    processor->timerCallback();
+    EXPECT_EQ (host.gestures, (std::vector<std::string> { "begin 20", "end 20" }));
+}
+
+TEST_F (QevContTest, AKnobThatGoesMidDragLetsGoOfItsGesture)
+{
+    auto control = makeControl (filterFrequency, QevContKind::knob);
+    preset (*control, 64);
+
+    press (*control, 30, 20);
+    drag (*control, 30, 15);
+    control.reset();        // the editor closes with the button still down
+
     EXPECT_EQ (host.gestures, (std::vector<std::string> { "begin 20", "end 20" }));
 }
 

@@ -85,19 +85,66 @@ int HostParameters::getStoredValue (int index) const noexcept
 
 int HostParameters::getValueInRange (int index) const noexcept
 {
-    return juce::jlimit (0, juce::jmax (0, getScale (index)), getStoredValue (index));
+    return toValueInRange (index, getStoredValue (index));
 }
 
 float HostParameters::getNormalisedValue (int index) const noexcept
 {
+    return toNormalisedValue (index, getValueInRange (index));
+}
+
+int HostParameters::toValueInRange (int index, int storedValue) const noexcept
+{
+    return juce::jlimit (0, juce::jmax (0, getScale (index)), storedValue);
+}
+
+float HostParameters::toNormalisedValue (int index, int valueInRange) const noexcept
+{
     const int scale = getScale (index);
-    return scale > 0 ? (float) getValueInRange (index) / (float) scale : 0.0f;
+    return scale > 0 ? (float) valueInRange / (float) scale : 0.0f;
+}
+
+void HostParameters::noteReported (int index, int value, juce::uint32 revision) noexcept
+{
+    if (! isSynthParameter (index))
+        return;
+
+    auto& next = nextReport[(size_t) index];
+    reports[(size_t) index][next].store (Report::pack (value, revision, blocksProcessed.load (std::memory_order_relaxed)));
+    next = (juce::uint8) ((next + 1) % reportsKept);
+}
+
+bool HostParameters::isEchoOfAnotherSound (int index, int value, juce::uint32 currentRevision) const noexcept
+{
+    if (! isSynthParameter (index))
+        return false;
+
+    const auto block = blocksProcessed.load (std::memory_order_relaxed);
+
+    for (const auto& slot : reports[(size_t) index])
+    {
+        const auto report = slot.load();
+
+        if ((report & Report::present) != 0
+             && Report::valueOf (report) == value
+             && Report::revisionOf (report) != (currentRevision & Report::revisionMask)
+             && ((block - Report::blockOf (report)) & Report::blockMask) <= echoBlocks)
+            return true;
+    }
+
+    return false;
 }
 
 bool HostParameters::exchangeHostValue (int index, int value) noexcept
 {
     return isHostParameter (index) && ! isSynthParameter (index)
             && hostValues[(size_t) index].exchange (value) != value;
+}
+
+void HostParameters::noteEchoDropped (int index, int value) noexcept
+{
+    setValueKnownToHost (index, value);
+    echoesDropped.store (true);
 }
 
 int HostParameters::getValueKnownToHost (int index) const noexcept

@@ -47,6 +47,46 @@ public:
     /** The normalised form of the value in store, within 0..1. */
     float getNormalisedValue (int index) const noexcept;
 
+    /** A stored value kept within 0..scale, and its normalised form. */
+    int toValueInRange (int index, int storedValue) const noexcept;
+    float toNormalisedValue (int index, int valueInRange) const noexcept;
+
+    //==============================================================================
+    // What the host may hand back. A VST3 host hands every value the plug-in reports back
+    // to it in a later block's parameter changes (its echo), and the framework hands the
+    // report itself to the parameter at once. A value read from one sound must never land
+    // in another: each report of a synth parameter is noted with the edit buffer revision
+    // it was read at, and a host value equal to a report of an older revision, within a few
+    // blocks of the report, is such an echo, and is dropped. The last few reports of each
+    // parameter are kept. Host automation that happens to carry that very value in those
+    // blocks loses that one point; any other value, and any value once the blocks have
+    // passed, applies.
+
+    /** Notes a report of synth parameter `index`: its value (within 0..scale) read from the
+        edit buffer at `revision`. Message thread.
+    */
+    void noteReported (int index, int value, juce::uint32 revision) noexcept;
+
+    /** Whether a value the host sets for synth parameter `index` is the echo of a report
+        read from another sound than the edit buffer's, at `currentRevision`, now. Any
+        thread, the audio thread too: no lock, no allocation.
+    */
+    bool isEchoOfAnotherSound (int index, int value, juce::uint32 currentRevision) const noexcept;
+
+    /** An echo of another sound was dropped: the host holds that value, which it is to be
+        told again (takeEchoesDropped). Any thread, the audio thread too.
+    */
+    void noteEchoDropped (int index, int value) noexcept;
+
+    /** Whether an echo was dropped since the last call. */
+    bool takeEchoesDropped() noexcept           { return echoesDropped.exchange (false); }
+
+    /** The audio thread counts its blocks, by which the reports' echoes come. */
+    void noteBlockProcessed() noexcept          { blocksProcessed.fetch_add (1, std::memory_order_relaxed); }
+
+    /** How many blocks after a report its echo may still come. */
+    static constexpr juce::uint32 echoBlocks = 4;
+
     /** Keeps the value of a parameter from 184 on; returns whether it differed. */
     bool exchangeHostValue (int index, int value) noexcept;
 
@@ -86,6 +126,31 @@ private:
     // What the host last knew of each parameter (within 0..scale); written by host changes
     // on the audio thread and by reports on the message thread.
     std::array<std::atomic<int>, HostParameterIndex::count> knownToHost {};
+
+    // The latest reports of each synth parameter, each packed in one word (Report), and
+    // where the next one goes: written on the message thread, read on any.
+    struct Report
+    {
+        static constexpr juce::uint64 present = (juce::uint64) 1 << 63;
+        static constexpr juce::uint32 blockMask = 0x7fffff;       // 23 bits
+        static constexpr juce::uint32 revisionMask = 0xffffff;    // 24 bits
+
+        static juce::uint64 pack (int value, juce::uint32 revision, juce::uint32 block) noexcept
+        {
+            return present | (juce::uint64) (block & blockMask) << 40 | (juce::uint64) (revision & revisionMask) << 16
+                     | (juce::uint64) (value & 0xffff);
+        }
+
+        static int valueOf (juce::uint64 r) noexcept              { return (int) (r & 0xffff); }
+        static juce::uint32 revisionOf (juce::uint64 r) noexcept  { return (juce::uint32) (r >> 16) & revisionMask; }
+        static juce::uint32 blockOf (juce::uint64 r) noexcept     { return (juce::uint32) (r >> 40) & blockMask; }
+    };
+
+    static constexpr int reportsKept = 4;
+    std::array<std::array<std::atomic<juce::uint64>, reportsKept>, HostParameterIndex::numSynthParameters> reports {};
+    std::array<juce::uint8, HostParameterIndex::numSynthParameters> nextReport {};
+    std::atomic<juce::uint32> blocksProcessed { 0 };
+    std::atomic<bool> echoesDropped { false };
 
     JUCE_DECLARE_NON_COPYABLE (HostParameters)
 };

@@ -8,9 +8,24 @@ MessageLoopRelay::Ptr MessageLoopRelay::create (Callbacks callbacks)
 
 MessageLoopRelay::MessageLoopRelay (Callbacks c) : callbacks (std::move (c)) {}
 
-std::unique_lock<std::recursive_mutex> MessageLoopRelay::hold()
+std::unique_lock<MessageLoopRelay::Lock> MessageLoopRelay::holdFor (std::chrono::milliseconds limit)
 {
-    std::unique_lock<std::recursive_mutex> held (lock, std::try_to_lock);
+    std::unique_lock<Lock> held (lock, std::try_to_lock);
+
+    if (! held.owns_lock())
+    {
+        if (waitHook != nullptr)
+            waitHook();
+
+        held.try_lock_for (limit);
+    }
+
+    return held;
+}
+
+std::unique_lock<MessageLoopRelay::Lock> MessageLoopRelay::hold()
+{
+    std::unique_lock<Lock> held (lock, std::try_to_lock);
 
     if (! held.owns_lock())
     {

@@ -5,6 +5,7 @@
 
 #include <juce_events/juce_events.h>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -54,8 +55,16 @@ public:
 
     ~MessageLoopRelay() override = default;
 
+    using Lock = std::recursive_timed_mutex;
+
     /** Holds the relay's lock: the processor's message-thread work runs under it. */
-    std::unique_lock<std::recursive_mutex> hold();
+    std::unique_lock<Lock> hold();
+
+    /** Holds the relay's lock if it comes within the limit (owns_lock() says whether it
+        did): for a host's call that should wait for the message thread's work in progress,
+        but not longer than a host may be kept waiting.
+    */
+    std::unique_lock<Lock> holdFor (std::chrono::milliseconds limit);
 
     /** A test's hook, called on a thread that is about to wait for the lock while another
         thread holds it; none by default. Set it while no other thread uses the relay.
@@ -98,7 +107,16 @@ private:
     };
 
     const Callbacks callbacks;
-    std::recursive_mutex lock;
+
+    // Held across the processor's calls into the host (its reports and gestures). Those calls
+    // cannot be made after letting go of it: the lock is what keeps the reports and gestures
+    // of one parameter in the order of the state they tell, when the framework moves the
+    // message loop and two threads take turns at the processor's work, and what detach()
+    // waits for so that the processor outlives a call into the host on its behalf. So a
+    // host's handler of such a call must not wait for another thread that waits for this
+    // lock: the threads that wait for it are the message thread, the host's restore
+    // (holdFor, bounded by the host's wait limit) and the processor's destruction.
+    Lock lock;
     bool attached = true;           // under lock
     std::function<void()> waitHook;
 

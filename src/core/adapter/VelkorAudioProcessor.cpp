@@ -43,16 +43,38 @@ public:
 
         if (HostParameters::isSynthParameter (index))
         {
-            // A byte beyond the parameter's range (the synth may send one in a dump) reads as
-            // the range's end: the host handing that end back changes nothing, and the byte stays.
-            if (value != values.getValueInRange (index))
+            auto& bank = state.bankStore().pluginBank();
+
+            // The value is compared with, and written into, the sound it was read against in
+            // one step: a sound that replaces it meanwhile is looked at afresh.
+            for (;;)
             {
-                state.bankStore().setEditBufferByte (index, value);
-                // Only the instrument holds what it sends back by the MIDI delay.
-                state.synthLink().sendParameterNrpn (state.parameterTables().paramNrpn[index], value,
-                                                     isInstrumentBuild() ? currentMidiDelay (state) : 0,
-                                                     (double) state.hostTiming().getSampleRate().hertz);
-                state.eventHub().postEvent (StateEvent::parameterChanged (index, value));
+                const auto current = bank.getRevisedEditBufferByte (index);
+
+                // What the plug-in told the host of another sound (the report itself, or the
+                // host's echo of it) goes neither into this one nor to the synth; the host,
+                // which holds it now, hears this sound's value from the next look of the watch.
+                if (values.isEchoOfAnotherSound (index, value, current.revision))
+                {
+                    values.noteEchoDropped (index, value);
+                    return;
+                }
+
+                // A byte beyond the parameter's range (the synth may send one in a dump) reads
+                // as the range's end: the host handing that end back changes nothing, and the
+                // byte stays.
+                if (value == values.toValueInRange (index, current.value))
+                    break;
+
+                if (bank.setEditBufferByteIfRevision (index, (juce::uint8) value, current.revision))
+                {
+                    // Only the instrument holds what it sends back by the MIDI delay.
+                    state.synthLink().sendParameterNrpn (state.parameterTables().paramNrpn[index], value,
+                                                         isInstrumentBuild() ? currentMidiDelay (state) : 0,
+                                                         (double) state.hostTiming().getSampleRate().hertz);
+                    state.eventHub().postEvent (StateEvent::parameterChanged (index, value));
+                    break;
+                }
             }
 
             values.setValueKnownToHost (index, value);
@@ -324,6 +346,13 @@ void VelkorAudioProcessor::setStateInformation (const void* data, int sizeInByte
     if (! PluginBankState::hasHeader (data, sizeInBytes))
         return;
 
+    // A report of the sound before, which the message thread may be making at this moment,
+    // reaches the host before the restore, never after it: the restore waits for the message
+    // thread's work in progress (off the message thread, no longer than a host may be kept
+    // waiting), and none of that work runs until the restore is done.
+    const bool onMessageThread = juce::MessageManager::existsAndIsCurrentThread();
+    const auto held = onMessageThread ? relay->hold() : relay->holdFor (hostWaitLimit);
+
     ++soundReplacementsInProgress;
     const auto* bytes = static_cast<const juce::uint8*> (data);
 
@@ -366,11 +395,8 @@ void VelkorAudioProcessor::setStateInformation (const void* data, int sizeInByte
     // A host restoring its project reads every value back by itself (and the VST3 wrapper
     // drops reports made while it restores); a state loaded from the editor reaches the host
     // only through these reports.
-    if (juce::MessageManager::existsAndIsCurrentThread())
-    {
-        const auto held = relay->hold();
+    if (onMessageThread)
         tellHostOfChangedValues();
-    }
     else
     {
         parameters.takeCurrentValuesAsKnown();
@@ -459,7 +485,8 @@ bool VelkorAudioProcessor::beginGestureIfAllowed (int index)
 
 void VelkorAudioProcessor::endGestureLater (int index)
 {
-    if (! gestureOpen[(size_t) index])
+    // A gesture the hand holds ends when it lets go, however long it keeps still.
+    if (! gestureOpen[(size_t) index] || gestureHeld[(size_t) index])
         return;
 
     // One entry per index is enough: the timer ends each open gesture once, 200 ms after its
@@ -482,9 +509,7 @@ void VelkorAudioProcessor::setParameterFromEditor (int index, int value, bool en
     // Stored first: the host's echo through the parameter finds the byte unchanged.
     cntrState.bankStore().setEditBufferByte (index, value);
     beginGestureIfAllowed (index);
-
-    parameters.setValueKnownToHost (index, parameters.getValueInRange (index));
-    hostParameter (index).setValueNotifyingHost (parameters.getNormalisedValue (index));
+    reportSynthParameter (index);
 
     if (sendToSynth)
         cntrState.synthLink().sendParameterNrpn (cntrState.parameterTables().paramNrpn[index], value);
@@ -501,8 +526,8 @@ void VelkorAudioProcessor::beginParameterGesture (int index)
 {
     const auto held = relay->hold();
 
-    if (HostParameters::isSynthParameter (index))
-        beginGestureIfAllowed (index);
+    if (HostParameters::isSynthParameter (index) && beginGestureIfAllowed (index))
+        gestureHeld[(size_t) index] = true;
 }
 
 void VelkorAudioProcessor::setParameterValue (int index, int value)
@@ -514,7 +539,12 @@ void VelkorAudioProcessor::endParameterGesture (int index)
 {
     const auto held = relay->hold();
 
-    if (HostParameters::isSynthParameter (index) && gestureOpen[(size_t) index])
+    if (! HostParameters::isSynthParameter (index))
+        return;
+
+    gestureHeld[(size_t) index] = false;
+
+    if (gestureOpen[(size_t) index])
     {
         gestureOpen[(size_t) index] = false;
         hostParameter (index).endChangeGesture();
@@ -580,7 +610,9 @@ void VelkorAudioProcessor::updateHostAfterEditBufferChange()
     if (soundReplacementsInProgress > 0)
         return;
 
-    if (seenEditBufferRevision.exchange (revision) != revision)
+    const bool replaced = seenEditBufferRevision.exchange (revision) != revision;
+
+    if (parameters.takeEchoesDropped() || replaced)
         tellHostOfChangedValues();
 }
 
@@ -639,11 +671,18 @@ void VelkorAudioProcessor::tellHostOfChangedValues()
         if (parameters.getValueKnownToHost (index) == value)
             continue;
 
-        parameters.setValueKnownToHost (index, value);
-
         // A gesture still open (an edit in progress) carries it, and its timer ends it.
         const bool ownGesture = ! gestureOpen[(size_t) index] && beginGestureIfAllowed (index);
-        hostParameter (index).setValueNotifyingHost (parameters.getNormalisedValue (index));
+
+        if (HostParameters::isSynthParameter (index))
+        {
+            reportSynthParameter (index);
+        }
+        else
+        {
+            parameters.setValueKnownToHost (index, value);
+            hostParameter (index).setValueNotifyingHost (parameters.toNormalisedValue (index, value));
+        }
 
         if (ownGesture)
         {
@@ -651,6 +690,19 @@ void VelkorAudioProcessor::tellHostOfChangedValues()
             hostParameter (index).endChangeGesture();
         }
     }
+}
+
+void VelkorAudioProcessor::reportSynthParameter (int index)
+{
+    // The value and the sound it belongs to, read in one step: what the host hears, and
+    // what it hands back, is known to be of that sound (HostParameters::noteReported).
+    const auto read = cntrState.bankStore().pluginBank().getRevisedEditBufferByte (index);
+    const int value = parameters.toValueInRange (index, read.value);
+
+    parameters.noteReported (index, value, read.revision);
+    parameters.setValueKnownToHost (index, value);
+    reportHook (index);
+    hostParameter (index).setValueNotifyingHost (parameters.toNormalisedValue (index, value));
 }
 
 void VelkorAudioProcessor::timerCallback()
@@ -669,9 +721,12 @@ void VelkorAudioProcessor::timerCallback()
         const auto index = pendingGestureEnds.getUnchecked (i);
         const auto quietFor = (juce::uint32) (now - lastGestureChange[index]);
 
-        if (! gestureOpen[index] || quietFor >= (juce::uint32) gestureTimerMs)
+        // One the hand took hold of meanwhile is its to end.
+        if (! gestureOpen[index] || gestureHeld[index] || quietFor >= (juce::uint32) gestureTimerMs)
         {
-            due.add (index);
+            if (! gestureHeld[index])
+                due.add (index);
+
             pendingGestureEnds.remove (i);
             continue;
         }

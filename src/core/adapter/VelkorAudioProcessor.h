@@ -9,6 +9,7 @@
 #include "core/adapter/StateAccess.h"
 #include "core/engine/MidiClockGenerator.h"
 #include "core/engine/MidiCntrState.h"
+#include "core/engine/TestHook.h"
 
 #include <array>
 #include <atomic>
@@ -22,12 +23,16 @@
     object that keeps nothing itself: its value is the edit buffer byte or the kept host value,
     and a change from the host goes to the synth from it. Everything the plug-in reports to
     the host is stored first, so that the framework's call back into the parameter finds it
-    unchanged and sends nothing to the synth.
+    unchanged and sends nothing to the synth. A report is read with the sound it belongs to
+    (the edit buffer's revision): when that sound is replaced before the report, or the
+    host's echo of it in a later block, comes back to the parameter, the value is dropped,
+    so that it never lands in another program (HostParameters::isEchoOfAnotherSound).
 
     The host hears the plug-in's changes on the message thread only. Where that thread is
     one of the host's (its run loop runs our messages, as on Linux once it shows an editor),
-    each report comes inside a change gesture; one that the reporter leaves open ends 200 ms
-    after the last change of its own parameter. Where it is the framework's own thread
+    each report comes inside a change gesture; one that the editor's hand holds (a knob
+    drag) ends when it lets go, and one that nobody holds (the synth, a wheel, a key) ends
+    200 ms after the last change of its own parameter. Where it is the framework's own thread
     (Linux, before the host lends a run loop), reports carry no gesture: the host may restore
     a state on its own thread at any moment, and the VST3 wrapper drops a begin or an end that
     meets a restore, so a gesture from beside the host's threads could reach it half told.
@@ -135,7 +140,9 @@ public:
         and hostProgramChanged. On the message thread the host is then told each value that
         changed (a host restoring its project reads them all itself, and the VST3 wrapper
         drops these reports while it restores); on another thread only a host restores, and
-        the values are taken as known to it. Meanwhile the watch leaves the sound be.
+        the values are taken as known to it. It first waits for the message thread's work in
+        progress (off the message thread hostWaitLimit at most), which waits for it in turn:
+        a report of the sound before never reaches the host after the restore.
     */
     void setStateInformation (const void* data, int sizeInBytes) override;
     void getCurrentProgramStateInformation (juce::MemoryBlock& destData) override;
@@ -155,8 +162,9 @@ public:
 
     /** An edit of synth parameter 0..183 made in the editor (sendToSynth) or reported by the
         synth: the edit buffer takes the value, the host is told (inside a gesture on a thread
-        of the host's), the editor hears parameterChanged. The gesture ends now or 200 ms
-        after this parameter's last change. Any other index is ignored. Message thread.
+        of the host's), the editor hears parameterChanged. The gesture ends now, when the
+        hand that holds it lets go (endParameterGesture), or else 200 ms after this
+        parameter's last change. Any other index is ignored. Message thread.
     */
     void setParameterFromEditor (int index, int value, bool endGestureNow, bool sendToSynth);
 
@@ -168,7 +176,8 @@ public:
 
     //==============================================================================
     // The editor's parameter sink: values go through setParameterFromEditor, sent to the
-    // synth; a gesture begun here is the host's change gesture of the parameter.
+    // synth; a gesture begun here is the host's change gesture of the parameter, held by
+    // the hand: no pause ends it, only endParameterGesture (or the processor going).
     void beginParameterGesture (int index) override;
     void setParameterValue (int index, int value) override;
     void endParameterGesture (int index) override;
@@ -191,6 +200,11 @@ public:
         this processor's message-thread work (MessageLoopRelay::setWaitHook).
     */
     void setMessageThreadWaitHook (std::function<void()> hook)    { relay->setWaitHook (std::move (hook)); }
+
+    /** A test's hook, run on the message thread as a report of a synth parameter has read
+        its value and not yet told the host (the index); none by default.
+    */
+    void setReportHook (std::function<void (int)> hook)   { reportHook.set (std::move (hook)); }
 
     /** The clock that times the gestures, in milliseconds (wrapping around); by default
         juce::Time::getMillisecondCounter. Tests give one of their own. Message thread.
@@ -278,6 +292,10 @@ private:
     bool beginGestureIfAllowed (int index);
     void endGestureLater (int index);
     void tellHostOfChangedValues();
+
+    /** Tells the host synth parameter `index`'s value, read with the sound it belongs to. */
+    void reportSynthParameter (int index);
+
     void restoreHostValues (const juce::uint8* bytes, int sizeInBytes);
 
     /** What the message thread does whenever it looks in: notes whether it is a thread of
@@ -321,13 +339,17 @@ private:
     // The editor's view of this instance, over the controller state.
     StateAccess editorAccess { cntrState, *this, *this, *this, isInstrumentBuild() };
 
-    // Message thread only, under the relay's lock: the gestures open at the host, the ones
-    // the timer ends with the gesture clock's time of their parameter's last change, and
-    // whether the processor listens to the controller state's host changes yet.
+    // Message thread only, under the relay's lock: the gestures open at the host, those of
+    // them the hand holds (begun by the editor's beginParameterGesture: only its end
+    // closes them), the ones the timer ends with the gesture clock's time of their
+    // parameter's last change, and whether the processor listens to the controller state's
+    // host changes yet.
     std::array<bool, HostParameterIndex::count> gestureOpen {};
+    std::array<bool, HostParameterIndex::count> gestureHeld {};
     std::array<juce::uint32, HostParameterIndex::count> lastGestureChange {};
     juce::Array<juce::uint16> pendingGestureEnds;
     std::function<juce::uint32()> gestureClock { [] { return juce::Time::getMillisecondCounter(); } };
+    TestHook<int> reportHook;
     bool listeningToHostChanges = false;
 
     // The watch looks for a replaced edit buffer on the message thread; only the edit

@@ -48,6 +48,10 @@ void VelkorAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce:
 {
     const int numSamples = buffer.getNumSamples();
 
+    // The host's parameter changes of this block came before it: the echoes of the reports
+    // made before this block are in.
+    parameters.noteBlockProcessed();
+
     // What the block queues for the synth wakes the MIDI send thread once, as the block ends.
     const auto sends = cntrState.synthLink().ports().deferWakes();
 

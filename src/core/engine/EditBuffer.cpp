@@ -50,45 +50,51 @@ void EditBuffer::fill (int image, const void* bytes, size_t numBytes) noexcept
     images[(size_t) image].store (AtomicImage::pack (padded.data()), hook);
 }
 
-void EditBuffer::swapIn (const void* bytes, size_t numBytes) noexcept
+juce::uint64 EditBuffer::swapIn (const void* bytes, size_t numBytes, bool replacement) noexcept
 {
     const int spare = claimSpare();
     fill (spare, bytes, numBytes);
 
     auto current = inUse.load (std::memory_order_relaxed);
 
-    while (! inUse.compare_exchange_weak (current, next (current, spare), std::memory_order_acq_rel,
+    while (! inUse.compare_exchange_weak (current, next (current, spare, replacement), std::memory_order_acq_rel,
                                           std::memory_order_relaxed))
     {
     }
 
     release (spare);
     everSet.store (true, std::memory_order_release);
+    return next (current, spare, replacement);
 }
 
 void EditBuffer::replaceUncounted (const void* image, size_t numBytes) noexcept
 {
-    swapIn (image, numBytes);
+    swapIn (image, numBytes, false);
 }
 
 juce::uint32 EditBuffer::replace (const void* image, size_t numBytes) noexcept
 {
-    swapIn (image, numBytes);
-    return revision.fetch_add (1, std::memory_order_acq_rel) + 1;
+    return revisionOf (swapIn (image, numBytes, true));
 }
 
-void EditBuffer::setBytes (int position, const juce::uint8* bytes, int count) noexcept
+template <typename Accept>
+bool EditBuffer::setBytesWhile (int position, const juce::uint8* bytes, int count, Accept accept) noexcept
 {
     if (bytes == nullptr || count <= 0 || position < 0 || position > size - count)
-        return;
+        return true;
+
+    auto current = inUse.load (std::memory_order_acquire);
+
+    if (! accept (current))
+        return false;
 
     const int spare = claimSpare();
     const int end = position + count;
-    auto current = inUse.load (std::memory_order_acquire);
+    bool taken = false;
 
     // Copies the image in use with the bytes changed; when another writer swapped its image
-    // in meanwhile, copies that one.
-    for (;;)
+    // in meanwhile, copies that one (unless it is one this write no longer accepts).
+    while (accept (current))
     {
         auto words = images[(size_t) imageOf (current)].load();
 
@@ -98,13 +104,43 @@ void EditBuffer::setBytes (int position, const juce::uint8* bytes, int count) no
         images[(size_t) spare].store (words, hook);
         passStep (hook, ImageStep::changeCopied);
 
-        if (inUse.compare_exchange_strong (current, next (current, spare), std::memory_order_acq_rel,
+        if (inUse.compare_exchange_strong (current, next (current, spare, false), std::memory_order_acq_rel,
                                            std::memory_order_acquire))
+        {
+            taken = true;
             break;
+        }
     }
 
     release (spare);
-    everSet.store (true, std::memory_order_release);
+
+    if (taken)
+        everSet.store (true, std::memory_order_release);
+
+    return taken;
+}
+
+void EditBuffer::setBytes (int position, const juce::uint8* bytes, int count) noexcept
+{
+    setBytesWhile (position, bytes, count, [] (juce::uint64) { return true; });
+}
+
+bool EditBuffer::setByteIfRevision (int position, juce::uint8 value, juce::uint32 expectedRevision) noexcept
+{
+    return setBytesWhile (position, &value, 1, [expectedRevision] (juce::uint64 current)
+    {
+        return revisionOf (current) == (expectedRevision & revisionMask);
+    });
+}
+
+EditBuffer::RevisedByte EditBuffer::getRevisedByte (int position) const noexcept
+{
+    return AtomicImage::readSettled (inUse, [this, position] (juce::uint64 current)
+    {
+        const auto value = juce::isPositiveAndBelow (position, size) ? images[(size_t) imageOf (current)].loadByte (position)
+                                                                      : (juce::uint8) 0;
+        return RevisedByte { value, revisionOf (current) };
+    }, hook);
 }
 
 juce::uint8 EditBuffer::getByte (int position) const noexcept

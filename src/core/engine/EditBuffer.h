@@ -40,10 +40,11 @@ public:
     /** Like replace(), but not counted: the image a bank comes with, or its default. */
     void replaceUncounted (const void* image, size_t numBytes) noexcept;
 
-    /** How often the image was replaced as a whole; byte writes do not count. Whoever sees a
-        new revision finds that image, or a newer one.
+    /** How often the image was replaced as a whole (counting on from 0 and wrapping at
+        2^24); byte writes do not count. Whoever sees a new revision finds that image, or a
+        newer one.
     */
-    juce::uint32 getRevision() const noexcept       { return revision.load (std::memory_order_acquire); }
+    juce::uint32 getRevision() const noexcept       { return revisionOf (inUse.load (std::memory_order_acquire)); }
 
     /** Whether the image was ever set (replaced, set initially, or a byte written). */
     bool hasBeenSet() const noexcept                { return everSet.load (std::memory_order_acquire); }
@@ -53,6 +54,23 @@ public:
 
     /** One byte; a position outside the image reads as 0. */
     juce::uint8 getByte (int position) const noexcept;
+
+    /** A byte with the revision of the image it was read from. */
+    struct RevisedByte
+    {
+        juce::uint8 value;
+        juce::uint32 revision;
+    };
+
+    /** One byte and the revision of its image, read in one step. */
+    RevisedByte getRevisedByte (int position) const noexcept;
+
+    /** Sets one byte only while the image in use is still of that revision (checked and set
+        in one step): a byte read from a sound that was replaced meanwhile never lands in the
+        new one. False, and nothing changed, when the image was replaced; a position outside
+        the image is ignored (true).
+    */
+    bool setByteIfRevision (int position, juce::uint8 value, juce::uint32 expectedRevision) noexcept;
 
     /** Sets `count` bytes from `position` on as one change: a reader sees all of them or
         none. A range not wholly inside the image is ignored.
@@ -67,13 +85,29 @@ private:
     // more) to fill a spare while one image is in use.
     static constexpr int numImages = 8;
 
-    // The image in use: its index in the low byte, a count of changes above it, so that a
-    // compare-and-swap never mistakes a later use of the same image for the one it read.
+    // The image in use: its index in the low byte, the revision in the next 24 bits, and a
+    // count of changes above them, so that a compare-and-swap never mistakes a later use of
+    // the same image for the one it read, and a byte write sees a replacement in the same
+    // step as it swaps its image in.
+    static constexpr int revisionShift = 8;
+    static constexpr int countShift = 32;
+    static constexpr juce::uint32 revisionMask = 0xffffff;
+
     static int imageOf (juce::uint64 inUse) noexcept          { return (int) (inUse & 0xff); }
-    static juce::uint64 next (juce::uint64 inUse, int image) noexcept
+    static juce::uint32 revisionOf (juce::uint64 inUse) noexcept
     {
-        return ((inUse >> 8) + 1) << 8 | (juce::uint64) image;
+        return (juce::uint32) (inUse >> revisionShift) & revisionMask;
     }
+
+    static juce::uint64 next (juce::uint64 inUse, int image, bool replacement) noexcept
+    {
+        const auto revision = (revisionOf (inUse) + (replacement ? 1u : 0u)) & revisionMask;
+        return ((inUse >> countShift) + 1) << countShift | (juce::uint64) revision << revisionShift | (juce::uint64) image;
+    }
+
+    /** Sets the bytes as one change while `accept` (given the word in use) says yes. */
+    template <typename Accept>
+    bool setBytesWhile (int position, const juce::uint8* bytes, int count, Accept accept) noexcept;
 
     /** A spare image for the calling writer alone, until release(). */
     int claimSpare() noexcept;
@@ -81,13 +115,14 @@ private:
 
     void fill (int image, const void* bytes, size_t numBytes) noexcept;
 
-    /** Fills a spare image with the bytes and makes it the one in use. */
-    void swapIn (const void* bytes, size_t numBytes) noexcept;
+    /** Fills a spare image with the bytes and makes it the one in use; returns the word
+        that names it.
+    */
+    juce::uint64 swapIn (const void* bytes, size_t numBytes, bool replacement) noexcept;
 
     const ImageStepHook hook;
     std::array<AtomicImage, numImages> images;
     std::array<std::atomic<bool>, numImages> claimed;
     std::atomic<juce::uint64> inUse { 0 };
-    std::atomic<juce::uint32> revision { 0 };
     std::atomic<bool> everSet { false };
 };

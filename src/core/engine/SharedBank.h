@@ -54,6 +54,15 @@ public:
     juce::uint8 getEditBufferByte (int position) const noexcept override;
     void setEditBufferBytes (int position, const juce::uint8* bytes, int count) noexcept override;
 
+    /** A byte of the edit buffer with the revision of the sound it belongs to, read in one step. */
+    EditBuffer::RevisedByte getRevisedEditBufferByte (int position) const noexcept    { return editBuffer.getRevisedByte (position); }
+
+    /** Sets a byte only while the edit buffer still holds the sound of that revision. */
+    bool setEditBufferByteIfRevision (int position, juce::uint8 value, juce::uint32 revision) noexcept
+    {
+        return editBuffer.setByteIfRevision (position, value, revision);
+    }
+
     /** Copies the edit buffer (lock-free) into the slot (under the lock). */
     juce::MemoryBlock storeEditBuffer (int slot) override;
 
