@@ -3,7 +3,12 @@
 # seams themselves cannot be found fails as well, since the check would see nothing there.
 #   cmake -DNM=<nm> "-DBUNDLES=<plug-in library>;..." -P CheckBundlesCarryNoTestHooks.cmake
 foreach(bundle ${BUNDLES})
-    execute_process(COMMAND ${NM} -C ${bundle} OUTPUT_VARIABLE symbols ERROR_VARIABLE errors RESULT_VARIABLE result)
+    # Only the lines that name a seam or a hook: a bundle's whole list is too long for CMake's
+    # regular expressions.
+    execute_process(COMMAND ${NM} -C ${bundle}
+                    COMMAND grep -E "FileTestSeams|Hook"
+                    OUTPUT_VARIABLE symbols ERROR_VARIABLE errors RESULTS_VARIABLE results)
+    list(GET results 0 result)
 
     if(NOT result EQUAL 0)
         message(FATAL_ERROR "nm could not read ${bundle}: ${errors}")
