@@ -25,8 +25,22 @@ const HostedBundle hostedBundles[] = {
     { "controller", VELKOR_CONTROLLER_VST3 },
 };
 
-/** Every parameter the host sees but the bypass, the wrapper's program parameter among them, set at random
-    from a thread of the host's other than its message thread: the host only queues them.
+/** The parameters a host automates (as a validator picks them): every automatable one but
+    the bypass, the wrapper's program parameter among them.
+*/
+std::vector<juce::AudioProcessorParameter*> automatedParameters (juce::AudioPluginInstance& plugin)
+{
+    std::vector<juce::AudioProcessorParameter*> automated;
+
+    for (auto* parameter : plugin.getParameters())
+        if (parameter->isAutomatable() && parameter != plugin.getBypassParameter())
+            automated.push_back (parameter);
+
+    return automated;
+}
+
+/** The automated parameters set at random from a thread of the host's other than its
+    message thread: the host only queues them.
 */
 void setEveryParameterFromABackgroundThread (juce::AudioPluginInstance& plugin, int seed)
 {
@@ -34,22 +48,24 @@ void setEveryParameterFromABackgroundThread (juce::AudioPluginInstance& plugin, 
     {
         juce::Random random (seed);
 
-        for (auto* parameter : plugin.getParameters())
-            if (parameter != plugin.getBypassParameter())
-                parameter->setValue (random.nextFloat());
+        for (auto* parameter : automatedParameters (plugin))
+            parameter->setValue (random.nextFloat());
     });
 
     automation.join();
 }
 
-std::vector<float> valuesOf (juce::AudioPluginInstance& plugin)
+/** Every parameter's value as the host holds it, in whole steps of the parameter (the host
+    keeps a value it set as it set it, until the plug-in tells it the step it stands for).
+*/
+std::vector<int> stepsOf (juce::AudioPluginInstance& plugin)
 {
-    std::vector<float> values;
+    std::vector<int> steps;
 
-    for (auto* parameter : plugin.getParameters())
-        values.push_back (parameter->getValue());
+    for (auto* parameter : automatedParameters (plugin))
+        steps.push_back (juce::roundToInt (parameter->getValue() * (float) juce::jmax (1, parameter->getNumSteps() - 1)));
 
-    return values;
+    return steps;
 }
 
 class BundleRestore : public testing::TestWithParam<HostedBundle>
@@ -80,7 +96,7 @@ TEST_P (BundleRestore, ARestoreOutlastsTheChangesQueuedBeforeIt)
     juce::MemoryBlock saved;
     plugin->getStateInformation (saved);
     MessagePump::dispatchPending();
-    const auto expected = valuesOf (*plugin);
+    const auto expected = stepsOf (*plugin);
 
     // Another round is queued, and the state restored before the host's loop turns: the
     // restore applies the queued changes first, the program among them.
@@ -97,11 +113,11 @@ TEST_P (BundleRestore, ARestoreOutlastsTheChangesQueuedBeforeIt)
     }
     MessagePump::dispatchPending();
 
-    const auto restored = valuesOf (*plugin);
+    const auto restored = stepsOf (*plugin);
 
     for (size_t i = 0; i < expected.size(); ++i)
-        EXPECT_NEAR (restored[i], expected[i], 1.0e-6f)
-            << plugin->getParameters()[(int) i]->getName (100) << " not restored (parameter " << i << ")";
+        EXPECT_EQ (restored[i], expected[i])
+            << automatedParameters (*plugin)[i]->getName (100) << " not restored";
 
     if (editor != nullptr)
         plugin->editorBeingDeleted (editor.get());
