@@ -85,7 +85,7 @@ void KeyBrd::setScale (float s)
         releaseAllNotes();
 
     scale = s;
-    setBounds (0, scaled ((float) closedTop, s), scaled ((float) EditorSize::unscaledWidth, s), scaled ((float) unscaledHeight, s));
+    setBounds (0, getClosedTop(), scaled ((float) EditorSize::unscaledWidth, s), scaled ((float) unscaledHeight, s));
 
     const float c = s * octaveStripScale;
     octaveStrip.scale = c;
@@ -104,6 +104,11 @@ void KeyBrd::setScale (float s)
                            scaled ((float) velocityBar.layoutWidth, s), scaled ((float) velocityBar.layoutHeight, s));
 
     bringToFront();
+}
+
+int KeyBrd::getClosedTop() const noexcept
+{
+    return juce::roundToInt ((float) EditorSize::unscaledHeight * scale) - scaled ((float) handleHeight, scale);
 }
 
 void KeyBrd::bringToFront()

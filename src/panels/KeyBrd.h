@@ -31,7 +31,6 @@ class KeyBrd : public juce::Component,
 {
 public:
     static constexpr int unscaledHeight = 172;
-    static constexpr int closedTop = 680;
     static constexpr int openTop = 528;
     static constexpr int handleHeight = 20;
 
@@ -50,8 +49,10 @@ public:
     /** Puts the drawer in front of its siblings (and keeps it there). */
     void bringToFront();
 
-    /** The drawer's top when closed and when open, at the current scale. */
-    int getClosedTop() const noexcept           { return (int) ((float) closedTop * scale); }
+    /** The drawer's top when closed and when open, at the current scale. Closed, the
+        handle's bottom is the window's: its height rounded, as the editor rounds it.
+    */
+    int getClosedTop() const noexcept;
     int getOpenTop() const noexcept             { return (int) ((float) openTop * scale); }
     bool isClosed() const noexcept              { return getY() == getClosedTop(); }
 

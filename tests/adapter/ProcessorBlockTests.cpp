@@ -89,3 +89,35 @@ TEST_F (ProcessorBlock, PreparingSetsRateCodeBlockSizeAndLatencyAndDropsWaitingN
     p->releaseResources();
     EXPECT_EQ (state.eventHub().getHostNotes().getNumWaiting(), 0);
 }
+
+TEST_F (ProcessorBlock, AfterAPauseOrARestartTheHostFirstGetsTheEndsOfTheNotesItHolds)
+{
+    // The host heard a note from the synth go on; its release came while no block ran: for
+    // longer than the notes' lifetime, or with the host preparing again in between.
+    struct Case { const char* what; std::function<void (VelkorAudioProcessor&)> restart; };
+    const Case cases[] = {
+        { "a pause", [] (VelkorAudioProcessor&) {} },
+        { "prepareToPlay", [] (VelkorAudioProcessor& p) { prepare (p, 48000.0, 256); } },
+        { "releaseResources", [] (VelkorAudioProcessor& p) { p.releaseResources(); prepare (p, 44100.0, 512); } },
+    };
+
+    for (const auto& c : cases)
+    {
+        auto p = makeProcessor();
+        auto& notes = p->getMidiCntrState().eventHub().getHostNotes();
+        prepare (*p, 44100.0, 512);
+
+        notes.add (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100), 1000);
+        juce::MidiBuffer first;
+        process (*p, first, 512);
+        ASSERT_EQ (placedMessages (first), (std::vector<Placed> { { { 0x90, 60, 100 }, 0 } })) << c.what;
+
+        notes.add (juce::MidiMessage::noteOff (1, 60), 1100);
+        c.restart (*p);
+        notes.add (juce::MidiMessage::noteOn (1, 62, (juce::uint8) 90), 1100 + HostNoteQueue::lifetimeMs + 1);
+
+        juce::MidiBuffer next;
+        process (*p, next, 256);
+        EXPECT_EQ (placedMessages (next), (std::vector<Placed> { { { 0x80, 60, 0 }, 0 }, { { 0x90, 62, 90 }, 0 } })) << c.what;
+    }
+}

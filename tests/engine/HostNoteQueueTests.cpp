@@ -48,6 +48,47 @@ TEST (HostNoteQueue, NotesOlderThanTheLifetimeBeforeTheNewestAreDropped)
     EXPECT_TRUE (take (queue, 100).empty());
 }
 
+TEST (HostNoteQueue, TheEndOfANoteTheHostHeardIsNeverDropped)
+{
+    // The host heard key 60 go on; then no block ran for longer than the lifetime, or the
+    // host prepared again. Its note off still reaches the host, first; what the host never
+    // heard go on stays dropped.
+    constexpr juce::int64 later = 1300 + HostNoteQueue::lifetimeMs;
+
+    struct Case
+    {
+        const char* what;
+        std::function<void (HostNoteQueue&)> whileNoBlockRuns;
+        std::vector<Placed> nextBlock;
+    };
+
+    const Case cases[] = {
+        { "the release, then the next note after the lifetime",
+          [] (HostNoteQueue& q) { q.add (off (60), 1100); q.add (on (62), later); },
+          { { 0, { 0x80, 60, 0 } }, { 0, { 0x90, 62, 100 } } } },
+        { "a key played and released within the pause, the release, the next note",
+          [] (HostNoteQueue& q) { q.add (on (61), 1100); q.add (off (61), 1150); q.add (off (60), 1200); q.add (on (62), later); },
+          { { 0, { 0x80, 60, 0 } }, { 0, { 0x90, 62, 100 } } } },
+        { "the release, cleared, the next note",
+          [] (HostNoteQueue& q) { q.add (off (60), 1100); q.clear(); q.add (on (62), 1200); },
+          { { 0, { 0x80, 60, 0 } }, { 0, { 0x90, 62, 100 } } } },
+        { "the release and the key struck again, cleared",
+          [] (HostNoteQueue& q) { q.add (off (60), 1100); q.add (on (60), 1150); q.clear(); },
+          { { 0, { 0x80, 60, 0 } } } },
+    };
+
+    for (const auto& c : cases)
+    {
+        HostNoteQueue queue;
+        queue.add (on (60), 1000);
+        ASSERT_EQ (take (queue, 100).size(), 1u);
+
+        c.whileNoBlockRuns (queue);
+        EXPECT_EQ (take (queue, 100), c.nextBlock) << c.what;
+        EXPECT_TRUE (take (queue, 100).empty()) << c.what;
+    }
+}
+
 TEST (HostNoteQueue, OnlyNotesAreTaken)
 {
     HostNoteQueue queue;

@@ -82,10 +82,10 @@ TEST_F (MainCompTest, LaysItselfOutForAnyWidth)
     // high with their outline) shrink to end above the drawer.
     struct Case { int width, height; float scale; int drawerTop; float panelScale; };
     const Case cases[] = {
-        { 1012, 595, 1012.0f / 1191.0f,      577, 1012.0f / 1191.0f },
+        { 1012, 595, 1012.0f / 1191.0f,      579, 1012.0f / 1191.0f },
         { 1191, 700, 1.0f,                   680, 1.0f },
-        { 452,  150, 452.0f / 1191.0f,       258, (258.0f - 23.0f) / 646.0f },
-        { 1429, 1046, 1429.0f / 1191.0f,     815, 1429.0f / 1191.0f },
+        { 452,  150, 452.0f / 1191.0f,       259, (259.0f - 23.0f) / 646.0f },
+        { 1429, 1046, 1429.0f / 1191.0f,     817, 1429.0f / 1191.0f },
     };
 
     for (const auto& c : cases)

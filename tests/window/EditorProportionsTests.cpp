@@ -14,6 +14,7 @@
 #include "support/MessagePump.h"
 #include "widgets/WidgetTestSupport.h"
 #include "window/GlyphRecorder.h"
+#include "window/ScreenGrab.h"
 
 namespace
 {
@@ -61,9 +62,7 @@ namespace
             EXPECT_GT (handle.getHeight(), 0);
             EXPECT_TRUE (content.withZeroOrigin().contains (handle)) << "handle " << handle.toString();
 
-            // The drawer's top and the handle's height are each cut to whole pixels: at most
-            // two rows of keys may show beneath the handle.
-            EXPECT_LE (content.getHeight() - handle.getBottom(), 2) << "keys show under the closed handle";
+            EXPECT_EQ (handle.getBottom(), content.getHeight()) << "keys show under the closed handle";
 
             // Every section of the editor ends above the drawer, its outline included.
             const auto& panel = *main.getEditorPanel();
@@ -173,5 +172,47 @@ TEST_F (EditorProportions, TheWoodenSidesShowFromHalfSizeOnAlsoWhereTheSectionsA
 
         if (main.getWidth() == 600)
             WidgetTest::writeArtifact (picture, "editor-600x353-wood-sides.png");
+    }
+}
+
+TEST_F (EditorProportions, NoKeyTopsShowUnderTheClosedDrawersHandleAtAnyWidth)
+{
+    // The screen's last row of the window is the handle's last row, at widths whose scaled
+    // sizes round every way: no row of the keys beneath the handle shows.
+    auto* constrainer = editor->getConstrainer();
+    ASSERT_NE (constrainer, nullptr);
+
+    for (const int width : { 452, 600, 781, 1012, 1107, 1190, 1191, 1300, 1429 })
+    {
+        SCOPED_TRACE (width);
+        const auto height = juce::roundToInt (width / EditorSize::aspectRatio);
+        constrainer->setBoundsForComponent (editor.get(), editor->getBounds().withSize (width, height),
+                                            false, false, true, true);
+        MessagePump::dispatchPending();
+        ScreenGrab::paintNow (*editor);
+
+        const auto& main = *editor->getMainComp();
+        auto& drawer = *main.getKeyboardDrawer();
+        ASSERT_EQ (main.getBounds(), juce::Rectangle<int> (0, 0, width, height));
+        ASSERT_TRUE (drawer.isClosed());
+
+        const int handleHeight = (int) ((float) KeyBrd::handleHeight * drawer.getScale());
+        const auto screen = ScreenGrab::grabWindow (*editor);
+        ASSERT_EQ (screen.getBounds(), main.getBounds());
+
+        // Left of the resize corner, which lies over the bottom right.
+        const juce::Rectangle<int> row (0, 0, width - 20, 1);
+        const auto lastRow = screen.getClippedImage (row.withY (height - 1));
+        const auto handlesLastRow = drawer.createComponentSnapshot (row.withY (handleHeight - 1));
+        EXPECT_EQ (ScreenGrab::countDifferences (lastRow, handlesLastRow, row, 8), 0)
+            << "the window ends " << height - drawer.getY() - handleHeight << " rows below the handle";
+
+        if (width == 1012)
+        {
+            WidgetTest::writeArtifact (screen, "editor-1012x595-closed-drawer.png");
+            WidgetTest::writeArtifact (screen.getClippedImage ({ 0, height - 40, 400, 40 })
+                                           .rescaled (1600, 160, juce::Graphics::lowResamplingQuality),
+                                       "editor-1012x595-handle-bottom-4x.png");
+        }
     }
 }

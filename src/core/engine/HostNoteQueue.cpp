@@ -21,8 +21,9 @@ void HostNoteQueue::add (const juce::MidiMessage& note, juce::int64 timeMs) noex
     if (ring.tryAdd ({ timeMs, { raw[0], raw[1], raw[2] } }))
         return;
 
+    const auto addPosition = ring.getAddPosition();
     testHook (Step::refused);
-    overflow.store (keyOf (raw), note.isNoteOn() ? note.getVelocity() : noteOffState, ring.getAddPosition());
+    overflow.store (keyOf (raw), note.isNoteOn() ? note.getVelocity() : noteOffState, addPosition);
 }
 
 template <typename Fn>
@@ -63,6 +64,16 @@ void HostNoteQueue::spreadInto (juce::MidiBuffer& out, int numSamples) noexcept
 {
     const int lastSample = juce::jmax (0, numSamples - 1);
 
+    // The ends that clear() kept are older than anything waiting now.
+    if (endsOwed.any())
+    {
+        for (int key = 0; key < numKeys; ++key)
+            if (endsOwed[(size_t) key])
+                out.addEvent (bytesOf (key, noteOffState).data(), 3, 0);
+
+        endsOwed.reset();
+    }
+
     takeRing ([&] (const auto& noteAt, int count, juce::int64 oldestKept, const auto& handOut)
     {
         juce::int64 first = std::numeric_limits<juce::int64>::max(), last = first;
@@ -83,35 +94,64 @@ void HostNoteQueue::spreadInto (juce::MidiBuffer& out, int numSamples) noexcept
         {
             const auto& note = noteAt (i);
 
-            if (! handOut (i) || note.timeMs < oldestKept)
+            if (! handOut (i))
                 continue;
 
-            const auto position = (int) std::nearbyint ((double) (note.timeMs - first) * scale);
-            out.addEvent (note.bytes, 3, juce::jlimit (0, lastSample, position));
+            if (note.timeMs >= oldestKept)
+            {
+                const auto position = (int) std::nearbyint ((double) (note.timeMs - first) * scale);
+                handToHost (out, note.bytes, juce::jlimit (0, lastSample, position));
+            }
+            else if (endsAHeldNote (note.bytes))
+            {
+                handToHost (out, note.bytes, 0);    // too old to place, but the host holds its key
+            }
         }
     });
 
     overflow.takeStored ([&] (int key, int state, OverflowStates<numKeys>::Stamp stamp)
     {
-        if (! overflow.handOut (key, stamp))
-            return;
-
-        const auto channelNibble = (juce::uint8) (key / 128);
-        const auto noteNumber = (juce::uint8) (key % 128);
-        const juce::uint8 bytes[] = { (juce::uint8) ((state == noteOffState ? 0x80 : 0x90) | channelNibble), noteNumber,
-                                      (juce::uint8) state };
-        out.addEvent (bytes, 3, lastSample);
+        if (overflow.handOut (key, stamp))
+            handToHost (out, bytesOf (key, state).data(), lastSample);
     });
 }
 
 void HostNoteQueue::clear() noexcept
 {
-    // Taken into nowhere: what is older than what is dropped here stays dropped.
-    takeRing ([] (const auto&, int count, juce::int64, const auto& handOut)
+    // Taken into nowhere, but for the ends of the notes the host holds: what is older than
+    // what is taken here stays dropped.
+    const auto keepIfItEndsAHeldNote = [this] (const juce::uint8* bytes)
+    {
+        if (endsAHeldNote (bytes))
+        {
+            heldByHost[(size_t) keyOf (bytes)] = false;
+            endsOwed[(size_t) keyOf (bytes)] = true;
+        }
+    };
+
+    takeRing ([&] (const auto& noteAt, int count, juce::int64, const auto& handOut)
     {
         for (int i = 0; i < count; ++i)
-            handOut (i);
+            if (handOut (i))
+                keepIfItEndsAHeldNote (noteAt (i).bytes);
     });
 
-    overflow.takeStored ([this] (int key, int, OverflowStates<numKeys>::Stamp stamp) { overflow.handOut (key, stamp); });
+    overflow.takeStored ([&] (int key, int state, OverflowStates<numKeys>::Stamp stamp)
+    {
+        if (overflow.handOut (key, stamp))
+            keepIfItEndsAHeldNote (bytesOf (key, state).data());
+    });
+}
+
+void HostNoteQueue::handToHost (juce::MidiBuffer& out, const juce::uint8* bytes, int samplePosition) noexcept
+{
+    out.addEvent (bytes, 3, samplePosition);
+    heldByHost[(size_t) keyOf (bytes)] = ! isNoteOff (bytes);
+}
+
+std::array<juce::uint8, 3> HostNoteQueue::bytesOf (int key, int state) noexcept
+{
+    const auto channelNibble = (juce::uint8) (key / 128);
+    return { (juce::uint8) ((state == noteOffState ? 0x80 : 0x90) | channelNibble), (juce::uint8) (key % 128),
+             (juce::uint8) state };
 }
