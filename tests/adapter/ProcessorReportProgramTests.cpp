@@ -202,7 +202,7 @@ TEST_F (ProcessorReportProgram, ARestoreOnAHostThreadOutlastsAReportOfTheSoundBe
     HostView host (*p);
     std::mutex mutex;
     std::condition_variable stepped;
-    bool restored = false, restoreWaits = false;
+    bool restored = false, restoreWaits = false, restoreStarted = false;
     std::thread restorer;
 
     const auto note = [&] (bool& flag)
@@ -215,9 +215,10 @@ TEST_F (ProcessorReportProgram, ARestoreOnAHostThreadOutlastsAReportOfTheSoundBe
     p->setMessageThreadWaitHook ([&] { note (restoreWaits); });
     p->setReportHook ([&] (int index)
     {
-        if (index != reportedIndex || restorer.joinable())
+        if (index != reportedIndex || restoreStarted)
             return;
 
+        restoreStarted = true;
         restorer = std::thread ([&]
         {
             p->setStateInformation (project.getData(), (int) project.getSize());
