@@ -110,7 +110,7 @@ bool LibClass::saveDefaultLibrary()
 bool LibClass::writeDefaultLibrary (bool showResult, bool lastChance)
 {
     auto records = list.getRecords();
-    const auto result = libraryFile.save (records, lastChance ? ScopedFolderLock::finalWaitMs
+    const auto result = libraryFile.save (records, lastChance ? ScopedFolderLock::endWaitMs
                                                               : ScopedFolderLock::routineWaitMs);
 
     if (result.outcome == LibraryFile::SaveResult::postponed)

@@ -182,15 +182,17 @@ TEST_F (EditorProportions, NoKeyTopsShowUnderTheClosedDrawersHandleAtAnyWidth)
     auto* constrainer = editor->getConstrainer();
     ASSERT_NE (constrainer, nullptr);
 
-    for (const int width : { 452, 600, 781, 1012, 1107, 1190, 1191, 1300, 1429 })
+    for (const int asked : { 452, 600, 781, 1012, 1107, 1190, 1191, 1300, 1429 })
     {
-        SCOPED_TRACE (width);
-        const auto height = juce::roundToInt (width / EditorSize::aspectRatio);
-        constrainer->setBoundsForComponent (editor.get(), editor->getBounds().withSize (width, height),
+        SCOPED_TRACE (asked);
+        constrainer->setBoundsForComponent (editor.get(),
+                                            editor->getBounds().withSize (asked, juce::roundToInt (asked / EditorSize::aspectRatio)),
                                             false, false, true, true);
         MessagePump::dispatchPending();
         ScreenGrab::paintNow (*editor);
 
+        // The constrainer keeps the proportions, and may move the width by a pixel to do so.
+        const int width = editor->getWidth(), height = editor->getHeight();
         const auto& main = *editor->getMainComp();
         auto& drawer = *main.getKeyboardDrawer();
         ASSERT_EQ (main.getBounds(), juce::Rectangle<int> (0, 0, width, height));
@@ -207,7 +209,7 @@ TEST_F (EditorProportions, NoKeyTopsShowUnderTheClosedDrawersHandleAtAnyWidth)
         EXPECT_EQ (ScreenGrab::countDifferences (lastRow, handlesLastRow, row, 8), 0)
             << "the window ends " << height - drawer.getY() - handleHeight << " rows below the handle";
 
-        if (width == 1012)
+        if (asked == 1012)
         {
             WidgetTest::writeArtifact (screen, "editor-1012x595-closed-drawer.png");
             WidgetTest::writeArtifact (screen.getClippedImage ({ 0, height - 40, 400, 40 })

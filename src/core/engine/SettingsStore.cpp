@@ -489,7 +489,13 @@ SaveOutcome SettingsStore::saveSettingsFileLocked (const ScopedFolderLock& lock,
                 step = MergedFile::Step::writeAfterMovingAside;
         }
 
-        keptResult = mergeKeptItems (merged, kept);
+        // Kept changes are measured against what the file holds, not against what this start
+        // set on its own (a channel put in range, say), and go over the latter.
+        auto keptOver = itemsOnDisk.value_or (snapshot.items);
+        keptResult = mergeKeptItems (keptOver, kept);
+
+        for (auto index : keptResult.applied)
+            merged.set (index, keptOver[index]);
 
         if (itemsOnDisk.has_value() && merged == *itemsOnDisk)
             return MergedFile { MergedFile::Step::alreadyThere, {} };
