@@ -18,19 +18,6 @@
 
 namespace
 {
-struct HostedBundle
-{
-    const char* label;
-    const char* path;
-};
-
-void PrintTo (const HostedBundle& b, std::ostream* os) { *os << b.label; }
-
-const HostedBundle hostedBundles[] = {
-    { "instrument", VELKOR_INSTRUMENT_VST3 },
-    { "controller", VELKOR_CONTROLLER_VST3 },
-};
-
 constexpr int programIndex = 184;       // a program of the synth's current bank
 constexpr int numSoundParameters = 184;
 
@@ -141,13 +128,7 @@ juce::MemoryBlock componentStateWithSound (juce::AudioPluginInstance& plugin, in
     return state;
 }
 
-class BundleHostThreads : public testing::TestWithParam<HostedBundle>
-{
-protected:
-    void SetUp() override   { loader.load (GetParam().path); }
-
-    BundleLoader loader;
-};
+class BundleHostThreads : public HostedBundleTest {};
 } // namespace
 
 TEST_P (BundleHostThreads, EveryGestureTheHostHearsEndsOnceWhateverItsThreadsDo)
@@ -354,4 +335,4 @@ TEST_P (BundleHostThreads, AProgramChangeAndASaveOnTwoThreadsLeaveEverySlotItsOw
 }
 
 INSTANTIATE_TEST_SUITE_P (Bundles, BundleHostThreads, testing::ValuesIn (hostedBundles),
-                          [] (const testing::TestParamInfo<HostedBundle>& param) { return std::string (param.param.label); });
+                          hostedBundleName);

@@ -16,32 +16,13 @@
 
 namespace
 {
-struct HostedBundle
-{
-    const char* label;
-    const char* path;
-    bool midiControllersAsParameters;
-};
-
-void PrintTo (const HostedBundle& b, std::ostream* os) { *os << b.label; }
-
-const HostedBundle hostedBundles[] = {
-    { "instrument", VELKOR_INSTRUMENT_VST3, true },
-    { "controller", VELKOR_CONTROLLER_VST3, false },
-};
-
 constexpr int numOurParameters = 443;
 constexpr int bypassIndex = 443;
 constexpr int programIndex = 444;
 
-class BundleHosting : public testing::TestWithParam<HostedBundle>
+class BundleHosting : public HostedBundleTest
 {
 protected:
-    void SetUp() override
-    {
-        loader.load (GetParam().path);
-    }
-
     std::unique_ptr<juce::AudioPluginInstance> instantiate()    { return loader.instantiate(); }
 
     static juce::AudioProcessorParameter& param (juce::AudioPluginInstance& plugin, int index)
@@ -56,8 +37,6 @@ protected:
 
         return {};
     }
-
-    BundleLoader loader;
 };
 } // namespace
 
@@ -580,4 +559,4 @@ TEST_P (BundleHosting, AProgramChangeTheHostQueuedReachesItWithinTheSaveThatAppl
 }
 
 INSTANTIATE_TEST_SUITE_P (Bundles, BundleHosting, testing::ValuesIn (hostedBundles),
-                          [] (const testing::TestParamInfo<HostedBundle>& param) { return std::string (param.param.label); });
+                          hostedBundleName);

@@ -7,6 +7,8 @@
 #include "support/MessagePump.h"
 
 #include <functional>
+#include <ostream>
+#include <string>
 
 /** Finds the one plug-in of a built bundle and makes instances of it, as a host does. */
 class BundleLoader
@@ -58,4 +60,30 @@ public:
 
     juce::AudioPluginFormatManager formats;
     juce::OwnedArray<juce::PluginDescription> found;
+};
+
+/** One of the two built bundles, as the tests of both name it. */
+struct HostedBundle
+{
+    const char* label;
+    const char* path;
+    bool midiControllersAsParameters;
+};
+
+inline void PrintTo (const HostedBundle& b, std::ostream* os)     { *os << b.label; }
+
+inline const HostedBundle hostedBundles[] = {
+    { "instrument", VELKOR_INSTRUMENT_VST3, true },
+    { "controller", VELKOR_CONTROLLER_VST3, false },
+};
+
+inline std::string hostedBundleName (const testing::TestParamInfo<HostedBundle>& param)   { return param.param.label; }
+
+/** A test run once with each bundle, loaded before it starts. */
+class HostedBundleTest : public testing::TestWithParam<HostedBundle>
+{
+protected:
+    void SetUp() override   { loader.load (GetParam().path); }
+
+    BundleLoader loader;
 };

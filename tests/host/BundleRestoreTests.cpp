@@ -12,19 +12,6 @@
 
 namespace
 {
-struct HostedBundle
-{
-    const char* label;
-    const char* path;
-};
-
-void PrintTo (const HostedBundle& b, std::ostream* os) { *os << b.label; }
-
-const HostedBundle hostedBundles[] = {
-    { "instrument", VELKOR_INSTRUMENT_VST3 },
-    { "controller", VELKOR_CONTROLLER_VST3 },
-};
-
 /** The parameters a host automates (as a validator picks them): every automatable one but
     the bypass, the wrapper's program parameter among them.
 */
@@ -68,13 +55,7 @@ std::vector<int> stepsOf (juce::AudioPluginInstance& plugin)
     return steps;
 }
 
-class BundleRestore : public testing::TestWithParam<HostedBundle>
-{
-protected:
-    void SetUp() override   { loader.load (GetParam().path); }
-
-    BundleLoader loader;
-};
+class BundleRestore : public HostedBundleTest {};
 } // namespace
 
 TEST_P (BundleRestore, ARestoreOutlastsTheChangesQueuedBeforeIt)
@@ -124,4 +105,4 @@ TEST_P (BundleRestore, ARestoreOutlastsTheChangesQueuedBeforeIt)
 }
 
 INSTANTIATE_TEST_SUITE_P (Bundles, BundleRestore, testing::ValuesIn (hostedBundles),
-                          [] (const testing::TestParamInfo<HostedBundle>& param) { return std::string (param.param.label); });
+                          hostedBundleName);
