@@ -1,6 +1,8 @@
 // The processor's message-loop parts: run under one lock while it is attached, freed on the message thread after it.
 #include "core/adapter/MessageLoopRelay.h"
 
+#include <thread>
+
 MessageLoopRelay::Ptr MessageLoopRelay::create (Callbacks callbacks)
 {
     return Ptr (new MessageLoopRelay (std::move (callbacks)));
@@ -17,7 +19,10 @@ std::unique_lock<MessageLoopRelay::Lock> MessageLoopRelay::holdFor (std::chrono:
         if (waitHook != nullptr)
             waitHook();
 
-        held.try_lock_for (limit);
+        const auto deadline = std::chrono::steady_clock::now() + limit;
+
+        while (! held.try_lock() && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for (retryPause);
     }
 
     return held;

@@ -55,16 +55,19 @@ public:
 
     ~MessageLoopRelay() override = default;
 
-    using Lock = std::recursive_timed_mutex;
+    using Lock = std::recursive_mutex;
 
     /** Holds the relay's lock: the processor's message-thread work runs under it. */
     std::unique_lock<Lock> hold();
 
     /** Holds the relay's lock if it comes within the limit (owns_lock() says whether it
         did): for a host's call that should wait for the message thread's work in progress,
-        but not longer than a host may be kept waiting.
+        but not longer than a host may be kept waiting. It tries again every retryPause
+        rather than waiting in a timed lock, which the thread sanitizer of Debian's compiler
+        cannot follow (it sees the unlock of a lock it never saw taken).
     */
     std::unique_lock<Lock> holdFor (std::chrono::milliseconds limit);
+    static constexpr std::chrono::microseconds retryPause { 200 };
 
     /** A test's hook, called on a thread that is about to wait for the lock while another
         thread holds it; none by default. Set it while no other thread uses the relay.
