@@ -64,14 +64,16 @@ void HostNoteQueue::spreadInto (juce::MidiBuffer& out, int numSamples) noexcept
 {
     const int lastSample = juce::jmax (0, numSamples - 1);
 
-    // The ends that clear() kept are older than anything waiting now.
-    if (endsOwed.any())
+    // The ends that clear() kept are older than anything waiting now. A flag, not a look
+    // through the whole set: most blocks owe nothing.
+    if (anyEndsOwed)
     {
         for (int key = 0; key < numKeys; ++key)
             if (endsOwed[(size_t) key])
                 out.addEvent (bytesOf (key, noteOffState).data(), 3, 0);
 
         endsOwed.reset();
+        anyEndsOwed = false;
     }
 
     takeRing ([&] (const auto& noteAt, int count, juce::int64 oldestKept, const auto& handOut)
@@ -126,6 +128,7 @@ void HostNoteQueue::clear() noexcept
         {
             heldByHost[(size_t) keyOf (bytes)] = false;
             endsOwed[(size_t) keyOf (bytes)] = true;
+            anyEndsOwed = true;
         }
     };
 

@@ -110,8 +110,9 @@ private:
     OverflowStates<numKeys> overflow;                       // stored by any adder, taken with the ring
 
     // The taker's: the keys the host heard go on and not off yet, and those whose note off
-    // clear() took, owed to the host at the next block.
+    // clear() took, owed to the host at the next block (anyEndsOwed: whether there are any).
     std::bitset<numKeys> heldByHost, endsOwed;
+    bool anyEndsOwed = false;
 
     TestHook<Step> testHook;
 };
