@@ -81,8 +81,14 @@ public:
     /** Whether an echo was dropped since the last call. */
     bool takeEchoesDropped() noexcept           { return echoesDropped.exchange (false); }
 
-    /** The audio thread counts its blocks, by which the reports' echoes come. */
-    void noteBlockProcessed() noexcept          { blocksProcessed.fetch_add (1, std::memory_order_relaxed); }
+    /** The audio thread counts its blocks, by which the reports' echoes come. The host runs
+        one block at a time, so the count has one writer: a load and a store, without the
+        locked add that a count of several writers would cost every block.
+    */
+    void noteBlockProcessed() noexcept
+    {
+        blocksProcessed.store (blocksProcessed.load (std::memory_order_relaxed) + 1, std::memory_order_relaxed);
+    }
 
     /** How many blocks after a report its echo may still come. */
     static constexpr juce::uint32 echoBlocks = 4;
