@@ -3,9 +3,12 @@
 // how long a message waits in the send queue, then the receive of one whole bank from the
 // stand-in synth over MIDI-speed cables.
 //
-//     velkor_block_benchmark [--blocks N] [--bank-only]
+//     velkor_block_benchmark [--blocks N] [--rounds R] [--bank-only]
 //
 // N is the number of timed blocks per row (default 5000), each row after 200 warm-up blocks.
+// The table, the editor and the processor are timed R times (default 5), each round through
+// every row in turn, and each figure is the lowest a round gave: what other programs on the
+// machine do meanwhile only ever adds, so the lowest is the figure of the code itself.
 // --bank-only leaves out the block table.
 #include "BankReceiveBenchmark.h"
 #include "BenchmarkHost.h"
@@ -21,12 +24,15 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <vector>
 
 namespace
 {
 constexpr double sampleRate = 44100.0;
 constexpr int defaultNumBlocks = 5000;
+constexpr int defaultNumRounds = 5;
+constexpr long maxNumRounds = 1000;
 constexpr int numWarmUpBlocks = 200;
 constexpr long maxNumBlocks = 10000000;
 constexpr double bankReceiveTimeoutSeconds = 120.0;
@@ -44,8 +50,21 @@ constexpr int numEditorOpenings = 20;
 constexpr int numProcessorLifetimes = 20;
 constexpr int numQueueLatencySends = 2000;
 
+/** Reads a whole number from 1 to maxValue; false when the text is not one. */
+bool readCount (const char* text, long maxValue, int& count)
+{
+    char* end = nullptr;
+    const auto value = std::strtol (text, &end, 10);
+
+    if (end == text || *end != 0 || value < 1 || value > maxValue)
+        return false;
+
+    count = (int) value;
+    return true;
+}
+
 /** Reads the options; false when they make no sense. */
-bool readOptions (int argc, char** argv, int& numBlocks, bool& bankOnly)
+bool readOptions (int argc, char** argv, int& numBlocks, int& numRounds, bool& bankOnly)
 {
     for (int i = 1; i < argc; ++i)
     {
@@ -55,66 +74,116 @@ bool readOptions (int argc, char** argv, int& numBlocks, bool& bankOnly)
             continue;
         }
 
-        if (std::strcmp (argv[i], "--blocks") != 0 || i + 1 >= argc)
+        if (i + 1 >= argc)
             return false;
 
-        char* end = nullptr;
-        const auto value = std::strtol (argv[++i], &end, 10);
+        const auto* option = argv[i++];
 
-        if (end == argv[i] || *end != 0 || value < 1 || value > maxNumBlocks)
+        const bool read = std::strcmp (option, "--blocks") == 0   ? readCount (argv[i], maxNumBlocks, numBlocks)
+                        : std::strcmp (option, "--rounds") == 0 ? readCount (argv[i], maxNumRounds, numRounds)
+                        : false;
+
+        if (! read)
             return false;
-
-        numBlocks = (int) value;
     }
 
     return true;
+}
+
+/** Keeps the lower of each figure. */
+void keepLowest (double& lowest, double figure) noexcept
+{
+    lowest = std::min (lowest, figure);
 }
 
 /** The block table; false when the in-process output did not open. */
-bool runBlockTable (int numBlocks)
+bool runBlockTable (int numBlocks, int numRounds)
 {
-    std::printf ("processBlock at %.1f kHz, %d timed blocks per row after %d warm-up blocks;\n"
-                 "nanoseconds per block (mean, median, 99th percentile) and per sample (mean)\n\n",
-                 sampleRate / 1000.0, numBlocks, numWarmUpBlocks);
+    std::printf ("processBlock at %.1f kHz, %d timed blocks per row after %d warm-up blocks, %d rounds;\n"
+                 "nanoseconds per block (mean, median, 99th percentile) and per sample (mean), each the lowest of the rounds\n\n",
+                 sampleRate / 1000.0, numBlocks, numWarmUpBlocks, numRounds);
     std::printf ("%-42s %6s %12s %12s %12s %10s\n", "scenario", "block", "mean", "median", "p99", "ns/sample");
 
-    for (const auto& scenario : scenarios)
+    constexpr auto numBlockSizes = std::size (blockSizes);
+    std::vector<BlockTimings> lowest;
+
+    for (int round = 0; round < numRounds; ++round)
     {
-        for (const auto blockSize : blockSizes)
+        size_t row = 0;
+
+        for (const auto& scenario : scenarios)
         {
-            BenchmarkHost host (scenario, sampleRate, blockSize);
-
-            if (! host.isOutputOpen())
+            for (const auto blockSize : blockSizes)
             {
-                std::fprintf (stderr, "The in-process MIDI output did not open.\n");
-                return false;
-            }
+                BenchmarkHost host (scenario, sampleRate, blockSize);
 
-            const auto timings = host.run (numWarmUpBlocks, numBlocks);
-            std::printf ("%-42s %6d %12.0f %12.0f %12.0f %10.2f\n", scenario.name, blockSize,
-                         timings.meanNs, timings.medianNs, timings.p99Ns, timings.nsPerSample());
-            std::fflush (stdout);
+                if (! host.isOutputOpen())
+                {
+                    std::fprintf (stderr, "The in-process MIDI output did not open.\n");
+                    return false;
+                }
+
+                const auto timings = host.run (numWarmUpBlocks, numBlocks);
+
+                if (round == 0)
+                {
+                    lowest.push_back (timings);
+                }
+                else
+                {
+                    keepLowest (lowest[row].meanNs, timings.meanNs);
+                    keepLowest (lowest[row].medianNs, timings.medianNs);
+                    keepLowest (lowest[row].p99Ns, timings.p99Ns);
+                }
+
+                ++row;
+            }
         }
     }
 
+    for (size_t row = 0; row < lowest.size(); ++row)
+    {
+        const auto& timings = lowest[row];
+        std::printf ("%-42s %6d %12.0f %12.0f %12.0f %10.2f\n", scenarios[row / numBlockSizes].name, timings.blockSize,
+                     timings.meanNs, timings.medianNs, timings.p99Ns, timings.nsPerSample());
+    }
+
+    std::fflush (stdout);
     return true;
 }
 
-void printEditorFigure()
+void printEditorFigure (int numRounds)
 {
     BenchmarkHost host (scenarios[0], sampleRate, 512);
-    const auto editor = host.timeEditor (numEditorOpenings);
-    std::printf ("\neditor with every panel, %d times: %.2f ms to open (build, lay out, first events), "
-                 "%.2f ms to close\n", numEditorOpenings, editor.first, editor.second);
+    auto editor = host.timeEditor (numEditorOpenings);
+
+    for (int round = 1; round < numRounds; ++round)
+    {
+        const auto again = host.timeEditor (numEditorOpenings);
+        keepLowest (editor.first, again.first);
+        keepLowest (editor.second, again.second);
+    }
+
+    std::printf ("\neditor with every panel, %d times, lowest mean of %d rounds: %.2f ms to open (build, lay out, "
+                 "first events), %.2f ms to close\n", numEditorOpenings, numRounds, editor.first, editor.second);
     std::fflush (stdout);
 }
 
-void printLifecycleFigure()
+void printLifecycleFigure (int numRounds)
 {
-    const auto figures = timeProcessorLifecycle (numProcessorLifetimes);
-    std::printf ("processor with its files in place, %d times: %.2f ms to construct, %.2f ms to destroy "
-                 "with nothing changed, %.2f ms to destroy after one changed setting\n",
-                 figures.count, figures.constructMs, figures.destroyMs, figures.destroyAfterChangeMs);
+    auto figures = timeProcessorLifecycle (numProcessorLifetimes);
+
+    for (int round = 1; round < numRounds; ++round)
+    {
+        const auto again = timeProcessorLifecycle (numProcessorLifetimes);
+        keepLowest (figures.constructMs, again.constructMs);
+        keepLowest (figures.destroyMs, again.destroyMs);
+        keepLowest (figures.destroyAfterChangeMs, again.destroyAfterChangeMs);
+    }
+
+    std::printf ("processor with its files in place, %d times, lowest mean of %d rounds: %.2f ms to construct, "
+                 "%.2f ms to destroy with nothing changed, %.2f ms to destroy after one changed setting\n",
+                 figures.count, numRounds, figures.constructMs, figures.destroyMs, figures.destroyAfterChangeMs);
     std::fflush (stdout);
 }
 
@@ -181,12 +250,15 @@ bool runBankFigure()
 int main (int argc, char** argv)
 {
     int numBlocks = defaultNumBlocks;
+    int numRounds = defaultNumRounds;
     bool bankOnly = false;
 
-    if (! readOptions (argc, argv, numBlocks, bankOnly))
+    if (! readOptions (argc, argv, numBlocks, numRounds, bankOnly))
     {
-        std::fprintf (stderr, "usage: %s [--blocks N] [--bank-only]   (N = timed blocks per row, 1..%ld, default %d)\n",
-                      argv[0], maxNumBlocks, defaultNumBlocks);
+        std::fprintf (stderr, "usage: %s [--blocks N] [--rounds R] [--bank-only]\n"
+                              "    N = timed blocks per row, 1..%ld, default %d\n"
+                              "    R = rounds, of which each figure is the lowest, 1..%ld, default %d\n",
+                      argv[0], maxNumBlocks, defaultNumBlocks, maxNumRounds, defaultNumRounds);
         return 2;
     }
 
@@ -199,11 +271,11 @@ int main (int argc, char** argv)
 
     if (! bankOnly)
     {
-        if (! runBlockTable (numBlocks))
+        if (! runBlockTable (numBlocks, numRounds))
             return 1;
 
-        printEditorFigure();
-        printLifecycleFigure();
+        printEditorFigure (numRounds);
+        printLifecycleFigure (numRounds);
         printQueueLatencyFigure();
     }
 
