@@ -7,6 +7,7 @@
 #include "engine/helper/HeldRename.h"
 
 #include "core/engine/FolderLock.h"
+#include "core/engine/Fnv1a.h"
 #include "core/engine/PendingChanges.h"
 
 #include <sys/stat.h>
@@ -93,7 +94,7 @@ TEST (PendingChangesText, EveryKindComesBackAsItWentInATextAPersonCanRead)
     EXPECT_TRUE (*back == changes);
 
     const auto text = bytes.toString();
-    EXPECT_TRUE (text.startsWith ("<KeptChanges version=\"1\">")) << text;
+    EXPECT_TRUE (text.startsWith ("<KeptChanges version=\"2\" sum=\"")) << text;
     EXPECT_TRUE (text.contains ("<Setting index=\"22\" base=\"0\" value=\"5\"/>")) << text;
 
     const auto empty = PendingChanges::fromBytes (PendingChanges().toBytes());
@@ -113,6 +114,16 @@ TEST (PendingChangesText, ACutTextOrAnUnknownOrOutOfRangeFieldIsRefusedWhole)
     {
         return textBytes ("<KeptChanges version=\"1\">" + elements + "</KeptChanges>\n");
     };
+
+    // A text of this version, its first line carrying the checksum of sumOf.
+    const auto summed = [] (const std::string& elements, const std::string& sumOf)
+    {
+        const auto body = elements + "\n</KeptChanges>\n";
+        const auto sum = juce::String::formatted ("%08x", (unsigned int) fnv1a (sumOf.data(), sumOf.size())).toStdString();
+        return textBytes ("<KeptChanges version=\"2\" sum=\"" + sum + "\">\n" + body);
+    };
+
+    const auto programLine = "<Program bank=\"2\" slot=\"127\" image=\"" + hexImage (9) + "\"/>";
 
     struct Case
     {
@@ -135,7 +146,11 @@ TEST (PendingChangesText, ACutTextOrAnUnknownOrOutOfRangeFieldIsRefusedWhole)
         { "a notice of an unknown problem", within ("<Notice file=\"settings\" problem=\"lost\" path=\"/tmp/x\" movedTo=\"\" detail=\"\"/>"), false },
         { "a notice with a relative path", within ("<Notice file=\"settings\" problem=\"readOnly\" path=\"tmp/x\" movedTo=\"\" detail=\"\"/>"), false },
         { "an unknown element", within ("<Extra/>"), false },
-        { "another version", textBytes ("<KeptChanges version=\"2\"></KeptChanges>"), false },
+        { "its checksum", summed (programLine, programLine + "\n</KeptChanges>\n"), true },
+        { "another checksum", summed (programLine, programLine + " \n</KeptChanges>\n"), false },
+        { "no checksum", textBytes ("<KeptChanges version=\"2\">\n" + programLine + "\n</KeptChanges>\n"), false },
+        { "the first version with a checksum", textBytes ("<KeptChanges version=\"1\" sum=\"00000000\"></KeptChanges>"), false },
+        { "another version", textBytes ("<KeptChanges version=\"3\"></KeptChanges>"), false },
         { "another root", textBytes ("<Kept version=\"1\"></Kept>"), false },
         { "a zero byte", textBytes (std::string ("<KeptChanges version=\"1\">") + '\0' + "</KeptChanges>"), false },
         { "not UTF-8", textBytes ("<KeptChanges version=\"1\"><Setting index=\"1\" value=\"\xC3\x28\"/></KeptChanges>"), false },
@@ -143,6 +158,22 @@ TEST (PendingChangesText, ACutTextOrAnUnknownOrOutOfRangeFieldIsRefusedWhole)
 
     for (const auto& c : cases)
         EXPECT_EQ (PendingChanges::fromBytes (c.bytes).has_value(), c.taken) << c.label;
+}
+
+TEST (PendingChangesText, AByteChangedAnywhereIsRefused)
+{
+    // A digit of a program's image changed still reads as a program: the checksum catches it.
+    const auto bytes = everyKind().toBytes();
+
+    for (size_t i = 0; i < bytes.getSize(); ++i)
+    {
+        for (const juce::uint8 flip : { 0x01, 0x10 })
+        {
+            auto changed = bytes;
+            static_cast<juce::uint8*> (changed.getData())[i] ^= flip;
+            ASSERT_FALSE (PendingChanges::fromBytes (changed).has_value()) << "byte " << i << " ^ " << (int) flip;
+        }
+    }
 }
 
 TEST (PendingChangesOlderFormat, EveryKindIsReadWithoutBasesAndItsRecordsCounted)

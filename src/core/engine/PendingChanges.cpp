@@ -2,6 +2,7 @@
 #include "core/engine/PendingChanges.h"
 
 #include "core/engine/FileReading.h"
+#include "core/engine/Fnv1a.h"
 #include "core/engine/PendingChangesOlderFormat.h"
 #include "core/engine/SettingsStore.h"
 #include "core/engine/writeBlockToFile.h"
@@ -10,6 +11,8 @@
 #include "model/ProgramLocation.h"
 
 #include <sys/stat.h>
+
+#include <cstring>
 
 namespace
 {
@@ -30,11 +33,28 @@ constexpr int randomDigits = 8;
 // The text's elements and attributes.
 const juce::Identifier rootTag ("KeptChanges"), settingTag ("Setting"), portTag ("Port"), programTag ("Program"),
                        recordTag ("Record"), renameTag ("Rename"), noticeTag ("Notice");
-const juce::Identifier versionAttr ("version"), indexAttr ("index"), baseAttr ("base"), valueAttr ("value"),
+const juce::Identifier versionAttr ("version"), sumAttr ("sum"), indexAttr ("index"), baseAttr ("base"), valueAttr ("value"),
                        bankAttr ("bank"), slotAttr ("slot"), imageAttr ("image"), baseCountAttr ("baseCount"),
                        countAttr ("count"), fromAttr ("from"), toAttr ("to"), fileAttr ("file"), problemAttr ("problem"),
                        pathAttr ("path"), movedToAttr ("movedTo"), detailAttr ("detail");
-constexpr int formatVersion = 1;
+// The text carries the checksum of every line after its first in its first (the root's), so
+// that a byte changed anywhere is caught, inside a program's hex digits too. The first
+// version's texts carry none and are still read.
+constexpr int formatVersion = 2;
+constexpr int versionWithoutSum = 1;
+constexpr const char* sumPlaceholder = "00000000";
+
+juce::String sumText (juce::uint32 sum)
+{
+    return juce::String::formatted ("%08x", (unsigned int) sum);
+}
+
+/** Where the lines after the first begin (the end when there is only one). */
+size_t bodyStart (const char* data, size_t size)
+{
+    const auto* lineEnd = static_cast<const char*> (std::memchr (data, '\n', size));
+    return lineEnd == nullptr ? size : (size_t) (lineEnd - data) + 1;
+}
 
 constexpr std::pair<StateFile, const char*> fileNames[] = {
     { StateFile::settings, "settings" }, { StateFile::bankData, "bankData" }, { StateFile::ports, "ports" },
@@ -153,10 +173,10 @@ private:
     bool valid = true;
 };
 
-/** The changes of a text in our format; nothing when anything in it is unknown or out of its
-    range.
+/** The changes of a text in our format whose lines after the first have the checksum
+    bodySum; nothing when anything in it is unknown or out of its range, or the sum differs.
 */
-std::optional<PendingChanges> fromText (const juce::String& text)
+std::optional<PendingChanges> fromText (const juce::String& text, juce::uint32 bodySum)
 {
     // Cut anywhere, it lacks the end of its last line.
     const auto trimmed = text.trimEnd();
@@ -167,8 +187,14 @@ std::optional<PendingChanges> fromText (const juce::String& text)
     juce::XmlDocument document (text);
     const auto root = document.getDocumentElement();
 
-    if (root == nullptr || ! document.getLastParseError().isEmpty() || ! root->hasTagName (rootTag.toString())
-        || root->getStringAttribute (versionAttr) != juce::String (formatVersion))
+    if (root == nullptr || ! document.getLastParseError().isEmpty() || ! root->hasTagName (rootTag.toString()))
+        return std::nullopt;
+
+    const auto version = root->getStringAttribute (versionAttr);
+    const bool summed = version == juce::String (formatVersion) && root->getStringAttribute (sumAttr) == sumText (bodySum);
+    const bool unsummed = version == juce::String (versionWithoutSum) && ! root->hasAttribute (sumAttr.toString());
+
+    if (! summed && ! unsummed)
         return std::nullopt;
 
     PendingChanges changes;
@@ -298,6 +324,7 @@ juce::MemoryBlock PendingChanges::toBytes() const
 {
     juce::XmlElement root (rootTag);
     root.setAttribute (versionAttr, formatVersion);
+    root.setAttribute (sumAttr, sumPlaceholder);     // filled in once the text is made
 
     for (const auto& [tag, items] : { std::pair { &settingTag, &settingsItems }, std::pair { &portTag, &portItems } })
     {
@@ -356,7 +383,18 @@ juce::MemoryBlock PendingChanges::toBytes() const
     format.newLineChars = "\n";
 
     const auto text = root.toString (format);
-    return juce::MemoryBlock (text.toRawUTF8(), text.getNumBytesAsUTF8());
+    juce::MemoryBlock bytes (text.toRawUTF8(), text.getNumBytesAsUTF8());
+
+    auto* data = static_cast<char*> (bytes.getData());
+    const auto start = bodyStart (data, bytes.getSize());
+    const auto sum = sumText (fnv1a (data + start, bytes.getSize() - start));
+
+    // The root's line is ASCII: its characters are its bytes.
+    const auto key = sumAttr.toString() + "=\"";
+    const auto at = text.indexOf (key + sumPlaceholder) + key.length();
+    jassert (at >= key.length() && (size_t) at + (size_t) sum.length() < start);
+    std::memcpy (data + at, sum.toRawUTF8(), (size_t) sum.length());
+    return bytes;
 }
 
 std::optional<PendingChanges> PendingChanges::fromBytes (const juce::MemoryBlock& bytes)
@@ -372,7 +410,8 @@ std::optional<PendingChanges> PendingChanges::fromBytes (const juce::MemoryBlock
         || ! juce::CharPointer_UTF8::isValidString (data, (int) size))
         return std::nullopt;
 
-    return fromText (juce::String::fromUTF8 (data, (int) size));
+    const auto start = bodyStart (data, size);
+    return fromText (juce::String::fromUTF8 (data, (int) size), fnv1a (data + start, size - start));
 }
 
 //==============================================================================

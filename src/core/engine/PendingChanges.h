@@ -18,10 +18,11 @@
     for that item, slot or record, so that a later merge applies it only where the file still
     holds that base (mergeKeptChange). Changes kept by older versions have no base.
 
-    Its bytes are XML that a person can read (toBytes). fromBytes() takes such a text, or a
-    block in the binary format older versions wrote (PendingChangesOlderFormat), only when
-    every element is known and every field is in its range; anything else is damaged and
-    gives nothing.
+    Its bytes are XML that a person can read (toBytes), whose first line carries a checksum
+    of the others. fromBytes() takes such a text (or one of the first version of the text,
+    without a checksum), or a block in the binary format older versions wrote
+    (PendingChangesOlderFormat), only when the checksum holds, every element is known and
+    every field is in its range; anything else is damaged and gives nothing.
 */
 struct PendingChanges
 {

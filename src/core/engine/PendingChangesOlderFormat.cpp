@@ -1,6 +1,8 @@
 // The binary format of kept changes that older versions wrote: its reader.
 #include "core/engine/PendingChangesOlderFormat.h"
 
+#include "core/engine/Fnv1a.h"
+
 #include "core/engine/SettingsStore.h"
 #include "model/Bank_Program.h"
 #include "model/ProgramImage.h"
@@ -34,17 +36,6 @@ constexpr juce::uint32 maxTextBytes = 64 * 1024;
 // problems up to restored.
 constexpr int numOlderFiles = (int) StateFile::pendingChanges + 1;
 constexpr int numOlderProblems = (int) FileProblem::restored + 1;
-
-juce::uint32 checksum (const void* data, size_t size)
-{
-    // FNV-1a.
-    juce::uint32 hash = 2166136261u;
-
-    for (size_t i = 0; i < size; ++i)
-        hash = (hash ^ static_cast<const juce::uint8*> (data)[i]) * 16777619u;
-
-    return hash;
-}
 
 /** Reads fields from a block, never past its end; once a field is missing or out of its
     range, every later one fails too.
@@ -208,7 +199,7 @@ std::optional<PendingChanges> PendingChangesOlderFormat::read (const juce::Memor
         {
             case Tag::end:
             {
-                const auto sum = checksum (in.getData(), entryStart);
+                const auto sum = fnv1a (in.getData(), entryStart);
 
                 if (in.word() == entries && in.word() == sum && in.isOk() && in.atEnd())
                 {
