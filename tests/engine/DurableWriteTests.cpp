@@ -136,6 +136,48 @@ TEST (DurableWrite, EachFolderMadeForAFileOrALockIsSyncedIntoTheFolderThatHoldsI
     }
 }
 
+TEST (DurableWrite, AFolderMadeButNotSyncedIntoItsParentIsSyncedAgainBeforeAWriteIntoItCountsAsDurable)
+{
+    TempFolder temp;
+    const auto settings = temp.root.getChildFile ("VelkorSettings");
+    const auto file = settings.getChildFile ("settings.dat");
+
+    {
+        // The folder lock makes the folder, and the sync of the folder that holds it fails:
+        // a write into the folder, there now, is not durable while that sync still fails.
+        const FileFaults::FailingSync failing (temp.root, FileFaults::FailingSync::Target::folders,
+                                               FileFaults::FailingSync::Reach::alone);
+        {
+            const ScopedFolderLock lock (settings);
+            ASSERT_TRUE (lock.isLocked());
+        }
+
+        ASSERT_EQ (failing.failures(), 1);
+        EXPECT_EQ (writeWholeFile (juce::MemoryBlock ("first", 5), file), FileWriteResult::writtenNotDurable);
+        EXPECT_EQ (failing.failures(), 2);
+    }
+
+    {
+        // Once the sync holds, the next write makes it before its own, and is durable.
+        const FileFaults::SyncWatch watch (file);
+        EXPECT_EQ (writeWholeFile (juce::MemoryBlock ("second", 6), file), FileWriteResult::written);
+        const auto records = watch.records();
+        ASSERT_FALSE (records.empty());
+        EXPECT_EQ (juce::File (records[0].syncedPath), temp.root);
+    }
+
+    {
+        // After that, a write into the folder costs no sync of the one that holds it.
+        const FileFaults::SyncWatch watch (file);
+        EXPECT_EQ (writeWholeFile (juce::MemoryBlock ("third", 5), file), FileWriteResult::written);
+
+        for (const auto& record : watch.records())
+            EXPECT_NE (juce::File (record.syncedPath), temp.root);
+    }
+
+    EXPECT_EQ (bytesOf (file), "third");
+}
+
 TEST (DurableWrite, AFileThatIsNoLongerTheOneExpectedIsLeftAsItIs)
 {
     TempFolder temp;

@@ -4,12 +4,16 @@
 
 #include "core/engine/FileTestSeams.h"
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <mutex>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 namespace
 {
@@ -134,6 +138,61 @@ bool syncFolder (const juce::File& folder)
     return synced;
 }
 
+/** The folders this process made whose entry it could not sync into the folder that holds
+    them. A later look at such a folder, or one inside it, tries that sync again: until it
+    holds, what is written there may be gone after a power cut, however its own syncs went.
+    Any thread but the audio thread.
+*/
+class UnsyncedFolders
+{
+public:
+    static UnsyncedFolders& instance()
+    {
+        static UnsyncedFolders folders;
+        return folders;
+    }
+
+    void add (const juce::File& folder)
+    {
+        const std::lock_guard<std::mutex> sl (lock);
+        folders.push_back (folder);
+        any = true;
+    }
+
+    /** Syncs again each noted folder that is `folder` or holds it; false while one of them
+        still cannot be synced. Costs one load when none is noted.
+    */
+    bool syncThoseHolding (const juce::File& folder)
+    {
+        if (! any)
+            return true;
+
+        const std::lock_guard<std::mutex> sl (lock);
+        bool allSynced = true;
+
+        folders.erase (std::remove_if (folders.begin(), folders.end(), [&] (const juce::File& noted)
+        {
+            if (! noted.isDirectory())
+                return true;        // gone: nothing of it to keep
+
+            if (noted != folder && ! folder.isAChildOf (noted))
+                return false;
+
+            const bool synced = syncFolder (noted.getParentDirectory());
+            allSynced = allSynced && synced;
+            return synced;
+        }), folders.end());
+
+        any = ! folders.empty();
+        return allSynced;
+    }
+
+private:
+    std::mutex lock;
+    std::vector<juce::File> folders;
+    std::atomic<bool> any { false };
+};
+
 FileWriteResult replaceFile (const juce::MemoryBlock& block, const juce::File& file, const FileIdentity* expected)
 {
     // Through a link, the file it points to is the one replaced: renaming over the link
@@ -190,7 +249,7 @@ FileWriteResult replaceFile (const juce::MemoryBlock& block, const juce::File& f
 FolderMade createDirectoryDurably (const juce::File& folder)
 {
     if (folder.isDirectory())
-        return FolderMade::ready;
+        return UnsyncedFolders::instance().syncThoseHolding (folder) ? FolderMade::ready : FolderMade::readyNotDurable;
 
     const auto parent = folder.getParentDirectory();
 
@@ -207,7 +266,11 @@ FolderMade createDirectoryDurably (const juce::File& folder)
     if (::mkdir (folder.getFullPathName().toRawUTF8(), newFolderMode) != 0 && ! (errno == EEXIST && folder.isDirectory()))
         return FolderMade::failed;
 
-    return syncFolder (parent) ? above : FolderMade::readyNotDurable;
+    if (syncFolder (parent))
+        return above;
+
+    UnsyncedFolders::instance().add (folder);
+    return FolderMade::readyNotDurable;
 }
 
 juce::File followSymbolicLinks (const juce::File& file)

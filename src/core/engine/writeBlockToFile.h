@@ -56,7 +56,8 @@ enum class FolderMade
 /** Makes a folder together with any missing parent folders, and syncs the folder that holds
     each one it makes (or finds just made by another instance), so that the first file
     written into a new folder is on the disk when its write says so. A folder that is there
-    already costs one look.
+    already costs one look, unless this process made it (or one that holds it) and could not
+    sync it then: that sync is tried again, and the folder is not ready until it holds.
 */
 FolderMade createDirectoryDurably (const juce::File& folder);
 
