@@ -582,6 +582,45 @@ TEST_F (PendingChangesAtTheEnd, AFileLeftAloneKeepsTheKeptChangesForALaterStartA
     EXPECT_TRUE (pendingFiles().empty());
 }
 
+TEST_F (PendingChangesAtTheEnd, WhatAStartMergedGoesFromTheKeptFileAndNothingIsToldTwice)
+{
+    // An ended instance kept a setting, a program and a notice no editor took.
+    PendingChanges kept;
+    kept.settingsItems = { { 22, std::nullopt, "5" } };
+    kept.programs = { { 0, 6, std::nullopt, image (102) } };
+    const FileNotice keptNotice { StateFile::bankData, FileProblem::movedAside, bankDataFile(), folder().getChildFile ("old.corrupt") };
+    kept.notices = { keptNotice };
+    ASSERT_NE (PendingChangesFiles::write (folder(), Owner::state, kept).file, juce::File());
+
+    // The settings file takes nothing: the program goes in, the setting waits.
+    ASSERT_TRUE (settingsFile().setReadOnly (true));
+    {
+        auto first = startState();
+        EXPECT_EQ (slotInFile (0, 6), 102);
+        const auto notices = first->settingsStore().takeFileNotices();
+        EXPECT_TRUE (contains (notices, keptNotice));
+        EXPECT_TRUE (contains (notices, { StateFile::bankData, FileProblem::restored, bankDataFile(), {}, "A:007" }));
+        EXPECT_TRUE (contains (notices, { StateFile::settings, FileProblem::keptForLater, settingsFile() }));
+    }
+    ASSERT_EQ (pendingFiles().size(), 1u);
+
+    // A second start tells only of what still waits.
+    {
+        auto second = startState();
+        const auto notices = second->settingsStore().takeFileNotices();
+        EXPECT_FALSE (contains (notices, keptNotice));
+        EXPECT_TRUE (contains (notices, { StateFile::settings, FileProblem::readOnly, settingsFile() }));
+        EXPECT_TRUE (contains (notices, { StateFile::settings, FileProblem::keptForLater, settingsFile() }));
+        EXPECT_EQ (notices.size(), 2u);
+    }
+
+    ASSERT_TRUE (settingsFile().setReadOnly (false));
+    auto later = startState();
+    EXPECT_EQ (settingsItemInFile (22), "5");
+    EXPECT_EQ (slotInFile (0, 6), 102);
+    EXPECT_TRUE (pendingFiles().empty());
+}
+
 TEST_F (PendingChangesAtTheEnd, APendingFolderThatIsNoFolderIsMovedAsideAndTheEndStillKeepsItsChange)
 {
     enum class InTheWay { file, fifo, link };

@@ -162,7 +162,7 @@ void MidiCntrState::restorePendingChanges()
         return;
 
     auto& notices = ownSettings.getFileNotices();
-    std::vector<juce::File> files;
+    std::vector<std::pair<juce::File, PendingChanges>> files;
     PendingChanges all;
 
     for (const auto& file : PendingChangesFiles::find (folder, Owner::state))
@@ -185,7 +185,7 @@ void MidiCntrState::restorePendingChanges()
         for (const auto& notice : changes.notices)
             notices.add (notice);
 
-        files.push_back (file);
+        files.emplace_back (file, changes);
     }
 
     if (files.empty())
@@ -212,8 +212,6 @@ void MidiCntrState::restorePendingChanges()
         { StateFile::bankData, ownSettings.bankDataFilePath(), programs, programsText }
     };
 
-    bool allDone = true;
-
     for (const auto& m : merges)
     {
         // The ports file's notice names no items; the settings' counts what the musician changed.
@@ -229,12 +227,25 @@ void MidiCntrState::restorePendingChanges()
         // Left alone, or not written: the files wait for a start that can merge them.
         if (! m.merge.done)
             notices.add ({ m.file, FileProblem::keptForLater, m.path });
-
-        allDone = allDone && m.merge.done;
     }
 
-    // Every file holds them (renamed into place, synced or not): merged once, they go.
-    if (allDone)
-        for (const auto& file : files)
-            file.deleteFile();
+    // Every file holds them (renamed into place, synced or not): merged once, they go. Else
+    // what is merged and the notices told now go from them, so that a later start merges the
+    // rest and tells nothing twice.
+    for (const auto& [file, changes] : files)
+    {
+        PendingChanges left;
+
+        if (! settings.done)
+            left.settingsItems = changes.settingsItems;
+
+        if (! ports.done)
+            left.portItems = changes.portItems;
+
+        if (! programs.done)
+            left.programs = changes.programs;
+
+        if (! (left == changes))
+            PendingChangesFiles::rewrite (file, left);
+    }
 }

@@ -410,8 +410,23 @@ std::optional<PendingChanges> PendingChanges::fromBytes (const juce::MemoryBlock
         || ! juce::CharPointer_UTF8::isValidString (data, (int) size))
         return std::nullopt;
 
+    // A summed text's first line is the root's, exactly as we write it: with a checksum that
+    // does not hold, or any other first line, the rest is not even parsed.
     const auto start = bodyStart (data, size);
-    return fromText (juce::String::fromUTF8 (data, (int) size), fnv1a (data + start, size - start));
+    const auto bodySum = fnv1a (data + start, size - start);
+    const juce::String firstLine (juce::CharPointer_UTF8 (data), juce::CharPointer_UTF8 (data + start));
+    const auto summedRoot = "<" + rootTag.toString() + " " + versionAttr.toString() + "=\"" + juce::String (formatVersion) + "\"";
+
+    if (firstLine.startsWith (summedRoot))
+    {
+        const auto root = summedRoot + " " + sumAttr.toString() + "=\"" + sumText (bodySum) + "\"";
+        const auto rest = firstLine.endsWithChar ('\n') ? firstLine.dropLastCharacters (1) : firstLine;
+
+        if (rest != root + ">" && rest != root + "/>")
+            return std::nullopt;
+    }
+
+    return fromText (juce::String::fromUTF8 (data, (int) size), bodySum);
 }
 
 //==============================================================================
@@ -468,6 +483,16 @@ PendingChangesFiles::Written PendingChangesFiles::write (const juce::File& setti
         return {};
 
     return { file, written == FileWriteResult::writtenNotDurable };
+}
+
+bool PendingChangesFiles::rewrite (const juce::File& file, const PendingChanges& left)
+{
+    if (left.isEmpty())
+        return file.deleteFile();
+
+    // Only while it is still the file that was read.
+    const auto written = writeWholeFile (left.toBytes(), file, getFileIdentity (file));
+    return written == FileWriteResult::written || written == FileWriteResult::writtenNotDurable;
 }
 
 std::vector<juce::File> PendingChangesFiles::find (const juce::File& settingsFolder, Owner owner)

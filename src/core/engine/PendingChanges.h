@@ -180,4 +180,10 @@ namespace PendingChangesFiles
     };
 
     ReadResult read (const juce::File& file, Owner owner);
+
+    /** Replaces a file that was read with what is left of it to merge, or removes it when
+        nothing is; it keeps its name, and so its place among the others. For an owner that
+        merged part of it under the folder lock. False when it could not.
+    */
+    bool rewrite (const juce::File& file, const PendingChanges& left);
 }
