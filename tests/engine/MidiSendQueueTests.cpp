@@ -293,14 +293,21 @@ TEST_F (MidiSendQueueToASlowDevice, AWaitingPushGoesInOnceTheHandOverMakesRoomAn
     std::unique_lock<std::mutex> deviceLock (device);
     int numQueued = 0;
 
-    for (;; ++numQueued)
+    const auto pushNext = [&]
     {
         dump[1] = (juce::uint8) (numQueued >> 7);
         dump[2] = (juce::uint8) (numQueued & 0x7f);
+        return queue.push (&dumpEvent, 1, 0.0, 1000.0);
+    };
 
-        if (! queue.push (&dumpEvent, 1, 0.0, 1000.0))
-            break;
-    }
+    // The hand-over thread holds the first at the device before the rest fill the ring, so
+    // that nothing makes room until the device lets go.
+    ASSERT_TRUE (pushNext());
+    ++numQueued;
+    ASSERT_TRUE (eventually ([&] { return collector.numEntered.load() == 1; }));
+
+    while (pushNext())
+        ++numQueued;
 
     ASSERT_GE (numQueued, 150);
     const int droppedBefore = queue.getNumDropped();
