@@ -2,7 +2,6 @@
 #include "core/engine/PendingChangesOlderFormat.h"
 
 #include "core/engine/Fnv1a.h"
-
 #include "core/engine/SettingsStore.h"
 #include "model/Bank_Program.h"
 #include "model/ProgramImage.h"
