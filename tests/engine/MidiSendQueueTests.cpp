@@ -560,8 +560,10 @@ TEST (MidiSendQueueResting, TheThreadSleepsOnlyAfterAStretchWithNothingToHandOve
     MidiSendQueue queue (collector.sink(), clock.resting (1));
     ASSERT_TRUE (eventually ([&] { return queue.isHandOverThreadAsleep(); }));
 
+    // The clock moves on only once the thread dozes, having noted the hand-over's time.
     playBlock (queue, { 1 });
     ASSERT_TRUE (queue.waitUntilHandedOver (10000));
+    ASSERT_TRUE (eventually ([&] { return queue.isHandOverThreadDozing(); }));
     EXPECT_EQ (queue.getNumWakeUps(), 1u);
 
     // Just short of the stretch since the last hand-over, twice: the stretch counts from the
@@ -572,6 +574,7 @@ TEST (MidiSendQueueResting, TheThreadSleepsOnlyAfterAStretchWithNothingToHandOve
 
     playBlock (queue, { 2 });
     ASSERT_TRUE (queue.waitUntilHandedOver (10000));
+    ASSERT_TRUE (eventually ([&] { return queue.isHandOverThreadDozing(); }));
     clock.set (2.0 * ManualClock::idleMs - 2.0);
     ASSERT_TRUE (clock.threadHasLookedAtIt());
     EXPECT_FALSE (queue.isHandOverThreadAsleep());
