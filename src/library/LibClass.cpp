@@ -87,7 +87,9 @@ juce::File LibClass::libraryFilePath() const
 
 bool LibClass::readDefaultLibrary()
 {
-    tellRestored (libraryFile.restorePending());
+    const auto restored = libraryFile.restorePending (ScopedFolderLock::startWaitMs);
+    keptChangesWait = restored.folderBusy;
+    tellRestored (restored);
 
     auto records = list.getRecords();
     const auto result = libraryFile.open (records);
@@ -173,6 +175,14 @@ bool LibClass::writeDefaultLibrary (bool showResult, bool lastChance)
 
 bool LibClass::checkLibraryFile()
 {
+    // Taken only when the folder is free at once; what it merges comes in by the reload.
+    if (keptChangesWait)
+    {
+        const auto restored = libraryFile.restorePending (ScopedFolderLock::retryWaitMs);
+        keptChangesWait = restored.folderBusy;
+        tellRestored (restored);
+    }
+
     if (! libraryFile.hasChangedOnDisk())
         return false;
 
@@ -256,6 +266,12 @@ void LibClass::tellRestored (const LibraryFile::RestoreResult& restored)
 
     if (! paragraphs.isEmpty())
         tellOnce (Notice::restored, restoredTitle, paragraphs.joinIntoString ("\n\n"));
+
+    if (restored.folderBusy)
+        tellOnce (Notice::keptWaiting, keptWaitingTitle,
+                  "Changes to the library that an instance of the plug-in could not save as it ended still wait: "
+                  "another instance of the plug-in holds its folder. They are merged as soon as it lets go, "
+                  "or by a later start:\n" + path);
 }
 
 void LibClass::tellOnce (Notice notice, const juce::String& title, const juce::String& text)

@@ -34,7 +34,11 @@ class ProgramsAndBanks;
     only when this page changed the library (a library emptied on purpose is written
     empty), merged with what the file holds by then. While the page shows, it looks at the
     file every second and when it is shown again, and takes in what another instance
-    stored. A library file that cannot be used, a library that could not be saved, and one
+    stored. Changes that ended instances kept for the library are merged into the file as the
+    page is made; when another instance holds the folder then, the page waits only briefly,
+    tells the user once that they wait, and merges them at a later look at the file while it
+    shows (or a later start does). A library file that cannot be used, a library that could
+    not be saved, and one
     saved whose folder could not be synced (it may not be on the disk), are each told to the
     user once, in the file dialogs' message box. DONE does nothing on the page
     itself; the library window listens to it.
@@ -96,6 +100,7 @@ public:
     static constexpr const char* notSavedTitle = "Library Not Saved";
     static constexpr const char* notDurableTitle = "Library Perhaps Not On Disk";   // folder not synced
     static constexpr const char* restoredTitle = "Library Restored";
+    static constexpr const char* keptWaitingTitle = "Library Changes Waiting";     // folder held at the start
 
     /** The page for the plug-in: it reads the edit buffer and the banks, and a program it
         applies goes in as the host's program state. Its library file lies in the plug-in's
@@ -225,7 +230,8 @@ private:
         fileNotUsed,
         notSaved,
         notDurable,
-        restored
+        restored,
+        keptWaiting
     };
 
     struct ButtonSpec
@@ -273,6 +279,9 @@ private:
 
     LibraryFile libraryFile;
     std::vector<Notice> told;
+
+    // The page's start found kept changes but not the folder: each look at the file tries again.
+    bool keptChangesWait = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (LibClass)
 };

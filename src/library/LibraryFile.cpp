@@ -436,7 +436,7 @@ LibraryFile::KeepResult LibraryFile::keepPending (const juce::MemoryBlock& recor
     return { written.file != juce::File(), written.notDurable };
 }
 
-LibraryFile::RestoreResult LibraryFile::restorePending()
+LibraryFile::RestoreResult LibraryFile::restorePending (int lockWaitMs)
 {
     using Owner = PendingChangesFiles::Owner;
     const auto folder = file.getParentDirectory();
@@ -447,10 +447,13 @@ LibraryFile::RestoreResult LibraryFile::restorePending()
         return result;
 
     // Held from the first read to the rename, so that no two starts merge the same file at once.
-    const ScopedFolderLock lock (folder, ScopedFolderLock::finalWaitMs);
+    const ScopedFolderLock lock (folder, lockWaitMs);
 
     if (! lock.maySave())
+    {
+        result.folderBusy = true;
         return result;
+    }
 
     for (int attempt = 0; attempt < ScopedFolderLock::maxMergeAttempts; ++attempt)
     {

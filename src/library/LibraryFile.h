@@ -221,18 +221,20 @@ public:
         int numNotApplied = 0;      // records another instance changed since: its library stands
         bool notDurable = false;    // the library file was renamed into place, its folder not synced
         bool keptForLater = false;  // the library file could not take them now: they wait
+        bool folderBusy = false;    // another instance held the folder: nothing was looked at
         std::vector<FileNotice> notices;    // damaged files of pending changes moved aside
     };
 
     /** Merges the files of pending changes that ended instances left for this folder into
-        the library file, with the folder lock held (waiting at most
-        ScopedFolderLock::finalWaitMs), and removes them once the file holds them (renamed
-        into place, synced or not). Each kept record goes in by mergeKeptChange: only where
-        the file holds as many copies of its image as its base had, so never twice and never
-        over another instance's newer change. A busy folder, or a library file that cannot be
-        used as it is or written, leaves them for a later start. Call before open().
+        the library file, with the folder lock held (waiting at most lockWaitMs), and removes
+        them once the file holds them (renamed into place, synced or not). Each kept record
+        goes in by mergeKeptChange: only where the file holds as many copies of its image as
+        its base had, so never twice and never over another instance's newer change. A busy
+        folder (folderBusy), or a library file that cannot be used as it is or written, leaves
+        them for a later try. Call before open() at a start; later, a reload takes what it
+        merged.
     */
-    RestoreResult restorePending();
+    RestoreResult restorePending (int lockWaitMs = ScopedFolderLock::startWaitMs);
 
     /** Tells that this side renamed a record, so that a merge keeps its place. */
     void noteRename (const void* oldImage, const void* newImage);

@@ -78,7 +78,7 @@ TEST_F (ProcessorTeardown, AProcessorEndingWhileAnotherInstanceHoldsTheFolderWai
         processor.reset();
         const auto took = std::chrono::steady_clock::now() - start;
 
-        EXPECT_LT (took, std::chrono::milliseconds (ScopedFolderLock::finalWaitMs)) << "no longer than a start may wait";
+        EXPECT_LT (took, std::chrono::milliseconds (10 * ScopedFolderLock::endWaitMs)) << "no longer than a host can bear";
     }
 
     setFolderLockWaitHook (nullptr);

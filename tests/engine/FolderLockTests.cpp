@@ -184,7 +184,7 @@ TEST_F (FolderLockTurns, AProcessStoppedOrKilledWhileItDoesNotHoldTheFolderDelay
         {
             // Taken at the first try: nobody holds the folder.
             const WaitCounter waits;
-            const ScopedFolderLock next (folder(), ScopedFolderLock::finalWaitMs);
+            const ScopedFolderLock next (folder(), ScopedFolderLock::routineWaitMs);
             EXPECT_TRUE (next.isLocked());
             EXPECT_EQ (waits.count.load(), 0);
         }

@@ -5,6 +5,7 @@
 #include "engine/SharedFolderSupport.h"
 #include "engine/SpecialFileSupport.h"
 #include "engine/helper/HeldRename.h"
+#include "seams/FileTestHooks.h"
 
 #include "core/engine/FolderLock.h"
 #include "core/engine/Fnv1a.h"
@@ -364,26 +365,92 @@ TEST_F (PendingChangesAtTheEnd, AnInstanceEndingWhileTheFolderIsHeldKeepsItsChan
     }
 }
 
-TEST_F (PendingChangesAtTheEnd, AStartThatFindsTheFolderHeldLeavesThePendingChangesForALaterStart)
+TEST_F (PendingChangesAtTheEnd, AStartThatFindsTheFolderHeldWaitsBrieflySaysSoAndMergesOnceItIsFree)
+{
+    std::vector<int> waits;
+    std::unique_ptr<MidiCntrState> meanwhile;
+
+    {
+        auto other = std::make_unique<ScopedFolderLock> (folder());
+        ASSERT_TRUE (other->isLocked());
+
+        // An instance keeps two settings as it ends.
+        {
+            auto ended = startImpatientState();
+            ended->settingsStore().settings().setItem (22, "5");
+            ended->settingsStore().settings().setItem (23, "6");
+        }
+        ASSERT_EQ (pendingFiles().size(), 1u);
+
+        // A start waits for the folder once, briefly, then goes on without them and says so.
+        setFolderLockWaitHook ([&waits] (const juce::File&, int maxWaitMs) { waits.push_back (maxWaitMs); });
+        meanwhile = startState();
+        EXPECT_EQ (waits, std::vector<int> { ScopedFolderLock::startWaitMs });
+        EXPECT_LE (ScopedFolderLock::startWaitMs, 75) << "two owners' starts together stay near 150 ms";
+
+        EXPECT_EQ (meanwhile->settingsStore().settings().getItem (22), "0");
+        const auto notices = meanwhile->settingsStore().takeFileNotices();
+        ASSERT_EQ (notices, std::vector<FileNotice> ({ { StateFile::pendingChanges, FileProblem::keptWaiting, folder() } }));
+        EXPECT_TRUE (describeFileNotice (notices[0]).contains ("still wait")) << describeFileNotice (notices[0]);
+
+        // The musician changes one of them meanwhile; the dispatches wait for nobody.
+        meanwhile->settingsStore().settings().setItem (23, "8");
+        meanwhile->settingsStore().requestSave();
+        meanwhile->eventHub().dispatchPendingEvents();
+        meanwhile->eventHub().takeEvents();
+        EXPECT_EQ (waits.size(), 1u);
+        EXPECT_EQ (pendingFiles().size(), 1u) << "nothing taken, nothing lost";
+        EXPECT_FALSE (meanwhile->settingsStore().hasFileNotices()) << "told once";
+    }
+
+    setFolderLockWaitHook (nullptr);
+
+    // Once the folder is free, the next dispatch merges them in this session: the musician's
+    // own newer change stands over the kept one, which is not told as another's.
+    meanwhile->eventHub().dispatchPendingEvents();
+    EXPECT_EQ (settingsItemInFile (22), "5");
+    EXPECT_EQ (settingsItemInFile (23), "8");
+    EXPECT_EQ (meanwhile->settingsStore().settings().getItem (22), "5");
+    EXPECT_EQ (meanwhile->settingsStore().settings().getItem (23), "8");
+    EXPECT_TRUE (pendingFiles().empty());
+
+    EXPECT_EQ (meanwhile->settingsStore().takeFileNotices(),
+               std::vector<FileNotice> ({ { StateFile::settings, FileProblem::restored, settingsFile(), {}, "1 setting" } }));
+
+    const auto events = meanwhile->eventHub().takeEvents();
+    EXPECT_TRUE (std::any_of (events.begin(), events.end(), [] (const StateEvent& e) { return e.kind() == StateEventKind::refreshAll; }))
+        << "the editor shows what the files took";
+
+    // Merged once: nothing more to do, or to tell.
+    meanwhile->eventHub().dispatchPendingEvents();
+    meanwhile.reset();
+    EXPECT_TRUE (startState()->settingsStore().takeFileNotices().empty());
+}
+
+TEST_F (PendingChangesAtTheEnd, KeptChangesThatStillWaitAsTheSessionEndsAreMergedByALaterStart)
 {
     {
         const ScopedFolderLock other (folder());
-        auto here = startImpatientState();
-        here->settingsStore().settings().setItem (22, "5");
-        here.reset();
+        auto ended = startImpatientState();
+        ended->settingsStore().settings().setItem (22, "5");
+        ended.reset();
         ASSERT_EQ (pendingFiles().size(), 1u);
 
-        // The start waits as long as a host can bear, then goes on without them.
+        // A session that never finds the folder free ends as any other does; that they waited
+        // is its own news, which no later start hears.
         auto meanwhile = startState();
+        meanwhile->eventHub().dispatchPendingEvents();
         EXPECT_EQ (meanwhile->settingsStore().settings().getItem (22), "0");
-        EXPECT_TRUE (meanwhile->settingsStore().takeFileNotices().empty());
-        EXPECT_EQ (pendingFiles().size(), 1u) << "nothing taken, nothing lost";
     }
+
+    ASSERT_EQ (pendingFiles().size(), 1u) << "nothing taken, nothing lost";
 
     auto later = startState();
     EXPECT_EQ (later->settingsStore().settings().getItem (22), "5");
     EXPECT_EQ (settingsItemInFile (22), "5");
     EXPECT_TRUE (pendingFiles().empty());
+    EXPECT_EQ (later->settingsStore().takeFileNotices(),
+               std::vector<FileNotice> ({ { StateFile::settings, FileProblem::restored, settingsFile(), {}, "1 setting" } }));
 }
 
 TEST_F (PendingChangesAtTheEnd, ANoticeNoEditorTookReachesAnotherInstanceOrTheNextStart)
@@ -499,6 +566,83 @@ TEST_F (PendingChangesAtTheEnd, AKeptChangeIsNotAppliedOverALaterChangeOfAnother
     EXPECT_TRUE (contains (notices, { StateFile::bankData, FileProblem::notApplied, bankDataFile(), {}, "A:008" }));
     EXPECT_EQ (notices.size(), 2u);
     EXPECT_TRUE (describeFileNotice (notices[0]).contains ("not applied"));
+}
+
+TEST_F (PendingChangesAtTheEnd, KeptChangesOfOneItemMergeInTheOrderTheirInstancesEndedAndTheNewestWins)
+{
+    // What the files hold when the instances that kept changes read them.
+    const juce::String base = "100";
+    constexpr juce::uint8 baseProgram = 50;
+
+    struct Kept
+    {
+        const char* value;
+        const char* base;
+        juce::uint8 program, programBase;
+    };
+
+    struct Case
+    {
+        const char* what;
+        std::vector<Kept> oldestEndFirst;
+        std::optional<std::pair<const char*, juce::uint8>> savedAfterTheEnds;
+        const char* item;
+        juce::uint8 program;
+        bool restored, notApplied;
+    };
+
+    const Case cases[] = {
+        { "three ends of one item and one program", { { "999", "100", 99, 50 }, { "888", "100", 88, 50 }, { "777", "100", 77, 50 } },
+          std::nullopt, "777", 77, true, false },
+        { "the same three ends, their names the other way round",
+          { { "777", "100", 77, 50 }, { "888", "100", 88, 50 }, { "999", "100", 99, 50 } }, std::nullopt, "999", 99, true, false },
+        { "an older end made against another value is replaced by a newer one, and not told",
+          { { "555", "42", 55, 42 }, { "888", "100", 88, 50 } }, std::nullopt, "888", 88, true, false },
+        { "a change kept over an earlier kept one", { { "999", "100", 99, 50 }, { "888", "999", 88, 99 } }, std::nullopt, "888", 88,
+          true, false },
+        { "a save made after the ends wins over all of them", { { "999", "100", 99, 50 }, { "888", "100", 88, 50 } },
+          std::pair { "444", (juce::uint8) 44 }, "444", 44, false, true },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+
+        {
+            auto before = startState();
+            before->settingsStore().settings().setItem (21, c.savedAfterTheEnds.has_value() ? c.savedAfterTheEnds->first : base);
+            fillSlot (*before, 0, 7, c.savedAfterTheEnds.has_value() ? c.savedAfterTheEnds->second : baseProgram);
+            ASSERT_EQ (before->settingsStore().saveSettingsFile(), SaveOutcome::saved);
+            ASSERT_EQ (before->bankStore().saveBankDataFile(), SaveOutcome::saved);
+        }
+
+        // Each end's file, named by the time it ended as an end names it.
+        for (size_t i = 0; i < c.oldestEndFirst.size(); ++i)
+        {
+            const auto& k = c.oldestEndFirst[i];
+            PendingChanges changes;
+            changes.settingsItems = { { 21, juce::String (k.base), k.value } };
+            changes.programs = { { 0, 7, image (k.programBase), image (k.program) } };
+
+            const auto written = PendingChangesFiles::write (folder(), Owner::state, changes);
+            ASSERT_NE (written.file, juce::File());
+            const auto name = "state-" + juce::String::toHexString ((juce::int64) (0x100 + i)).paddedLeft ('0', 12) + "-00000000.pending";
+            ASSERT_TRUE (written.file.moveFileTo (pendingFolder().getChildFile (name)));
+        }
+
+        auto next = startState();
+        EXPECT_EQ (settingsItemInFile (21), c.item);
+        EXPECT_EQ (next->settingsStore().settings().getItem (21), c.item);
+        EXPECT_EQ (slotInFile (0, 7), c.program);
+        EXPECT_TRUE (pendingFiles().empty());
+
+        const auto notices = next->settingsStore().takeFileNotices();
+        EXPECT_EQ (contains (notices, { StateFile::settings, FileProblem::restored, settingsFile(), {}, "1 setting" }), c.restored);
+        EXPECT_EQ (contains (notices, { StateFile::bankData, FileProblem::restored, bankDataFile(), {}, "A:008" }), c.restored);
+        EXPECT_EQ (contains (notices, { StateFile::settings, FileProblem::notApplied, settingsFile(), {}, "1 setting" }), c.notApplied);
+        EXPECT_EQ (contains (notices, { StateFile::bankData, FileProblem::notApplied, bankDataFile(), {}, "A:008" }), c.notApplied);
+        EXPECT_EQ (notices.size(), 2u);
+    }
 }
 
 TEST_F (PendingChangesAtTheEnd, TwoStartsOnAFullDiskLeaveTheKeptFileAndNeitherWritesItOverANewerChange)

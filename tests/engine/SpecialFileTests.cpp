@@ -264,7 +264,7 @@ TEST_F (StateSpecialFiles, ThingsThatAreNotFilesAreLeftAloneAndToldOnce)
     }
 }
 
-TEST_F (StateSpecialFiles, ReadOnlyFilesAreReadButNeverReplacedAndThatIsToldOnce)
+TEST_F (StateSpecialFiles, ReadOnlyFilesAreReadButNeverReplacedAndThatIsToldAtTheStartOnce)
 {
     // Files of a first start, then made read-only by their user.
     startState().reset();
@@ -277,17 +277,37 @@ TEST_F (StateSpecialFiles, ReadOnlyFilesAreReadButNeverReplacedAndThatIsToldOnce
     }
 
     {
+        // Told by the start that finds them, while the session's changes can still be kept
+        // some other way: the bank data file too, which is saved at the end only.
         auto state = startState();
         EXPECT_FALSE (state->settingsStore().wereSettingsDefaulted());
-        EXPECT_TRUE (state->settingsStore().takeFileNotices().empty()) << "nothing to say while nothing is saved";
-
-        changeEverything (*state);
-        changeEverything (*state);
 
         const auto notices = state->settingsStore().takeFileNotices();
-        EXPECT_EQ (countNotices (notices, StateFile::settings, FileProblem::readOnly), 1);
-        EXPECT_EQ (countNotices (notices, StateFile::ports, FileProblem::readOnly), 1);
-        EXPECT_EQ (notices.size(), 2u) << "the bank data file is saved at shut-down only";
+
+        for (const auto& target : targets())
+        {
+            EXPECT_EQ (countNotices (notices, target.file, FileProblem::readOnly), 1) << target.path.getFileName();
+
+            const auto it = std::find_if (notices.begin(), notices.end(), [&] (const FileNotice& n) { return n.file == target.file; });
+
+            if (it != notices.end())
+            {
+                EXPECT_TRUE (describeFileNotice (*it).contains ("changes are not saved to it")) << describeFileNotice (*it);
+            }
+        }
+
+        EXPECT_EQ (notices.size(), 3u);
+
+        changeEverything (*state);
+        changeEverything (*state);
+        EXPECT_TRUE (state->settingsStore().takeFileNotices().empty()) << "each is told once";
+    }
+
+    // Nor does the next start hear of them as news of the last session's end.
+    {
+        const auto notices = startState()->settingsStore().takeFileNotices();
+        EXPECT_EQ (notices.size(), 3u);
+        EXPECT_EQ (countNotices (notices, StateFile::bankData, FileProblem::readOnly), 1);
     }
 
     for (size_t i = 0; i < before.size(); ++i)

@@ -271,7 +271,10 @@ TEST_F (LibraryFileTest, PendingChangesWaitWhileTheFolderIsBusyOrTheFileCannotBe
 
     {
         const ScopedFolderLock other (temp.root);
-        EXPECT_EQ (LibraryFile (libraryPath()).restorePending().numAdded, 0);
+        const auto whileHeld = LibraryFile (libraryPath()).restorePending();
+        EXPECT_EQ (whileHeld.numAdded, 0);
+        EXPECT_TRUE (whileHeld.folderBusy);
+        EXPECT_FALSE (whileHeld.keptForLater);
     }
 
     // A damaged library file takes nothing: the changes wait for one that is whole, and the

@@ -4,6 +4,7 @@
 // a file it did not merge with, however the processes' saves fall.
 #include "LibraryPageTestSupport.h"
 #include "engine/helper/HeldRename.h"
+#include "seams/FileTestHooks.h"
 
 #include <cerrno>
 #include <poll.h>
@@ -480,6 +481,48 @@ TEST_F (LibraryInstances, APageClosingWhileAProcessHoldsTheFolderKeepsItsChanges
     EXPECT_TRUE (dialogs->failures[0].startsWith (juce::String (LibClass::restoredTitle) + ": The library takes changes"))
         << dialogs->failures[0];
     EXPECT_TRUE (dialogs->failures[0].contains ("(1 program added, 1 removed)")) << dialogs->failures[0];
+}
+
+TEST_F (LibraryInstances, APageOpenedWhileTheFolderIsHeldWaitsBrieflySaysSoAndMergesOnceItIsFree)
+{
+    writeLibrary ({ alpha, bravo });
+
+    // An instance adds a program and closes while another holds the folder: kept for later.
+    auto other = std::make_unique<ScopedFolderLock> (folder());
+    ASSERT_TRUE (other->isLocked());
+    first->open();
+    first->add (delta);
+    first->close();
+    ASSERT_EQ (PendingChangesFiles::find (folder(), PendingChangesFiles::Owner::library).size(), 1u);
+
+    // The next page waits for the folder once, briefly, and tells that the changes wait.
+    std::vector<int> waits;
+    setFolderLockWaitHook ([&waits] (const juce::File&, int maxWaitMs) { waits.push_back (maxWaitMs); });
+    auto& opened = second->open();
+    EXPECT_EQ (waits, std::vector<int> { ScopedFolderLock::startWaitMs });
+    EXPECT_EQ (second->names(), juce::StringArray ({ "Alpha", "Bravo" }));
+    ASSERT_EQ (dialogs->failures.size(), 1);
+    EXPECT_TRUE (dialogs->failures[0].startsWith (juce::String (LibClass::keptWaitingTitle) + ": Changes to the library"))
+        << dialogs->failures[0];
+
+    // Its looks at the file while the folder is still held wait for nobody and tell nothing new.
+    opened.checkLibraryFile();
+    EXPECT_EQ (waits.size(), 1u);
+    EXPECT_EQ (dialogs->failures.size(), 1);
+    setFolderLockWaitHook (nullptr);
+
+    // Once the folder is free, its next look merges them, shows them and says so.
+    other.reset();
+    opened.checkLibraryFile();
+    EXPECT_EQ (namesInFile(), juce::StringArray ({ "Alpha", "Bravo", "Delta" }));
+    EXPECT_EQ (second->names(), juce::StringArray ({ "Alpha", "Bravo", "Delta" }));
+    EXPECT_TRUE (PendingChangesFiles::find (folder(), PendingChangesFiles::Owner::library).empty());
+    ASSERT_EQ (dialogs->failures.size(), 2);
+    EXPECT_TRUE (dialogs->failures[1].startsWith (juce::String (LibClass::restoredTitle) + ": The library takes changes"))
+        << dialogs->failures[1];
+
+    opened.checkLibraryFile();
+    EXPECT_EQ (dialogs->failures.size(), 2);
 }
 
 TEST_F (LibraryInstances, TwoProcessesAddingDeletingAndClosingInALoopLoseNothing)

@@ -112,7 +112,7 @@ bool BankStore::readBankDataFileAtStart (juce::MemoryBlock& data)
     // instead.
     if (isDamagedBankData (result, data))
     {
-        const ScopedFolderLock lock (settings.getFolder());
+        const ScopedFolderLock lock (settings.getFolder(), settings.getStartWaits());
 
         for (int attempt = 0; lock.maySave() && attempt < ScopedFolderLock::maxMergeAttempts; ++attempt)
         {
@@ -144,6 +144,8 @@ bool BankStore::readBankDataFileAtStart (juce::MemoryBlock& data)
         bankDataFileWanted = bankDataFileGuard.mayWriteAfterReading (file, result);
         return false;
     }
+
+    bankDataFileGuard.leaveAloneIfReadOnly (file);
 
     // An empty file holds nothing to keep: the banks simply take its place.
     bankDataFileWanted = data.isEmpty();
@@ -205,19 +207,19 @@ void BankStore::tellUnsavedLost()
     bankDataFileGuard.tellNotSaved (settings.bankDataFilePath());
 }
 
-KeptMerge BankStore::mergeKeptPrograms (const ScopedFolderLock& lock, const std::vector<PendingChanges::Program>& kept)
+KeptMerge BankStore::mergeKeptPrograms (const ScopedFolderLock& lock, const std::vector<PendingChanges::Program>& kept,
+                                        KeptAgainstOwn against)
 {
     KeptMerge merge;
     merge.done = kept.empty();
 
     if (! kept.empty())
-        saveBankDataFileLocked (lock, kept, &merge);
+        saveBankDataFileLocked (lock, { kept, against, &merge });
 
     return merge;
 }
 
-SaveOutcome BankStore::saveBankDataFileLocked (const ScopedFolderLock& lock, const std::vector<PendingChanges::Program>& kept,
-                                               KeptMerge* keptMerge)
+SaveOutcome BankStore::saveBankDataFileLocked (const ScopedFolderLock& lock, const KeptToMerge<PendingChanges::Program>& kept)
 {
     if (bankDataFileGuard.isKept())
         return SaveOutcome::nothingToSave;
@@ -226,7 +228,7 @@ SaveOutcome BankStore::saveBankDataFileLocked (const ScopedFolderLock& lock, con
     const auto changed = changedSlots (ours);
     const auto slotBytes = (size_t) ProgramImage::size;
 
-    if (changed.empty() && ! bankDataFileWanted && kept.empty())
+    if (changed.empty() && ! bankDataFileWanted && kept.changes.empty())
         return SaveOutcome::nothingToSave;
 
     if (! lock.maySave())
@@ -259,32 +261,28 @@ SaveOutcome BankStore::saveBankDataFileLocked (const ScopedFolderLock& lock, con
             }
         }
 
-        keptResult = {};
+        // Kept programs are measured against what the file holds (ours where it holds no
+        // banks). At a start they go over our changed slots; later ours are the newer ones.
+        const auto& found = theirs.has_value() ? *theirs : ours;
+        KeptChangesInTurn<juce::MemoryBlock> inTurn;
 
-        for (const auto& program : kept)
+        for (const auto& program : kept.changes)
         {
-            const auto offset = (size_t) (program.bank * Bank_Program::numSlots + program.slot) * slotBytes;
+            const auto location = program.bank * Bank_Program::numSlots + program.slot;
+            const auto offset = (size_t) location * slotBytes;
 
-            if (program.image.getSize() != slotBytes || offset + slotBytes > banks.getSize())
+            if (program.image.getSize() != slotBytes || offset + slotBytes > juce::jmin (banks.getSize(), found.getSize()))
                 continue;
 
-            const auto location = program.bank * Bank_Program::numSlots + program.slot;
+            if (kept.against == KeptAgainstOwn::ownWins && std::find (changed.begin(), changed.end(), (size_t) location) != changed.end())
+                continue;
 
-            switch (mergeKeptChange (juce::MemoryBlock (banks.begin() + offset, slotBytes), program.base, program.image))
-            {
-                case KeptChange::apply:
-                    banks.copyFrom (program.image.getData(), (int) offset, slotBytes);
-                    keptResult.applied.push_back (location);
-                    break;
-
-                case KeptChange::alreadyThere:
-                    break;
-
-                case KeptChange::overtaken:
-                    keptResult.overtaken.push_back (location);
-                    break;
-            }
+            if (inTurn.take (location, juce::MemoryBlock (found.begin() + offset, slotBytes), program.base, program.image)
+                  == KeptChange::apply)
+                banks.copyFrom (program.image.getData(), (int) offset, slotBytes);
         }
+
+        keptResult = inTurn.result();
 
         if (theirs.has_value() && banks == *theirs)
             return MergedFile { MergedFile::Step::alreadyThere, {} };
@@ -299,8 +297,8 @@ SaveOutcome BankStore::saveBankDataFileLocked (const ScopedFolderLock& lock, con
         takeProgramsOfOthers (ours, banks);
         keptResult.done = true;
 
-        if (keptMerge != nullptr)
-            *keptMerge = keptResult;
+        if (kept.result != nullptr)
+            *kept.result = keptResult;
     }
 
     return outcome;

@@ -95,13 +95,15 @@ public:
     void tellUnsavedLost();
 
     /** Merges programs that ended instances kept into the bank data file, with the folder
-        lock the caller took, together with this instance's own unsaved programs: each goes in
-        by mergeKeptChange, so only where the file's slot still holds its base and never twice.
-        The banks then take what the file holds (KeptMerge names the slots as bank * 128 +
-        slot). Not done (the caller keeps them for a later start) when the file is left alone,
+        lock the caller took, together with this instance's own unsaved programs: kept oldest
+        end first, each goes in as KeptChangesInTurn says, so only where the file's slot still
+        holds its base, never twice, and the newest end wins; `against` says whose stands where
+        a kept program meets one of this instance's own. The banks then take what the file
+        holds (KeptMerge names the slots as bank * 128 + slot). Not done (the caller keeps them for a later start) when the file is left alone,
         the folder is busy or the file could not be written.
     */
-    KeptMerge mergeKeptPrograms (const ScopedFolderLock& lock, const std::vector<PendingChanges::Program>& kept);
+    KeptMerge mergeKeptPrograms (const ScopedFolderLock& lock, const std::vector<PendingChanges::Program>& kept,
+                                 KeptAgainstOwn against);
 
     //==============================================================================
     // The banks, each a SharedBank (see there which calls the audio thread may make). Any
@@ -254,8 +256,7 @@ private:
     juce::MemoryBlock getAllBankData() const;
     bool readBankDataFileAtStart (juce::MemoryBlock& data);
     std::vector<size_t> changedSlots (const juce::MemoryBlock& ours) const;
-    SaveOutcome saveBankDataFileLocked (const ScopedFolderLock& lock, const std::vector<PendingChanges::Program>& kept = {},
-                                        KeptMerge* keptMerge = nullptr);
+    SaveOutcome saveBankDataFileLocked (const ScopedFolderLock& lock, const KeptToMerge<PendingChanges::Program>& kept = {});
     void takeProgramsOfOthers (const juce::MemoryBlock& ours, const juce::MemoryBlock& saved);
 
     SettingsStore& settings;

@@ -65,6 +65,10 @@ juce::String describeFileNotice (const FileNotice& notice)
         case FileProblem::keptForLater:
             return what + " could not take changes that an instance of the plug-in could not save as it ended. "
                           "They are kept, and a later start merges them:\n" + path;
+
+        case FileProblem::keptWaiting:
+            return "Changes that an instance of the plug-in could not save as it ended still wait: another instance "
+                   "of the plug-in holds their folder. They are merged as soon as it lets go, or by a later start:\n" + path;
     }
 
     return what + ":\n" + path;

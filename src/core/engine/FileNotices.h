@@ -28,7 +28,10 @@ enum class FileProblem
     notDurable,     // written, but the system could not confirm that it reached the disk
     restored,       // it takes changes that an instance could not save as it ended
     notApplied,     // of those changes, some were changed by another instance since: its stand
-    keptForLater    // it could not take those changes now: they wait for a later start
+    keptForLater,   // it could not take those changes now: they wait for a later start
+    keptWaiting     // changes kept by instances that ended wait for the folder, which another
+                    // instance holds: merged once it lets go, or by a later start. Told of this
+                    // session alone, never kept for the next start.
 };
 
 /** One thing the user should hear about a file. */

@@ -66,6 +66,12 @@ ScopedFolderLock::ScopedFolderLock (const juce::File& folder, int maxWaitMs)
         clearOldLine();
 }
 
+ScopedFolderLock::ScopedFolderLock (const juce::File& folder, StartWaits& waits)
+    : ScopedFolderLock (folder, waits.nextWaitMs())
+{
+    waits.took (*this);
+}
+
 ScopedFolderLock::~ScopedFolderLock()
 {
     if (folderFd < 0)

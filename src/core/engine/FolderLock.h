@@ -4,6 +4,8 @@
 
 #include <juce_core/juce_core.h>
 
+class StartWaits;
+
 /** Holds an advisory lock on a folder while it lives, so that instances of the plug-in (in
     one process or in several) that read a shared file, put their changes into it and write
     it back do so one after the other: a save holds it from its read to its rename.
@@ -49,8 +51,12 @@ public:
     */
     static constexpr int endWaitMs = 100;
 
-    /** The longest a host call waits for the folder: the merge of kept changes at a start. */
-    static constexpr int finalWaitMs = 1000;
+    /** The longest the start of one owner of files (the controller state, the library) waits
+        for the folder, all its locks together: a start holds up the host's message thread,
+        which every instance shares. What it cannot do then waits for a later try in the
+        session, or for a later start (StartWaits).
+    */
+    static constexpr int startWaitMs = 75;
 
     /** A save reads, merges and writes again when the file changed under it all the same (a
         writer that takes no lock); after this many tries it is postponed.
@@ -74,6 +80,10 @@ public:
     };
 
     explicit ScopedFolderLock (const juce::File& folder, int maxWaitMs = routineWaitMs);
+
+    /** A lock that a start takes: it waits as long as the start's other locks leave it. */
+    ScopedFolderLock (const juce::File& folder, StartWaits& waits);
+
     ~ScopedFolderLock();
 
     State getState() const noexcept     { return state; }
@@ -90,4 +100,30 @@ private:
     State state = State::unavailable;
 
     JUCE_DECLARE_NON_COPYABLE (ScopedFolderLock)
+};
+
+/** The folder waits of one start together: its first lock that finds the folder held waits
+    at most ScopedFolderLock::startWaitMs, and once one has found it busy the start's later
+    locks take it only when it is free at once. So a start never waits much longer than
+    startWaitMs in all, however many files it must make or merge, and never longer when a
+    holder lets go of the folder and takes it again between them. Not thread-safe: one start
+    is made on one thread.
+*/
+class StartWaits
+{
+public:
+    /** How long the start's next lock may wait for another holder. */
+    int nextWaitMs() const noexcept
+    {
+        return foundBusy ? ScopedFolderLock::retryWaitMs : ScopedFolderLock::startWaitMs;
+    }
+
+    /** What one of the start's locks found. */
+    void took (const ScopedFolderLock& lock) noexcept
+    {
+        foundBusy = foundBusy || lock.getState() == ScopedFolderLock::State::busy;
+    }
+
+private:
+    bool foundBusy = false;
 };

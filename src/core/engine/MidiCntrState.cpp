@@ -53,7 +53,7 @@ bool contains (const std::vector<int>& values, int value)
 //==============================================================================
 MidiCntrState::MidiCntrState (MidiCntrStateOptions options)
     : ownSettings (options.settingsFolder, options.hostIsLogic),
-      hub ({ [this] { ownSettings.saveIfRequested(); },
+      hub ({ [this] { retryKeptChanges(); ownSettings.saveIfRequested(); },
              [this] { return ownSettings.hasFileNotices(); } }),
       ownBanks (ownSettings, hub),
       link (ownSettings, ownBanks, hub, tables, std::move (options.portBackend)),
@@ -99,8 +99,11 @@ void MidiCntrState::saveAtEnd()
         ownBanks.addUnsavedChanges (pending);
 
     // What no editor of this instance showed stays for another instance's editor; the last
-    // one on the folder keeps it for the next start.
+    // one on the folder keeps it for the next start, but for what told of this session alone.
     pending.notices = FileNoticeBoard::leave (folder, ownSettings.getFileNotices().take());
+    pending.notices.erase (std::remove_if (pending.notices.begin(), pending.notices.end(),
+                                           [] (const FileNotice& n) { return n.problem == FileProblem::keptWaiting; }),
+                           pending.notices.end());
 
     const auto kept = pending.isEmpty() ? PendingChangesFiles::Written {}
                                         : PendingChangesFiles::write (folder, Owner::state, pending);
@@ -155,12 +158,45 @@ void MidiCntrState::restorePendingChanges()
         return;
 
     // Held from the first read to the last save, so that no two starts merge the same file at
-    // once. Busy for longer than a host can wait: a later start merges them.
-    const ScopedFolderLock folderLock (folder, ScopedFolderLock::finalWaitMs);
+    // once. Busy for longer than a host can wait: the user hears that they wait, and a later
+    // dispatch, or a later start, merges them.
+    const ScopedFolderLock folderLock (folder, ownSettings.getStartWaits());
+
+    if (! folderLock.maySave())
+    {
+        keptChangesWait = true;
+        ownSettings.getFileNotices().add ({ StateFile::pendingChanges, FileProblem::keptWaiting, folder });
+        return;
+    }
+
+    mergeKeptChanges (folderLock, KeptAgainstOwn::keptWins);
+}
+
+void MidiCntrState::retryKeptChanges()
+{
+    if (! keptChangesWait)
+        return;
+
+    // Taken only when free at once: the message thread never waits for it here.
+    const ScopedFolderLock folderLock (ownSettings.getFolder(), ScopedFolderLock::retryWaitMs);
 
     if (! folderLock.maySave())
         return;
 
+    keptChangesWait = false;
+
+    // The musician's changes of this session are newer than any kept one: they stand. What
+    // the files took shows at once.
+    if (mergeKeptChanges (folderLock, KeptAgainstOwn::ownWins))
+    {
+        ownSettings.takeSavedOptions();
+        hub.postEvent (StateEvent::RefreshAll {});
+    }
+}
+
+bool MidiCntrState::mergeKeptChanges (const ScopedFolderLock& folderLock, KeptAgainstOwn against)
+{
+    const auto folder = ownSettings.getFolder();
     auto& notices = ownSettings.getFileNotices();
     std::vector<std::pair<juce::File, PendingChanges>> files;
     PendingChanges all;
@@ -175,8 +211,7 @@ void MidiCntrState::restorePendingChanges()
         if (! read.changes.has_value())
             continue;
 
-        // Oldest first, so that a change kept over an earlier kept one finds that one's value
-        // as its base.
+        // Oldest end first, as each instance would have saved in turn (KeptChangesInTurn).
         const auto& changes = *read.changes;
         all.settingsItems.insert (all.settingsItems.end(), changes.settingsItems.begin(), changes.settingsItems.end());
         all.portItems.insert (all.portItems.end(), changes.portItems.begin(), changes.portItems.end());
@@ -189,11 +224,11 @@ void MidiCntrState::restorePendingChanges()
     }
 
     if (files.empty())
-        return;
+        return false;
 
-    const auto settings = ownSettings.mergeKeptSettings (folderLock, all.settingsItems);
-    const auto ports = ownSettings.mergeKeptPorts (folderLock, all.portItems);
-    const auto programs = ownBanks.mergeKeptPrograms (folderLock, all.programs);
+    const auto settings = ownSettings.mergeKeptSettings (folderLock, all.settingsItems, against);
+    const auto ports = ownSettings.mergeKeptPorts (folderLock, all.portItems, against);
+    const auto programs = ownBanks.mergeKeptPrograms (folderLock, all.programs, against);
 
     if (contains (ports.applied, sysexSizePortItem))
         link.ports().setSysexSizeChoice (SettingsList::toInt (ownSettings.getPortName (sysexSizePortItem)));
@@ -212,8 +247,12 @@ void MidiCntrState::restorePendingChanges()
         { StateFile::bankData, ownSettings.bankDataFilePath(), programs, programsText }
     };
 
+    bool anyApplied = false;
+
     for (const auto& m : merges)
     {
+        anyApplied = anyApplied || ! m.merge.applied.empty();
+
         // The ports file's notice names no items; the settings' counts what the musician changed.
         for (const auto& [problem, items] : { std::pair { FileProblem::restored, &m.merge.applied },
                                               std::pair { FileProblem::notApplied, &m.merge.overtaken } })
@@ -248,4 +287,6 @@ void MidiCntrState::restorePendingChanges()
         if (! (left == changes))
             PendingChangesFiles::rewrite (file, left);
     }
+
+    return anyApplied;
 }

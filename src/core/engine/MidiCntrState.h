@@ -68,9 +68,13 @@ struct MidiCntrStateOptions
     lastSaveWaitMs, what the last save cannot write goes to a file of pending changes of
     this instance's own (PendingChangesFiles), with the notices no editor showed, each change
     with its base. The next start of any instance merges such files under the folder lock,
-    each change only where the file still holds its base (mergeKeptChange), removes them once
-    the files hold their changes, and tells the user what it restored and what it did not
-    apply; files that cannot take them now leave them for a later start. Notices that this instance's
+    oldest end first, each change only where the file still holds its base and the newest end
+    winning (KeptChangesInTurn), removes them once the files hold their changes, and tells the
+    user what it restored and what it did not apply; files that cannot take them now leave
+    them for a later start. A start waits for the folder only briefly (StartWaits): when
+    another instance holds it, the user hears that the kept changes wait, and the next
+    dispatch that finds the folder free merges them (this session's own changes standing over
+    them), or else a later start. Notices that this instance's
     editor never took go to the process's board (FileNoticeBoard), which the editor of any
     other instance on the folder shows; the last instance on it keeps what is left there in
     its file of pending changes.
@@ -171,6 +175,8 @@ public:
 
 private:
     void restorePendingChanges();
+    void retryKeptChanges();
+    bool mergeKeptChanges (const ScopedFolderLock& folderLock, KeptAgainstOwn against);
     void saveAtEnd();
 
     // Built by initialise() before any port opens; only read after.
@@ -189,6 +195,10 @@ private:
 
     bool initialised = false;
     const int lastSaveWaitMs;
+
+    // The start found kept changes but not the folder: each dispatch tries again. Message
+    // thread.
+    bool keptChangesWait = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MidiCntrState)
 };

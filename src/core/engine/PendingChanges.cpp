@@ -369,6 +369,11 @@ juce::MemoryBlock PendingChanges::toBytes() const
 
     for (const auto& notice : notices)
     {
+        // What tells of one session alone (kept changes that wait for the folder) has no name
+        // here: the next start finds out for itself.
+        if (*nameOf (problemNames, notice.problem) == 0)
+            continue;
+
         auto* e = root.createNewChildElement (noticeTag.toString());
         e->setAttribute (fileAttr, nameOf (fileNames, notice.file));
         e->setAttribute (problemAttr, nameOf (problemNames, notice.problem));

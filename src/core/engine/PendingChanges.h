@@ -6,7 +6,10 @@
 
 #include <juce_core/juce_core.h>
 
+#include <algorithm>
+#include <map>
 #include <optional>
+#include <utility>
 #include <vector>
 
 /** What an instance could not put into the shared files as it ended, because another
@@ -117,8 +120,92 @@ KeptChange mergeKeptChange (const Value& inFile, const std::optional<Value>& bas
 struct KeptMerge
 {
     bool done = false;              // the file holds them (false: it could not take them now)
-    std::vector<int> applied;       // the items (or bank * 128 + slot) applied
-    std::vector<int> overtaken;     // those another instance changed since
+    std::vector<int> applied;       // the items (or bank * 128 + slot) applied, each once
+    std::vector<int> overtaken;     // those another instance changed since, each once
+};
+
+/** Where a kept change and this instance's own unsaved change of the same item meet, whose
+    stands: at a start the kept one (all the instance changed by then is a value put in
+    range); later in a session the musician's own, made after the kept ones' instances ended.
+*/
+enum class KeptAgainstOwn
+{
+    keptWins,
+    ownWins
+};
+
+/** Kept changes that a save merges into its file: whose stands where one meets this
+    instance's own change, and where the save tells what it did with them.
+*/
+template <typename Change>
+struct KeptToMerge
+{
+    std::vector<Change> changes;
+    KeptAgainstOwn against = KeptAgainstOwn::keptWins;
+    KeptMerge* result = nullptr;
+};
+
+/** Merges the kept changes of one file, oldest end first, as if each instance that kept
+    them had saved in turn as it ended, so that the newest end wins: each goes in by the one
+    rule (mergeKeptChange), measured against the file as the merge found it, or against what
+    an older kept change of the same item left there (a change kept over an earlier kept
+    one). A save made after those ends changed the file: every kept change of that item is
+    overtaken. One that a newer kept change replaces is not told as overtaken.
+
+    Keys are items, or bank * 128 + slot.
+*/
+template <typename Value>
+class KeptChangesInTurn
+{
+public:
+    /** What a kept change of `key` does: `found` is the file's value as the merge read it. */
+    KeptChange take (int key, const Value& found, const std::optional<Value>& base, const Value& kept)
+    {
+        const auto merged = current.find (key);
+        const Value& now = merged != current.end() ? merged->second : found;
+
+        auto outcome = mergeKeptChange (now, base, kept);
+
+        if (outcome == KeptChange::overtaken && *base == found)
+            outcome = KeptChange::apply;
+
+        if (outcome == KeptChange::apply)
+            current[key] = kept;
+
+        outcomes.push_back ({ key, outcome });
+        return outcome;
+    }
+
+    /** The items applied and those overtaken, each once, in the order they came. */
+    KeptMerge result() const
+    {
+        KeptMerge merge;
+
+        for (size_t i = 0; i < outcomes.size(); ++i)
+        {
+            const auto [key, outcome] = outcomes[i];
+            auto& list = outcome == KeptChange::apply ? merge.applied : merge.overtaken;
+
+            if (outcome == KeptChange::alreadyThere || std::find (list.begin(), list.end(), key) != list.end())
+                continue;
+
+            // Told as overtaken only when no newer kept change of it went in (or was there).
+            const auto replacedLater = std::any_of (outcomes.begin() + (std::ptrdiff_t) i + 1, outcomes.end(),
+                                                    [key = key] (const auto& later)
+                                                    {
+                                                        return later.first == key && later.second != KeptChange::overtaken;
+                                                    });
+
+            if (outcome == KeptChange::apply || ! replacedLater)
+                list.push_back (key);
+        }
+
+        return merge;
+    }
+
+private:
+    std::map<int, Value> current;                       // what the applied kept changes left
+    std::vector<std::pair<int, KeptChange>> outcomes;   // in the order they came
 };
 
 /** The files that keep pending changes: one per instance that ended with changes it could

@@ -65,33 +65,25 @@ juce::StringArray withChangedItems (juce::StringArray onDisk, const juce::String
     return onDisk;
 }
 
-// Puts in the kept items by the one rule of kept changes; what it did with each.
-KeptMerge mergeKeptItems (juce::StringArray& items, const std::vector<PendingChanges::Item>& kept)
+// Puts the kept items, oldest end first, into items as the file holds them (KeptChangesInTurn);
+// what it did with each. An item in `ownWins` is this instance's newer change: the kept
+// changes of it go nowhere and are not told.
+KeptMerge mergeKeptItems (juce::StringArray& items, const std::vector<PendingChanges::Item>& kept,
+                          const juce::Array<int>& ownWins = {})
 {
-    KeptMerge merge;
+    const auto found = items;
+    KeptChangesInTurn<juce::String> inTurn;
 
     for (const auto& item : kept)
     {
-        if (! juce::isPositiveAndBelow (item.index, items.size()))
+        if (! juce::isPositiveAndBelow (item.index, items.size()) || ownWins.contains (item.index))
             continue;
 
-        switch (mergeKeptChange (items[item.index], item.base, item.value))
-        {
-            case KeptChange::apply:
-                items.set (item.index, item.value);
-                merge.applied.push_back (item.index);
-                break;
-
-            case KeptChange::alreadyThere:
-                break;
-
-            case KeptChange::overtaken:
-                merge.overtaken.push_back (item.index);
-                break;
-        }
+        if (inTurn.take (item.index, found[item.index], item.base, item.value) == KeptChange::apply)
+            items.set (item.index, item.value);
     }
 
-    return merge;
+    return inTurn.result();
 }
 
 // Items 0..3 of the ports file's bytes go into items (which holds at least four): a field
@@ -194,9 +186,7 @@ void SettingsStore::takeMidiChannel()
 
 void SettingsStore::takeOptions()
 {
-    clockOn = list.getIntItem (SettingsList::clockItem) == 1;
     thruHostToSynth = true;
-    thruSynthToHost = list.getIntItem (SettingsList::thruSynthToHostItem) == 1;
 
     {
         const juce::ScopedLock sl (list.getLock());
@@ -213,6 +203,13 @@ void SettingsStore::takeOptions()
         }
     }
 
+    takeSavedOptions();
+}
+
+void SettingsStore::takeSavedOptions()
+{
+    clockOn = list.getIntItem (SettingsList::clockItem) == 1;
+    thruSynthToHost = list.getIntItem (SettingsList::thruSynthToHostItem) == 1;
     midiDelayMode = hostIsLogic ? list.getIntItem (SettingsList::midiDelayModeItem) : 0;
 
     // The delays the latency settings offer run from 0 to 1000 ms; an item beyond them (a
@@ -313,21 +310,23 @@ void SettingsStore::tellUnsavedLost()
         portsFileGuard.tellNotSaved (portSettingsFilePath());
 }
 
-KeptMerge SettingsStore::mergeKeptSettings (const ScopedFolderLock& lock, const std::vector<PendingChanges::Item>& kept)
+KeptMerge SettingsStore::mergeKeptSettings (const ScopedFolderLock& lock, const std::vector<PendingChanges::Item>& kept,
+                                             KeptAgainstOwn against)
 {
     KeptMerge merge;
     merge.done = kept.empty();
 
     if (! kept.empty())
     {
-        saveSettingsFileLocked (lock, kept, &merge);
+        saveSettingsFileLocked (lock, { kept, against, &merge });
         takeMidiChannel();
     }
 
     return merge;
 }
 
-KeptMerge SettingsStore::mergeKeptPorts (const ScopedFolderLock& lock, const std::vector<PendingChanges::Item>& kept)
+KeptMerge SettingsStore::mergeKeptPorts (const ScopedFolderLock& lock, const std::vector<PendingChanges::Item>& kept,
+                                         KeptAgainstOwn against)
 {
     KeptMerge merge;
     merge.done = kept.empty();
@@ -335,7 +334,7 @@ KeptMerge SettingsStore::mergeKeptPorts (const ScopedFolderLock& lock, const std
     if (! kept.empty())
     {
         fillMissingPortNames();
-        savePortsFileLocked (lock, kept, &merge);
+        savePortsFileLocked (lock, { kept, against, &merge });
     }
 
     return merge;
@@ -395,6 +394,7 @@ void SettingsStore::loadSettingsFile()
 
     if (items.has_value())
     {
+        settingsFileGuard.leaveAloneIfReadOnly (file);
         settingsOnDisk = *items;
         list.setItems (juce::StringArray (items->strings.begin(), SettingsList::numLoadedItems));
     }
@@ -418,7 +418,7 @@ void SettingsStore::loadSettingsFile()
             settingsFileGuard.mayWriteAfterReading (file, result);
 
         settingsFileWanted = true;
-        const ScopedFolderLock lock (settingsFolder);
+        const ScopedFolderLock lock (settingsFolder, startWaits);
         saveSettingsFileLocked (lock);
     }
 
@@ -454,10 +454,9 @@ SaveOutcome SettingsStore::saveSettingsFileWithin (int maxWaitMs)
     return outcome;
 }
 
-SaveOutcome SettingsStore::saveSettingsFileLocked (const ScopedFolderLock& lock, const std::vector<PendingChanges::Item>& kept,
-                                                   KeptMerge* keptMerge)
+SaveOutcome SettingsStore::saveSettingsFileLocked (const ScopedFolderLock& lock, const KeptItems& kept)
 {
-    if (settingsFileGuard.isKept() || (! hasSettingsToSave() && kept.empty()))
+    if (settingsFileGuard.isKept() || (! hasSettingsToSave() && kept.changes.empty()))
         return SaveOutcome::nothingToSave;
 
     if (! lock.maySave())
@@ -489,10 +488,12 @@ SaveOutcome SettingsStore::saveSettingsFileLocked (const ScopedFolderLock& lock,
                 step = MergedFile::Step::writeAfterMovingAside;
         }
 
-        // Kept changes are measured against what the file holds, not against what this start
-        // set on its own (a channel put in range, say), and go over the latter.
+        // Kept changes are measured against what the file holds, not against what this
+        // instance changed. At a start they go over what it set on its own (a channel put in
+        // range, say); later the musician's own changes are the newer ones.
         auto keptOver = itemsOnDisk.value_or (snapshot.items);
-        keptResult = mergeKeptItems (keptOver, kept);
+        keptResult = mergeKeptItems (keptOver, kept.changes,
+                                     kept.against == KeptAgainstOwn::ownWins ? snapshot.changed : juce::Array<int>());
 
         for (auto index : keptResult.applied)
             merged.set (index, keptOver[index]);
@@ -512,8 +513,8 @@ SaveOutcome SettingsStore::saveSettingsFileLocked (const ScopedFolderLock& lock,
         settingsFileWanted = false;
         keptResult.done = true;
 
-        if (keptMerge != nullptr)
-            *keptMerge = keptResult;
+        if (kept.result != nullptr)
+            *kept.result = keptResult;
     }
 
     return outcome;
@@ -546,6 +547,7 @@ int SettingsStore::loadPortsFile (int sysexSizeChoice)
 
     if (result == FileReadResult::read && bytes.getSize() >= 3)
     {
+        portsFileGuard.leaveAloneIfReadOnly (file);
         readPortsFileItems (bytes, portNames);
         portsOnDisk = portNames;
 
@@ -571,7 +573,7 @@ int SettingsStore::loadPortsFile (int sysexSizeChoice)
     portsOnDisk = portNames;
     portsSaveOwed = true;
 
-    const ScopedFolderLock lock (settingsFolder);
+    const ScopedFolderLock lock (settingsFolder, startWaits);
     savePortsFileLocked (lock);
     return 0;
 }
@@ -610,8 +612,7 @@ juce::Array<int> SettingsStore::changedPortItems() const
     return changed;
 }
 
-SaveOutcome SettingsStore::savePortsFileLocked (const ScopedFolderLock& lock, const std::vector<PendingChanges::Item>& kept,
-                                                KeptMerge* keptMerge)
+SaveOutcome SettingsStore::savePortsFileLocked (const ScopedFolderLock& lock, const KeptItems& kept)
 {
     const auto changed = changedPortItems();
 
@@ -620,7 +621,7 @@ SaveOutcome SettingsStore::savePortsFileLocked (const ScopedFolderLock& lock, co
 
     const bool owed = portsSaveOwed || ! changed.isEmpty();
 
-    if (portsFileGuard.isKept() || (! owed && kept.empty()))
+    if (portsFileGuard.isKept() || (! owed && kept.changes.empty()))
         return SaveOutcome::nothingToSave;
 
     // Another instance holds the folder: the next dispatch, save or the end tries again.
@@ -636,19 +637,26 @@ SaveOutcome SettingsStore::savePortsFileLocked (const ScopedFolderLock& lock, co
                                                     [&] (const juce::MemoryBlock* onDisk)
     {
         items = portNames;
+        const bool inFile = onDisk != nullptr && onDisk->getSize() >= 3;
 
-        if (onDisk != nullptr && onDisk->getSize() >= 3)
+        if (inFile)
         {
-            // Another instance may have written it since: only our changed items go over it.
             items = portsOnDisk.size() >= numPortItems ? portsOnDisk : portNames;
             readPortsFileItems (*onDisk, items);
-
-            for (auto i : changed)
-                items.set (i, portNames[i]);
         }
 
         items.removeRange (numPortItems, items.size());
-        keptResult = mergeKeptItems (items, kept);
+
+        // Kept changes are measured against what the file holds; our changed items go over
+        // it (another instance may have written it since), over a kept change too unless
+        // it is a start's.
+        keptResult = mergeKeptItems (items, kept.changes, kept.against == KeptAgainstOwn::ownWins ? changed : juce::Array<int>());
+
+        if (inFile)
+            for (auto i : changed)
+                if (std::find (keptResult.applied.begin(), keptResult.applied.end(), i) == keptResult.applied.end())
+                    items.set (i, portNames[i]);
+
         auto newBytes = portsFileBytes (items);
 
         if (onDisk != nullptr && newBytes == *onDisk)
@@ -666,8 +674,8 @@ SaveOutcome SettingsStore::savePortsFileLocked (const ScopedFolderLock& lock, co
         portsSaveOwed = false;
         keptResult.done = true;
 
-        if (keptMerge != nullptr)
-            *keptMerge = keptResult;
+        if (kept.result != nullptr)
+            *kept.result = keptResult;
     }
     else if (outcome == SaveOutcome::failed)
     {

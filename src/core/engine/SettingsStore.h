@@ -78,6 +78,16 @@ public:
     */
     void takeOptions();
 
+    /** Takes again the options that the settings keep (the clock and synth-to-host thru
+        switches, the MIDI delay), as after kept changes merged into them during a session.
+    */
+    void takeSavedOptions();
+
+    /** The folder waits of the start, which every lock it takes shares (StartWaits): those
+        of the settings, ports and bank data files and of the merge of kept changes.
+    */
+    StartWaits& getStartWaits() noexcept        { return startWaits; }
+
     //==============================================================================
     // Files. Message thread, and the controller state's constructor and destructor.
 
@@ -151,13 +161,17 @@ public:
 
     /** Merges the settings items (or the port items) that ended instances kept into the
         settings file (or the ports file), with the folder lock the caller took, together with
-        this instance's own unsaved changes: each goes in by mergeKeptChange, so only where the
-        file still holds its base and never twice. The store then holds what the file holds.
+        this instance's own unsaved changes: kept oldest end first, each goes in as
+        KeptChangesInTurn says, so only where the file still holds its base, never twice, and
+        the newest end wins; `against` says whose stands where a kept change meets one of this
+        instance's own. The store then holds what the file holds.
         Not done (the caller keeps them for a later start) when the file is left alone, the
         folder is busy or the file could not be written.
     */
-    KeptMerge mergeKeptSettings (const ScopedFolderLock& lock, const std::vector<PendingChanges::Item>& kept);
-    KeptMerge mergeKeptPorts (const ScopedFolderLock& lock, const std::vector<PendingChanges::Item>& kept);
+    KeptMerge mergeKeptSettings (const ScopedFolderLock& lock, const std::vector<PendingChanges::Item>& kept,
+                                 KeptAgainstOwn against);
+    KeptMerge mergeKeptPorts (const ScopedFolderLock& lock, const std::vector<PendingChanges::Item>& kept,
+                              KeptAgainstOwn against);
 
     /** Reads the ports file into the port names. Returns the SysEx size choice the file
         names, 0 when it names none. A missing or too short file is written anew from the
@@ -250,10 +264,9 @@ private:
     void clearStaleTemporaryFiles();
     bool hasSettingsToSave() const;
     SaveOutcome saveSettingsFileWithin (int maxWaitMs);
-    SaveOutcome saveSettingsFileLocked (const ScopedFolderLock& lock, const std::vector<PendingChanges::Item>& kept = {},
-                                        KeptMerge* keptMerge = nullptr);
-    SaveOutcome savePortsFileLocked (const ScopedFolderLock& lock, const std::vector<PendingChanges::Item>& kept = {},
-                                     KeptMerge* keptMerge = nullptr);
+    using KeptItems = KeptToMerge<PendingChanges::Item>;
+    SaveOutcome saveSettingsFileLocked (const ScopedFolderLock& lock, const KeptItems& kept = {});
+    SaveOutcome savePortsFileLocked (const ScopedFolderLock& lock, const KeptItems& kept = {});
     juce::Array<int> changedPortItems() const;
     void fillMissingPortNames();
 
@@ -291,8 +304,10 @@ private:
     bool portsSaveOwed = false;
     int portSizeTaken = 0;
 
-    // The waits before a save that failed is tried again. Message thread.
+    // The waits before a save that failed is tried again, and the start's waits for the
+    // folder. Message thread.
     RetryBackoff settingsRetry, portsRetry;
+    StartWaits startWaits;
 
     // The settings file was missing or damaged at start: the whole list is saved even when
     // nothing in it changed. settingsOnDisk: the file's items as this instance last read or

@@ -38,6 +38,15 @@ MovedAside::Result StateFileGuard::moveDamagedAside (const juce::File& path, con
     return moved.result;
 }
 
+bool StateFileGuard::leaveAloneIfReadOnly (const juce::File& path)
+{
+    if (! isReadOnlyFile (path))
+        return false;
+
+    leaveAlone (path, FileProblem::readOnly);
+    return true;
+}
+
 bool StateFileGuard::mayWriteAfterReading (const juce::File& path, FileReadResult result)
 {
     switch (result)

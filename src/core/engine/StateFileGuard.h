@@ -64,6 +64,12 @@ public:
     */
     MovedAside::Result moveDamagedAside (const juce::File& path, const FileIdentity& expected);
 
+    /** A file read at the start that the user made read-only is left alone from then on, and
+        the user hears of it at once, not at the first save (which may be the end, when this
+        session's changes to it are lost already). Returns whether it is.
+    */
+    bool leaveAloneIfReadOnly (const juce::File& path);
+
     /** Whether a new file may be written at path after reading it gave result: yes when
         nothing was there, when bytes were read (whether they are usable is the caller's to
         judge) or when it was too large (the save that replaces it moves it aside first); no
