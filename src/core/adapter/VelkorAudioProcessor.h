@@ -177,7 +177,10 @@ public:
     //==============================================================================
     // The editor's parameter sink: values go through setParameterFromEditor, sent to the
     // synth; a gesture begun here is the host's change gesture of the parameter, held by
-    // the hand: no pause ends it, only endParameterGesture (or the processor going).
+    // the hand: no pause ends it, only endParameterGesture (or the processor going). Any
+    // host parameter can be held, not only the synth's; the end of one whose values reach
+    // the host through the host changes takes in first whatever of them is still queued, so
+    // that the last values of the drag fall inside its gesture.
     void beginParameterGesture (int index) override;
     void setParameterValue (int index, int value) override;
     void endParameterGesture (int index) override;
