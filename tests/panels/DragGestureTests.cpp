@@ -1,10 +1,13 @@
 // Every control that the hand drags holds one host gesture per parameter it sets, from the
-// first value to the release, however long the hand keeps still: the knobs, on a real
-// processor with an injected gesture clock.
+// first value to the release, however long the hand keeps still: knobs and envelope handles,
+// each on a real processor with an injected gesture clock.
 #include "widgets/LinkedProcessorTestSupport.h"
 #include "widgets/WidgetTestSupport.h"
 
+#include "core/adapter/EditorSize.h"
 #include "core/adapter/VelkorAudioProcessor.h"
+#include "panels/EditorPanel.h"
+#include "panels/FlashPanel.h"
 #include "widgets/QevCont.h"
 
 #include <functional>
@@ -43,6 +46,34 @@ namespace
         juce::Component* target = nullptr;
     };
 
+    /** The editor panel and, over it, a section page, as the main window holds them. */
+    struct PageOverEditor : public juce::Component
+    {
+        explicit PageOverEditor (VelkorAudioProcessor& processor)
+            : editor (processor), page (processor)
+        {
+            setSize (EditorSize::unscaledWidth, EditorSize::unscaledHeight);
+            addAndMakeVisible (editor);
+            addChildComponent (page);
+        }
+
+        EditorPanel editor;
+        FlashPanel page;
+    };
+
+    /** Attack 10, decay 20, sustain 64, release 30 for the envelope whose attack is the
+        parameter given, through the edit buffer, as a new program.
+    */
+    void showEnvelope (MidiCntrState& state, EditorPanel& editor, int attackParameter)
+    {
+        const int values[] = { 10, 20, 64, 30 };
+
+        for (int stage = 0; stage < 4; ++stage)
+            state.bankStore().setEditBufferByte (attackParameter + stage, values[stage]);
+
+        editor.refreshAllControls (state.bankStore().pluginBank().getEditBuffer());
+    }
+
     class DragGestures : public ControlTest::LinkedProcessorTest
     {
     protected:
@@ -67,8 +98,33 @@ namespace
             return { std::move (control), target };
         }
 
+        /** The editor panel with its amplifier envelope at attack 10, decay 20, sustain 64,
+            release 30: the sustain handle's segment runs from x 27.3 to 65.1 at y 45.8.
+        */
+        Dragged amplifierEnvelope()
+        {
+            auto panel = std::make_unique<EditorPanel> (*processor);
+            showEnvelope (state(), *panel, 36);
+            auto* target = panel->getEnvelope (1);
+            return { std::move (panel), target };
+        }
+
+        /** Envelope 3 at the same values on its section page, 1.5 times the editor's size:
+            the release handle is at (114.7, 105).
+        */
+        Dragged envelope3OnItsPage()
+        {
+            auto owner = std::make_unique<PageOverEditor> (*processor);
+            showEnvelope (state(), owner->editor, 66);
+            EXPECT_TRUE (owner->page.openSection (EditorSection::envelope3, owner->editor));
+            auto* target = owner->page.getEnvelope (2);
+            return { std::move (owner), target };
+        }
+
     protected:
-        /** What the message loop does between two moves of the hand. */
+        /** What the message loop does between two moves of the hand: the envelope's change
+            message.
+        */
         void settle()
         {
             MessagePump::dispatchPending();
@@ -105,6 +161,11 @@ namespace
     const DragCase dragCases[] = {
         { "knob", [] (DragGestures& t) { return t.knob(); },
           { 30, 20 }, { { 30, 15 } }, { { 30, 10 } }, { 20 } },
+        // The sustain handle moves decay and sustain at once.
+        { "envelope handle", [] (DragGestures& t) { return t.amplifierEnvelope(); },
+          { 45, 46 }, { { 60, 30 } }, { { 75, 20 } }, { 37, 38 } },
+        { "envelope handle on a section page", [] (DragGestures& t) { return t.envelope3OnItsPage(); },
+          { 114, 105 }, { { 129, 105 } }, { { 144, 105 } }, { 69 } },
     };
 }
 
