@@ -1,6 +1,6 @@
 // Every control that the hand drags holds one host gesture per parameter it sets, from the
-// first value to the release, however long the hand keeps still: knobs and envelope handles,
-// each on a real processor with an injected gesture clock.
+// first value to the release, however long the hand keeps still: knobs, envelope handles
+// and sequencer steps, each on a real processor with an injected gesture clock.
 #include "widgets/LinkedProcessorTestSupport.h"
 #include "widgets/WidgetTestSupport.h"
 
@@ -8,6 +8,7 @@
 #include "core/adapter/VelkorAudioProcessor.h"
 #include "panels/EditorPanel.h"
 #include "panels/FlashPanel.h"
+#include "panels/SeqClass.h"
 #include "widgets/QevCont.h"
 
 #include <functional>
@@ -121,6 +122,18 @@ namespace
             return { std::move (owner), target };
         }
 
+        /** The first sequencer track at its design size (a step is 32 pixels wide, a drag
+            at y sets the level 148 - y), drawing with the pen.
+        */
+        Dragged sequencerTrack()
+        {
+            auto track = std::make_unique<SeqClass> (processor.get(), 0);
+            track->setUnscaledBounds ({ 0.0f, 0.0f, 522.0f, 155.0f });
+            track->setDrawMode (SeqClass::DrawMode::pen);
+            auto* target = track.get();
+            return { std::move (track), target };
+        }
+
     protected:
         /** What the message loop does between two moves of the hand: the envelope's change
             message.
@@ -166,6 +179,9 @@ namespace
           { 45, 46 }, { { 60, 30 } }, { { 75, 20 } }, { 37, 38 } },
         { "envelope handle on a section page", [] (DragGestures& t) { return t.envelope3OnItsPage(); },
           { 114, 105 }, { { 129, 105 } }, { { 144, 105 } }, { 69 } },
+        // Across the fourth and the fifth step, and back over both after the pause.
+        { "sequencer steps", [] (DragGestures& t) { return t.sequencerTrack(); },
+          { 112, 80 }, { { 112, 58 }, { 144, 68 } }, { { 112, 78 }, { 144, 40 } }, { 123, 124 } },
     };
 }
 
