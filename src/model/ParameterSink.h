@@ -14,8 +14,8 @@
     has already closed by itself makes it do nothing.
 
     setParameterValue takes the synth's parameters only and ignores any other index. A
-    gesture can be held on any of the host's parameters, by the host's index: a control whose
-    values reach the host by other ways holds its gesture here all the same.
+    gesture can be held on any of the host's parameters: the wheels send their values by
+    other ways (the note player), but hold their gestures here, by the host's index.
 
     Message thread only.
 */

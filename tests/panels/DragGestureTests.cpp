@@ -1,6 +1,6 @@
 // Every control that the hand drags holds one host gesture per parameter it sets, from the
-// first value to the release, however long the hand keeps still: knobs, envelope handles
-// and sequencer steps, each on a real processor with an injected gesture clock.
+// first value to the release, however long the hand keeps still: knobs, envelope handles,
+// sequencer steps and both wheels, each on a real processor with an injected gesture clock.
 #include "widgets/LinkedProcessorTestSupport.h"
 #include "widgets/WidgetTestSupport.h"
 
@@ -8,8 +8,10 @@
 #include "core/adapter/VelkorAudioProcessor.h"
 #include "panels/EditorPanel.h"
 #include "panels/FlashPanel.h"
+#include "panels/KeyboardLinks.h"
 #include "panels/SeqClass.h"
 #include "widgets/QevCont.h"
+#include "widgets/WheelCnt.h"
 
 #include <functional>
 #include <memory>
@@ -134,9 +136,18 @@ namespace
             return { std::move (track), target };
         }
 
+        Dragged wheel (bool pitch)
+        {
+            auto control = std::make_unique<WheelCnt> (KeyboardLinks::wheelSender (processor->getEditorController().notePlayer()),
+                                                       pitch ? WheelCnt::centre : 0, pitch);
+            control->setSize (31, 112);
+            auto* target = control.get();
+            return { std::move (control), target };
+        }
+
     protected:
         /** What the message loop does between two moves of the hand: the envelope's change
-            message.
+            message, the wheels' host changes.
         */
         void settle()
         {
@@ -182,6 +193,10 @@ namespace
         // Across the fourth and the fifth step, and back over both after the pause.
         { "sequencer steps", [] (DragGestures& t) { return t.sequencerTrack(); },
           { 112, 80 }, { { 112, 58 }, { 144, 68 } }, { { 112, 78 }, { 144, 40 } }, { 123, 124 } },
+        { "modulation wheel", [] (DragGestures& t) { return t.wheel (false); },
+          { 15, 100 }, { { 15, 90 } }, { { 15, 80 } }, { 186 } },
+        { "pitch wheel", [] (DragGestures& t) { return t.wheel (true); },
+          { 15, 60 }, { { 15, 50 } }, { { 15, 40 } }, { 441 } },
     };
 }
 
@@ -248,5 +263,51 @@ TEST_F (DragGestures, AControlThatGoesMidDragLetsGoOfItsGestures)
         settle();
         keepStill (500);
         EXPECT_EQ (host.gestures, gestures ("begin", c.held) + gestures ("end", c.held));
+    }
+}
+
+TEST_F (DragGestures, ThePitchWheelsReturnToTheCentreEndsItsGesture)
+{
+    // What the host hears of the pitch bend, in order: the return to the centre is the last
+    // value of the drag's gesture, whether the hand lets go or the wheel goes with the editor.
+    struct Sequence : public juce::AudioProcessorListener
+    {
+        void audioProcessorParameterChanged (juce::AudioProcessor*, int index, float value) override
+        {
+            if (index == HostParameterIndex::pitchBend)
+                heard.push_back (juce::String (value * 16363.0f, 0).toStdString());
+        }
+
+        void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
+        void audioProcessorParameterChangeGestureBegin (juce::AudioProcessor*, int) override   { heard.push_back ("begin"); }
+        void audioProcessorParameterChangeGestureEnd (juce::AudioProcessor*, int) override     { heard.push_back ("end"); }
+
+        std::vector<std::string> heard;
+    };
+
+    for (const bool releasedByTheHand : { true, false })
+    {
+        SCOPED_TRACE (releasedByTheHand ? "released" : "gone mid-drag");
+        Sequence sequence;
+        processor->addListener (&sequence);
+
+        auto control = wheel (true);
+        auto& pitch = *control.target;
+
+        pitch.mouseDown (mouseAt (pitch, 15.0f, 60.0f));
+        moveTo (pitch, { 15.0f, 50.0f });       // 74: 9472
+        keepStill (1500);
+
+        if (releasedByTheHand)
+            pitch.mouseUp (mouseAt (pitch, 15.0f, 50.0f));
+        else
+            control.owner.reset();
+
+        settle();
+        keepStill (500);
+        processor->removeListener (&sequence);
+
+        EXPECT_EQ (sequence.heard, (std::vector<std::string> { "begin", "9472", "8192", "end" }));
+        EXPECT_EQ (processor->getHostParameters().getStoredValue (HostParameterIndex::pitchBend), 8192);
     }
 }
