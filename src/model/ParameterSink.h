@@ -8,9 +8,14 @@
 
     A gesture groups the values of one movement of the user's (a drag) for the host. A
     gesture begun here is held by the hand: it stays open, however long the hand keeps still,
-    until endParameterGesture. Values set outside an explicit gesture make one of their own
-    that closes a short pause after the last of them; endParameterGesture closes a gesture
-    at once, and a gesture that has already closed by itself makes it do nothing. An index outside the synth's parameters is ignored.
+    until endParameterGesture, whether the hand took hold before the first value or after it.
+    Values set outside an explicit gesture make one of their own that closes a short pause
+    after the last of them; endParameterGesture closes a gesture at once, and a gesture that
+    has already closed by itself makes it do nothing.
+
+    setParameterValue takes the synth's parameters only and ignores any other index. A
+    gesture can be held on any of the host's parameters: the wheels send their values by
+    other ways (the note player), but hold their gestures here, by the host's index.
 
     Message thread only.
 */

@@ -8,6 +8,7 @@
 #include "widgets/QevCont.h"
 
 #include <cmath>
+#include <utility>
 
 namespace
 {
@@ -277,13 +278,29 @@ void showEditorValue (QevCont& control, int value, Envel* envelopeOfControl)
         envelopeOfControl->setValue ((Envel::Stage) stage, (float) shown);
 }
 
-void sendEnvelopeEdits (ParameterSink& sink, const Envel& envelope, int envelopeNumber,
-                        const juce::OwnedArray<QevCont>& controls)
+EnvelopeEdits::EnvelopeEdits (ParameterSink& sinkToUse)
+    : sink (sinkToUse)
+{
+}
+
+EnvelopeEdits::~EnvelopeEdits()
+{
+    for (int n = 0; n < (int) stages.size(); ++n)
+        letGo (n);
+}
+
+void EnvelopeEdits::envelopeChanged (const Envel& envelope, int envelopeNumber,
+                                     const juce::OwnedArray<QevCont>& controls)
 {
     if (! juce::isPositiveAndBelow (envelopeNumber, (int) kEditorEnvelopes.size()))
         return;
 
     const auto& parameters = kEditorEnvelopes[(size_t) envelopeNumber].parameters;
+    auto& held = stages[(size_t) envelopeNumber];
+
+    // The release brings the drag's last values too, when a change message had not yet.
+    const bool released = envelope.getChangeCode() == Envel::ChangeCode::released;
+    const bool handOn = released || envelope.isHeld();
 
     for (int stage = 0; stage < Envel::numStages; ++stage)
     {
@@ -297,8 +314,36 @@ void sendEnvelopeEdits (ParameterSink& sink, const Envel& envelope, int envelope
         const int truncated = std::isfinite (raw) ? (int) juce::jlimit (-1.0e6f, 1.0e6f, std::trunc (raw)) : 0;
         const int value = clampToControl (*control, truncated);
 
-        if (value != control->getShownValue())
-            sink.setParameterValue (index, value);
+        // Within a drag, what it sent counts, not the control: the control follows only
+        // when the edit comes back, and a value must not go twice.
+        auto& s = held[(size_t) stage];
+
+        if (value == (s.held ? s.lastSent : control->getShownValue()))
+            continue;
+
+        if (handOn && ! s.held)
+        {
+            s.held = true;
+            sink.beginParameterGesture (index);
+        }
+
+        s.lastSent = value;
+        sink.setParameterValue (index, value);
+    }
+
+    if (released)
+        letGo (envelopeNumber);
+}
+
+void EnvelopeEdits::letGo (int envelopeNumber)
+{
+    const auto& parameters = kEditorEnvelopes[(size_t) envelopeNumber].parameters;
+    auto& held = stages[(size_t) envelopeNumber];
+
+    for (size_t stage = 0; stage < held.size(); ++stage)
+    {
+        if (std::exchange (held[stage].held, false))
+            sink.endParameterGesture (parameters[stage]);
     }
 }
 

@@ -118,13 +118,49 @@ void placeEditorControls (juce::OwnedArray<QevCont>& controls);
 */
 void showEditorValue (QevCont& control, int value, Envel* envelopeOfControl);
 
-/** After a drag on envelope n: each of its four parameters whose value (truncated, clamped
-    to its control's range) differs from what the control shows is handed to the sink,
-    in the order attack, decay, sustain, release. The controls change only when the edits
-    come back as parameter events.
+/** What the drags on a page's three envelope editors send to the sink, and the host
+    gestures they hold.
+
+    While the hand holds an envelope, each parameter that its drag sets is held in a gesture
+    of the sink's from its first value until the release, however long the hand keeps still
+    (a handle may move two: decay and sustain); the release sends what had not gone yet and
+    then ends them all. Whatever is held when the page goes (the editor closed with the
+    button down) is let go of then. Message thread only.
 */
-void sendEnvelopeEdits (ParameterSink& sink, const Envel& envelope, int envelopeNumber,
-                        const juce::OwnedArray<QevCont>& controls);
+class EnvelopeEdits
+{
+public:
+    explicit EnvelopeEdits (ParameterSink& sink);
+
+    /** Lets go of every gesture still held. */
+    ~EnvelopeEdits();
+
+    /** After a change message of envelope n with valuesChanged or released: each of its
+        four parameters whose value (truncated, clamped to its control's range) differs from
+        what this drag last sent of it, or else from what the control shows, is handed to
+        the sink, in the order attack, decay, sustain, release. A value the envelope sets
+        while nobody holds it goes in a gesture of the sink's own. The controls change only
+        when the edits come back as parameter events.
+    */
+    void envelopeChanged (const Envel& envelope, int envelopeNumber, const juce::OwnedArray<QevCont>& controls);
+
+private:
+    /** A parameter of an envelope: whether the drag holds its gesture, and its last value
+        sent meanwhile.
+    */
+    struct HeldStage
+    {
+        bool held = false;
+        int lastSent = 0;
+    };
+
+    void letGo (int envelopeNumber);
+
+    ParameterSink& sink;
+    std::array<std::array<HeldStage, 4>, 3> stages {};
+
+    JUCE_DECLARE_NON_COPYABLE (EnvelopeEdits)
+};
 
 /** Suspends (false) or resumes (true) the repaints of a page's controls and envelope
     editors. Either way, whatever was marked meanwhile is repainted once now.

@@ -37,7 +37,8 @@ namespace
 }
 
 EditorPanel::EditorPanel (ParameterSink& p)
-    : sink (p)
+    : sink (p),
+      envelopeEdits (p)
 {
     setOpaque (true);
 
@@ -224,7 +225,8 @@ void EditorPanel::envelopeChanged (Envel& envelope)
             break;
 
         case Envel::ChangeCode::valuesChanged:
-            sendEnvelopeEdits (sink, envelope, number, controls);
+        case Envel::ChangeCode::released:
+            envelopeEdits.envelopeChanged (envelope, number, controls);
             break;
 
         case Envel::ChangeCode::none:

@@ -124,6 +124,7 @@ private:
     void paintArtwork (juce::Graphics&);
 
     ParameterSink& sink;
+    EnvelopeEdits envelopeEdits;
     float scale = 1.0f;
     bool woodSidesShown = true;
     bool repaintEnabled = true;

@@ -39,7 +39,8 @@ namespace
 }
 
 FlashPanel::FlashPanel (ParameterSink& p)
-    : sink (p)
+    : sink (p),
+      envelopeEdits (p)
 {
     // The cover is translucent: the editor shows dimmed beneath it.
     setOpaque (false);
@@ -305,8 +306,10 @@ void FlashPanel::changeListenerCallback (juce::ChangeBroadcaster* source)
         auto& envelope = *envelopes[n];
 
         // A popup click on a page envelope asks for nothing: its page is open.
-        if (source == &envelope && envelope.getChangeCode() == Envel::ChangeCode::valuesChanged)
-            sendEnvelopeEdits (sink, envelope, (int) n, controls);
+        const auto code = envelope.getChangeCode();
+
+        if (source == &envelope && (code == Envel::ChangeCode::valuesChanged || code == Envel::ChangeCode::released))
+            envelopeEdits.envelopeChanged (envelope, (int) n, controls);
     }
 }
 

@@ -160,6 +160,7 @@ private:
     int areaWidth() const noexcept;
 
     ParameterSink& sink;
+    EnvelopeEdits envelopeEdits;
     bool repaintEnabled = true;
 
     int shownSection = 0;

@@ -7,13 +7,18 @@ namespace KeyboardLinks
 {
     WheelCnt::Sender wheelSender (NotePlayer& player)
     {
-        return [&player] (bool isPitch, int value)
+        WheelCnt::Sender sender;
+        sender.hold = [&player] (bool isPitch) { player.holdWheel (isPitch); };
+        sender.letGo = [&player] (bool isPitch) { player.releaseWheel (isPitch); };
+        sender.move = [&player] (bool isPitch, int value)
         {
             if (isPitch)
                 player.movePitchWheel (value);
             else
                 player.moveModWheel (value);
         };
+
+        return sender;
     }
 
     OctaveKeyClass::OctaveChosen baseOctave (NotePlayer& player)

@@ -12,7 +12,9 @@ class NotePlayer;
 */
 namespace KeyboardLinks
 {
-    /** Moves the pitch or modulation wheel: the synth and the host follow. */
+    /** Moves the pitch or modulation wheel: the synth and the host follow, a drag inside one
+        gesture that the hand holds.
+    */
     WheelCnt::Sender wheelSender (NotePlayer& player);
 
     /** The chosen octave becomes the on-screen keyboard's lowest octave. */

@@ -7,6 +7,7 @@
 #include "widgets/Palette.h"
 
 #include <cmath>
+#include <utility>
 
 namespace
 {
@@ -47,7 +48,11 @@ SeqClass::SeqClass (ParameterSink* sinkToUse, int trackNumber)
     setOpaque (true);
 }
 
-SeqClass::~SeqClass() = default;
+SeqClass::~SeqClass()
+{
+    // A drag cut off by the editor closing lets go of its gestures.
+    letGoOfSteps();
+}
 
 void SeqClass::addListener (SeqClassListener* listener)
 {
@@ -204,7 +209,7 @@ juce::String SeqClass::valueText (int value) const
 }
 
 //==============================================================================
-void SeqClass::sendStep (int step, int value, bool endGestureNow)
+void SeqClass::sendStep (int step, int value, StepEdit edit)
 {
     value = juce::jlimit (0, highestValue, value);
     auto& sent = lastSent[(size_t) step];
@@ -217,10 +222,29 @@ void SeqClass::sendStep (int step, int value, bool endGestureNow)
 
     const int index = firstStepParameter + numSteps * track + step;
 
-    if (endGestureNow)
+    if (edit == StepEdit::strip)
+    {
         sink->setParameterAsOneEdit (index, sent);
-    else
-        sink->setParameterValue (index, sent);
+        return;
+    }
+
+    if (edit == StepEdit::drag && ! heldSteps[(size_t) step])
+    {
+        heldSteps[(size_t) step] = true;
+        sink->beginParameterGesture (index);
+    }
+
+    sink->setParameterValue (index, sent);
+}
+
+void SeqClass::letGoOfSteps()
+{
+    if (sink == nullptr)
+        return;
+
+    for (int step = 0; step < numSteps; ++step)
+        if (std::exchange (heldSteps[(size_t) step], false))
+            sink->endParameterGesture (firstStepParameter + numSteps * track + step);
 }
 
 void SeqClass::cycleStep (int step)
@@ -229,16 +253,16 @@ void SeqClass::cycleStep (int step)
 
     if (shown == restValue)
     {
-        sendStep (step, savedValues[(size_t) step], true);
+        sendStep (step, savedValues[(size_t) step], StepEdit::strip);
     }
     else if (shown == resetValue)
     {
-        sendStep (step, highestValue == restValue ? restValue : savedValues[(size_t) step], true);
+        sendStep (step, highestValue == restValue ? restValue : savedValues[(size_t) step], StepEdit::strip);
     }
     else
     {
         savedValues[(size_t) step] = shown;
-        sendStep (step, resetValue, true);
+        sendStep (step, resetValue, StepEdit::strip);
     }
 }
 
@@ -251,6 +275,8 @@ void SeqClass::repaintStep (int step)
 //==============================================================================
 void SeqClass::mouseDown (const juce::MouseEvent& e)
 {
+    // A drag whose release never came has ended all the same.
+    letGoOfSteps();
     dragging = false;
 
     if (trackMode == TrackMode::preview)
@@ -296,7 +322,12 @@ void SeqClass::mouseDrag (const juce::MouseEvent& e)
         return;
 
     lastDragged[(size_t) step] = level;
-    sendStep (step, level, false);
+    sendStep (step, level, StepEdit::drag);
+}
+
+void SeqClass::mouseUp (const juce::MouseEvent&)
+{
+    letGoOfSteps();
 }
 
 void SeqClass::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel)
@@ -332,7 +363,7 @@ void SeqClass::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheel
     shownValues[(size_t) step] = value;
     lastDragged[(size_t) step] = value;
     repaintStep (step);
-    sendStep (step, value, false);
+    sendStep (step, value, StepEdit::wheel);
 }
 
 //==============================================================================

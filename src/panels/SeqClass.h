@@ -21,7 +21,10 @@ class ParameterSink;
     level it had; a press in the body followed by a drag sets levels (in Sliders mode only the
     pressed step, in Pen mode whichever step is under the mouse); the wheel steps a value up or
     down, through reset and rest above 125. Every edit goes through the sink, which
-    stores it, tells the host and sends it to the synth; what is drawn changes only when the
+    stores it, tells the host and sends it to the synth. A press on the strip is one edit of
+    its own; a drag holds the gesture of each step it sets from the step's first value until
+    the release (or until the track goes, mid-drag), however long the hand keeps still; a
+    wheel step is a value on its own; what is drawn changes only when the
     owner passes the value back (setStepValue, setSteps), except for the wheel, which shows
     its new value at once.
 
@@ -142,14 +145,26 @@ public:
     //==============================================================================
     void mouseDown (const juce::MouseEvent&) override;
     void mouseDrag (const juce::MouseEvent&) override;
+    void mouseUp (const juce::MouseEvent&) override;
     void mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails&) override;
     void paint (juce::Graphics&) override;
 
 private:
+    /** Where a step's new value comes from, which says its gesture at the host. */
+    enum class StepEdit
+    {
+        strip,      // one edit of its own
+        drag,       // inside the step's gesture, which the drag holds until the release
+        wheel       // a value on its own, whose gesture the sink ends after a pause
+    };
+
     /** Hands a step's new value to the sink: the value the step last sent becomes the
         new one (made even while quantizing) when it differs, and is sent either way.
     */
-    void sendStep (int step, int value, bool endGestureNow);
+    void sendStep (int step, int value, StepEdit edit);
+
+    /** Ends the gestures the drag holds. */
+    void letGoOfSteps();
 
     /** The top-strip press: reset, then rest where the track has one, then back to the
         level the step had.
@@ -172,6 +187,7 @@ private:
     std::array<int, numSteps> lastDragged {};
     std::array<int, numSteps> lastSent {};
     std::array<int, numSteps> savedValues {};
+    std::array<bool, numSteps> heldSteps {};     // the drag holds the step's gesture
 
     bool noteDisplay = false;
     bool quantize = false;

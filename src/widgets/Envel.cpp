@@ -120,6 +120,7 @@ void Envel::mouseDown (const juce::MouseEvent& e)
     {
         dragStart = e.getPosition();
         dragging = true;
+        held = true;
         dragStartValues = values;
     }
 }
@@ -144,6 +145,18 @@ void Envel::mouseDrag (const juce::MouseEvent& e)
     repaint();
     changeCode = ChangeCode::valuesChanged;
     sendChangeMessage();
+}
+
+void Envel::mouseUp (const juce::MouseEvent&)
+{
+    if (! held)
+        return;
+
+    // At once, in place of a change message still on its way: the owner sends what that
+    // one would have and then ends the drag, before anything else reaches it.
+    held = false;
+    changeCode = ChangeCode::released;
+    sendSynchronousChangeMessage();
 }
 
 bool Envel::applyHorizontalDrag (int x)

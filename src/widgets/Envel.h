@@ -15,8 +15,12 @@
     page of the envelope's section.
 
     The editor knows nothing of parameters: the owner writes the four values with setValue()
-    and, when a change message arrives, reads getChangeCode() and the values back. Geometry
-    is designed for 226 x 82 pixels and multiplied by scale.
+    and, when a change message arrives, reads getChangeCode() and the values back. A drag's
+    changes come as asynchronous change messages (several may arrive as one); its release
+    comes as a synchronous one (released) that takes the place of any still on its way, so
+    that the owner hears the last values and the end of the drag at the release, in that
+    order, and nothing of the drag after. Geometry is designed for 226 x 82 pixels and
+    multiplied by scale.
 */
 class Envel : public juce::Component,
               public juce::ChangeBroadcaster
@@ -29,6 +33,7 @@ public:
     {
         none,
         valuesChanged,          // a drag changed one or more values
+        released,               // the hand let go of the handle it held (values may have changed too)
         popupRequested          // right press or control-press
     };
 
@@ -64,6 +69,9 @@ public:
 
     /** True from a press on a handle until the next press; the value text shows meanwhile. */
     bool isDragging() const noexcept                { return dragging; }
+
+    /** True from a press on a handle until its release: the hand holds the envelope. */
+    bool isHeld() const noexcept                    { return held; }
     const juce::String& getValueText() const noexcept   { return valueText; }
 
     //==============================================================================
@@ -81,6 +89,7 @@ public:
     void mouseMove (const juce::MouseEvent&) override;
     void mouseDown (const juce::MouseEvent&) override;
     void mouseDrag (const juce::MouseEvent&) override;
+    void mouseUp (const juce::MouseEvent&) override;
     void paint (juce::Graphics&) override;
     void resized() override;
 
@@ -109,6 +118,7 @@ private:
 
     juce::String valueText;
     bool dragging = false;
+    bool held = false;
     int grabbedHandle = -1;
     juce::Point<int> dragStart;
 

@@ -7,7 +7,7 @@
 WheelCnt::WheelCnt (Sender senderToUse, int initialValue, bool isPitchWheel)
     : sender (std::move (senderToUse)), isPitch (isPitchWheel), stripImage (EmbeddedImages::get ("WheelFilmStrip"))
 {
-    jassert (sender != nullptr);
+    jassert (sender.move != nullptr);
 
     const int start = juce::jlimit (0, 127, initialValue);
     value = (float) start;
@@ -16,7 +16,18 @@ WheelCnt::WheelCnt (Sender senderToUse, int initialValue, bool isPitchWheel)
     setMouseCursor (juce::MouseCursor::PointingHandCursor);
 }
 
-WheelCnt::~WheelCnt() = default;
+WheelCnt::~WheelCnt()
+{
+    // A drag cut off by the editor closing: the pitch wheel springs back, inside the drag's
+    // gesture, and the hand lets go. Straight to the sender: nothing is to be drawn.
+    if (! held)
+        return;
+
+    if (isPitch && (int) value != centre)
+        sender.move (isPitch, centre);
+
+    letGo();
+}
 
 void WheelCnt::setValue (int newValue, bool notify)
 {
@@ -29,7 +40,7 @@ void WheelCnt::setValue (int newValue, bool notify)
     frame = frameFor (newValue);
 
     if (notify)
-        sender (isPitch, newValue);
+        sender.move (isPitch, newValue);
 
     repaint();
 }
@@ -45,14 +56,36 @@ void WheelCnt::mouseDrag (const juce::MouseEvent& e)
     // One step per pixel, not scaled: upwards raises.
     const int newValue = pressY - e.y + pressValue;
 
-    if ((float) newValue != value)
-        setValue (newValue, true);
+    if (juce::jlimit ((int) minimum, (int) maximum, newValue) == (int) value)
+        return;
+
+    if (! held)
+    {
+        held = true;
+
+        if (sender.hold != nullptr)
+            sender.hold (isPitch);
+    }
+
+    setValue (newValue, true);
 }
 
 void WheelCnt::mouseUp (const juce::MouseEvent&)
 {
+    // The return to the centre belongs to the drag: it goes before the hand lets go.
     if (isPitch)
         setValue (centre, true);
+
+    if (held)
+        letGo();
+}
+
+void WheelCnt::letGo()
+{
+    held = false;
+
+    if (sender.letGo != nullptr)
+        sender.letGo (isPitch);
 }
 
 void WheelCnt::mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails& wheel)

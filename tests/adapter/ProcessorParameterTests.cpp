@@ -399,6 +399,96 @@ TEST_F (ProcessorParameters, EachGestureEndsTwoHundredMillisecondsAfterItsOwnPar
     }
 }
 
+TEST_F (ProcessorParameters, AGestureTheHandHoldsOutlastsTheTimerUntilItLetsGo)
+{
+    // The hand takes hold before the first value, or after it (the synth moved the parameter
+    // a moment before the user grabbed it, and that value's gesture is still open): either
+    // way, however long the hand keeps still, the one gesture ends only when it lets go. The
+    // pitch bend and the modulation wheel's controller are held as the synth's parameters.
+    struct Case { const char* what; int index; bool valueFirst; };
+    const Case cases[] = {
+        { "a synth parameter, the hold first", 20, false },
+        { "a synth parameter, a value first", 20, true },
+        { "the pitch bend, the hold first", 441, false },
+        { "the pitch bend, a value first", 441, true },
+        { "the modulation wheel, a value first", 186, true },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        auto p = makeProcessor();
+        auto& hub = p->getMidiCntrState().eventHub();
+        HostRecorder host (*p);
+
+        juce::uint32 now = 1000;
+        p->setGestureClock ([&now] { return now; });
+
+        const auto change = [&] (int value)
+        {
+            hub.queueHostChange (c.index, value);
+            MessagePump::dispatchPending();
+        };
+
+        if (c.valueFirst)
+            change (50);
+
+        p->beginParameterGesture (c.index);
+        change (51);
+
+        now += 1500;
+        p->timerCallback();
+        change (52);
+        now += 1500;
+        p->timerCallback();
+
+        EXPECT_EQ (host.count (Report::begin, c.index), 1);
+        EXPECT_EQ (host.count (Report::change, c.index), c.valueFirst ? 3 : 2);
+        EXPECT_EQ (host.count (Report::end, c.index), 0);
+
+        p->endParameterGesture (c.index);
+        EXPECT_EQ (host.count (Report::end, c.index), 1);
+        EXPECT_EQ (host.reports.back().kind, Report::end);
+
+        now += 500;
+        p->timerCallback();
+        EXPECT_EQ (host.count (Report::end, c.index), 1) << "a gesture ends once";
+        EXPECT_FALSE (p->isTimerRunning());
+    }
+}
+
+TEST_F (ProcessorParameters, LettingGoOfAWheelReportsItsQueuedValuesInsideTheGesture)
+{
+    // A wheel's values reach the host through the host changes, a turn of the message loop
+    // after they were sent; the release comes before that turn.
+    auto p = makeProcessor();
+    auto& hub = p->getMidiCntrState().eventHub();
+    HostRecorder host (*p);
+
+    p->beginParameterGesture (441);
+    hub.queueHostChange (441, 9000);
+    MessagePump::dispatchPending();
+    hub.queueHostChange (441, 8192);        // the return to the centre, as the hand lets go
+    p->endParameterGesture (441);
+
+    ASSERT_EQ (host.reports.size(), 4u);
+    EXPECT_EQ (host.reports[0].kind, Report::begin);
+    EXPECT_FLOAT_EQ (host.reports[1].value, 9000.0f / 16363.0f);
+    EXPECT_EQ (host.reports[2].kind, Report::change);
+    EXPECT_FLOAT_EQ (host.reports[2].value, 8192.0f / 16363.0f);
+    EXPECT_EQ (host.reports[3].kind, Report::end);
+    EXPECT_EQ (host.reports[3].index, 441);
+
+    // Nothing is left for the message loop or the timer, and no index beyond the host's
+    // parameters opens anything.
+    MessagePump::dispatchPending();
+    letGesturesRunOut (*p);
+    p->beginParameterGesture (-1);
+    p->beginParameterGesture (443);
+    p->endParameterGesture (443);
+    EXPECT_EQ (host.reports.size(), 4u);
+}
+
 TEST_F (ProcessorParameters, AChangeOnTheSynthReachesTheHostInsideAGestureAndGoesNoFurther)
 {
     auto p = makeProcessor();

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <utility>
+#include <vector>
 
 using namespace WidgetTest;
 
@@ -230,6 +231,50 @@ TEST_F (EnvelTest, PressOffTheHandlesDragsNothing)
     drag (200, 60);
     EXPECT_EQ (valuesOf (envel), (Values { 30, 30, 30, 30 }));
     EXPECT_EQ (deliveredChanges(), 0);
+}
+
+TEST_F (EnvelTest, TheReleaseIsToldAtOnceInPlaceOfTheDragsPendingChange)
+{
+    // The owner reads the code and the values when it hears a message; the release, told
+    // before the drag's change message went, is the only message the drag brings then.
+    struct Heard : public juce::ChangeListener
+    {
+        void changeListenerCallback (juce::ChangeBroadcaster* source) override
+        {
+            const auto& e = *static_cast<Envel*> (source);
+            codes.push_back (e.getChangeCode());
+            attackValues.push_back (e.getValue (Envel::attack));
+            heldWhenHeard.push_back (e.isHeld());
+        }
+
+        std::vector<Envel::ChangeCode> codes;
+        std::vector<float> attackValues;
+        std::vector<bool> heldWhenHeard;
+    };
+
+    Heard heard;
+    envel.addChangeListener (&heard);
+
+    press (27, 16);
+    EXPECT_TRUE (envel.isHeld());
+    drag (57, 16);
+    envel.mouseUp (mouseAt (envel, 57, 16));
+
+    EXPECT_FALSE (envel.isHeld());
+    EXPECT_EQ (heard.codes, std::vector<Envel::ChangeCode> { Envel::ChangeCode::released });
+    EXPECT_EQ (heard.attackValues, std::vector<float> { 50.0f });
+    EXPECT_EQ (heard.heldWhenHeard, std::vector<bool> { false });
+    EXPECT_EQ (deliveredChanges(), 1);
+    EXPECT_EQ (heard.codes.size(), 1u);
+
+    // Off the handles the hand holds nothing, and its release tells nothing.
+    press (150, 30);
+    EXPECT_FALSE (envel.isHeld());
+    envel.mouseUp (mouseAt (envel, 150, 30));
+    EXPECT_EQ (deliveredChanges(), 0);
+    EXPECT_EQ (heard.codes.size(), 1u);
+
+    envel.removeChangeListener (&heard);
 }
 
 TEST_F (EnvelTest, ValueTextStaysAfterReleaseUntilAPressOffTheHandles)

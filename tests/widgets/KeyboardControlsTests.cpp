@@ -376,10 +376,19 @@ TEST_F (KeyboardControls, TheHostHearsTheWheelsThroughTheProcessor)
     EXPECT_FLOAT_EQ (host.changes[1].value, 100.0f / 127.0f);
     EXPECT_EQ (host.gestures, (std::vector<std::string> { "begin 441", "begin 186" }));
 
-    const auto later = juce::Time::getMillisecondCounter() + 200;   // the gesture timer runs out
+    // The gesture timer runs out: the modulation wheel's value stood on its own, the pitch
+    // wheel is still in the hand.
+    const auto later = juce::Time::getMillisecondCounter() + 200;
     processor.setGestureClock ([later] { return later; });
     processor.timerCallback();
-    EXPECT_EQ (host.gestures, (std::vector<std::string> { "begin 441", "begin 186", "end 441", "end 186" }));
+    EXPECT_EQ (host.gestures, (std::vector<std::string> { "begin 441", "begin 186", "end 186" }));
+
+    // Its release brings it back to the centre, the last value of its gesture.
+    pitch.mouseUp (mouseAt (pitch, 15.0f, 50.0f));
+    EXPECT_EQ (host.gestures, (std::vector<std::string> { "begin 441", "begin 186", "end 186", "end 441" }));
+    ASSERT_EQ (host.changes.size(), 3u);
+    EXPECT_EQ (host.changes[2].index, 441);
+    EXPECT_FLOAT_EQ (host.changes[2].value, 8192.0f / 16363.0f);
 
     processor.removeListener (&host);
 }

@@ -28,6 +28,16 @@ public:
     /** The modulation wheel's value 0..127: the synth and the host's controller follow. */
     virtual void moveModWheel (int value) = 0;
 
+    /** The hand takes hold of the pitch or the modulation wheel: the host hears the wheel's
+        moves as one gesture, however long the hand keeps still, until releaseWheel.
+    */
+    virtual void holdWheel (bool isPitch) = 0;
+
+    /** The hand lets go of the wheel: its gesture ends, with every move sent before this
+        (the pitch wheel's return to its centre) inside it.
+    */
+    virtual void releaseWheel (bool isPitch) = 0;
+
     /** The on-screen keyboard's lowest octave. */
     virtual int getBaseOctave() const = 0;
     virtual void setBaseOctave (int octave) = 0;

@@ -497,6 +497,18 @@ void StateNotePlayer::moveModWheel (int value)
     state.synthLink().sendController (channel, MidiControllers::modWheel, value);
 }
 
+void StateNotePlayer::holdWheel (bool isPitch)
+{
+    if (gestureSink != nullptr)
+        gestureSink->beginParameterGesture (isPitch ? HostParameterIndex::pitchBend : HostParameterIndex::modWheel);
+}
+
+void StateNotePlayer::releaseWheel (bool isPitch)
+{
+    if (gestureSink != nullptr)
+        gestureSink->endParameterGesture (isPitch ? HostParameterIndex::pitchBend : HostParameterIndex::modWheel);
+}
+
 int StateNotePlayer::getBaseOctave() const              { return state.settingsStore().getBaseOctave(); }
 void StateNotePlayer::setBaseOctave (int octave)        { state.settingsStore().setBaseOctave (octave); }
 int StateNotePlayer::getFixedVelocity() const           { return state.settingsStore().getFixedVelocity(); }
@@ -531,7 +543,7 @@ StateAccess::StateAccess (MidiCntrState& state, juce::AudioProcessor& processor,
       ownCheck (state),
       ownGlobals (state),
       ownSettings (state),
-      ownNotePlayer (state),
+      ownNotePlayer (state, sinkToUse),
       ownEvents (state)
 {
 }

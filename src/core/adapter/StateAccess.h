@@ -174,13 +174,23 @@ private:
 class StateNotePlayer final : public NotePlayer
 {
 public:
+    /** A player over the state alone: the wheels' moves reach the host (through the host
+        changes), each in a gesture that ends after a pause, and nothing holds them.
+    */
     explicit StateNotePlayer (MidiCntrState& s) : state (s) {}
+
+    /** A player whose wheels hold their gestures at the sink (the processor), by the host
+        index of the pitch bend or the modulation wheel's controller.
+    */
+    StateNotePlayer (MidiCntrState& s, ParameterSink& gestures) : state (s), gestureSink (&gestures) {}
 
     int getMidiChannel() const override;
     void sendNoteOn (int channel, int note, int velocity) override;
     void sendNoteOff (int channel, int note) override;
     void movePitchWheel (int position) override;
     void moveModWheel (int value) override;
+    void holdWheel (bool isPitch) override;
+    void releaseWheel (bool isPitch) override;
     int getBaseOctave() const override;
     void setBaseOctave (int octave) override;
     int getFixedVelocity() const override;
@@ -189,6 +199,7 @@ public:
 
 private:
     MidiCntrState& state;
+    ParameterSink* const gestureSink = nullptr;
 };
 
 /** The editor's events, over the event hub. */

@@ -485,13 +485,14 @@ bool VelkorAudioProcessor::beginGestureIfAllowed (int index)
 
 void VelkorAudioProcessor::endGestureLater (int index)
 {
-    // A gesture the hand holds ends when it lets go, however long it keeps still.
-    if (! gestureOpen[(size_t) index] || gestureHeld[(size_t) index])
+    if (! gestureOpen[(size_t) index])
         return;
 
     // One entry per index is enough: the timer ends each open gesture once, 200 ms after its
     // own parameter's last change. The timer, when it runs, is due at an earlier change's
-    // end already; when it finds this one not due yet, it runs again when it is.
+    // end already; when it finds this one not due yet, it runs again when it is. A gesture
+    // that the hand holds by then, whether it took hold before this change or after, is the
+    // hand's to end: the timer looks at the hold when it runs, not here.
     lastGestureChange[(size_t) index] = gestureClock();
     pendingGestureEnds.addIfNotAlreadyThere ((juce::uint16) index);
 
@@ -526,7 +527,9 @@ void VelkorAudioProcessor::beginParameterGesture (int index)
 {
     const auto held = relay->hold();
 
-    if (HostParameters::isSynthParameter (index) && beginGestureIfAllowed (index))
+    // Any host parameter: a wheel holds the pitch bend or its controller as a knob holds
+    // its synth parameter.
+    if (HostParameters::isHostParameter (index) && beginGestureIfAllowed (index))
         gestureHeld[(size_t) index] = true;
 }
 
@@ -539,8 +542,18 @@ void VelkorAudioProcessor::endParameterGesture (int index)
 {
     const auto held = relay->hold();
 
-    if (! HostParameters::isSynthParameter (index))
+    if (! HostParameters::isHostParameter (index))
         return;
+
+    // A value outside the synth's parameters (a wheel's) reaches the host through the host
+    // changes, a turn of the message loop after it was sent: what is still queued goes in
+    // before the end, so that the hand's last values (the pitch wheel's return to its
+    // centre) belong to its gesture rather than to one of the timer's after it.
+    if (! HostParameters::isSynthParameter (index) && gestureOpen[(size_t) index])
+    {
+        updateHostAfterEditBufferChange();
+        drainHostChanges();
+    }
 
     gestureHeld[(size_t) index] = false;
 
@@ -721,7 +734,9 @@ void VelkorAudioProcessor::timerCallback()
         const auto index = pendingGestureEnds.getUnchecked (i);
         const auto quietFor = (juce::uint32) (now - lastGestureChange[index]);
 
-        // One the hand took hold of meanwhile is its to end.
+        // One that the hand holds is its to end, however long it keeps still, and whether
+        // it took hold before this change or after (a wheel grabbed while the synth's last
+        // move of it still had its gesture open).
         if (! gestureOpen[index] || gestureHeld[index] || quietFor >= (juce::uint32) gestureTimerMs)
         {
             if (! gestureHeld[index])

@@ -30,9 +30,10 @@
 
     The host hears the plug-in's changes on the message thread only. Where that thread is
     one of the host's (its run loop runs our messages, as on Linux once it shows an editor),
-    each report comes inside a change gesture; one that the editor's hand holds (a knob
-    drag) ends when it lets go, and one that nobody holds (the synth, a wheel, a key) ends
-    200 ms after the last change of its own parameter. Where it is the framework's own thread
+    each report comes inside a change gesture; one that the editor's hand holds (the drag of
+    a knob, an envelope handle, a sequencer step or a wheel) ends when it lets go, and one
+    that nobody holds (the synth, a turn of the mouse wheel, a click) ends 200 ms after the
+    last change of its own parameter. Where it is the framework's own thread
     (Linux, before the host lends a run loop), reports carry no gesture: the host may restore
     a state on its own thread at any moment, and the VST3 wrapper drops a begin or an end that
     meets a restore, so a gesture from beside the host's threads could reach it half told.
@@ -177,7 +178,11 @@ public:
     //==============================================================================
     // The editor's parameter sink: values go through setParameterFromEditor, sent to the
     // synth; a gesture begun here is the host's change gesture of the parameter, held by
-    // the hand: no pause ends it, only endParameterGesture (or the processor going).
+    // the hand: no pause ends it, only endParameterGesture (or the processor going). Any
+    // host parameter can be held, not only the synth's: the wheels hold the pitch bend and
+    // the modulation wheel's controller through the note player, and their end takes in
+    // first whatever host changes are still queued, so that the last values of the drag
+    // fall inside its gesture.
     void beginParameterGesture (int index) override;
     void setParameterValue (int index, int value) override;
     void endParameterGesture (int index) override;
