@@ -75,7 +75,11 @@ TEST_F (ProcessorReportProgram, AProgramChangeBetweenAReportsReadAndItsHostCallK
 {
     auto p = makeWithSlotOne();
     auto& store = p->getMidiCntrState().bankStore();
-    HostRecorder host (*p);
+
+    // The framework hands each report straight back to the parameter, which takes it when
+    // it differs from the parameter's value. No block has run: only the report's own
+    // moment tells this hand-back from a value the host sets between blocks.
+    HostRecorder host (*p, true);
 
     // The edited sound is replaced as a whole (a dump from the synth): the host hears its values.
     const auto edited = programWith (oldValue);
@@ -111,6 +115,7 @@ TEST_F (ProcessorReportProgram, AnEchoFromBeforeAProgramChangeIsDroppedAndAutoma
     auto p = makeWithSlotOne();
     auto& state = p->getMidiCntrState();
     HostRecorder host (*p);
+    hostBlock (*p);                             // the host plays: its audio thread has run blocks
 
     // An edit reaches the host; before the host's next block hands it back, the host chooses
     // slot 1 (whose value it hears at once).
@@ -120,20 +125,19 @@ TEST_F (ProcessorReportProgram, AnEchoFromBeforeAProgramChangeIsDroppedAndAutoma
     state.eventHub().takeEvents();
 
     // The block's parameter changes carry the old value, as the VST3 wrapper hands it on.
-    setHostValue (*p, reportedIndex, normalised (*p, oldValue));
-    process (*p, 256);
+    hostBlock (*p, { { reportedIndex, normalised (*p, oldValue) } });
     expectSlotOneUntouched (*p);
 
     // The host's own automation applies: another value at once, and the old value itself
     // once its echo is long past.
-    setHostValue (*p, reportedIndex, normalised (*p, 50));
+    hostBlock (*p, { { reportedIndex, normalised (*p, 50) } });
     EXPECT_EQ (state.bankStore().pluginBank().getEditBufferByte (reportedIndex), 50);
     EXPECT_EQ (flatten (sentMessages()), nrpnBytes (nrpnOf (reportedIndex), 50));
 
     for (juce::uint32 block = 0; block < HostParameters::echoBlocks; ++block)
-        process (*p, 256);
+        hostBlock (*p);
 
-    setHostValue (*p, reportedIndex, normalised (*p, oldValue));
+    hostBlock (*p, { { reportedIndex, normalised (*p, oldValue) } });
     EXPECT_EQ (state.bankStore().pluginBank().getEditBufferByte (reportedIndex), oldValue);
 }
 
