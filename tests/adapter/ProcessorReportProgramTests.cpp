@@ -141,6 +141,66 @@ TEST_F (ProcessorReportProgram, AnEchoFromBeforeAProgramChangeIsDroppedAndAutoma
     EXPECT_EQ (state.bankStore().pluginBank().getEditBufferByte (reportedIndex), oldValue);
 }
 
+TEST_F (ProcessorReportProgram, AValueTheHostSetsBetweenBlocksAppliesHoweverLongAfterAProgramChange)
+{
+    // The host played, and stopped: it runs no block now. The musician edits the sound in our
+    // editor, chooses slot 1 in the host, and then types the edited value into the host's own
+    // control of that parameter.
+    auto p = makeWithSlotOne();
+    auto& state = p->getMidiCntrState();
+    HostRecorder host (*p);
+    hostBlock (*p);
+
+    p->setParameterFromEditor (reportedIndex, oldValue, true, false);
+    p->setCurrentProgram (1);
+    state.eventHub().takeEvents();
+    const auto heard = host.reports.size();
+
+    // The host's user-interface thread sets it between blocks, as the VST3 wrapper passes a
+    // value from the edit controller on while the transport stands.
+    setHostValue (*p, reportedIndex, normalised (*p, oldValue));
+
+    EXPECT_EQ (state.bankStore().pluginBank().getEditBufferByte (reportedIndex), oldValue);
+    EXPECT_EQ (flatten (sentMessages()), nrpnBytes (nrpnOf (reportedIndex), oldValue));
+    EXPECT_EQ (eventKinds (state), std::vector<StateEventKind> { StateEventKind::parameterChanged });
+
+    link.pump();
+    EXPECT_EQ (synth.getEditBuffer()[(size_t) reportedIndex], oldValue);
+
+    // The host holds what it set: the watch tells it nothing else.
+    p->updateHostAfterEditBufferChange();
+    EXPECT_EQ (host.reports.size(), heard);
+    EXPECT_FLOAT_EQ (hostValue (*p, reportedIndex), normalised (*p, oldValue));
+}
+
+TEST_F (ProcessorReportProgram, AnEchoIsDroppedOnWhicheverOfTheHostsThreadsRunsTheBlock)
+{
+    // A host that runs its blocks on a pool of threads, and has over the instance's life run
+    // them on more threads than the processor keeps (the first ones let go of long since):
+    // the thread that runs the block after the program change may be any of the later ones.
+    constexpr int kept = HostParameters::blockThreadsKept;
+    constexpr int poolSize = kept + 4;
+    auto p = makeWithSlotOne();
+    std::vector<std::unique_ptr<HostAudioThread>> pool;
+
+    for (int i = 0; i < poolSize; ++i)
+    {
+        pool.push_back (std::make_unique<HostAudioThread>());
+        hostBlock (*pool.back(), *p);
+    }
+
+    p->setParameterFromEditor (reportedIndex, oldValue, true, false);
+    p->setCurrentProgram (1);
+    p->getMidiCntrState().eventHub().takeEvents();
+
+    for (int i : { poolSize - 1, kept / 2, kept, poolSize - 2 })
+    {
+        SCOPED_TRACE (i);
+        hostBlock (*pool[(size_t) i], *p, { { reportedIndex, normalised (*p, oldValue) } });
+        expectSlotOneUntouched (*p);
+    }
+}
+
 namespace
 {
 /** The host's own view of every parameter: what it read back after its restore, and each

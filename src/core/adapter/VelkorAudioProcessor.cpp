@@ -702,6 +702,10 @@ void VelkorAudioProcessor::reportSynthParameter (int index)
     parameters.noteReported (index, value, read.revision);
     parameters.setValueKnownToHost (index, value);
     reportHook (index);
+
+    // The framework hands the report straight back to the parameter when the sound changed
+    // since the read: inside this call, on this thread.
+    const HostParameters::ReportInProgress reporting (parameters, index);
     hostParameter (index).setValueNotifyingHost (parameters.toNormalisedValue (index, value));
 }
 
