@@ -201,6 +201,38 @@ TEST_F (ProcessorReportProgram, AnEchoIsDroppedOnWhicheverOfTheHostsThreadsRunsT
     }
 }
 
+TEST_F (ProcessorReportProgram, AutomationInTheFirstBlockAfterARestoreAppliesWhateverWasReportedBefore)
+{
+    // The project the host restores holds newValue. The musician edits oldValue in the
+    // editor, which the host hears; then the host restores its project on a thread of its
+    // own, reads every value back, and automates oldValue in its first block after.
+    auto p = makeWithSlotOne();
+    auto& bank = p->getMidiCntrState().bankStore().pluginBank();
+    hostBlock (*p);                             // the host plays: its audio thread has run blocks
+
+    const auto restoredSound = programWith (newValue);
+    bank.setEditBuffer (restoredSound.data(), restoredSound.size());
+    p->updateHostAfterEditBufferChange();
+    juce::MemoryBlock project;
+    p->getStateInformation (project);
+
+    p->setParameterFromEditor (reportedIndex, oldValue, true, false);
+    std::thread ([&] { p->setStateInformation (project.getData(), (int) project.getSize()); }).join();
+    ASSERT_EQ (editBuffer (*p), restoredSound);
+
+    hostBlock (*p, { { reportedIndex, normalised (*p, oldValue) } });
+    EXPECT_EQ (bank.getEditBufferByte (reportedIndex), oldValue);
+    EXPECT_EQ (flatten (takeSentBytes (p->getMidiCntrState().synthLink().ports())), nrpnBytes (nrpnOf (reportedIndex), oldValue));
+
+    // What is reported after the restore still counts: an edit, then slot 1, and the edit's
+    // echo in the next block goes nowhere.
+    p->setParameterFromEditor (reportedIndex, 50, true, false);
+    p->setCurrentProgram (1);
+    p->getMidiCntrState().eventHub().takeEvents();
+    hostBlock (*p, { { reportedIndex, normalised (*p, 50) } });
+    expectSlotOneUntouched (*p);
+}
+
 namespace
 {
 /** The host's own view of every parameter: what it read back after its restore, and each

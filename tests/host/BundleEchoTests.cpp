@@ -1,6 +1,7 @@
-// What the host hands back after a program change, through each built bundle and JUCE's own VST3
-// hosting: a value the host sets between blocks applies, and the echo of a report of the sound
-// before, in a block's parameter changes, is dropped.
+// What the host hands back after a program change or a restore, through each built bundle and
+// JUCE's own VST3 hosting: a value the host sets between blocks applies, the echo of a report of
+// the sound before, in a block's parameter changes, is dropped, and after a restore the host
+// sends the restored values, so that its automation of the sound before applies.
 #include <gtest/gtest.h>
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -9,6 +10,8 @@
 #include "HostedSound.h"
 #include "support/HostAudioThread.h"
 #include "support/MessagePump.h"
+
+#include <thread>
 
 namespace
 {
@@ -60,6 +63,13 @@ protected:
     {
         const auto& e = sound.values[(size_t) index];
         return (float) e.value / (float) e.scale;
+    }
+
+    /** The value the plug-in holds of a sound parameter, as its component saves it. */
+    int valueInThePlugin (int index)
+    {
+        const auto ours = oursFromTheComponent (*plugin);
+        return ours.getSize() == bankStateSize ? (int) (juce::uint8) ours[currentProgramOffset + (size_t) index] : -1;
     }
 
     /** The sound parameter whose value the plug-in holds is not the sound's, or -1. */
@@ -173,6 +183,41 @@ TEST_P (BundleEcho, AnEchoOfTheSoundBeforeInABlockIsDropped)
     ASSERT_TRUE (waitUntilTheHostSeesTheEditedSound (*plugin));
     EXPECT_EQ (six.firstDifferenceIn (*plugin), -1);
     EXPECT_EQ (firstParameterNotOf (six), -1);
+}
+
+TEST_P (BundleEcho, AfterARestoreTheHostSendsTheRestoredValuesAndAutomationOfTheSoundBeforeApplies)
+{
+    // The project holds slot 5's sound with slot 6's cutoff.
+    plugin->setCurrentProgram (5);
+    ASSERT_TRUE (waitUntilTheHostSeesTheEditedSound (*plugin));
+    HostState project (*plugin);
+    auto ours = project.ours();
+    ASSERT_EQ (ours.getSize(), bankStateSize);
+    ours[currentProgramOffset + cutoff] = (char) six.values[cutoff].value;
+    project.setOurs (ours);
+
+    // Slot 5's cutoff has reached the host, which holds it for its next block, when the
+    // project is restored. JUCE's hosting reads every value back after the restore, in place
+    // of the one it held: the block after it hands back the restored cutoff.
+    project.restoreInto (*plugin);
+    EXPECT_FLOAT_EQ (parameter (cutoff).getValue(), normalised (six, cutoff));
+    block();
+    EXPECT_EQ (valueInThePlugin (cutoff), six.values[cutoff].value);
+
+    // Again slot 5's cutoff reaches the host, and the project is restored; then the host's
+    // automation, on a thread of its own, sets slot 5's cutoff in the first block after the
+    // restore: the host's own value, which applies.
+    plugin->setCurrentProgram (6);
+    ASSERT_TRUE (waitUntilTheHostSeesTheEditedSound (*plugin));
+    plugin->setCurrentProgram (5);
+    ASSERT_TRUE (waitUntilTheHostSeesTheEditedSound (*plugin));
+    project.restoreInto (*plugin);
+    ASSERT_FLOAT_EQ (parameter (cutoff).getValue(), normalised (six, cutoff));
+
+    std::thread automation ([this] { parameter (cutoff).setValue (normalised (five, cutoff)); });
+    automation.join();
+    block();
+    EXPECT_EQ (valueInThePlugin (cutoff), five.values[cutoff].value);
 }
 
 INSTANTIATE_TEST_SUITE_P (Bundles, BundleEcho, testing::ValuesIn (hostedBundles), hostedBundleName);

@@ -139,6 +139,13 @@ bool HostParameters::isEchoOfAnotherSound (int index, int value, juce::uint32 cu
     return false;
 }
 
+void HostParameters::forgetReports() noexcept
+{
+    for (auto& parameter : reports)
+        for (auto& slot : parameter)
+            slot.store (0);
+}
+
 void HostParameters::noteNewBlockThread (juce::Thread::ThreadID self) noexcept
 {
     lastBlockThread.store (self, std::memory_order_relaxed);

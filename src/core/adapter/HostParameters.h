@@ -98,6 +98,13 @@ public:
     /** Whether an echo was dropped since the last call. */
     bool takeEchoesDropped() noexcept           { return echoesDropped.exchange (false); }
 
+    /** A restore has replaced the sound, and the host reads every value back after it in
+        place of those it held (JUCE's hosting, for one, overwrites the values it had yet to
+        hand back): no echo of a report from before the restore comes after it, so from now
+        on only the reports made since count. Any thread but the audio thread.
+    */
+    void forgetReports() noexcept;
+
     /** The audio thread counts its blocks, by which the reports' echoes come, and notes that
         it runs them. The host runs one block at a time, so the count has one writer: a load
         and a store, without the locked add that a count of several writers would cost every
@@ -185,7 +192,8 @@ private:
     std::array<std::atomic<int>, HostParameterIndex::count> knownToHost {};
 
     // The latest reports of each synth parameter, each packed in one word (Report), and
-    // where the next one goes: written on the message thread, read on any.
+    // where the next one goes: written on the message thread (and cleared by a restore,
+    // which may run on a thread of the host's), read on any.
     struct Report
     {
         static constexpr juce::uint64 present = (juce::uint64) 1 << 63;

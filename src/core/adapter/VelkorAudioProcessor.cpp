@@ -383,6 +383,10 @@ void VelkorAudioProcessor::setStateInformation (const void* data, int sizeInByte
         }
     });
 
+    // The host reads every value back after a restore: a value of the sound before that it
+    // sends afterwards is one it sets, not an echo. A report made from here on counts.
+    parameters.forgetReports();
+
     restoreHostValues (bytes, sizeInBytes);
 
     if (holdsCurrentProgram)

@@ -144,7 +144,9 @@ public:
         drops these reports while it restores); on another thread only a host restores, and
         the values are taken as known to it. It first waits for the message thread's work in
         progress (off the message thread hostWaitLimit at most), which waits for it in turn:
-        a report of the sound before never reaches the host after the restore.
+        a report of the sound before never reaches the host after the restore. Nor is a
+        value of the sound before that the host sets after it taken for an echo: the host
+        reads the restored values back, in place of what it held.
     */
     void setStateInformation (const void* data, int sizeInBytes) override;
     void getCurrentProgramStateInformation (juce::MemoryBlock& destData) override;
