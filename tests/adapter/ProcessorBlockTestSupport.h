@@ -4,6 +4,9 @@
 
 #include "adapter/ProcessorTestSupport.h"
 
+#include "support/HostAudioThread.h"
+
+#include <memory>
 #include <ostream>
 #include <vector>
 
@@ -66,6 +69,13 @@ inline std::vector<Placed> placedMessages (const InProcessMidiBackend::SentBlock
 
     return result;
 }
+
+/** A change of one parameter in a block's parameter changes. */
+struct ParameterChange
+{
+    int index;
+    float value;
+};
 } // namespace ProcessorBlockTest
 
 class ProcessorBlock : public ProcessorTest
@@ -104,6 +114,31 @@ protected:
         process (p, none, numSamples);
     }
 
+    /** One block on a thread of the host's, its parameter changes handed to the parameters on
+        that thread first, as the VST3 wrapper hands them. A thread's first block makes it one
+        that the processor knows runs its blocks.
+    */
+    void hostBlock (HostAudioThread& thread, VelkorAudioProcessor& p,
+                    std::vector<ProcessorBlockTest::ParameterChange> changes = {}, int numSamples = 256)
+    {
+        thread.call ([&]
+        {
+            for (const auto& change : changes)
+                p.getParameters()[change.index]->setValue (change.value);
+
+            process (p, numSamples);
+        });
+    }
+
+    /** One block as above, on the fixture's own audio thread (made for the first). */
+    void hostBlock (VelkorAudioProcessor& p, std::vector<ProcessorBlockTest::ParameterChange> changes = {}, int numSamples = 256)
+    {
+        if (audioThread == nullptr)
+            audioThread = std::make_unique<HostAudioThread>();
+
+        hostBlock (*audioThread, p, std::move (changes), numSamples);
+    }
+
     static void addNotesForHost (MidiCntrState& state, const std::vector<int>& stamps)
     {
         int note = 60;
@@ -120,4 +155,7 @@ protected:
         backend->clearSentBlocks();
         return blocks;
     }
+
+private:
+    std::unique_ptr<HostAudioThread> audioThread;
 };

@@ -75,7 +75,11 @@ TEST_F (ProcessorReportProgram, AProgramChangeBetweenAReportsReadAndItsHostCallK
 {
     auto p = makeWithSlotOne();
     auto& store = p->getMidiCntrState().bankStore();
-    HostRecorder host (*p);
+
+    // The framework hands each report straight back to the parameter, which takes it when
+    // it differs from the parameter's value. No block has run: only the report's own
+    // moment tells this hand-back from a value the host sets between blocks.
+    HostRecorder host (*p, true);
 
     // The edited sound is replaced as a whole (a dump from the synth): the host hears its values.
     const auto edited = programWith (oldValue);
@@ -111,6 +115,7 @@ TEST_F (ProcessorReportProgram, AnEchoFromBeforeAProgramChangeIsDroppedAndAutoma
     auto p = makeWithSlotOne();
     auto& state = p->getMidiCntrState();
     HostRecorder host (*p);
+    hostBlock (*p);                             // the host plays: its audio thread has run blocks
 
     // An edit reaches the host; before the host's next block hands it back, the host chooses
     // slot 1 (whose value it hears at once).
@@ -120,21 +125,112 @@ TEST_F (ProcessorReportProgram, AnEchoFromBeforeAProgramChangeIsDroppedAndAutoma
     state.eventHub().takeEvents();
 
     // The block's parameter changes carry the old value, as the VST3 wrapper hands it on.
-    setHostValue (*p, reportedIndex, normalised (*p, oldValue));
-    process (*p, 256);
+    hostBlock (*p, { { reportedIndex, normalised (*p, oldValue) } });
     expectSlotOneUntouched (*p);
 
     // The host's own automation applies: another value at once, and the old value itself
     // once its echo is long past.
-    setHostValue (*p, reportedIndex, normalised (*p, 50));
+    hostBlock (*p, { { reportedIndex, normalised (*p, 50) } });
     EXPECT_EQ (state.bankStore().pluginBank().getEditBufferByte (reportedIndex), 50);
     EXPECT_EQ (flatten (sentMessages()), nrpnBytes (nrpnOf (reportedIndex), 50));
 
     for (juce::uint32 block = 0; block < HostParameters::echoBlocks; ++block)
-        process (*p, 256);
+        hostBlock (*p);
 
-    setHostValue (*p, reportedIndex, normalised (*p, oldValue));
+    hostBlock (*p, { { reportedIndex, normalised (*p, oldValue) } });
     EXPECT_EQ (state.bankStore().pluginBank().getEditBufferByte (reportedIndex), oldValue);
+}
+
+TEST_F (ProcessorReportProgram, AValueTheHostSetsBetweenBlocksAppliesHoweverLongAfterAProgramChange)
+{
+    // The host played, and stopped: it runs no block now. The musician edits the sound in our
+    // editor, chooses slot 1 in the host, and then types the edited value into the host's own
+    // control of that parameter.
+    auto p = makeWithSlotOne();
+    auto& state = p->getMidiCntrState();
+    HostRecorder host (*p);
+    hostBlock (*p);
+
+    p->setParameterFromEditor (reportedIndex, oldValue, true, false);
+    p->setCurrentProgram (1);
+    state.eventHub().takeEvents();
+    const auto heard = host.reports.size();
+
+    // The host's user-interface thread sets it between blocks, as the VST3 wrapper passes a
+    // value from the edit controller on while the transport stands.
+    setHostValue (*p, reportedIndex, normalised (*p, oldValue));
+
+    EXPECT_EQ (state.bankStore().pluginBank().getEditBufferByte (reportedIndex), oldValue);
+    EXPECT_EQ (flatten (sentMessages()), nrpnBytes (nrpnOf (reportedIndex), oldValue));
+    EXPECT_EQ (eventKinds (state), std::vector<StateEventKind> { StateEventKind::parameterChanged });
+
+    link.pump();
+    EXPECT_EQ (synth.getEditBuffer()[(size_t) reportedIndex], oldValue);
+
+    // The host holds what it set: the watch tells it nothing else.
+    p->updateHostAfterEditBufferChange();
+    EXPECT_EQ (host.reports.size(), heard);
+    EXPECT_FLOAT_EQ (hostValue (*p, reportedIndex), normalised (*p, oldValue));
+}
+
+TEST_F (ProcessorReportProgram, AnEchoIsDroppedOnWhicheverOfTheHostsThreadsRunsTheBlock)
+{
+    // A host that runs its blocks on a pool of threads, and has over the instance's life run
+    // them on more threads than the processor keeps (the first ones let go of long since):
+    // the thread that runs the block after the program change may be any of the later ones.
+    constexpr int kept = HostParameters::blockThreadsKept;
+    constexpr int poolSize = kept + 4;
+    auto p = makeWithSlotOne();
+    std::vector<std::unique_ptr<HostAudioThread>> pool;
+
+    for (int i = 0; i < poolSize; ++i)
+    {
+        pool.push_back (std::make_unique<HostAudioThread>());
+        hostBlock (*pool.back(), *p);
+    }
+
+    p->setParameterFromEditor (reportedIndex, oldValue, true, false);
+    p->setCurrentProgram (1);
+    p->getMidiCntrState().eventHub().takeEvents();
+
+    for (int i : { poolSize - 1, kept / 2, kept, poolSize - 2 })
+    {
+        SCOPED_TRACE (i);
+        hostBlock (*pool[(size_t) i], *p, { { reportedIndex, normalised (*p, oldValue) } });
+        expectSlotOneUntouched (*p);
+    }
+}
+
+TEST_F (ProcessorReportProgram, AutomationInTheFirstBlockAfterARestoreAppliesWhateverWasReportedBefore)
+{
+    // The project the host restores holds newValue. The musician edits oldValue in the
+    // editor, which the host hears; then the host restores its project on a thread of its
+    // own, reads every value back, and automates oldValue in its first block after.
+    auto p = makeWithSlotOne();
+    auto& bank = p->getMidiCntrState().bankStore().pluginBank();
+    hostBlock (*p);                             // the host plays: its audio thread has run blocks
+
+    const auto restoredSound = programWith (newValue);
+    bank.setEditBuffer (restoredSound.data(), restoredSound.size());
+    p->updateHostAfterEditBufferChange();
+    juce::MemoryBlock project;
+    p->getStateInformation (project);
+
+    p->setParameterFromEditor (reportedIndex, oldValue, true, false);
+    std::thread ([&] { p->setStateInformation (project.getData(), (int) project.getSize()); }).join();
+    ASSERT_EQ (editBuffer (*p), restoredSound);
+
+    hostBlock (*p, { { reportedIndex, normalised (*p, oldValue) } });
+    EXPECT_EQ (bank.getEditBufferByte (reportedIndex), oldValue);
+    EXPECT_EQ (flatten (takeSentBytes (p->getMidiCntrState().synthLink().ports())), nrpnBytes (nrpnOf (reportedIndex), oldValue));
+
+    // What is reported after the restore still counts: an edit, then slot 1, and the edit's
+    // echo in the next block goes nowhere.
+    p->setParameterFromEditor (reportedIndex, 50, true, false);
+    p->setCurrentProgram (1);
+    p->getMidiCntrState().eventHub().takeEvents();
+    hostBlock (*p, { { reportedIndex, normalised (*p, 50) } });
+    expectSlotOneUntouched (*p);
 }
 
 namespace

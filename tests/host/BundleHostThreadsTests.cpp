@@ -8,9 +8,6 @@
 #include "HostState.h"
 #include "support/MessagePump.h"
 
-#define JUCE_VST3HEADERS_INCLUDE_HEADERS_ONLY 1
-#include <juce_audio_processors/format_types/juce_VST3Headers.h>
-
 #include <atomic>
 #include <mutex>
 #include <thread>
@@ -92,19 +89,6 @@ private:
     mutable std::mutex mutex;
     std::vector<Tally> tallies;
 };
-
-/** The instance's VST3 component, which a host may call on any of its threads. */
-Steinberg::Vst::IComponent* componentOf (juce::AudioPluginInstance& plugin)
-{
-    struct Visitor : juce::ExtensionsVisitor
-    {
-        void visitVST3Client (const VST3Client& client) override   { component = client.getIComponentPtr(); }
-        Steinberg::Vst::IComponent* component = nullptr;
-    } visitor;
-
-    plugin.getExtensions (visitor);
-    return visitor.component;
-}
 
 /** The component's state in a sound of its own (`seed` picks each sound parameter's value),
     as JUCE's hosting saves it.

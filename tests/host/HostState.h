@@ -3,6 +3,9 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#define JUCE_VST3HEADERS_INCLUDE_HEADERS_ONLY 1
+#include <juce_audio_processors/format_types/juce_VST3Headers.h>
+
 #include <memory>
 #include <string>
 
@@ -69,3 +72,35 @@ struct HostState
     std::unique_ptr<juce::XmlElement> xml;
     juce::MemoryBlock componentState;
 };
+
+/** The instance's VST3 component, which a host may call on any of its threads. */
+inline Steinberg::Vst::IComponent* componentOf (juce::AudioPluginInstance& plugin)
+{
+    struct Visitor : juce::ExtensionsVisitor
+    {
+        void visitVST3Client (const VST3Client& client) override   { component = client.getIComponentPtr(); }
+        Steinberg::Vst::IComponent* component = nullptr;
+    } visitor;
+
+    plugin.getExtensions (visitor);
+    return visitor.component;
+}
+
+/** Our bytes as the component itself saves them. Unlike the host's own state call, this
+    hands the plug-in none of the values that the host still holds for it.
+*/
+inline juce::MemoryBlock oursFromTheComponent (juce::AudioPluginInstance& plugin)
+{
+    auto* component = componentOf (plugin);
+
+    if (component == nullptr)
+        return {};
+
+    Steinberg::MemoryStream stream;
+    component->getState (&stream);
+
+    if (stream.getSize() < (Steinberg::int64) (ourStateOffset + bankStateSize))
+        return {};
+
+    return { stream.getData() + ourStateOffset, bankStateSize };
+}

@@ -119,6 +119,10 @@ bool HostParameters::isEchoOfAnotherSound (int index, int value, juce::uint32 cu
     if (! isSynthParameter (index))
         return false;
 
+    // Between blocks the host sets what it means to set.
+    if (! isBlockThread() && ! isReportingOnThisThread (index))
+        return false;
+
     const auto block = blocksProcessed.load (std::memory_order_relaxed);
 
     for (const auto& slot : reports[(size_t) index])
@@ -133,6 +137,68 @@ bool HostParameters::isEchoOfAnotherSound (int index, int value, juce::uint32 cu
     }
 
     return false;
+}
+
+void HostParameters::forgetReports() noexcept
+{
+    for (auto& parameter : reports)
+        for (auto& slot : parameter)
+            slot.store (0);
+}
+
+void HostParameters::noteNewBlockThread (juce::Thread::ThreadID self) noexcept
+{
+    lastBlockThread.store (self, std::memory_order_relaxed);
+
+    for (const auto& entry : blockThreads)
+        if (entry.load (std::memory_order_relaxed) == self)
+            return;
+
+    for (auto& entry : blockThreads)
+    {
+        juce::Thread::ThreadID free = nullptr;
+
+        if (entry.compare_exchange_strong (free, self, std::memory_order_relaxed))
+            return;
+    }
+
+    const auto replaced = nextBlockThreadReplaced.fetch_add (1, std::memory_order_relaxed) % (juce::uint32) blockThreadsKept;
+    blockThreads[replaced].store (self, std::memory_order_relaxed);
+}
+
+bool HostParameters::isBlockThread() const noexcept
+{
+    const auto self = juce::Thread::getCurrentThreadId();
+
+    if (lastBlockThread.load (std::memory_order_relaxed) == self)
+        return true;
+
+    for (const auto& entry : blockThreads)
+        if (entry.load (std::memory_order_relaxed) == self)
+            return true;
+
+    return false;
+}
+
+bool HostParameters::isReportingOnThisThread (int index) const noexcept
+{
+    return reportingThread.load (std::memory_order_relaxed) == juce::Thread::getCurrentThreadId()
+            && reportingIndex.load (std::memory_order_relaxed) == index;
+}
+
+HostParameters::ReportInProgress::ReportInProgress (HostParameters& owner, int index) noexcept
+    : parameters (owner),
+      previousIndex (owner.reportingIndex.load (std::memory_order_relaxed)),
+      previousThread (owner.reportingThread.load (std::memory_order_relaxed))
+{
+    parameters.reportingIndex.store (index, std::memory_order_relaxed);
+    parameters.reportingThread.store (juce::Thread::getCurrentThreadId(), std::memory_order_relaxed);
+}
+
+HostParameters::ReportInProgress::~ReportInProgress()
+{
+    parameters.reportingThread.store (previousThread, std::memory_order_relaxed);
+    parameters.reportingIndex.store (previousIndex, std::memory_order_relaxed);
 }
 
 bool HostParameters::exchangeHostValue (int index, int value) noexcept

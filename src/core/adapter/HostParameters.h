@@ -61,15 +61,32 @@ public:
     // parameter are kept. Host automation that happens to carry that very value in those
     // blocks loses that one point; any other value, and any value once the blocks have
     // passed, applies.
+    //
+    // Only two ways bring an echo: a block's parameter changes, which the VST3 wrapper hands
+    // to the parameters on the thread that runs the block, right before it; and the report
+    // handed straight back, inside the report's own call to the host on the reporting
+    // thread. A value the host sets between blocks (from its own control, on its
+    // user-interface thread; the wrapper passes those on only while the transport stands)
+    // is neither, and applies however long ago the last block ran. So the rule holds only
+    // on a thread that has run one of this instance's blocks, and on a thread while it
+    // reports that very parameter.
+    //
+    // A thread is known by its first block, which marks it after that block's own changes
+    // have applied: the wrapper calls nothing of ours on the audio thread before them. An
+    // echo in that very block needs the sound replaced between a report and the first block
+    // of a thread the host has just taken into its pool; then that one value applies, and
+    // the host holds it as the plug-in does.
 
     /** Notes a report of synth parameter `index`: its value (within 0..scale) read from the
         edit buffer at `revision`. Message thread.
     */
     void noteReported (int index, int value, juce::uint32 revision) noexcept;
 
-    /** Whether a value the host sets for synth parameter `index` is the echo of a report
-        read from another sound than the edit buffer's, at `currentRevision`, now. Any
-        thread, the audio thread too: no lock, no allocation.
+    /** Whether a value the host sets now, on the calling thread, for synth parameter `index`
+        is the echo of a report read from another sound than the edit buffer's, at
+        `currentRevision`: it comes on a thread that runs this instance's blocks, or inside
+        this thread's report of that parameter, and equals a report of another sound within
+        the window. Any thread, the audio thread too: no lock, no allocation, no system call.
     */
     bool isEchoOfAnotherSound (int index, int value, juce::uint32 currentRevision) const noexcept;
 
@@ -81,17 +98,58 @@ public:
     /** Whether an echo was dropped since the last call. */
     bool takeEchoesDropped() noexcept           { return echoesDropped.exchange (false); }
 
-    /** The audio thread counts its blocks, by which the reports' echoes come. The host runs
-        one block at a time, so the count has one writer: a load and a store, without the
-        locked add that a count of several writers would cost every block.
+    /** A restore has replaced the sound, and the host reads every value back after it in
+        place of those it held (JUCE's hosting, for one, overwrites the values it had yet to
+        hand back): no echo of a report from before the restore comes after it, so from now
+        on only the reports made since count. Any thread but the audio thread.
+    */
+    void forgetReports() noexcept;
+
+    /** The audio thread counts its blocks, by which the reports' echoes come, and notes that
+        it runs them. The host runs one block at a time, so the count has one writer: a load
+        and a store, without the locked add that a count of several writers would cost every
+        block. The thread that ran the last block costs one more load and a compare; another
+        one looks itself up among those kept, and takes an entry of its own the first time.
     */
     void noteBlockProcessed() noexcept
     {
+        const auto self = juce::Thread::getCurrentThreadId();
+
+        if (lastBlockThread.load (std::memory_order_relaxed) != self)
+            noteNewBlockThread (self);
+
         blocksProcessed.store (blocksProcessed.load (std::memory_order_relaxed) + 1, std::memory_order_relaxed);
     }
 
+    /** Whether the calling thread has run a block of this instance. Any thread. */
+    bool isBlockThread() const noexcept;
+
+    /** While it lives, the calling thread reports synth parameter `index` to the host: what
+        comes back to the parameter on this thread meanwhile is the report handed back.
+        Message thread.
+    */
+    class ReportInProgress
+    {
+    public:
+        ReportInProgress (HostParameters& owner, int index) noexcept;
+        ~ReportInProgress();
+
+    private:
+        HostParameters& parameters;
+        const int previousIndex;
+        const juce::Thread::ThreadID previousThread;
+
+        JUCE_DECLARE_NON_COPYABLE (ReportInProgress)
+    };
+
     /** How many blocks after a report its echo may still come. */
     static constexpr juce::uint32 echoBlocks = 4;
+
+    /** How many threads that run blocks are kept: more than a host's pool holds at once.
+        Once they are all taken, each new one replaces the oldest mark (a host that has run
+        blocks on this many threads has let some of them go).
+    */
+    static constexpr int blockThreadsKept = 64;
 
     /** Keeps the value of a parameter from 184 on; returns whether it differed. */
     bool exchangeHostValue (int index, int value) noexcept;
@@ -134,7 +192,8 @@ private:
     std::array<std::atomic<int>, HostParameterIndex::count> knownToHost {};
 
     // The latest reports of each synth parameter, each packed in one word (Report), and
-    // where the next one goes: written on the message thread, read on any.
+    // where the next one goes: written on the message thread (and cleared by a restore,
+    // which may run on a thread of the host's), read on any.
     struct Report
     {
         static constexpr juce::uint64 present = (juce::uint64) 1 << 63;
@@ -157,6 +216,21 @@ private:
     std::array<juce::uint8, HostParameterIndex::numSynthParameters> nextReport {};
     std::atomic<juce::uint32> blocksProcessed { 0 };
     std::atomic<bool> echoesDropped { false };
+
+    // The threads that have run this instance's blocks, in the first free entries, and the
+    // one that ran the last block. Written by a block thread about itself, read on any.
+    std::array<std::atomic<juce::Thread::ThreadID>, blockThreadsKept> blockThreads {};
+    std::atomic<juce::Thread::ThreadID> lastBlockThread { nullptr };
+    std::atomic<juce::uint32> nextBlockThreadReplaced { 0 };
+
+    void noteNewBlockThread (juce::Thread::ThreadID self) noexcept;
+
+    // The thread that is reporting a synth parameter to the host, and which one; written by
+    // the reporting thread (the message thread), and only ever matched by that thread itself.
+    std::atomic<juce::Thread::ThreadID> reportingThread { nullptr };
+    std::atomic<int> reportingIndex { -1 };
+
+    bool isReportingOnThisThread (int index) const noexcept;
 
     JUCE_DECLARE_NON_COPYABLE (HostParameters)
 };

@@ -383,6 +383,10 @@ void VelkorAudioProcessor::setStateInformation (const void* data, int sizeInByte
         }
     });
 
+    // The host reads every value back after a restore: a value of the sound before that it
+    // sends afterwards is one it sets, not an echo. A report made from here on counts.
+    parameters.forgetReports();
+
     restoreHostValues (bytes, sizeInBytes);
 
     if (holdsCurrentProgram)
@@ -715,6 +719,10 @@ void VelkorAudioProcessor::reportSynthParameter (int index)
     parameters.noteReported (index, value, read.revision);
     parameters.setValueKnownToHost (index, value);
     reportHook (index);
+
+    // The framework hands the report straight back to the parameter when the sound changed
+    // since the read: inside this call, on this thread.
+    const HostParameters::ReportInProgress reporting (parameters, index);
     hostParameter (index).setValueNotifyingHost (parameters.toNormalisedValue (index, value));
 }
 

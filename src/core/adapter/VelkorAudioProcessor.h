@@ -26,7 +26,9 @@
     unchanged and sends nothing to the synth. A report is read with the sound it belongs to
     (the edit buffer's revision): when that sound is replaced before the report, or the
     host's echo of it in a later block, comes back to the parameter, the value is dropped,
-    so that it never lands in another program (HostParameters::isEchoOfAnotherSound).
+    so that it never lands in another program (HostParameters::isEchoOfAnotherSound). A
+    value the host sets between blocks, on a thread that runs none of them, is the host's
+    own, and applies.
 
     The host hears the plug-in's changes on the message thread only. Where that thread is
     one of the host's (its run loop runs our messages, as on Linux once it shows an editor),
@@ -143,7 +145,9 @@ public:
         drops these reports while it restores); on another thread only a host restores, and
         the values are taken as known to it. It first waits for the message thread's work in
         progress (off the message thread hostWaitLimit at most), which waits for it in turn:
-        a report of the sound before never reaches the host after the restore.
+        a report of the sound before never reaches the host after the restore. Nor is a
+        value of the sound before that the host sets after it taken for an echo: the host
+        reads the restored values back, in place of what it held.
     */
     void setStateInformation (const void* data, int sizeInBytes) override;
     void getCurrentProgramStateInformation (juce::MemoryBlock& destData) override;
