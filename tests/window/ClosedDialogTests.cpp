@@ -74,7 +74,7 @@ namespace
             WindowTest::clickThroughWindow (*button, button->getLocalBounds().getCentre());
             ASSERT_TRUE (closes (safeDialog));
 
-            ScreenGrab::settle (window);
+            ScreenGrab::paintWaiting (window);
             const auto after = ScreenGrab::grabWindow (window);
             EXPECT_EQ (ScreenGrab::countDifferences (pictures.before, after, pictures.area, edgeBlend), 0)
                 << "the dialog's picture stays over the window, at "

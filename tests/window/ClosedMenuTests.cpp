@@ -32,7 +32,7 @@ namespace
         {
             if (window != nullptr)
             {
-                ScreenGrab::settle (*window);
+                ScreenGrab::paintWaiting (*window);
                 pictureBehindDialog = ScreenGrab::grabWindow (*window);
             }
 
@@ -65,7 +65,7 @@ namespace
 
             dialogs.cancel();
             MessagePump::dispatchPending();
-            ScreenGrab::settle (window);
+            ScreenGrab::paintWaiting (window);
             const auto after = ScreenGrab::grabWindow (window);
             EXPECT_EQ (ScreenGrab::countDifferences (pictures.before, after, pictures.area), 0) << "the menu's picture stays";
 

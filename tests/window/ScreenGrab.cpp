@@ -1,6 +1,11 @@
 // Grabbing windows and moving the keyboard focus through the test's own X connection.
 #include "window/ScreenGrab.h"
 
+#include "support/MessagePump.h"
+#include "window/PeerConnection.h"
+
+#include <gtest/gtest.h>
+
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/keysym.h>
@@ -50,20 +55,41 @@ juce::Image grabWindow (juce::Component& window)
     return result;
 }
 
-void settle (juce::Component& window)
+void settle (juce::Component&)
 {
-    // Asking whether the window has the focus waits for the server's answer, which comes
-    // only after everything the plug-in sent before it.
-    if (auto* peer = window.getPeer())
-        (void) peer->isFocused();
+    PeerConnection::roundTrip();
+}
+
+void paintWaiting (juce::Component& window)
+{
+    auto* peer = window.getPeer();
+
+    if (peer == nullptr || ! PeerConnection::roundTrip())
+        return;
+
+    // After the round trip the server has reported every copy the window sent before.
+    if (! PeerConnection::takeFinishedCopies (*peer))
+        ADD_FAILURE() << PeerConnection::copiesOutstanding (*peer) << " copies of the window not reported after a round trip";
+
+    peer->performAnyPendingRepaintsNow();
+    PeerConnection::roundTrip();
 }
 
 void paintNow (juce::Component& window)
 {
-    if (auto* peer = window.getPeer())
-        peer->performAnyPendingRepaintsNow();
+    // Until a round trip finds nothing more: reading an event (an enlarged window) or
+    // delivering a message may ask the server for more, whose events come back in turn. A
+    // window that keeps changing (a blinking caret) is quiet between two changes; the limit
+    // only ends a loop that never would.
+    MessagePump::dispatchPending();
 
-    settle (window);
+    for (int pass = 0; pass < 1000 && PeerConnection::roundTrip() && PeerConnection::eventsWaiting() > 0; ++pass)
+    {
+        PeerConnection::readEvents();
+        MessagePump::dispatchPending();
+    }
+
+    paintWaiting (window);
 }
 
 void focusElsewhere()
@@ -76,20 +102,12 @@ void focusElsewhere()
     }
 }
 
-void wake (juce::Component& window)
+void wake (juce::Component&)
 {
-    if (auto* display = XOpenDisplay (nullptr))
-    {
-        XEvent event {};
-        event.xclient.type = ClientMessage;
-        event.xclient.window = (::Window) (juce::pointer_sized_uint) window.getWindowHandle();
-        event.xclient.message_type = XInternAtom (display, "VELKOR_TEST_WAKE", False);
-        event.xclient.format = 32;
-
-        XSendEvent (display, event.xclient.window, False, NoEventMask, &event);
-        XSync (display, False);
-        XCloseDisplay (display);
-    }
+    // Everything the server had for the plug-in when it answered is in the connection then,
+    // also what the test's own connection caused before (it waits for its own answers).
+    if (PeerConnection::roundTrip())
+        PeerConnection::readEvents();
 }
 
 void typeText (juce::Component& window, const juce::String& text)
@@ -100,6 +118,7 @@ void typeText (juce::Component& window, const juce::String& text)
         return;
 
     const auto target = (::Window) (juce::pointer_sized_uint) window.getWindowHandle();
+    settle (window);
 
     for (auto c : text)
     {
@@ -124,6 +143,7 @@ void typeText (juce::Component& window, const juce::String& text)
 
     XSync (display, False);
     XCloseDisplay (display);
+    wake (window);
 }
 
 namespace

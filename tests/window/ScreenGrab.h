@@ -19,7 +19,20 @@ namespace ScreenGrab
     */
     void settle (juce::Component& window);
 
-    /** Paints whatever the window has waiting now, as its repaint timer would, and settles. */
+    /** Paints what the window has marked for repainting now, as its repaint timer does on
+        its next tick, and settles; the plug-in reads none of the server's events (an area
+        that a closed dialog uncovered is repainted only if the plug-in marked it itself).
+        The window's earlier pictures are first reported copied, which a window waits for
+        before it paints again: the timer's tick is taken now, not waited for.
+    */
+    void paintWaiting (juce::Component& window);
+
+    /** What a person sees once the plug-in has caught up with the server: it reads every
+        event the server has for it (that the window grew, or that a part of it was
+        uncovered), delivers what that posted, paints what is marked (paintWaiting) and
+        settles. Nothing is left to chance or time: a grab afterwards shows the window as it
+        is now.
+    */
     void paintNow (juce::Component& window);
 
     /** Takes the system's keyboard focus away from every window of the plug-in, as a window
@@ -27,16 +40,17 @@ namespace ScreenGrab
     */
     void focusElsewhere();
 
-    /** Sends the window a message that means nothing, so that the plug-in reads the events
-        waiting for it (its run loop reads them only when its connection has news). The
-        next MessagePump::dispatchPending() handles them.
+    /** Makes the plug-in read now every event that the server has for it: those that the
+        test caused through its own connection (a focus change) and those that the plug-in's
+        own requests caused, as its run loop does when the connection has news. The window
+        names whose plug-in.
     */
     void wake (juce::Component& window);
 
     /** Types the text into the window as the X server hands keys over: a press and a
         release of each character's key (letters, digits and spaces), sent after everything
         the plug-in asked of the server so far, so they arrive after any focus change that
-        caused. The plug-in reads them on its next MessagePump::dispatchPending().
+        caused. The plug-in has read them when this returns (wake).
     */
     void typeText (juce::Component& window, const juce::String& text);
 

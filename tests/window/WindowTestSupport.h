@@ -22,7 +22,9 @@ namespace WindowTest
         once while none of the process's windows has the focus (another application in
         front); a host's window has it while the user clicks. The focus is taken at once:
         the window is mapped before the X server is asked for it (there is no window manager
-        under Xvfb to delay the mapping).
+        under Xvfb to delay the mapping). And the window has read the server's notice that it
+        has the focus, as it has long before a person clicks or types: read later, the notice
+        would hand the keys back to the window from whatever took them since.
     */
     inline bool showFocused (juce::Component& window)
     {
@@ -30,16 +32,18 @@ namespace WindowTest
         window.addToDesktop (0);
         window.setVisible (true);
         window.grabKeyboardFocus();
+        ScreenGrab::wake (window);
         return juce::Process::isForegroundProcess();
     }
 
     /** The same for a window that is on the desktop already (the library window): brings
-        it to the front with the keyboard focus.
+        it to the front with the keyboard focus, the notice of it read.
     */
     inline bool focusWindow (juce::Component& window)
     {
         window.toFront (true);
         window.grabKeyboardFocus();
+        ScreenGrab::wake (window);
         return juce::Process::isForegroundProcess();
     }
 
