@@ -160,6 +160,18 @@ namespace
             settle();
         }
 
+        void moveThrough (juce::Component& c, const std::vector<juce::Point<float>>& points)
+        {
+            for (const auto& p : points)
+                moveTo (c, p);
+        }
+
+        void pressAndMove (juce::Component& c, juce::Point<float> press, const std::vector<juce::Point<float>>& points)
+        {
+            c.mouseDown (mouseAt (c, press.x, press.y));
+            moveThrough (c, points);
+        }
+
         /** The hand keeps still, the button down, while the gesture timer runs. */
         void keepStill (juce::uint32 milliseconds)
         {
@@ -211,10 +223,7 @@ TEST_F (DragGestures, EachDragHoldsOneGesturePerParameterUntilTheRelease)
         auto control = c.make (*this);
         auto& target = *control.target;
 
-        target.mouseDown (mouseAt (target, c.press.x, c.press.y));
-
-        for (const auto& p : c.before)
-            moveTo (target, p);
+        pressAndMove (target, c.press, c.before);
 
         const auto changesBefore = host.changes.size();
         EXPECT_EQ (host.gestures, gestures ("begin", c.held));
@@ -222,8 +231,7 @@ TEST_F (DragGestures, EachDragHoldsOneGesturePerParameterUntilTheRelease)
         keepStill (1500);
         EXPECT_EQ (host.gestures, gestures ("begin", c.held));
 
-        for (const auto& p : c.after)
-            moveTo (target, p);
+        moveThrough (target, c.after);
 
         EXPECT_GT (host.changes.size(), changesBefore) << "the second move reached the host";
         EXPECT_EQ (host.gestures, gestures ("begin", c.held));
@@ -249,13 +257,8 @@ TEST_F (DragGestures, AControlThatGoesMidDragLetsGoOfItsGestures)
         auto control = c.make (*this);
         auto& target = *control.target;
 
-        target.mouseDown (mouseAt (target, c.press.x, c.press.y));
-
-        for (const auto& p : c.before)
-            moveTo (target, p);
-
-        for (const auto& p : c.after)
-            moveTo (target, p);
+        pressAndMove (target, c.press, c.before);
+        moveThrough (target, c.after);
 
         control.owner.reset();      // the editor closes with the button still down
         EXPECT_EQ (host.gestures, gestures ("begin", c.held) + gestures ("end", c.held));
