@@ -6,7 +6,6 @@
 
 #include "core/engine/FolderLock.h"
 
-#include <chrono>
 #include <thread>
 
 namespace
@@ -74,13 +73,10 @@ TEST_F (ProcessorTeardown, AProcessorEndingWhileAnotherInstanceHoldsTheFolderWai
         const ScopedFolderLock other (folder());
         ASSERT_TRUE (other.isLocked());
 
-        const auto start = std::chrono::steady_clock::now();
         processor.reset();
-        const auto took = std::chrono::steady_clock::now() - start;
-
-        EXPECT_LT (took, std::chrono::milliseconds (10 * ScopedFolderLock::endWaitMs)) << "no longer than a host can bear";
     }
 
+    // One wait for the folder, the short one of an end, whatever the machine's speed.
     setFolderLockWaitHook (nullptr);
     EXPECT_EQ (waits, std::vector<int> { ScopedFolderLock::endWaitMs });
     EXPECT_LE (ScopedFolderLock::endWaitMs, 100);
