@@ -745,11 +745,15 @@ void VelkorAudioProcessor::timerCallback()
         // One that the hand holds is its to end, however long it keeps still, and whether
         // it took hold before this change or after (a wheel grabbed while the synth's last
         // move of it still had its gesture open).
-        if (! gestureOpen[index] || gestureHeld[index] || quietFor >= (juce::uint32) gestureTimerMs)
+        if (gestureHeld[index])
         {
-            if (! gestureHeld[index])
-                due.add (index);
+            pendingGestureEnds.remove (i);
+            continue;
+        }
 
+        if (! gestureOpen[index] || quietFor >= (juce::uint32) gestureTimerMs)
+        {
+            due.add (index);
             pendingGestureEnds.remove (i);
             continue;
         }
