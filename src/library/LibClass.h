@@ -34,14 +34,13 @@ class ProgramsAndBanks;
     only when this page changed the library (a library emptied on purpose is written
     empty), merged with what the file holds by then. While the page shows, it looks at the
     file every second and when it is shown again, and takes in what another instance
-    stored. Changes that ended instances kept for the library are merged into the file as the
-    page is made; when another instance holds the folder then, the page waits only briefly,
-    tells the user once that they wait, and merges them at a later look at the file while it
-    shows (or a later start does). A library file that cannot be used, a library that could
-    not be saved, and one
-    saved whose folder could not be synced (it may not be on the disk), are each told to the
-    user once, in the file dialogs' message box. DONE does nothing on the page
-    itself; the library window listens to it.
+    stored. Changes that ended instances kept for the library are merged into the file as
+    the page is made; when another instance holds the folder then, the page waits only
+    briefly, tells the user once that they wait, and merges them at a later look at the file
+    while it shows (or a later start does). A library file that cannot be used, a library
+    that could not be saved, and one saved whose folder could not be synced (it may not be
+    on the disk), are each told to the user once, in the file dialogs' message box. DONE
+    does nothing on the page itself; the library window listens to it.
 
     A load that takes nothing from a file the user chose says which file and why.
 

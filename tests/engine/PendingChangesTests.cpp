@@ -427,6 +427,45 @@ TEST_F (PendingChangesAtTheEnd, AStartThatFindsTheFolderHeldWaitsBrieflySaysSoAn
     EXPECT_TRUE (startState()->settingsStore().takeFileNotices().empty());
 }
 
+TEST_F (PendingChangesAtTheEnd, AStartWaitsForTheHeldFolderOnceHoweverManyFilesItMustWrite)
+{
+    std::vector<int> waits;
+    std::unique_ptr<MidiCntrState> started;
+
+    {
+        const ScopedFolderLock other (folder());
+        ASSERT_TRUE (other.isLocked());
+
+        // An instance keeps a setting as it ends; then the settings and ports files go.
+        {
+            auto ended = startImpatientState();
+            ended->settingsStore().settings().setItem (22, "5");
+        }
+        ASSERT_EQ (pendingFiles().size(), 1u);
+        ASSERT_TRUE (settingsFile().deleteFile() && portsFile().deleteFile());
+
+        // The start must write both files and merge the kept one: its first lock waits, the
+        // others take the folder only when it is free at once.
+        setFolderLockWaitHook ([&waits] (const juce::File&, int maxWaitMs) { waits.push_back (maxWaitMs); });
+        started = startState();
+        setFolderLockWaitHook (nullptr);
+    }
+
+    EXPECT_EQ (waits, std::vector<int> { ScopedFolderLock::startWaitMs });
+
+    // Nothing lost: that instance's end writes the files, and the next start merges the kept
+    // change.
+    started.reset();
+    EXPECT_TRUE (settingsFile().existsAsFile());
+    EXPECT_TRUE (portsFile().existsAsFile());
+    auto next = startState();
+    EXPECT_EQ (settingsItemInFile (22), "5");
+    EXPECT_EQ (next->settingsStore().takeFileNotices(),
+               std::vector<FileNotice> ({ { StateFile::settings, FileProblem::restored, settingsFile(), {}, "1 setting" } }));
+    next.reset();
+    EXPECT_TRUE (pendingFiles().empty());
+}
+
 TEST_F (PendingChangesAtTheEnd, KeptChangesThatStillWaitAsTheSessionEndsAreMergedByALaterStart)
 {
     {

@@ -99,8 +99,9 @@ public:
         end first, each goes in as KeptChangesInTurn says, so only where the file's slot still
         holds its base, never twice, and the newest end wins; `against` says whose stands where
         a kept program meets one of this instance's own. The banks then take what the file
-        holds (KeptMerge names the slots as bank * 128 + slot). Not done (the caller keeps them for a later start) when the file is left alone,
-        the folder is busy or the file could not be written.
+        holds (KeptMerge names the slots as bank * 128 + slot). Not done (the caller keeps
+        them for a later start) when the file is left alone, the folder is busy or the file
+        could not be written.
     */
     KeptMerge mergeKeptPrograms (const ScopedFolderLock& lock, const std::vector<PendingChanges::Program>& kept,
                                  KeptAgainstOwn against);

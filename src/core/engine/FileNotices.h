@@ -30,9 +30,17 @@ enum class FileProblem
     notApplied,     // of those changes, some were changed by another instance since: its stand
     keptForLater,   // it could not take those changes now: they wait for a later start
     keptWaiting     // changes kept by instances that ended wait for the folder, which another
-                    // instance holds: merged once it lets go, or by a later start. Told of this
-                    // session alone, never kept for the next start.
+                    // instance holds: merged once it lets go, or by a later start
 };
+
+/** Whether a notice of this problem still means something at a later start, and so goes
+    with the changes an instance keeps as it ends. Kept changes that wait for the folder do
+    not: the next start finds out for itself.
+*/
+constexpr bool outlivesTheSession (FileProblem problem) noexcept
+{
+    return problem != FileProblem::keptWaiting;
+}
 
 /** One thing the user should hear about a file. */
 struct FileNotice

@@ -102,7 +102,7 @@ void MidiCntrState::saveAtEnd()
     // one on the folder keeps it for the next start, but for what told of this session alone.
     pending.notices = FileNoticeBoard::leave (folder, ownSettings.getFileNotices().take());
     pending.notices.erase (std::remove_if (pending.notices.begin(), pending.notices.end(),
-                                           [] (const FileNotice& n) { return n.problem == FileProblem::keptWaiting; }),
+                                           [] (const FileNotice& n) { return ! outlivesTheSession (n.problem); }),
                            pending.notices.end());
 
     const auto kept = pending.isEmpty() ? PendingChangesFiles::Written {}

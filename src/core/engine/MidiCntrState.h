@@ -74,10 +74,10 @@ struct MidiCntrStateOptions
     them for a later start. A start waits for the folder only briefly (StartWaits): when
     another instance holds it, the user hears that the kept changes wait, and the next
     dispatch that finds the folder free merges them (this session's own changes standing over
-    them), or else a later start. Notices that this instance's
-    editor never took go to the process's board (FileNoticeBoard), which the editor of any
-    other instance on the folder shows; the last instance on it keeps what is left there in
-    its file of pending changes.
+    them), or else a later start. Notices that this instance's editor never took go to the
+    process's board (FileNoticeBoard), which the editor of any other instance on the folder
+    shows; the last instance on it keeps what is left there in its file of pending changes,
+    but for those of this session alone (outlivesTheSession).
 */
 class MidiCntrState
 {

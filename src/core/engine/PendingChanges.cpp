@@ -369,9 +369,7 @@ juce::MemoryBlock PendingChanges::toBytes() const
 
     for (const auto& notice : notices)
     {
-        // What tells of one session alone (kept changes that wait for the folder) has no name
-        // here: the next start finds out for itself.
-        if (*nameOf (problemNames, notice.problem) == 0)
+        if (! outlivesTheSession (notice.problem))
             continue;
 
         auto* e = root.createNewChildElement (noticeTag.toString());
