@@ -1,14 +1,18 @@
 // Opens the library window on the X server and keeps a picture of its LIBRARY page, and of the
-// message boxes that tell of a library file it cannot use and of a load that took nothing.
+// message boxes that tell of a library file it cannot use, of a load that took nothing and of
+// library changes that wait for the folder.
 #include <gtest/gtest.h>
 
 #include "core/adapter/VelkorAudioProcessor.h"
 #include "library/LibraryPageTestSupport.h"
 #include "support/InProcessMidiBackend.h"
 #include "library/LibClass.h"
+#include "library/LibraryFile.h"
 #include "library/Lib_Manager_Win.h"
 #include "library/Plugin_Bank.h"
 #include "widgets/VelkorLookAndFeel.h"
+
+#include "core/engine/FolderLock.h"
 
 #include "support/MessagePump.h"
 #include "widgets/WidgetTestSupport.h"
@@ -121,6 +125,56 @@ TEST (LibraryWindowOnScreen, ALibraryFileItCannotUseAndAFailedLoadAreToldInAMess
     alert->exitModalState (0);
     MessagePump::dispatchPending();
 
+    window.reset();
+    MessagePump::dispatchPending();
+}
+
+TEST (LibraryWindowOnScreen, LibraryChangesThatWaitForTheFolderAreToldInAMessageBox)
+{
+    juce::SharedResourcePointer<VelkorLookAndFeel> lookAndFeel;
+    WindowTest::TempSettings settings;
+
+    // An instance that read a library of one program added another and ended while the folder
+    // was held: its change is kept for later.
+    const auto program = [] (const char* name)
+    {
+        juce::uint8 image[256] = {};
+        ProgramImage::writeName (image, sizeof (image), name);
+        return juce::MemoryBlock (image, sizeof (image));
+    };
+
+    const auto path = settings.folder.getChildFile (LibraryFile::defaultFileName);
+    auto records = program ("Warm Pad");
+    const auto fileBytes = LibraryFile::makeFileBytes (records);
+    ASSERT_TRUE (path.replaceWithData (fileBytes.getData(), fileBytes.getSize()));
+    {
+        LibraryFile ended (path);
+        ASSERT_TRUE (ended.open (records).read);
+        records.append (program ("Fat Bass").getData(), 256);
+        ASSERT_TRUE (ended.keepPending (records).kept);
+    }
+
+    // The library page opens while another instance holds the folder.
+    VelkorAudioProcessor processor (MidiCntrStateOptions { settings.folder, std::make_shared<InProcessMidiBackend>() });
+    const ScopedFolderLock other (settings.folder);
+    ASSERT_TRUE (other.isLocked());
+
+    auto window = std::make_unique<Lib_Manager_Win> (libraryAccess (processor.getEditorController()), LibraryWindowParts());
+    window->showWindow();
+    MessagePump::dispatchPending();
+
+    const auto before = WindowTest::desktopComponents();
+    window->getContent()->showLibrary();
+    MessagePump::dispatchPending();
+    EXPECT_EQ (window->getContent()->getLibraryPage()->getList().getNumRecords(), 1);
+
+    auto* alert = WindowTest::windowSince<juce::AlertWindow> (before);
+    ASSERT_NE (alert, nullptr);
+    EXPECT_EQ (alert->getName(), LibClass::keptWaitingTitle);
+    WidgetTest::writeArtifact (alert->createComponentSnapshot (alert->getLocalBounds()), "library-changes-waiting.png");
+
+    alert->exitModalState (0);
+    MessagePump::dispatchPending();
     window.reset();
     MessagePump::dispatchPending();
 }
