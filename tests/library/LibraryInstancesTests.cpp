@@ -216,6 +216,19 @@ namespace
             return namesOf (LibraryFile::parseDefaultFile (bytes).records);
         }
 
+        /** The kept changes went in: the file and the second page hold `names`, no kept file
+            is left, and the page's notices, `numNotices` by now, end with the one that says so.
+        */
+        void expectKeptChangesTaken (const juce::StringArray& names, int numNotices)
+        {
+            EXPECT_EQ (namesInFile(), names);
+            EXPECT_EQ (second->names(), names);
+            EXPECT_TRUE (PendingChangesFiles::find (folder(), PendingChangesFiles::Owner::library).empty());
+            ASSERT_EQ (dialogs->failures.size(), numNotices);
+            EXPECT_TRUE (dialogs->failures[numNotices - 1].startsWith (juce::String (LibClass::restoredTitle) + ": The library takes changes"))
+                << dialogs->failures[numNotices - 1];
+        }
+
         void writeLibrary (std::initializer_list<Record> records)
         {
             const auto bytes = LibraryFile::makeFileBytes (LibraryTest::blockOf (records));
@@ -474,12 +487,7 @@ TEST_F (LibraryInstances, APageClosingWhileAProcessHoldsTheFolderKeepsItsChanges
 
     // The next page to open merges them over what the peer stored, and says so.
     second->open();
-    EXPECT_EQ (namesInFile(), juce::StringArray ({ "Bravo", "Charlie", "Delta" }));
-    EXPECT_EQ (second->names(), juce::StringArray ({ "Bravo", "Charlie", "Delta" }));
-    EXPECT_TRUE (PendingChangesFiles::find (folder(), PendingChangesFiles::Owner::library).empty());
-    ASSERT_EQ (dialogs->failures.size(), 1);
-    EXPECT_TRUE (dialogs->failures[0].startsWith (juce::String (LibClass::restoredTitle) + ": The library takes changes"))
-        << dialogs->failures[0];
+    expectKeptChangesTaken ({ "Bravo", "Charlie", "Delta" }, 1);
     EXPECT_TRUE (dialogs->failures[0].contains ("(1 program added, 1 removed)")) << dialogs->failures[0];
 }
 
@@ -514,12 +522,7 @@ TEST_F (LibraryInstances, APageOpenedWhileTheFolderIsHeldWaitsBrieflySaysSoAndMe
     // Once the folder is free, its next look merges them, shows them and says so.
     other.reset();
     opened.checkLibraryFile();
-    EXPECT_EQ (namesInFile(), juce::StringArray ({ "Alpha", "Bravo", "Delta" }));
-    EXPECT_EQ (second->names(), juce::StringArray ({ "Alpha", "Bravo", "Delta" }));
-    EXPECT_TRUE (PendingChangesFiles::find (folder(), PendingChangesFiles::Owner::library).empty());
-    ASSERT_EQ (dialogs->failures.size(), 2);
-    EXPECT_TRUE (dialogs->failures[1].startsWith (juce::String (LibClass::restoredTitle) + ": The library takes changes"))
-        << dialogs->failures[1];
+    expectKeptChangesTaken ({ "Alpha", "Bravo", "Delta" }, 2);
 
     opened.checkLibraryFile();
     EXPECT_EQ (dialogs->failures.size(), 2);
