@@ -175,30 +175,74 @@ TEST_F (ProcessorReportProgram, AValueTheHostSetsBetweenBlocksAppliesHoweverLong
 
 TEST_F (ProcessorReportProgram, AnEchoIsDroppedOnWhicheverOfTheHostsThreadsRunsTheBlock)
 {
-    // A host that runs its blocks on a pool of threads, and has over the instance's life run
-    // them on more threads than the processor keeps (the first ones let go of long since):
-    // the thread that runs the block after the program change may be any of the later ones.
-    constexpr int kept = HostParameters::blockThreadsKept;
-    constexpr int poolSize = kept + 4;
+    // A host that sizes its pool of audio threads by a workstation's many cores: every one of
+    // them has run blocks, of this instance and of another one in the project, and the block
+    // after a program change may come on any of them.
+    constexpr int poolSize = 80;
     auto p = makeWithSlotOne();
+    auto other = makeProcessor();
+    prepare (*other, 48000.0, 256);
     std::vector<std::unique_ptr<HostAudioThread>> pool;
 
     for (int i = 0; i < poolSize; ++i)
     {
         pool.push_back (std::make_unique<HostAudioThread>());
         hostBlock (*pool.back(), *p);
+        hostBlock (*pool.back(), *other);
     }
 
-    p->setParameterFromEditor (reportedIndex, oldValue, true, false);
-    p->setCurrentProgram (1);
-    p->getMidiCntrState().eventHub().takeEvents();
-
-    for (int i : { poolSize - 1, kept / 2, kept, poolSize - 2 })
+    for (int i = 0; i < poolSize; ++i)
     {
         SCOPED_TRACE (i);
+        p->setParameterFromEditor (reportedIndex, oldValue, true, false);
+        p->setCurrentProgram (1);
+        p->getMidiCntrState().eventHub().takeEvents();
+        backend->clearSentBlocks();
+
         hostBlock (*pool[(size_t) i], *p, { { reportedIndex, normalised (*p, oldValue) } });
         expectSlotOneUntouched (*p);
     }
+}
+
+TEST_F (ProcessorReportProgram, AThreadThatRanBlocksAndEndedLeavesNoMarkForTheNextWithItsId)
+{
+    // The host's audio thread runs the last blocks before the host stops processing, as the
+    // musician edits the sound and then chooses slot 1; the thread ends.
+    auto p = makeWithSlotOne();
+    auto& state = p->getMidiCntrState();
+    juce::Thread::ThreadID endedId = nullptr;
+
+    {
+        HostAudioThread audio;
+        audio.call ([&] { endedId = juce::Thread::getCurrentThreadId(); });
+        hostBlock (audio, *p);
+        p->setParameterFromEditor (reportedIndex, oldValue, true, false);
+        p->setCurrentProgram (1);
+        hostBlock (audio, *p);
+    }
+
+    state.eventHub().takeEvents();
+    backend->clearSentBlocks();
+
+    // The musician types the edited value into the host's own control: the host sets it from
+    // a new thread of its own, to which the system gives the ended thread's id (as it does at
+    // once for a thread of the same stack size). It is no echo: it applies.
+    bool sameId = false;
+
+    for (int attempt = 0; attempt < 100 && ! sameId; ++attempt)
+    {
+        std::thread ([&]
+        {
+            sameId = juce::Thread::getCurrentThreadId() == endedId;
+
+            if (sameId)
+                setHostValue (*p, reportedIndex, normalised (*p, oldValue));
+        }).join();
+    }
+
+    ASSERT_TRUE (sameId) << "the system gave no new thread the ended one's id";
+    EXPECT_EQ (state.bankStore().pluginBank().getEditBufferByte (reportedIndex), oldValue);
+    EXPECT_EQ (flatten (sentMessages()), nrpnBytes (nrpnOf (reportedIndex), oldValue));
 }
 
 TEST_F (ProcessorReportProgram, AutomationInTheFirstBlockAfterARestoreAppliesWhateverWasReportedBefore)

@@ -4,7 +4,9 @@
 #include "core/engine/SettingsList.h"
 #include "model/DSI_Program.h"
 
+#include <algorithm>
 #include <cmath>
+#include <type_traits>
 
 namespace
 {
@@ -33,9 +35,33 @@ juce::String unnamedProgramByteName (int index)
 
     return {};
 }
+
+/** The instances (their serials) whose blocks the calling thread has run, the one it ran
+    last first; 0 where none. Each thread has its own, and starts with none.
+
+    Initial-exec storage: part of the thread's static block, which the C library makes with
+    the thread and frees with it, even in a library loaded at run time (as a plug-in is).
+    Reaching it is one load relative to the thread pointer, where the general model would
+    allocate the library's block, under the loader's lock, on each thread's first touch:
+    the audio thread's first block must not.
+*/
+struct BlockThreadMarks
+{
+    std::array<juce::uint32, HostParameters::marksPerThread> instances;
+};
+
+static_assert (std::is_trivially_destructible_v<BlockThreadMarks>, "nothing to run as a thread ends");
+
+thread_local BlockThreadMarks blockThreadMarks __attribute__ ((tls_model ("initial-exec"))) {};
+
+juce::uint32 newInstanceSerial() noexcept
+{
+    static std::atomic<juce::uint32> last { 0 };
+    return ++last;
+}
 } // namespace
 
-HostParameters::HostParameters (MidiCntrState& s) : state (s)
+HostParameters::HostParameters (MidiCntrState& s) : state (s), serial (newInstanceSerial())
 {
     for (auto& value : hostValues)
         value = 0;
@@ -146,38 +172,28 @@ void HostParameters::forgetReports() noexcept
             slot.store (0);
 }
 
-void HostParameters::noteNewBlockThread (juce::Thread::ThreadID self) noexcept
+void HostParameters::noteBlockProcessed() noexcept
 {
-    lastBlockThread.store (self, std::memory_order_relaxed);
+    auto& marks = blockThreadMarks.instances;
 
-    for (const auto& entry : blockThreads)
-        if (entry.load (std::memory_order_relaxed) == self)
-            return;
-
-    for (auto& entry : blockThreads)
+    // The thread runs this instance's blocks alone, as a host's audio thread mostly does.
+    if (marks[0] != serial)
     {
-        juce::Thread::ThreadID free = nullptr;
-
-        if (entry.compare_exchange_strong (free, self, std::memory_order_relaxed))
-            return;
+        // This instance comes first, and those before it move down one: over its old place,
+        // or, for a thread new to it, over the one it ran the longest ago.
+        const auto found = std::find (marks.begin(), marks.end(), serial);
+        const auto freed = found != marks.end() ? found : marks.end() - 1;
+        std::move_backward (marks.begin(), freed, freed + 1);
+        marks[0] = serial;
     }
 
-    const auto replaced = nextBlockThreadReplaced.fetch_add (1, std::memory_order_relaxed) % (juce::uint32) blockThreadsKept;
-    blockThreads[replaced].store (self, std::memory_order_relaxed);
+    blocksProcessed.store (blocksProcessed.load (std::memory_order_relaxed) + 1, std::memory_order_relaxed);
 }
 
 bool HostParameters::isBlockThread() const noexcept
 {
-    const auto self = juce::Thread::getCurrentThreadId();
-
-    if (lastBlockThread.load (std::memory_order_relaxed) == self)
-        return true;
-
-    for (const auto& entry : blockThreads)
-        if (entry.load (std::memory_order_relaxed) == self)
-            return true;
-
-    return false;
+    const auto& marks = blockThreadMarks.instances;
+    return std::find (marks.begin(), marks.end(), serial) != marks.end();
 }
 
 bool HostParameters::isReportingOnThisThread (int index) const noexcept

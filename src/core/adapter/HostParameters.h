@@ -75,7 +75,9 @@ public:
     // have applied: the wrapper calls nothing of ours on the audio thread before them. An
     // echo in that very block needs the sound replaced between a report and the first block
     // of a thread the host has just taken into its pool; then that one value applies, and
-    // the host holds it as the plug-in does.
+    // the host holds it as the plug-in does. The marks live in each thread's own storage and
+    // end with it, whatever id the system gives the next thread, and a host may run blocks
+    // on as many threads as it likes (noteBlockProcessed).
 
     /** Notes a report of synth parameter `index`: its value (within 0..scale) read from the
         edit buffer at `revision`. Message thread.
@@ -105,24 +107,26 @@ public:
     */
     void forgetReports() noexcept;
 
-    /** The audio thread counts its blocks, by which the reports' echoes come, and notes that
-        it runs them. The host runs one block at a time, so the count has one writer: a load
-        and a store, without the locked add that a count of several writers would cost every
-        block. The thread that ran the last block costs one more load and a compare; another
-        one looks itself up among those kept, and takes an entry of its own the first time.
+    /** The audio thread counts its blocks, by which the reports' echoes come, and marks the
+        calling thread as one that runs this instance's blocks. The host runs one block at a
+        time, so the count has one writer: a load and a store, without the locked add that a
+        count of several writers would cost every block.
+
+        The mark is the thread's own: the instances whose blocks a thread has run are kept in
+        its thread-local storage, the one it ran last first, so that it costs one compare when
+        the thread runs this instance's blocks alone. It needs no allocation, lock or system
+        call, not even on a thread's first block in a plug-in loaded at run time, and goes
+        with the thread when it ends. A thread keeps the last marksPerThread instances whose
+        blocks it ran (the plug-in drives one synth: a project holds one or two of it), so
+        any number of threads may run them.
     */
-    void noteBlockProcessed() noexcept
-    {
-        const auto self = juce::Thread::getCurrentThreadId();
-
-        if (lastBlockThread.load (std::memory_order_relaxed) != self)
-            noteNewBlockThread (self);
-
-        blocksProcessed.store (blocksProcessed.load (std::memory_order_relaxed) + 1, std::memory_order_relaxed);
-    }
+    void noteBlockProcessed() noexcept;
 
     /** Whether the calling thread has run a block of this instance. Any thread. */
     bool isBlockThread() const noexcept;
+
+    /** How many instances a thread keeps its marks for (noteBlockProcessed). */
+    static constexpr int marksPerThread = 8;
 
     /** While it lives, the calling thread reports synth parameter `index` to the host: what
         comes back to the parameter on this thread meanwhile is the report handed back.
@@ -144,12 +148,6 @@ public:
 
     /** How many blocks after a report its echo may still come. */
     static constexpr juce::uint32 echoBlocks = 4;
-
-    /** How many threads that run blocks are kept: more than a host's pool holds at once.
-        Once they are all taken, each new one replaces the oldest mark (a host that has run
-        blocks on this many threads has let some of them go).
-    */
-    static constexpr int blockThreadsKept = 64;
 
     /** Keeps the value of a parameter from 184 on; returns whether it differed. */
     bool exchangeHostValue (int index, int value) noexcept;
@@ -217,13 +215,9 @@ private:
     std::atomic<juce::uint32> blocksProcessed { 0 };
     std::atomic<bool> echoesDropped { false };
 
-    // The threads that have run this instance's blocks, in the first free entries, and the
-    // one that ran the last block. Written by a block thread about itself, read on any.
-    std::array<std::atomic<juce::Thread::ThreadID>, blockThreadsKept> blockThreads {};
-    std::atomic<juce::Thread::ThreadID> lastBlockThread { nullptr };
-    std::atomic<juce::uint32> nextBlockThreadReplaced { 0 };
-
-    void noteNewBlockThread (juce::Thread::ThreadID self) noexcept;
+    // This instance among all the process makes, never given twice (0 is none): what the
+    // threads that run its blocks mark themselves with. Set at construction.
+    const juce::uint32 serial;
 
     // The thread that is reporting a synth parameter to the host, and which one; written by
     // the reporting thread (the message thread), and only ever matched by that thread itself.

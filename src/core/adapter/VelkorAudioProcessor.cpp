@@ -168,13 +168,7 @@ VelkorAudioProcessor::~VelkorAudioProcessor()
 
     // No gesture outlives it.
     for (int i = 0; i < HostParameterIndex::count; ++i)
-    {
-        if (gestureOpen[(size_t) i])
-        {
-            gestureOpen[(size_t) i] = false;
-            hostParameter (i).endChangeGesture();
-        }
-    }
+        endGestureNow (i);
 
     // The controller state goes with the members: it closes the MIDI input, saves its
     // files and closes the output. The relay goes last, on the message thread.
@@ -487,6 +481,15 @@ bool VelkorAudioProcessor::beginGestureIfAllowed (int index)
     return gestureOpen[(size_t) index];
 }
 
+void VelkorAudioProcessor::endGestureNow (int index)
+{
+    if (! gestureOpen[(size_t) index])
+        return;
+
+    gestureOpen[(size_t) index] = false;
+    hostParameter (index).endChangeGesture();
+}
+
 void VelkorAudioProcessor::endGestureLater (int index)
 {
     if (! gestureOpen[(size_t) index])
@@ -560,12 +563,7 @@ void VelkorAudioProcessor::endParameterGesture (int index)
     }
 
     gestureHeld[(size_t) index] = false;
-
-    if (gestureOpen[(size_t) index])
-    {
-        gestureOpen[(size_t) index] = false;
-        hostParameter (index).endChangeGesture();
-    }
+    endGestureNow (index);
 }
 
 void VelkorAudioProcessor::drainHostChanges()
@@ -702,10 +700,7 @@ void VelkorAudioProcessor::tellHostOfChangedValues()
         }
 
         if (ownGesture)
-        {
-            gestureOpen[(size_t) index] = false;
-            hostParameter (index).endChangeGesture();
-        }
+            endGestureNow (index);
     }
 }
 
@@ -763,13 +758,7 @@ void VelkorAudioProcessor::timerCallback()
     }
 
     for (const auto index : due)
-    {
-        if (gestureOpen[index])
-        {
-            gestureOpen[index] = false;
-            hostParameter (index).endChangeGesture();
-        }
-    }
+        endGestureNow (index);
 
     if (! pendingGestureEnds.isEmpty())
         relay->startGestureTimer ((int) nextDueIn);

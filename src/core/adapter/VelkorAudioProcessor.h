@@ -299,6 +299,12 @@ private:
 
     void reportHostChange (int index, int value);
     bool beginGestureIfAllowed (int index);
+
+    /** Ends the parameter's gesture at the host, if one is open. Message thread, under the
+        relay's lock.
+    */
+    void endGestureNow (int index);
+
     void endGestureLater (int index);
     void tellHostOfChangedValues();
 
