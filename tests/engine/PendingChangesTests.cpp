@@ -655,18 +655,13 @@ TEST_F (PendingChangesAtTheEnd, KeptChangesOfOneItemMergeInTheOrderTheirInstance
             ASSERT_EQ (before->bankStore().saveBankDataFile(), SaveOutcome::saved);
         }
 
-        // Each end's file, named by the time it ended as an end names it.
-        for (size_t i = 0; i < c.oldestEndFirst.size(); ++i)
+        // Each end's file, kept as an end keeps it.
+        for (const auto& k : c.oldestEndFirst)
         {
-            const auto& k = c.oldestEndFirst[i];
             PendingChanges changes;
             changes.settingsItems = { { 21, juce::String (k.base), k.value } };
             changes.programs = { { 0, 7, image (k.programBase), image (k.program) } };
-
-            const auto written = PendingChangesFiles::write (folder(), Owner::state, changes);
-            ASSERT_NE (written.file, juce::File());
-            const auto name = "state-" + juce::String::toHexString ((juce::int64) (0x100 + i)).paddedLeft ('0', 12) + "-00000000.pending";
-            ASSERT_TRUE (written.file.moveFileTo (pendingFolder().getChildFile (name)));
+            ASSERT_NE (PendingChangesFiles::write (folder(), Owner::state, changes).file, juce::File());
         }
 
         auto next = startState();
@@ -682,6 +677,84 @@ TEST_F (PendingChangesAtTheEnd, KeptChangesOfOneItemMergeInTheOrderTheirInstance
         EXPECT_EQ (contains (notices, { StateFile::bankData, FileProblem::notApplied, bankDataFile(), {}, "A:008" }), c.notApplied);
         EXPECT_EQ (notices.size(), 2u);
     }
+}
+
+TEST_F (PendingChangesAtTheEnd, AKeptFileStandsBehindEveryOneWaitingWhateverTheClockSays)
+{
+    // A file an older version kept by the clock's time, which then stepped back: the next
+    // end comes after it all the same, and its newer change wins.
+    struct Case
+    {
+        const char* what;
+        juce::int64 keptAheadMs;
+    };
+
+    const Case cases[] = { { "the clock stepped back 2 s", 2000 }, { "the clock stepped back an hour", 3600 * 1000 },
+                           { "at the last place a name can hold", -1 } };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        const auto place = c.keptAheadMs < 0 ? (juce::int64) 0xfffffffffffe : juce::Time::currentTimeMillis() + c.keptAheadMs;
+
+        {
+            PendingChanges older;
+            older.settingsItems = { { 21, juce::String ("0"), "111" } };
+            const auto written = PendingChangesFiles::write (folder(), Owner::state, older);
+            ASSERT_NE (written.file, juce::File());
+            ASSERT_TRUE (written.file.moveFileTo (pendingFolder().getChildFile (
+                "state-" + juce::String::toHexString (place).paddedLeft ('0', 12) + "-9a3c07e1.pending")));
+        }
+
+        {
+            const ScopedFolderLock held (folder());
+            auto later = startImpatientState();
+            later->settingsStore().settings().setItem (21, "222");
+        }
+
+        ASSERT_EQ (pendingFiles().size(), 2u);
+        startState()->settingsStore().takeFileNotices();
+        EXPECT_EQ (settingsItemInFile (21), "222");
+        EXPECT_TRUE (pendingFiles().empty());
+
+        {
+            auto reset = startState();
+            reset->settingsStore().settings().setItem (21, "0");
+        }
+    }
+}
+
+TEST_F (PendingChangesAtTheEnd, TwoEndsAtTheSameMomentStandInTheOrderTheyKeptTheirFiles)
+{
+    // The first end has chosen its place and written its file; just before it takes the
+    // place, a second end keeps its own file whole.
+    PendingChanges first, second;
+    first.settingsItems = { { 21, juce::String ("0"), "111" } };
+    second.settingsItems = { { 21, juce::String ("0"), "222" } };
+
+    PendingChangesFiles::Written secondWritten;
+    bool secondEnded = false;
+
+    setBeforeReplaceHook ([&] (const juce::File&)
+    {
+        if (std::exchange (secondEnded, true))
+            return;
+
+        secondWritten = PendingChangesFiles::write (folder(), Owner::state, second);
+    });
+
+    const auto firstWritten = PendingChangesFiles::write (folder(), Owner::state, first);
+    setBeforeReplaceHook (nullptr);
+
+    ASSERT_NE (firstWritten.file, juce::File());
+    ASSERT_NE (secondWritten.file, juce::File());
+    EXPECT_EQ (pendingFiles(), std::vector<juce::File> ({ secondWritten.file, firstWritten.file }));
+    EXPECT_EQ (PendingChangesFiles::read (firstWritten.file, Owner::state).changes, std::optional<PendingChanges> (first));
+    EXPECT_EQ (PendingChangesFiles::read (secondWritten.file, Owner::state).changes, std::optional<PendingChanges> (second));
+
+    // So the next start merges them in that order: the first end's change is the newest.
+    startState().reset();
+    EXPECT_EQ (settingsItemInFile (21), "111");
 }
 
 TEST_F (PendingChangesAtTheEnd, TwoStartsOnAFullDiskLeaveTheKeptFileAndNeitherWritesItOverANewerChange)
@@ -868,7 +941,7 @@ TEST_F (PendingChangesAtTheEnd, ADamagedOrForeignFileOfPendingChangesIsNeverAppl
     wouldChange.settingsItems = { { 22, std::nullopt, "5" } };
     wouldChange.programs = { { 0, 6, std::nullopt, image (102) } };
     const auto whole = wouldChange.toBytes();
-    const auto name = [] (int n) { return "state-00000000000" + juce::String (n) + "-00000000.pending"; };
+    const auto name = [] (int n) { return "state-00000000000" + juce::String (n) + "-1a2b3c4d.pending"; };
 
     struct Case
     {

@@ -88,9 +88,29 @@ bool readAtMost (int fd, size_t limit, size_t expectedSize, juce::MemoryBlock& d
     return true;
 }
 
-/** Renames from to to unless something stands at to (a file, a folder, a link that leads
-    nowhere): 0, or the error (EEXIST when the name is taken).
-*/
+/** Renames a file or another entry aside as ".corrupt", never over anything. */
+MovedAside renameAside (const juce::File& target)
+{
+    for (int number = 1; number <= maxAsideNumber; ++number)
+    {
+        const auto aside = target.getSiblingFile (target.getFileName()
+                                                  + (number == 1 ? juce::String() : " (" + juce::String (number) + ")")
+                                                  + asideExtension);
+
+        const int error = renameWithoutReplacing (target, aside);
+
+        if (error == 0)
+            return { MovedAside::Result::moved, aside };
+
+        if (error != EEXIST)
+            return {};
+    }
+
+    return {};
+}
+
+} // namespace
+
 int renameWithoutReplacing (const juce::File& from, const juce::File& to)
 {
     const auto* fromPath = from.getFullPathName().toRawUTF8();
@@ -114,28 +134,6 @@ int renameWithoutReplacing (const juce::File& from, const juce::File& to)
     ::unlink (toPath);
     return error;
 }
-/** Renames a file or another entry aside as ".corrupt", never over anything. */
-MovedAside renameAside (const juce::File& target)
-{
-    for (int number = 1; number <= maxAsideNumber; ++number)
-    {
-        const auto aside = target.getSiblingFile (target.getFileName()
-                                                  + (number == 1 ? juce::String() : " (" + juce::String (number) + ")")
-                                                  + asideExtension);
-
-        const int error = renameWithoutReplacing (target, aside);
-
-        if (error == 0)
-            return { MovedAside::Result::moved, aside };
-
-        if (error != EEXIST)
-            return {};
-    }
-
-    return {};
-}
-
-} // namespace
 
 PathKind getPathKind (const juce::File& file)
 {

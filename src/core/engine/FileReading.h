@@ -122,3 +122,9 @@ MovedAside moveFileAside (const juce::File& file, const FileIdentity& expected);
     names it, never over anything. Nothing there, a folder, or a rename that fails: notMoved.
 */
 MovedAside moveEntryAside (const juce::File& path);
+
+/** Renames `from` to `to` unless something stands at `to` (a file, a folder, a link that
+    leads nowhere), whoever put it there at the same moment: 0, or the error (EEXIST when
+    the name is taken). Where the file system has no such rename, a hard link and an unlink.
+*/
+int renameWithoutReplacing (const juce::File& from, const juce::File& to);

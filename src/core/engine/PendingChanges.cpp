@@ -26,9 +26,17 @@ constexpr int maxTextLength = 64 * 1024;
 constexpr juce::int64 maxStateFileSize = 1 << 20;
 constexpr juce::int64 maxLibraryFileSize = 96 << 20;
 
+// "<owner>-<place>-<tail>.pending": the file's place in the line of ends, in 12 hexadecimal
+// digits (older versions wrote the time there, in milliseconds), and 8 more that older
+// versions filled with a random number and this one with zeros.
 constexpr const char* fileExtension = ".pending";
-constexpr int timeDigits = 12;
-constexpr int randomDigits = 8;
+constexpr int placeDigits = 12;
+constexpr int tailDigits = 8;
+constexpr juce::int64 lastPlace = ((juce::int64) 1 << (4 * placeDigits)) - 1;
+
+// Ends that take a place another end took first at the same moment try the next one, this
+// many times in all.
+constexpr int maxPlaceAttempts = 64;
 
 // The text's elements and attributes.
 const juce::Identifier rootTag ("KeptChanges"), settingTag ("Setting"), portTag ("Port"), programTag ("Program"),
@@ -286,6 +294,27 @@ bool isLowerHex (const juce::String& text, int length)
     return text.length() == length && text.containsOnly ("0123456789abcdef");
 }
 
+/** The place of the last file of this owner in the folder (0 when there is none): any
+    entry of that name pattern counts, whatever it is.
+*/
+juce::int64 lastPlaceIn (const juce::File& folder, PendingChangesFiles::Owner owner)
+{
+    juce::int64 last = 0;
+
+    for (const auto& entry : juce::RangedDirectoryIterator (folder, false, "*", juce::File::findFilesAndDirectories))
+    {
+        const auto name = entry.getFile().getFileName();
+
+        if (PendingChangesFiles::isFileName (name, owner))
+        {
+            const auto prefixLength = (int) std::strlen (ownerName (owner)) + 1;
+            last = juce::jmax (last, name.substring (prefixLength, prefixLength + placeDigits).getHexValue64());
+        }
+    }
+
+    return last;
+}
+
 /** Clears away what writes of this owner's files left when they were killed before their
     rename (old enough not to be a write in progress).
 */
@@ -447,9 +476,9 @@ bool PendingChangesFiles::isFileName (const juce::String& name, Owner owner)
 
     const auto middle = name.substring (prefix.length(), name.length() - (int) std::strlen (fileExtension));
 
-    return middle.length() == timeDigits + 1 + randomDigits && middle[timeDigits] == '-'
-        && isLowerHex (middle.substring (0, timeDigits), timeDigits)
-        && isLowerHex (middle.substring (timeDigits + 1), randomDigits);
+    return middle.length() == placeDigits + 1 + tailDigits && middle[placeDigits] == '-'
+        && isLowerHex (middle.substring (0, placeDigits), placeDigits)
+        && isLowerHex (middle.substring (placeDigits + 1), tailDigits);
 }
 
 PendingChangesFiles::Written PendingChangesFiles::write (const juce::File& settingsFolder, Owner owner,
@@ -468,24 +497,36 @@ PendingChangesFiles::Written PendingChangesFiles::write (const juce::File& setti
             kept.notices.push_back ({ StateFile::pendingChanges, FileProblem::movedAside, folder, moved.aside });
     }
 
-    // A name of our own: the time, and a random number that no other instance draws with it.
-    const auto name = juce::String (ownerName (owner)) + "-"
-                      + juce::String::toHexString (juce::Time::currentTimeMillis()).paddedLeft ('0', timeDigits) + "-"
-                      + juce::String::toHexString ((juce::uint32) juce::Random::getSystemRandom().nextInt()).paddedLeft ('0', randomDigits)
-                      + fileExtension;
-    const auto file = folder.getChildFile (name);
+    // Behind every file of this owner that waits: its place is the one after the last of
+    // theirs, taken by a rename that never replaces anything. An end that another end beat
+    // to that place at the same moment tries the one after it, so the files stand in the
+    // order their ends took their places, whatever the clock says.
+    const auto bytes = kept.toBytes();
 
-    // Made new: a file that is there already (by the rarest chance) is not ours to replace.
-    if (getPathKind (file) != PathKind::nothing)
-        return {};
+    for (int attempt = 0; attempt < maxPlaceAttempts; ++attempt)
+    {
+        const auto place = lastPlaceIn (folder, owner) + 1;
 
-    // Renamed into place, its folder not synced: kept all the same, and the caller says so.
-    const auto written = writeWholeFile (kept.toBytes(), file, FileIdentity {});
+        if (place > lastPlace)
+            return {};
 
-    if (written != FileWriteResult::written && written != FileWriteResult::writtenNotDurable)
-        return {};
+        const auto file = folder.getChildFile (juce::String (ownerName (owner)) + "-"
+                                               + juce::String::toHexString (place).paddedLeft ('0', placeDigits) + "-"
+                                               + juce::String::repeatedString ("0", tailDigits) + fileExtension);
 
-    return { file, written == FileWriteResult::writtenNotDurable };
+        // Renamed into place, its folder not synced: kept all the same, and the caller says so.
+        const auto written = writeNewFile (bytes, file);
+
+        if (written == FileWriteResult::changedMeanwhile)
+            continue;
+
+        if (written != FileWriteResult::written && written != FileWriteResult::writtenNotDurable)
+            return {};
+
+        return { file, written == FileWriteResult::writtenNotDurable };
+    }
+
+    return {};
 }
 
 bool PendingChangesFiles::rewrite (const juce::File& file, const PendingChanges& left)

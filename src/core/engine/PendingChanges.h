@@ -210,11 +210,15 @@ private:
 
 /** The files that keep pending changes: one per instance that ended with changes it could
     not save (or notices it could not show), in the hidden subfolder ".pending" of the
-    settings folder, named "<owner>-<time>-<random>.pending" (the time in 12 hexadecimal
-    digits of milliseconds, so that names sort oldest first).
+    settings folder, named "<owner>-<place>-00000000.pending". The place, in 12 hexadecimal
+    digits, is the one after every file of that owner already there, so that names sort in
+    the order the ends kept them, whatever the clock says (older versions wrote the time
+    there in milliseconds, and a random number after it: their files sort before any new
+    one).
 
-    A file is written whole and synced (writeWholeFile) under a name nobody else uses, so
-    it needs no folder lock. The owners that merge them (the controller state for its files,
+    A file is written whole and synced, and takes its place by a rename that never replaces
+    anything (writeNewFile): an end that another took that place from at the same moment
+    takes the next one. So it needs no folder lock. The owners that merge them (the controller state for its files,
     the library for its file) do so under the folder lock at their next start and remove
     them once their files hold the changes (renamed into place, synced or not); a file that
     cannot take them now leaves them for a later start. Only regular files of that name

@@ -105,6 +105,14 @@ public:
         return renamed;
     }
 
+    /** Takes the target's name only while nothing stands there: 0, or the error (EEXIST). */
+    int renameToNewName (const juce::File& target)
+    {
+        const int error = renameWithoutReplacing (file, target);
+        renamed = error == 0;
+        return error;
+    }
+
 private:
     bool closeFile()
     {
@@ -193,16 +201,27 @@ private:
     std::atomic<bool> any { false };
 };
 
-FileWriteResult replaceFile (const juce::MemoryBlock& block, const juce::File& file, const FileIdentity* expected)
+/** What a write may put its file in place of. */
+enum class WriteOver
+{
+    aFile,          // a regular file or nothing (writeWholeFile)
+    nothing         // nothing at all, whoever writes there at the same moment (writeNewFile)
+};
+
+FileWriteResult replaceFile (const juce::MemoryBlock& block, const juce::File& file, const FileIdentity* expected,
+                             WriteOver over = WriteOver::aFile)
 {
     // Through a link, the file it points to is the one replaced: renaming over the link
-    // itself would put a plain file in its place.
-    const auto target = followSymbolicLinks (file);
+    // itself would put a plain file in its place. A new file's name is taken by a link too.
+    const auto target = over == WriteOver::nothing ? file : followSymbolicLinks (file);
 
     if (target == juce::File())
         return FileWriteResult::notAFile;
 
     const auto old = lookAtPath (target);
+
+    if (over == WriteOver::nothing && old.kind != PathKind::nothing)
+        return old.kind == PathKind::unknown ? FileWriteResult::failed : FileWriteResult::changedMeanwhile;
 
     switch (old.kind)
     {
@@ -236,8 +255,15 @@ FileWriteResult replaceFile (const juce::MemoryBlock& block, const juce::File& f
     if (expected != nullptr && getFileIdentity (target) != *expected)
         return FileWriteResult::changedMeanwhile;
 
-    if (! temp.renameOver (target))
+    if (over == WriteOver::nothing)
+    {
+        if (const int error = temp.renameToNewName (target); error != 0)
+            return error == EEXIST ? FileWriteResult::changedMeanwhile : FileWriteResult::failed;
+    }
+    else if (! temp.renameOver (target))
+    {
         return FileWriteResult::failed;
+    }
 
     // Renamed: the file is replaced, but only a synced folder keeps the new name after a
     // power cut (and only a synced parent a new folder).
@@ -296,6 +322,11 @@ FileWriteResult writeWholeFile (const juce::MemoryBlock& block, const juce::File
 FileWriteResult writeWholeFile (const juce::MemoryBlock& block, const juce::File& file, const FileIdentity& expected)
 {
     return replaceFile (block, file, &expected);
+}
+
+FileWriteResult writeNewFile (const juce::MemoryBlock& block, const juce::File& file)
+{
+    return replaceFile (block, file, nullptr, WriteOver::nothing);
 }
 
 bool writeBlockToFile (const juce::MemoryBlock& block, const juce::File& file)

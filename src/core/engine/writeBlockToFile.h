@@ -44,6 +44,13 @@ enum class FileWriteResult
 FileWriteResult writeWholeFile (const juce::MemoryBlock& block, const juce::File& file);
 FileWriteResult writeWholeFile (const juce::MemoryBlock& block, const juce::File& file, const FileIdentity& expected);
 
+/** Writes a file where nothing stands yet, as writeWholeFile writes one (synced, then renamed
+    into place, its folder synced), but never over anything: when the name is taken (a file,
+    a folder, a link, even one another process put there while this one wrote), nothing is
+    written and the result is changedMeanwhile.
+*/
+FileWriteResult writeNewFile (const juce::MemoryBlock& block, const juce::File& file);
+
 /** What making a folder gave. */
 enum class FolderMade
 {
