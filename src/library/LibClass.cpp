@@ -270,8 +270,8 @@ void LibClass::tellRestored (const LibraryFile::RestoreResult& restored)
     if (restored.folderBusy)
         tellOnce (Notice::keptWaiting, keptWaitingTitle,
                   "Changes to the library that an instance of the plug-in could not save as it ended still wait: "
-                  "another instance of the plug-in holds its folder. They are merged as soon as it lets go, "
-                  "or by a later start:\n" + path);
+                  "another instance of the plug-in holds its folder. They are merged once it lets go, while the "
+                  "library is open, or else when it next opens:\n" + path);
 }
 
 void LibClass::tellOnce (Notice notice, const juce::String& title, const juce::String& text)

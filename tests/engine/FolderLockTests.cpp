@@ -248,3 +248,39 @@ TEST (FolderLock, TheLineOfOlderVersionsIsClearedAwayAndDelaysNoOne)
     EXPECT_TRUE (again.isLocked());
     EXPECT_FALSE (line.exists());
 }
+
+TEST (FolderLock, EveryWaitOfAStartCountsAgainstOneBudget)
+{
+    // A holder takes the folder before each of a start's locks and lets go of it 60 ms after
+    // the lock began to wait (by the start's clock): the waits that end with the folder count
+    // as much as one that ends busy.
+    TempFolder temp;
+    double now = 0.0;
+    StartWaits waits ([&now] { return now; });
+    std::unique_ptr<ScopedFolderLock> holder;
+    std::vector<int> asked;
+    std::vector<ScopedFolderLock::State> found;
+
+    setFolderLockWaitHook ([&] (const juce::File&, int maxWaitMs)
+    {
+        asked.push_back (maxWaitMs);
+        now += 60.0;
+        holder.reset();
+    });
+
+    for (int i = 0; i < 3; ++i)
+    {
+        holder = std::make_unique<ScopedFolderLock> (temp.root);
+        ASSERT_TRUE (holder->isLocked());
+
+        const ScopedFolderLock lock (temp.root, waits);
+        found.push_back (lock.getState());
+    }
+
+    setFolderLockWaitHook (nullptr);
+
+    EXPECT_EQ (asked, (std::vector<int> { ScopedFolderLock::startWaitMs, ScopedFolderLock::startWaitMs - 60 }));
+    EXPECT_EQ (found, (std::vector<ScopedFolderLock::State> { ScopedFolderLock::State::locked, ScopedFolderLock::State::locked,
+                                                              ScopedFolderLock::State::busy }))
+        << "nothing is left for the third: it takes the folder only when free at once";
+}

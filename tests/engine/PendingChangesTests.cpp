@@ -247,6 +247,45 @@ TEST (PendingChangesOlderFormat, AWellFormedBlockWithAFieldOutOfItsRangeIsRefuse
 }
 
 
+TEST (KeptChangesInTurn, AChangeChosenInThisSessionStandsOverEveryKeptChangeOfItsItemAndTheyAreTold)
+{
+    // The file holds 100 for item 1 and 200 for item 2; kept changes were made against them.
+    struct Kept
+    {
+        int key;
+        const char* value;
+    };
+
+    struct Case
+    {
+        const char* what;
+        std::map<int, juce::String> chosen;
+        std::vector<Kept> oldestEndFirst;
+        std::vector<int> applied, overtaken;
+    };
+
+    const Case cases[] = {
+        { "nothing chosen: the newest end wins", {}, { { 1, "111" }, { 1, "112" } }, { 1 }, {} },
+        { "a chosen value overtakes the kept ones of its item, told once", { { 1, "150" } }, { { 1, "111" }, { 1, "112" }, { 2, "222" } },
+          { 2 }, { 1 } },
+        { "the kept value is the chosen one: nothing to tell", { { 1, "111" } }, { { 1, "111" } }, {}, {} },
+        { "the newest kept value is the chosen one: the older is not told", { { 1, "112" } }, { { 1, "111" }, { 1, "112" } }, {}, {} },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        KeptChangesInTurn<juce::String> inTurn (c.chosen);
+
+        for (const auto& k : c.oldestEndFirst)
+            inTurn.take (k.key, k.key == 1 ? "100" : "200", juce::String (k.key == 1 ? "100" : "200"), k.value);
+
+        const auto merge = inTurn.result();
+        EXPECT_EQ (merge.applied, c.applied);
+        EXPECT_EQ (merge.overtaken, c.overtaken);
+    }
+}
+
 //==============================================================================
 class PendingChangesAtTheEnd : public SharedFolderTest
 {
@@ -393,9 +432,13 @@ TEST_F (PendingChangesAtTheEnd, AStartThatFindsTheFolderHeldWaitsBrieflySaysSoAn
         ASSERT_EQ (notices, std::vector<FileNotice> ({ { StateFile::pendingChanges, FileProblem::keptWaiting, folder() } }));
         EXPECT_TRUE (describeFileNotice (notices[0]).contains ("still wait")) << describeFileNotice (notices[0]);
 
-        // The musician changes one of them meanwhile; the dispatches wait for nobody.
+        // The state tries again on a timer of its own, with no editor open; the musician
+        // changes one of them meanwhile. The tries and the dispatches wait for nobody.
+        EXPECT_TRUE (meanwhile->areKeptChangesWaiting());
+        EXPECT_EQ (meanwhile->eventHub().countListeners(), 0);
         meanwhile->settingsStore().settings().setItem (23, "8");
         meanwhile->settingsStore().requestSave();
+        meanwhile->retryKeptChanges();
         meanwhile->eventHub().dispatchPendingEvents();
         meanwhile->eventHub().takeEvents();
         EXPECT_EQ (waits.size(), 1u);
@@ -405,9 +448,10 @@ TEST_F (PendingChangesAtTheEnd, AStartThatFindsTheFolderHeldWaitsBrieflySaysSoAn
 
     setFolderLockWaitHook (nullptr);
 
-    // Once the folder is free, the next dispatch merges them in this session: the musician's
-    // own newer change stands over the kept one, which is not told as another's.
-    meanwhile->eventHub().dispatchPendingEvents();
+    // Once the folder is free, the next try merges them in this session: the musician's own
+    // newer change stands over the kept one, which the musician hears was not applied.
+    meanwhile->retryKeptChanges();
+    EXPECT_FALSE (meanwhile->areKeptChangesWaiting());
     EXPECT_EQ (settingsItemInFile (22), "5");
     EXPECT_EQ (settingsItemInFile (23), "8");
     EXPECT_EQ (meanwhile->settingsStore().settings().getItem (22), "5");
@@ -415,16 +459,76 @@ TEST_F (PendingChangesAtTheEnd, AStartThatFindsTheFolderHeldWaitsBrieflySaysSoAn
     EXPECT_TRUE (pendingFiles().empty());
 
     EXPECT_EQ (meanwhile->settingsStore().takeFileNotices(),
-               std::vector<FileNotice> ({ { StateFile::settings, FileProblem::restored, settingsFile(), {}, "1 setting" } }));
+               std::vector<FileNotice> ({ { StateFile::settings, FileProblem::restored, settingsFile(), {}, "1 setting" },
+                                          { StateFile::settings, FileProblem::notApplied, settingsFile(), {}, "1 setting" } }));
 
     const auto events = meanwhile->eventHub().takeEvents();
     EXPECT_TRUE (std::any_of (events.begin(), events.end(), [] (const StateEvent& e) { return e.kind() == StateEventKind::refreshAll; }))
         << "the editor shows what the files took";
 
     // Merged once: nothing more to do, or to tell.
-    meanwhile->eventHub().dispatchPendingEvents();
+    meanwhile->retryKeptChanges();
     meanwhile.reset();
     EXPECT_TRUE (startState()->settingsStore().takeFileNotices().empty());
+}
+
+TEST_F (PendingChangesAtTheEnd, WhatAStartPutsRightIsNoChangeOfTheMusiciansAndAKeptChangeGoesOverIt)
+{
+    // The settings file holds a MIDI channel out of range (edited by hand, or from an older
+    // file). An instance reads it, the musician chooses channel 5, and the instance ends
+    // while another holds the folder: it keeps channel 5, measured against 77.
+    auto items = SettingsList::split (juce::String::fromUTF8 (readBytes (settingsFile()).c_str()));
+    items.set (SettingsList::midiChannelItem, "77");
+    writeFile (settingsFile(), SettingsList::join (items).toStdString());
+
+    struct Case
+    {
+        const char* what;
+        const char* chosenMeanwhile;     // by the musician of the next session, before the merge
+        const char* channel;
+        FileProblem told;
+    };
+
+    const Case cases[] = {
+        { "the next start only put the channel right", nullptr, "5", FileProblem::restored },
+        { "the musician chose another channel before the folder was free", "9", "9", FileProblem::notApplied },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        writeFile (settingsFile(), SettingsList::join (items).toStdString());
+        std::unique_ptr<MidiCntrState> next;
+
+        {
+            const ScopedFolderLock held (folder());
+
+            {
+                auto ended = startImpatientState();
+                ended->settingsStore().settings().setItem (SettingsList::midiChannelItem, "5");
+            }
+
+            ASSERT_EQ (pendingFiles().size(), 1u);
+
+            // The next start finds the folder held: it puts the channel in range itself.
+            next = startState();
+            EXPECT_EQ (next->settingsStore().getMidiChannel(), 1);
+
+            if (c.chosenMeanwhile != nullptr)
+                next->settingsStore().settings().setItem (SettingsList::midiChannelItem, c.chosenMeanwhile);
+        }
+
+        // Merged before an editor told that they wait: it tells what the merge did instead.
+        next->retryKeptChanges();
+
+        EXPECT_EQ (settingsItemInFile (SettingsList::midiChannelItem), c.channel);
+        EXPECT_EQ (next->settingsStore().settings().getItem (SettingsList::midiChannelItem), c.channel);
+        EXPECT_TRUE (pendingFiles().empty());
+        EXPECT_EQ (next->settingsStore().takeFileNotices(),
+                   std::vector<FileNotice> ({ { StateFile::settings, c.told, settingsFile(), {}, "1 setting" } }));
+
+        EXPECT_EQ (next->settingsStore().getMidiChannel(), c.chosenMeanwhile == nullptr ? 5 : 9);
+    }
 }
 
 TEST_F (PendingChangesAtTheEnd, AStartWaitsForTheHeldFolderOnceHoweverManyFilesItMustWrite)
@@ -478,7 +582,8 @@ TEST_F (PendingChangesAtTheEnd, KeptChangesThatStillWaitAsTheSessionEndsAreMerge
         // A session that never finds the folder free ends as any other does; that they waited
         // is its own news, which no later start hears.
         auto meanwhile = startState();
-        meanwhile->eventHub().dispatchPendingEvents();
+        meanwhile->retryKeptChanges();
+        EXPECT_TRUE (meanwhile->areKeptChangesWaiting());
         EXPECT_EQ (meanwhile->settingsStore().settings().getItem (22), "0");
     }
 

@@ -207,14 +207,13 @@ void BankStore::tellUnsavedLost()
     bankDataFileGuard.tellNotSaved (settings.bankDataFilePath());
 }
 
-KeptMerge BankStore::mergeKeptPrograms (const ScopedFolderLock& lock, const std::vector<PendingChanges::Program>& kept,
-                                        KeptAgainstOwn against)
+KeptMerge BankStore::mergeKeptPrograms (const ScopedFolderLock& lock, const std::vector<PendingChanges::Program>& kept)
 {
     KeptMerge merge;
     merge.done = kept.empty();
 
     if (! kept.empty())
-        saveBankDataFileLocked (lock, { kept, against, &merge });
+        saveBankDataFileLocked (lock, { kept, &merge });
 
     return merge;
 }
@@ -262,9 +261,15 @@ SaveOutcome BankStore::saveBankDataFileLocked (const ScopedFolderLock& lock, con
         }
 
         // Kept programs are measured against what the file holds (ours where it holds no
-        // banks). At a start they go over our changed slots; later ours are the newer ones.
+        // banks). Our changed slots stand over them: each took a program in this session
+        // (the banks a start loads are those it measures changes against).
         const auto& found = theirs.has_value() ? *theirs : ours;
-        KeptChangesInTurn<juce::MemoryBlock> inTurn;
+        std::map<int, juce::MemoryBlock> chosen;
+
+        for (auto slot : changed)
+            chosen[(int) slot] = juce::MemoryBlock (ours.begin() + slot * slotBytes, slotBytes);
+
+        KeptChangesInTurn<juce::MemoryBlock> inTurn (std::move (chosen));
 
         for (const auto& program : kept.changes)
         {
@@ -272,9 +277,6 @@ SaveOutcome BankStore::saveBankDataFileLocked (const ScopedFolderLock& lock, con
             const auto offset = (size_t) location * slotBytes;
 
             if (program.image.getSize() != slotBytes || offset + slotBytes > juce::jmin (banks.getSize(), found.getSize()))
-                continue;
-
-            if (kept.against == KeptAgainstOwn::ownWins && std::find (changed.begin(), changed.end(), (size_t) location) != changed.end())
                 continue;
 
             if (inTurn.take (location, juce::MemoryBlock (found.begin() + offset, slotBytes), program.base, program.image)

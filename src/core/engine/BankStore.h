@@ -97,14 +97,13 @@ public:
     /** Merges programs that ended instances kept into the bank data file, with the folder
         lock the caller took, together with this instance's own unsaved programs: kept oldest
         end first, each goes in as KeptChangesInTurn says, so only where the file's slot still
-        holds its base, never twice, and the newest end wins; `against` says whose stands where
-        a kept program meets one of this instance's own. The banks then take what the file
-        holds (KeptMerge names the slots as bank * 128 + slot). Not done (the caller keeps
-        them for a later start) when the file is left alone, the folder is busy or the file
-        could not be written.
+        holds its base, never twice, and the newest end wins; a slot that took a program in
+        this session stands over them. The banks then take what the file holds (KeptMerge
+        names the slots as bank * 128 + slot). Not done (the caller keeps them for a later
+        start) when the file is left alone, the folder is busy or the file could not be
+        written.
     */
-    KeptMerge mergeKeptPrograms (const ScopedFolderLock& lock, const std::vector<PendingChanges::Program>& kept,
-                                 KeptAgainstOwn against);
+    KeptMerge mergeKeptPrograms (const ScopedFolderLock& lock, const std::vector<PendingChanges::Program>& kept);
 
     //==============================================================================
     // The banks, each a SharedBank (see there which calls the audio thread may make). Any

@@ -2,6 +2,7 @@
 // board that keeps the notices of instances that ended.
 #include "core/engine/FileNotices.h"
 
+#include <algorithm>
 #include <map>
 #include <mutex>
 
@@ -85,6 +86,19 @@ void FileNoticeList::add (const FileNotice& notice)
 
     told.push_back (key);
     pending.push_back (notice);
+    pendingCount = (int) pending.size();
+}
+
+void FileNoticeList::withdraw (const FileNotice& notice)
+{
+    const juce::ScopedLock sl (lock);
+
+    pending.erase (std::remove_if (pending.begin(), pending.end(), [&notice] (const FileNotice& waiting)
+                   {
+                       return waiting.file == notice.file && waiting.problem == notice.problem && waiting.path == notice.path;
+                   }),
+                   pending.end());
+
     pendingCount = (int) pending.size();
 }
 

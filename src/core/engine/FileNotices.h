@@ -30,7 +30,7 @@ enum class FileProblem
     notApplied,     // of those changes, some were changed by another instance since: its stand
     keptForLater,   // it could not take those changes now: they wait for a later start
     keptWaiting     // changes kept by instances that ended wait for the folder, which another
-                    // instance holds: merged once it lets go, or by a later start
+                    // instance holds: merged as soon as it lets go, or by a later start
 };
 
 /** Whether a notice of this problem still means something at a later start, and so goes
@@ -82,6 +82,11 @@ public:
         before.
     */
     void add (const FileNotice& notice);
+
+    /** Takes back a notice (the same file, problem and path) that waits to be taken: what it
+        told is no longer so. One taken already stays told.
+    */
+    void withdraw (const FileNotice& notice);
 
     /** Whether notices wait to be taken. */
     bool hasPending() const noexcept    { return pendingCount.load() > 0; }

@@ -67,9 +67,9 @@ ScopedFolderLock::ScopedFolderLock (const juce::File& folder, int maxWaitMs)
 }
 
 ScopedFolderLock::ScopedFolderLock (const juce::File& folder, StartWaits& waits)
-    : ScopedFolderLock (folder, waits.nextWaitMs())
+    : ScopedFolderLock (folder, waits.beginWait())
 {
-    waits.took (*this);
+    waits.endWait();
 }
 
 ScopedFolderLock::~ScopedFolderLock()
@@ -136,4 +136,24 @@ void ScopedFolderLock::clearOldLine()
 
     // Gone once it is empty; otherwise a later holder goes on.
     ::unlinkat (folderFd, oldLineFolderName, AT_REMOVEDIR);
+}
+
+//==============================================================================
+StartWaits::StartWaits() : StartWaits ([] { return juce::Time::getMillisecondCounterHiRes(); })
+{
+}
+
+StartWaits::StartWaits (Clock clockToUse) : clock (std::move (clockToUse))
+{
+}
+
+int StartWaits::beginWait()
+{
+    begunAt = clock();
+    return leftMs >= 1.0 ? (int) leftMs : ScopedFolderLock::retryWaitMs;
+}
+
+void StartWaits::endWait()
+{
+    leftMs = juce::jmax (0.0, leftMs - (clock() - begunAt));
 }

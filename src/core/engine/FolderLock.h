@@ -4,6 +4,8 @@
 
 #include <juce_core/juce_core.h>
 
+#include <functional>
+
 class StartWaits;
 
 /** Holds an advisory lock on a folder while it lives, so that instances of the plug-in (in
@@ -52,9 +54,9 @@ public:
     static constexpr int endWaitMs = 100;
 
     /** The longest the start of one owner of files (the controller state, the library) waits
-        for the folder, all its locks together: a start holds up the host's message thread,
-        which every instance shares. What it cannot do then waits for a later try in the
-        session, or for a later start (StartWaits).
+        for the folder, all its locks together (StartWaits): a start holds up the host's
+        message thread, which every instance shares. What it cannot do then waits for a later
+        try in the session, or for a later start.
     */
     static constexpr int startWaitMs = 75;
 
@@ -102,28 +104,32 @@ private:
     JUCE_DECLARE_NON_COPYABLE (ScopedFolderLock)
 };
 
-/** The folder waits of one start together: its first lock that finds the folder held waits
-    at most ScopedFolderLock::startWaitMs, and once one has found it busy the start's later
-    locks take it only when it is free at once. So a start never waits much longer than
-    startWaitMs in all, however many files it must make or merge, and never longer when a
-    holder lets go of the folder and takes it again between them. Not thread-safe: one start
-    is made on one thread.
+/** The folder waits of one start together: every lock it takes, whether it ends up with the
+    folder or finds it busy, waits only what the ones before it left of
+    ScopedFolderLock::startWaitMs, and a lock that nothing is left for takes the folder only
+    when it is free at once. So a start never waits much longer than startWaitMs in all,
+    however many files it must make or merge, and however often a holder lets go of the
+    folder and takes it again between them. Not thread-safe: one start is made on one thread.
 */
 class StartWaits
 {
 public:
-    /** How long the start's next lock may wait for another holder. */
-    int nextWaitMs() const noexcept
-    {
-        return foundBusy ? ScopedFolderLock::retryWaitMs : ScopedFolderLock::startWaitMs;
-    }
+    /** The clock the waits are measured by, in milliseconds: by default the system's
+        monotonic one (tests give their own).
+    */
+    using Clock = std::function<double()>;
 
-    /** What one of the start's locks found. */
-    void took (const ScopedFolderLock& lock) noexcept
-    {
-        foundBusy = foundBusy || lock.getState() == ScopedFolderLock::State::busy;
-    }
+    StartWaits();
+    explicit StartWaits (Clock clock);
+
+    /** A lock of the start begins to ask for the folder: how long it may wait. */
+    int beginWait();
+
+    /** That lock has the folder, or found it busy: the time since it began is spent. */
+    void endWait();
 
 private:
-    bool foundBusy = false;
+    Clock clock;
+    double leftMs = ScopedFolderLock::startWaitMs;
+    double begunAt = 0.0;
 };

@@ -53,7 +53,7 @@ bool contains (const std::vector<int>& values, int value)
 //==============================================================================
 MidiCntrState::MidiCntrState (MidiCntrStateOptions options)
     : ownSettings (options.settingsFolder, options.hostIsLogic),
-      hub ({ [this] { retryKeptChanges(); ownSettings.saveIfRequested(); },
+      hub ({ [this] { ownSettings.saveIfRequested(); },
              [this] { return ownSettings.hasFileNotices(); } }),
       ownBanks (ownSettings, hub),
       link (ownSettings, ownBanks, hub, tables, std::move (options.portBackend)),
@@ -64,8 +64,10 @@ MidiCntrState::MidiCntrState (MidiCntrStateOptions options)
 
 MidiCntrState::~MidiCntrState()
 {
-    // No dispatch (and so no settings save it asks for) comes between the saves below.
+    // No dispatch (and so no settings save it asks for), and no merge of kept changes, comes
+    // between the saves below.
     hub.stopDispatching();
+    keptChangesRetry.stopTimer();
 
     // Nothing more may arrive from the synth while the files are written and the banks
     // are freed: the input goes first.
@@ -164,17 +166,17 @@ void MidiCntrState::restorePendingChanges()
 
     if (! folderLock.maySave())
     {
-        keptChangesWait = true;
         ownSettings.getFileNotices().add ({ StateFile::pendingChanges, FileProblem::keptWaiting, folder });
+        keptChangesRetry.startTimer (keptChangesRetryMs);
         return;
     }
 
-    mergeKeptChanges (folderLock, KeptAgainstOwn::keptWins);
+    mergeKeptChanges (folderLock);
 }
 
 void MidiCntrState::retryKeptChanges()
 {
-    if (! keptChangesWait)
+    if (! areKeptChangesWaiting())
         return;
 
     // Taken only when free at once: the message thread never waits for it here.
@@ -183,18 +185,21 @@ void MidiCntrState::retryKeptChanges()
     if (! folderLock.maySave())
         return;
 
-    keptChangesWait = false;
+    keptChangesRetry.stopTimer();
 
-    // The musician's changes of this session are newer than any kept one: they stand. What
-    // the files took shows at once.
-    if (mergeKeptChanges (folderLock, KeptAgainstOwn::ownWins))
+    // Merged before an editor told that they wait: that is no news any more.
+    ownSettings.getFileNotices().withdraw ({ StateFile::pendingChanges, FileProblem::keptWaiting, ownSettings.getFolder() });
+
+    // The changes chosen in this session are newer than any kept one: they stand. What the
+    // files took shows at once.
+    if (mergeKeptChanges (folderLock))
     {
         ownSettings.takeSavedOptions();
         hub.postEvent (StateEvent::RefreshAll {});
     }
 }
 
-bool MidiCntrState::mergeKeptChanges (const ScopedFolderLock& folderLock, KeptAgainstOwn against)
+bool MidiCntrState::mergeKeptChanges (const ScopedFolderLock& folderLock)
 {
     const auto folder = ownSettings.getFolder();
     auto& notices = ownSettings.getFileNotices();
@@ -226,9 +231,9 @@ bool MidiCntrState::mergeKeptChanges (const ScopedFolderLock& folderLock, KeptAg
     if (files.empty())
         return false;
 
-    const auto settings = ownSettings.mergeKeptSettings (folderLock, all.settingsItems, against);
-    const auto ports = ownSettings.mergeKeptPorts (folderLock, all.portItems, against);
-    const auto programs = ownBanks.mergeKeptPrograms (folderLock, all.programs, against);
+    const auto settings = ownSettings.mergeKeptSettings (folderLock, all.settingsItems);
+    const auto ports = ownSettings.mergeKeptPorts (folderLock, all.portItems);
+    const auto programs = ownBanks.mergeKeptPrograms (folderLock, all.programs);
 
     if (contains (ports.applied, sysexSizePortItem))
         link.ports().setSysexSizeChoice (SettingsList::toInt (ownSettings.getPortName (sysexSizePortItem)));

@@ -72,12 +72,13 @@ struct MidiCntrStateOptions
     winning (KeptChangesInTurn), removes them once the files hold their changes, and tells the
     user what it restored and what it did not apply; files that cannot take them now leave
     them for a later start. A start waits for the folder only briefly (StartWaits): when
-    another instance holds it, the user hears that the kept changes wait, and the next
-    dispatch that finds the folder free merges them (this session's own changes standing over
-    them), or else a later start. Notices that this instance's editor never took go to the
-    process's board (FileNoticeBoard), which the editor of any other instance on the folder
-    shows; the last instance on it keeps what is left there in its file of pending changes,
-    but for those of this session alone (outlivesTheSession).
+    another instance holds it, the user hears that the kept changes wait, and a timer of the
+    state's own merges them as soon as the folder is free, whether or not an editor is open
+    (the changes chosen in this session standing over them), or else a later start does.
+    Notices that this instance's editor never took go to the process's board
+    (FileNoticeBoard), which the editor of any other instance on the folder shows; the last
+    instance on it keeps what is left there in its file of pending changes, but for those of
+    this session alone (outlivesTheSession).
 */
 class MidiCntrState
 {
@@ -148,6 +149,21 @@ public:
     */
     void handleHostMidi (const juce::MidiBuffer& midiMessages, double blockStartMs);
 
+    //==============================================================================
+    /** How often the state tries again to merge the kept changes that its start found the
+        folder held for.
+    */
+    static constexpr int keptChangesRetryMs = 250;
+
+    /** What the state's retry timer does while kept changes wait for the folder: takes it
+        only when it is free at once, merges them, and stops. Message thread; tests call it
+        instead of waiting for the timer.
+    */
+    void retryKeptChanges();
+
+    /** Whether kept changes wait for the folder, and the retry timer runs for them. */
+    bool areKeptChangesWaiting() const noexcept     { return keptChangesRetry.isTimerRunning(); }
+
 
     //==============================================================================
     // Who may touch what.
@@ -175,8 +191,7 @@ public:
 
 private:
     void restorePendingChanges();
-    void retryKeptChanges();
-    bool mergeKeptChanges (const ScopedFolderLock& folderLock, KeptAgainstOwn against);
+    bool mergeKeptChanges (const ScopedFolderLock& folderLock);
     void saveAtEnd();
 
     // Built by initialise() before any port opens; only read after.
@@ -196,9 +211,16 @@ private:
     bool initialised = false;
     const int lastSaveWaitMs;
 
-    // The start found kept changes but not the folder: each dispatch tries again. Message
-    // thread.
-    bool keptChangesWait = false;
+    // Runs while the start found kept changes but not the folder. Message thread.
+    struct RetryTimer : public juce::Timer
+    {
+        explicit RetryTimer (MidiCntrState& s) : state (s) {}
+        void timerCallback() override       { state.retryKeptChanges(); }
+
+        MidiCntrState& state;
+    };
+
+    RetryTimer keptChangesRetry { *this };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MidiCntrState)
 };

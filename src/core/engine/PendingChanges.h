@@ -124,24 +124,13 @@ struct KeptMerge
     std::vector<int> overtaken;     // those another instance changed since, each once
 };
 
-/** Where a kept change and this instance's own unsaved change of the same item meet, whose
-    stands: at a start the kept one (all the instance changed by then is a value put in
-    range); later in a session the musician's own, made after the kept ones' instances ended.
-*/
-enum class KeptAgainstOwn
-{
-    keptWins,
-    ownWins
-};
-
-/** Kept changes that a save merges into its file: whose stands where one meets this
-    instance's own change, and where the save tells what it did with them.
+/** Kept changes that a save merges into its file, and where the save tells what it did
+    with them.
 */
 template <typename Change>
 struct KeptToMerge
 {
     std::vector<Change> changes;
-    KeptAgainstOwn against = KeptAgainstOwn::keptWins;
     KeptMerge* result = nullptr;
 };
 
@@ -152,15 +141,29 @@ struct KeptToMerge
     one). A save made after those ends changed the file: every kept change of that item is
     overtaken. One that a newer kept change replaces is not told as overtaken.
 
+    This instance's own unsaved changes that somebody chose in this session (the musician,
+    the host, the synth) came after every one of those ends: such a change overtakes each
+    kept change of its item. What the instance put right itself (a value put in range at its
+    start) is no such change: the kept one goes over it.
+
     Keys are items, or bank * 128 + slot.
 */
 template <typename Value>
 class KeptChangesInTurn
 {
 public:
+    /** `chosenInSession`: this instance's unsaved changes chosen in this session, by key. */
+    explicit KeptChangesInTurn (std::map<int, Value> chosenInSession = {})
+        : chosen (std::move (chosenInSession))
+    {
+    }
+
     /** What a kept change of `key` does: `found` is the file's value as the merge read it. */
     KeptChange take (int key, const Value& found, const std::optional<Value>& base, const Value& kept)
     {
+        if (const auto own = chosen.find (key); own != chosen.end())
+            return noteOutcome (key, own->second == kept ? KeptChange::alreadyThere : KeptChange::overtaken);
+
         const auto merged = current.find (key);
         const Value& now = merged != current.end() ? merged->second : found;
 
@@ -172,8 +175,7 @@ public:
         if (outcome == KeptChange::apply)
             current[key] = kept;
 
-        outcomes.push_back ({ key, outcome });
-        return outcome;
+        return noteOutcome (key, outcome);
     }
 
     /** The items applied and those overtaken, each once, in the order they came. */
@@ -204,6 +206,13 @@ public:
     }
 
 private:
+    KeptChange noteOutcome (int key, KeptChange outcome)
+    {
+        outcomes.push_back ({ key, outcome });
+        return outcome;
+    }
+
+    const std::map<int, Value> chosen;                  // this session's own changes
     std::map<int, Value> current;                       // what the applied kept changes left
     std::vector<std::pair<int, KeptChange>> outcomes;   // in the order they came
 };

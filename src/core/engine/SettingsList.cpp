@@ -166,6 +166,7 @@ void SettingsList::setItems (const juce::StringArray& newItems)
     const juce::ScopedLock sl (lock);
     items = newItems;
     changed.clear();
+    chosen.clear();
 }
 
 juce::String SettingsList::getItem (int index) const
@@ -181,12 +182,25 @@ int SettingsList::getIntItem (int index) const
 
 void SettingsList::setItem (int index, const juce::String& value)
 {
+    set (index, value, true);
+}
+
+void SettingsList::putItemRight (int index, const juce::String& value)
+{
+    set (index, value, false);
+}
+
+void SettingsList::set (int index, const juce::String& value, bool isChosen)
+{
     const juce::ScopedLock sl (lock);
 
     if (juce::isPositiveAndBelow (index, items.size()) && items[index] != value)
     {
         items.set (index, value);
         changed.add (index);
+
+        if (isChosen)
+            chosen.add (index);
     }
 }
 
@@ -225,6 +239,7 @@ void SettingsList::adoptSaved (const juce::StringArray& saved, const juce::Strin
         {
             items.set (i, saved[i]);
             changed.removeValue (i);
+            chosen.removeValue (i);
         }
     }
 }
@@ -232,5 +247,10 @@ void SettingsList::adoptSaved (const juce::StringArray& saved, const juce::Strin
 SettingsList::Snapshot SettingsList::snapshot() const
 {
     const juce::ScopedLock sl (lock);
-    return { items, getChangedItems() };
+    Snapshot snapshot { items, getChangedItems(), {} };
+
+    for (auto index : chosen)
+        snapshot.chosen.add (index);
+
+    return snapshot;
 }

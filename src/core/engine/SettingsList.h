@@ -14,7 +14,10 @@
 
     The list remembers which items this instance changed since the file was last read or
     written (setItem with a new value), so that a save writes only those over what another
-    instance may have stored meanwhile.
+    instance may have stored meanwhile; and which of them somebody chose in this session (the
+    musician, the host, the synth), as against those the store put right itself (putItemRight),
+    so that a change an ended instance kept goes over the store's own, and only a chosen one
+    stands over it.
 
     Every read and write of an item takes the list's lock, so the message thread and the
     MIDI input thread can both use the list. The lock is never held across file I/O: a save
@@ -95,9 +98,14 @@ public:
     int getIntItem (int index) const;
 
     /** Replaces an existing item; an index past the end is ignored. A new value marks the
-        item changed.
+        item changed, and chosen in this session.
     */
     void setItem (int index, const juce::String& value);
+
+    /** The same for a value the store sets itself (an item it cannot use put in range, the
+        first start's defaults): the item is changed, to be saved, but nobody chose it.
+    */
+    void putItemRight (int index, const juce::String& value);
 
     /** Appends count items of that value (not marked changed: a file that lacks them loses
         nothing by it).
@@ -116,6 +124,7 @@ public:
     {
         juce::StringArray items;
         juce::Array<int> changed;       // ascending
+        juce::Array<int> chosen;        // those of them chosen in this session (setItem), ascending
     };
 
     Snapshot snapshot() const;
@@ -123,7 +132,7 @@ public:
     /** A save wrote `saved`, merged from `taken` (the items as the save took them) and what
         the file held: each item that still holds what the save took becomes the saved one
         (another instance's, where this one had not changed it) and counts as unchanged; an
-        item changed since keeps its value and stays changed.
+        item changed since keeps its value and stays changed (and chosen, if it was).
     */
     void adoptSaved (const juce::StringArray& saved, const juce::StringArray& taken);
 
@@ -134,6 +143,9 @@ public:
 
 private:
     mutable juce::CriticalSection lock;
+    void set (int index, const juce::String& value, bool isChosen);
+
     juce::StringArray items;
     juce::SortedSet<int> changed;
+    juce::SortedSet<int> chosen;      // within changed
 };

@@ -66,17 +66,22 @@ juce::StringArray withChangedItems (juce::StringArray onDisk, const juce::String
 }
 
 // Puts the kept items, oldest end first, into items as the file holds them (KeptChangesInTurn);
-// what it did with each. An item in `ownWins` is this instance's newer change: the kept
-// changes of it go nowhere and are not told.
+// what it did with each. `chosen` are this instance's items chosen in this session (their
+// indices in ours), which stand over the kept changes of them.
 KeptMerge mergeKeptItems (juce::StringArray& items, const std::vector<PendingChanges::Item>& kept,
-                          const juce::Array<int>& ownWins = {})
+                          const juce::StringArray& ours, const juce::Array<int>& chosen)
 {
+    std::map<int, juce::String> chosenItems;
+
+    for (auto index : chosen)
+        chosenItems[index] = ours[index];
+
     const auto found = items;
-    KeptChangesInTurn<juce::String> inTurn;
+    KeptChangesInTurn<juce::String> inTurn (std::move (chosenItems));
 
     for (const auto& item : kept)
     {
-        if (! juce::isPositiveAndBelow (item.index, items.size()) || ownWins.contains (item.index))
+        if (! juce::isPositiveAndBelow (item.index, items.size()))
             continue;
 
         if (inTurn.take (item.index, found[item.index], item.base, item.value) == KeptChange::apply)
@@ -180,7 +185,7 @@ void SettingsStore::takeMidiChannel()
     else
     {
         midiChannel = 1;
-        list.setItem (SettingsList::midiChannelItem, "1");
+        list.putItemRight (SettingsList::midiChannelItem, "1");
     }
 }
 
@@ -193,13 +198,13 @@ void SettingsStore::takeOptions()
 
         if (list.getIntItem (SettingsList::firstStartItem) != SettingsList::firstStartDone)
         {
-            list.setItem (SettingsList::firstStartItem, juce::String (SettingsList::firstStartDone));
+            list.putItemRight (SettingsList::firstStartItem, juce::String (SettingsList::firstStartDone));
 
             for (int i = 0; i < numSampleRateCodes; ++i)
-                list.setItem (SettingsList::firstUserDelayItem + i, "0");
+                list.putItemRight (SettingsList::firstUserDelayItem + i, "0");
 
-            list.setItem (SettingsList::midiDelayModeItem, juce::String (mediumMidiDelay));
-            list.setItem (SettingsList::userDelayItem, "0");
+            list.putItemRight (SettingsList::midiDelayModeItem, juce::String (mediumMidiDelay));
+            list.putItemRight (SettingsList::userDelayItem, "0");
         }
     }
 
@@ -221,7 +226,7 @@ void SettingsStore::takeSavedOptions()
         const int ms = clampUserMidiDelay (stored);
 
         if (ms != stored)
-            list.setItem (item, juce::String (ms));
+            list.putItemRight (item, juce::String (ms));
 
         return ms;
     };
@@ -310,23 +315,21 @@ void SettingsStore::tellUnsavedLost()
         portsFileGuard.tellNotSaved (portSettingsFilePath());
 }
 
-KeptMerge SettingsStore::mergeKeptSettings (const ScopedFolderLock& lock, const std::vector<PendingChanges::Item>& kept,
-                                             KeptAgainstOwn against)
+KeptMerge SettingsStore::mergeKeptSettings (const ScopedFolderLock& lock, const std::vector<PendingChanges::Item>& kept)
 {
     KeptMerge merge;
     merge.done = kept.empty();
 
     if (! kept.empty())
     {
-        saveSettingsFileLocked (lock, { kept, against, &merge });
+        saveSettingsFileLocked (lock, { kept, &merge });
         takeMidiChannel();
     }
 
     return merge;
 }
 
-KeptMerge SettingsStore::mergeKeptPorts (const ScopedFolderLock& lock, const std::vector<PendingChanges::Item>& kept,
-                                         KeptAgainstOwn against)
+KeptMerge SettingsStore::mergeKeptPorts (const ScopedFolderLock& lock, const std::vector<PendingChanges::Item>& kept)
 {
     KeptMerge merge;
     merge.done = kept.empty();
@@ -334,7 +337,7 @@ KeptMerge SettingsStore::mergeKeptPorts (const ScopedFolderLock& lock, const std
     if (! kept.empty())
     {
         fillMissingPortNames();
-        savePortsFileLocked (lock, { kept, against, &merge });
+        savePortsFileLocked (lock, { kept, &merge });
     }
 
     return merge;
@@ -489,11 +492,10 @@ SaveOutcome SettingsStore::saveSettingsFileLocked (const ScopedFolderLock& lock,
         }
 
         // Kept changes are measured against what the file holds, not against what this
-        // instance changed. At a start they go over what it set on its own (a channel put in
-        // range, say); later the musician's own changes are the newer ones.
+        // instance changed. They go over what the store put right on its own (a channel put
+        // in range, say); what somebody chose in this session is newer than they are.
         auto keptOver = itemsOnDisk.value_or (snapshot.items);
-        keptResult = mergeKeptItems (keptOver, kept.changes,
-                                     kept.against == KeptAgainstOwn::ownWins ? snapshot.changed : juce::Array<int>());
+        keptResult = mergeKeptItems (keptOver, kept.changes, snapshot.items, snapshot.chosen);
 
         for (auto index : keptResult.applied)
             merged.set (index, keptOver[index]);
@@ -648,9 +650,9 @@ SaveOutcome SettingsStore::savePortsFileLocked (const ScopedFolderLock& lock, co
         items.removeRange (numPortItems, items.size());
 
         // Kept changes are measured against what the file holds; our changed items go over
-        // it (another instance may have written it since), over a kept change too unless
-        // it is a start's.
-        keptResult = mergeKeptItems (items, kept.changes, kept.against == KeptAgainstOwn::ownWins ? changed : juce::Array<int>());
+        // it (another instance may have written it since), and over the kept changes of them:
+        // the musician chose each one in this session (the store puts no port item right).
+        keptResult = mergeKeptItems (items, kept.changes, portNames, changed);
 
         if (inFile)
             for (auto i : changed)

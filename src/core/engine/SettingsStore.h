@@ -163,15 +163,13 @@ public:
         settings file (or the ports file), with the folder lock the caller took, together with
         this instance's own unsaved changes: kept oldest end first, each goes in as
         KeptChangesInTurn says, so only where the file still holds its base, never twice, and
-        the newest end wins; `against` says whose stands where a kept change meets one of this
-        instance's own. The store then holds what the file holds.
+        the newest end wins; an item somebody chose in this session stands over them, one the
+        store put right itself does not. The store then holds what the file holds.
         Not done (the caller keeps them for a later start) when the file is left alone, the
         folder is busy or the file could not be written.
     */
-    KeptMerge mergeKeptSettings (const ScopedFolderLock& lock, const std::vector<PendingChanges::Item>& kept,
-                                 KeptAgainstOwn against);
-    KeptMerge mergeKeptPorts (const ScopedFolderLock& lock, const std::vector<PendingChanges::Item>& kept,
-                              KeptAgainstOwn against);
+    KeptMerge mergeKeptSettings (const ScopedFolderLock& lock, const std::vector<PendingChanges::Item>& kept);
+    KeptMerge mergeKeptPorts (const ScopedFolderLock& lock, const std::vector<PendingChanges::Item>& kept);
 
     /** Reads the ports file into the port names. Returns the SysEx size choice the file
         names, 0 when it names none. A missing or too short file is written anew from the
