@@ -254,6 +254,7 @@ TEST (KeptChangesInTurn, AChangeChosenInThisSessionStandsOverEveryKeptChangeOfIt
     {
         int key;
         const char* value;
+        const char* base = nullptr;     // the file's value: what the change was made against
     };
 
     struct Case
@@ -261,15 +262,17 @@ TEST (KeptChangesInTurn, AChangeChosenInThisSessionStandsOverEveryKeptChangeOfIt
         const char* what;
         std::map<int, juce::String> chosen;
         std::vector<Kept> oldestEndFirst;
-        std::vector<int> applied, overtaken;
+        std::vector<int> applied, overtaken, overtakenInSession;
     };
 
     const Case cases[] = {
-        { "nothing chosen: the newest end wins", {}, { { 1, "111" }, { 1, "112" } }, { 1 }, {} },
+        { "nothing chosen: the newest end wins", {}, { { 1, "111" }, { 1, "112" } }, { 1 }, {}, {} },
         { "a chosen value overtakes the kept ones of its item, told once", { { 1, "150" } }, { { 1, "111" }, { 1, "112" }, { 2, "222" } },
-          { 2 }, { 1 } },
-        { "the kept value is the chosen one: nothing to tell", { { 1, "111" } }, { { 1, "111" } }, {}, {} },
-        { "the newest kept value is the chosen one: the older is not told", { { 1, "112" } }, { { 1, "111" }, { 1, "112" } }, {}, {} },
+          { 2 }, {}, { 1 } },
+        { "another instance's save overtakes one, this session another", { { 2, "250" } }, { { 1, "111", "90" }, { 2, "222" } },
+          {}, { 1 }, { 2 } },
+        { "the kept value is the chosen one: nothing to tell", { { 1, "111" } }, { { 1, "111" } }, {}, {}, {} },
+        { "the newest kept value is the chosen one: the older is not told", { { 1, "112" } }, { { 1, "111" }, { 1, "112" } }, {}, {}, {} },
     };
 
     for (const auto& c : cases)
@@ -278,11 +281,15 @@ TEST (KeptChangesInTurn, AChangeChosenInThisSessionStandsOverEveryKeptChangeOfIt
         KeptChangesInTurn<juce::String> inTurn (c.chosen);
 
         for (const auto& k : c.oldestEndFirst)
-            inTurn.take (k.key, k.key == 1 ? "100" : "200", juce::String (k.key == 1 ? "100" : "200"), k.value);
+        {
+            const juce::String inFile (k.key == 1 ? "100" : "200");
+            inTurn.take (k.key, inFile, k.base != nullptr ? juce::String (k.base) : inFile, k.value);
+        }
 
         const auto merge = inTurn.result();
         EXPECT_EQ (merge.applied, c.applied);
         EXPECT_EQ (merge.overtaken, c.overtaken);
+        EXPECT_EQ (merge.overtakenInSession, c.overtakenInSession);
     }
 }
 
@@ -460,7 +467,7 @@ TEST_F (PendingChangesAtTheEnd, AStartThatFindsTheFolderHeldWaitsBrieflySaysSoAn
 
     EXPECT_EQ (meanwhile->settingsStore().takeFileNotices(),
                std::vector<FileNotice> ({ { StateFile::settings, FileProblem::restored, settingsFile(), {}, "1 setting" },
-                                          { StateFile::settings, FileProblem::notApplied, settingsFile(), {}, "1 setting" } }));
+                                          { StateFile::settings, FileProblem::notAppliedOverSession, settingsFile(), {}, "1 setting" } }));
 
     const auto events = meanwhile->eventHub().takeEvents();
     EXPECT_TRUE (std::any_of (events.begin(), events.end(), [] (const StateEvent& e) { return e.kind() == StateEventKind::refreshAll; }))
@@ -491,7 +498,7 @@ TEST_F (PendingChangesAtTheEnd, WhatAStartPutsRightIsNoChangeOfTheMusiciansAndAK
 
     const Case cases[] = {
         { "the next start only put the channel right", nullptr, "5", FileProblem::restored },
-        { "the musician chose another channel before the folder was free", "9", "9", FileProblem::notApplied },
+        { "the musician chose another channel before the folder was free", "9", "9", FileProblem::notAppliedOverSession },
     };
 
     for (const auto& c : cases)

@@ -63,6 +63,10 @@ juce::String describeFileNotice (const FileNotice& notice)
             return what + " was changed by another instance of the plug-in after one that ended kept changes to it. "
                           "The newer file stands, and these kept changes were not applied" + detail + ":\n" + path;
 
+        case FileProblem::notAppliedOverSession:
+            return what + " was changed in this session after an instance of the plug-in that ended kept changes to it. "
+                          "The changes made here stand, and these kept changes were not applied" + detail + ":\n" + path;
+
         case FileProblem::keptForLater:
             return what + " could not take changes that an instance of the plug-in could not save as it ended. "
                           "They are kept, and a later start merges them:\n" + path;

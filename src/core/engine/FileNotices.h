@@ -28,6 +28,8 @@ enum class FileProblem
     notDurable,     // written, but the system could not confirm that it reached the disk
     restored,       // it takes changes that an instance could not save as it ended
     notApplied,     // of those changes, some were changed by another instance since: its stand
+    notAppliedOverSession,  // of those changes, some were changed in this session since: this
+                            // session's stand
     keptForLater,   // it could not take those changes now: they wait for a later start
     keptWaiting     // changes kept by instances that ended wait for the folder, which another
                     // instance holds: merged as soon as it lets go, or by a later start

@@ -260,7 +260,8 @@ bool MidiCntrState::mergeKeptChanges (const ScopedFolderLock& folderLock)
 
         // The ports file's notice names no items; the settings' counts what the musician changed.
         for (const auto& [problem, items] : { std::pair { FileProblem::restored, &m.merge.applied },
-                                              std::pair { FileProblem::notApplied, &m.merge.overtaken } })
+                                              std::pair { FileProblem::notApplied, &m.merge.overtaken },
+                                              std::pair { FileProblem::notAppliedOverSession, &m.merge.overtakenInSession } })
         {
             const auto detail = m.describe != nullptr ? m.describe (*items) : juce::String();
 

@@ -73,6 +73,7 @@ constexpr std::pair<FileProblem, const char*> problemNames[] = {
     { FileProblem::unreadable, "unreadable" }, { FileProblem::notAFile, "notAFile" }, { FileProblem::readOnly, "readOnly" },
     { FileProblem::movedAside, "movedAside" }, { FileProblem::damagedKept, "damagedKept" }, { FileProblem::notSaved, "notSaved" },
     { FileProblem::notDurable, "notDurable" }, { FileProblem::restored, "restored" }, { FileProblem::notApplied, "notApplied" },
+    { FileProblem::notAppliedOverSession, "notAppliedOverSession" },
     { FileProblem::keptForLater, "keptForLater" }
 };
 

@@ -122,6 +122,7 @@ struct KeptMerge
     bool done = false;              // the file holds them (false: it could not take them now)
     std::vector<int> applied;       // the items (or bank * 128 + slot) applied, each once
     std::vector<int> overtaken;     // those another instance changed since, each once
+    std::vector<int> overtakenInSession;    // those chosen in this session since, each once
 };
 
 /** Kept changes that a save merges into its file, and where the save tells what it did
@@ -178,7 +179,9 @@ public:
         return noteOutcome (key, outcome);
     }
 
-    /** The items applied and those overtaken, each once, in the order they came. */
+    /** The items applied and those overtaken (by another instance, or by this session),
+        each once, in the order they came.
+    */
     KeptMerge result() const
     {
         KeptMerge merge;
@@ -186,7 +189,9 @@ public:
         for (size_t i = 0; i < outcomes.size(); ++i)
         {
             const auto [key, outcome] = outcomes[i];
-            auto& list = outcome == KeptChange::apply ? merge.applied : merge.overtaken;
+            auto& list = outcome == KeptChange::apply ? merge.applied
+                       : chosen.count (key) > 0      ? merge.overtakenInSession
+                                                     : merge.overtaken;
 
             if (outcome == KeptChange::alreadyThere || std::find (list.begin(), list.end(), key) != list.end())
                 continue;
