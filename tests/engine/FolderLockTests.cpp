@@ -251,7 +251,7 @@ TEST (FolderLock, TheLineOfOlderVersionsIsClearedAwayAndDelaysNoOne)
 
 TEST (FolderLock, EveryWaitOfAStartCountsAgainstOneBudget)
 {
-    // A holder takes the folder before each of a start's locks and lets go of it 60 ms after
+    // A holder takes the folder before each of a start's locks and lets go of it 40 ms after
     // the lock began to wait (by the start's clock): the waits that end with the folder count
     // as much as one that ends busy.
     TempFolder temp;
@@ -264,7 +264,7 @@ TEST (FolderLock, EveryWaitOfAStartCountsAgainstOneBudget)
     setFolderLockWaitHook ([&] (const juce::File&, int maxWaitMs)
     {
         asked.push_back (maxWaitMs);
-        now += 60.0;
+        now += 40.0;
         holder.reset();
     });
 
@@ -279,7 +279,7 @@ TEST (FolderLock, EveryWaitOfAStartCountsAgainstOneBudget)
 
     setFolderLockWaitHook (nullptr);
 
-    EXPECT_EQ (asked, (std::vector<int> { ScopedFolderLock::startWaitMs, ScopedFolderLock::startWaitMs - 60 }));
+    EXPECT_EQ (asked, (std::vector<int> { ScopedFolderLock::startWaitMs, ScopedFolderLock::startWaitMs - 40 }));
     EXPECT_EQ (found, (std::vector<ScopedFolderLock::State> { ScopedFolderLock::State::locked, ScopedFolderLock::State::locked,
                                                               ScopedFolderLock::State::busy }))
         << "nothing is left for the third: it takes the folder only when free at once";
