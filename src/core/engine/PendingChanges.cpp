@@ -300,6 +300,7 @@ bool isLowerHex (const juce::String& text, int length)
 */
 juce::int64 lastPlaceIn (const juce::File& folder, PendingChangesFiles::Owner owner)
 {
+    const auto placeStart = (int) std::strlen (ownerName (owner)) + 1;
     juce::int64 last = 0;
 
     for (const auto& entry : juce::RangedDirectoryIterator (folder, false, "*", juce::File::findFilesAndDirectories))
@@ -307,10 +308,7 @@ juce::int64 lastPlaceIn (const juce::File& folder, PendingChangesFiles::Owner ow
         const auto name = entry.getFile().getFileName();
 
         if (PendingChangesFiles::isFileName (name, owner))
-        {
-            const auto prefixLength = (int) std::strlen (ownerName (owner)) + 1;
-            last = juce::jmax (last, name.substring (prefixLength, prefixLength + placeDigits).getHexValue64());
-        }
+            last = juce::jmax (last, name.substring (placeStart, placeStart + placeDigits).getHexValue64());
     }
 
     return last;
