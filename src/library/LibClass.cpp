@@ -271,7 +271,7 @@ void LibClass::tellRestored (const LibraryFile::RestoreResult& restored)
         tellOnce (Notice::keptWaiting, keptWaitingTitle,
                   "Changes to the library that an instance of the plug-in could not save as it ended still wait: "
                   "another instance of the plug-in holds its folder. They are merged once it lets go, while the "
-                  "library is open, or else when it next opens:\n" + path);
+                  "library is open, or when it next opens:\n" + path);
 }
 
 void LibClass::tellOnce (Notice notice, const juce::String& title, const juce::String& text)
