@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <map>
 #include <utility>
 
 namespace
@@ -91,16 +92,33 @@ namespace
         {
             auto closing = std::make_shared<ModalClosing>();
 
-            juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, boxTitle, boxMessage, {}, nullptr,
-                                                    juce::ModalCallbackFunction::create ([closing] (int)
-                                                    {
-                                                        closing->closed();
-                                                    }));
+            // The box JUCE's asynchronous message box makes, kept by title so that it can be
+            // closed again; it deletes itself once dismissed, however that comes.
+            std::unique_ptr<juce::AlertWindow> box (juce::LookAndFeel::getDefaultLookAndFeel()
+                                                        .createAlertWindow (boxTitle, boxMessage, TRANS ("OK"), {}, {},
+                                                                            juce::MessageBoxIconType::WarningIcon, 1, nullptr));
+            box->enterModalState (true, juce::ModalCallbackFunction::create ([closing] (int) { closing->closed(); }), true);
+            boxes[boxTitle] = box.release();
             closing->opened();
+        }
+
+        void closeFailure (const juce::String& boxTitle) override
+        {
+            const auto found = boxes.find (boxTitle);
+
+            if (found == boxes.end())
+                return;
+
+            // Dismissed as its OK button would: the modal manager deletes it afterwards.
+            if (auto* box = found->second.getComponent(); box != nullptr && box->isCurrentlyModal (false))
+                box->exitModalState (0);
+
+            boxes.erase (found);
         }
 
     private:
         std::unique_ptr<juce::FileChooser> chooser;
+        std::map<juce::String, juce::Component::SafePointer<juce::AlertWindow>> boxes;
     };
 
     std::shared_ptr<FileDialogs>& overrideDialogs()

@@ -34,7 +34,8 @@ enum class FileKind
 };
 
 /** What a FileMan asks the user: a file to open or to save, whether to replace an existing
-    file, and the news that a file could not be written.
+    file, and the news that a file could not be written (a message box, which its owner may
+    close again once it is no longer true).
 
     Every question is asynchronous: the answer arrives through the callback, at most once,
     on the message thread (an implementation may also answer before it returns). The
@@ -64,6 +65,11 @@ public:
     virtual void chooseFile (const Request& request, FileCallback onChosen) = 0;
     virtual void confirmReplace (const juce::File& file, AnswerCallback onAnswer) = 0;
     virtual void showFailure (const juce::String& title, const juce::String& message) = 0;
+
+    /** Closes the message box of that title that showFailure put up, while it still shows:
+        what it says is no longer so. Nothing when none shows.
+    */
+    virtual void closeFailure (const juce::String& title) = 0;
 
     /** The dialogs for a new FileMan: those of the innermost ScopedOverride alive, otherwise
         a fresh set of the platform's dialogs.

@@ -243,6 +243,11 @@ void LibClass::tellRestored (const LibraryFile::RestoreResult& restored)
     const auto path = libraryFile.getFile().getFullPathName();
     juce::StringArray paragraphs;
 
+    // Once merged, that they wait is no longer so: its box goes, where it still shows, before
+    // what the merge did is told.
+    if (! restored.folderBusy && std::find (told.begin(), told.end(), Notice::keptWaiting) != told.end())
+        files.getDialogs().closeFailure (keptWaitingTitle);
+
     if (restored.numAdded + restored.numRemoved > 0)
         paragraphs.add ("The library takes changes that an instance of the plug-in could not save as it ended ("
                         + programsCount (restored.numAdded) + " added, " + juce::String (restored.numRemoved)

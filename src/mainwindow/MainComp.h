@@ -78,6 +78,12 @@ public:
     static constexpr const char* onlineText = "DSI:  MOPHO KBD ON-LINE";
     static constexpr const char* offlineText = "OFF-LINE";
 
+    /** The titles of the message boxes that tell of the plug-in's own files: what happened to
+        them, and that changes kept by instances that ended wait for their folder.
+    */
+    static constexpr const char* fileNoticesTitle = "Settings Files";
+    static constexpr const char* keptChangesWaitingTitle = "Settings Changes Waiting";
+
     /** Builds every panel, registers for the plug-in's events, lays itself out and, when the
         settings file was unusable at start, starts the connection check.
     */

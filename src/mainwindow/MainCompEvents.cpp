@@ -62,12 +62,19 @@ void MainComp::midiCntrStateChanged (const std::vector<StateEvent>& events)
 
 void MainComp::showFileNotices()
 {
-    const auto paragraphs = controller.settings().takeFileNotices();
+    const auto news = controller.settings().takeFileNews();
+    auto& dialogs = fileMan.getDialogs();
 
-    if (paragraphs.isEmpty())
-        return;
+    // That kept changes wait has a box of its own, which goes once they are merged: never
+    // left on screen beside what the merge did.
+    if (news.waitingOver)
+        dialogs.closeFailure (keptChangesWaitingTitle);
 
-    fileMan.getDialogs().showFailure ("Settings Files", paragraphs.joinIntoString ("\n\n"));
+    if (! news.waiting.isEmpty())
+        dialogs.showFailure (keptChangesWaitingTitle, news.waiting.joinIntoString ("\n\n"));
+
+    if (! news.notices.isEmpty())
+        dialogs.showFailure (fileNoticesTitle, news.notices.joinIntoString ("\n\n"));
 }
 
 void MainComp::handleStateEvent (const StateEvent& event, Refreshes refreshes)

@@ -73,3 +73,41 @@ protected:
         EXPECT_EQ (process.getExitCode(), 0u) << output;
     }
 };
+
+/** Instances that end while another holds the folder, and the files of changes they keep:
+    every test starts from the files a first start made.
+*/
+class KeptChangesTest : public SharedFolderTest
+{
+protected:
+    using Owner = PendingChangesFiles::Owner;
+
+    void SetUp() override
+    {
+        // A first start makes every file; the instances of each test find them there.
+        startState().reset();
+        ASSERT_TRUE (bankDataFile().existsAsFile());
+    }
+
+    juce::File pendingFolder() const    { return PendingChangesFiles::folderIn (folder()); }
+
+    std::vector<juce::File> pendingFiles() const
+    {
+        return PendingChangesFiles::find (folder(), Owner::state);
+    }
+
+    /** An instance whose last save waits for nobody: a held folder is busy at once. */
+    std::unique_ptr<MidiCntrState> startImpatientState()
+    {
+        auto withoutWait = options();
+        withoutWait.lastSaveWaitMs = 0;
+        auto state = std::make_unique<MidiCntrState> (withoutWait);
+        state->initialise (makePluginBank());
+        return state;
+    }
+
+    static bool contains (const std::vector<FileNotice>& notices, const FileNotice& notice)
+    {
+        return std::find (notices.begin(), notices.end(), notice) != notices.end();
+    }
+};

@@ -519,13 +519,16 @@ TEST_F (LibraryInstances, APageOpenedWhileTheFolderIsHeldWaitsBrieflySaysSoAndMe
     EXPECT_EQ (dialogs->failures.size(), 1);
     setFolderLockWaitHook (nullptr);
 
-    // Once the folder is free, its next look merges them, shows them and says so.
+    // Once the folder is free, its next look merges them, shows them and says so, after the
+    // box that said they wait has closed.
     other.reset();
     opened.checkLibraryFile();
     expectKeptChangesTaken ({ "Alpha", "Bravo", "Delta" }, 2);
+    EXPECT_EQ (dialogs->boxes, juce::StringArray::fromLines (juce::String ("open ") + LibClass::keptWaitingTitle + "\nclose " + LibClass::keptWaitingTitle + "\nopen " + LibClass::restoredTitle));
 
     opened.checkLibraryFile();
     EXPECT_EQ (dialogs->failures.size(), 2);
+    EXPECT_EQ (dialogs->closedFailures.size(), 1);
 }
 
 TEST_F (LibraryInstances, TwoProcessesAddingDeletingAndClosingInALoopLoseNothing)

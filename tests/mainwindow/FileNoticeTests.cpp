@@ -72,3 +72,33 @@ TEST_F (EditorFileNotices, AProblemWhileTheEditorIsOpenIsShownAtOnceAndOnce)
     EXPECT_TRUE (dialogs->failures[0].contains ("The MIDI ports file is read-only"));
     EXPECT_EQ (processor->getMidiCntrState().settingsStore().getPortName (0), "Second In") << "the choice stays in memory";
 }
+
+TEST_F (EditorFileNotices, TheBoxThatSaysKeptChangesWaitClosesOnceTheyAreMergedBeforeTheMergeIsTold)
+{
+    // A first start makes the files; then an instance keeps the MIDI channel as it ends.
+    makeProcessor().reset();
+    PendingChanges kept;
+    kept.settingsItems = { { SettingsList::midiChannelItem, juce::String ("1"), "5" } };
+    std::unique_ptr<MainComp> main;
+
+    {
+        const ScopedFolderLock held (folder());
+        ASSERT_NE (PendingChangesFiles::write (folder(), PendingChangesFiles::Owner::state, kept).file, juce::File());
+
+        processor = makeProcessor();
+        processor->setAboutShown (true);
+        main = openEditor();
+        EXPECT_EQ (dialogs->shownFailures, juce::StringArray { MainComp::keptChangesWaitingTitle });
+        EXPECT_TRUE (dialogs->failures[0].contains ("still wait")) << dialogs->failures[0];
+    }
+
+    processor->getMidiCntrState().retryKeptChanges();
+    drain();
+
+    EXPECT_EQ (dialogs->boxes, juce::StringArray::fromLines (juce::String ("open ") + MainComp::keptChangesWaitingTitle + "\nclose " + MainComp::keptChangesWaitingTitle + "\nopen " + MainComp::fileNoticesTitle));
+    EXPECT_TRUE (dialogs->failures[1].contains ("takes changes")) << dialogs->failures[1];
+
+    // Nothing more to close, or to tell.
+    drain();
+    EXPECT_EQ (dialogs->boxes.size(), 3);
+}

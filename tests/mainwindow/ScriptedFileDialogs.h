@@ -36,6 +36,19 @@ public:
     void showFailure (const juce::String& title, const juce::String& message) override
     {
         failures.add (title + ": " + message);
+        shownFailures.add (title);
+        boxes.add ("open " + title);
+    }
+
+    /** Closes a box that still shows (the oldest of that title); nothing else. */
+    void closeFailure (const juce::String& title) override
+    {
+        if (shownFailures.contains (title))
+        {
+            shownFailures.removeString (title);
+            closedFailures.add (title);
+            boxes.add ("close " + title);
+        }
     }
 
     /** Confirms the oldest open file dialog with the file. */
@@ -69,7 +82,10 @@ public:
 
     std::vector<Request> requests;
     std::vector<juce::File> replaceQuestions;
-    juce::StringArray failures;
+    juce::StringArray failures;             // "title: message", every box shown
+    juce::StringArray shownFailures;        // the titles of those still on screen
+    juce::StringArray closedFailures;       // the titles of those closed by their owner
+    juce::StringArray boxes;                // "open <title>" and "close <title>", in turn
 
 private:
     std::deque<FileCallback> openDialogs;

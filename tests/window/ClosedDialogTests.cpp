@@ -31,6 +31,12 @@ namespace
             platform->showFailure (title, message);
         }
 
+        void closeFailure (const juce::String& title) override
+        {
+            ScriptedFileDialogs::closeFailure (title);
+            platform->closeFailure (title);
+        }
+
         const std::shared_ptr<FileDialogs> platform = FileDialogs::makeDefault();
     };
 

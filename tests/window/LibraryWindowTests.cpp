@@ -156,8 +156,8 @@ TEST (LibraryWindowOnScreen, LibraryChangesThatWaitForTheFolderAreToldInAMessage
 
     // The library page opens while another instance holds the folder.
     VelkorAudioProcessor processor (MidiCntrStateOptions { settings.folder, std::make_shared<InProcessMidiBackend>() });
-    const ScopedFolderLock other (settings.folder);
-    ASSERT_TRUE (other.isLocked());
+    auto other = std::make_unique<ScopedFolderLock> (settings.folder);
+    ASSERT_TRUE (other->isLocked());
 
     auto window = std::make_unique<Lib_Manager_Win> (libraryAccess (processor.getEditorController()), LibraryWindowParts());
     window->showWindow();
@@ -173,7 +173,21 @@ TEST (LibraryWindowOnScreen, LibraryChangesThatWaitForTheFolderAreToldInAMessage
     EXPECT_EQ (alert->getName(), LibClass::keptWaitingTitle);
     WidgetTest::writeArtifact (alert->createComponentSnapshot (alert->getLocalBounds()), "library-changes-waiting.png");
 
-    alert->exitModalState (0);
+    // The folder is let go while the box still shows: the page's next look merges the changes,
+    // and the box that says they wait closes before the one that says what the merge did.
+    const juce::Component::SafePointer<juce::AlertWindow> waiting (alert);
+    const auto beforeMerge = WindowTest::desktopComponents();
+    other.reset();
+    window->getContent()->getLibraryPage()->checkLibraryFile();
+    MessagePump::dispatchPending();
+
+    EXPECT_TRUE (waiting == nullptr || ! waiting->isVisible()) << "the untrue box is left on screen";
+    auto* restored = WindowTest::windowSince<juce::AlertWindow> (beforeMerge);
+    ASSERT_NE (restored, nullptr);
+    EXPECT_EQ (restored->getName(), LibClass::restoredTitle);
+    EXPECT_EQ (window->getContent()->getLibraryPage()->getList().getNumRecords(), 2);
+
+    restored->exitModalState (0);
     MessagePump::dispatchPending();
     window.reset();
     MessagePump::dispatchPending();

@@ -27,8 +27,23 @@ public:
     /** The folder of the plug-in's files: settings, bank data, library and preset files. */
     virtual juce::File getFilesFolder() const = 0;
 
-    /** The problems met with the plug-in's own files that the user has not heard of yet, one
-        paragraph each; each file and problem comes once in the plug-in's life.
-    */
-    virtual juce::StringArray takeFileNotices() = 0;
+    /** What the user has yet to hear of the plug-in's own files. */
+    struct FileNews
+    {
+        /** The problems met with the files and what merges of kept changes did, one
+            paragraph each; each file and problem comes once in the plug-in's life.
+        */
+        juce::StringArray notices;
+
+        /** That changes kept by instances that ended still wait for the files' folder, one
+            paragraph each: told apart, since it stops being true once they are merged.
+        */
+        juce::StringArray waiting;
+
+        /** That they wait, told before, is no longer so: where it still shows, it closes. */
+        bool waitingOver = false;
+    };
+
+    /** Everything new since the last call, leaving nothing. */
+    virtual FileNews takeFileNews() = 0;
 };

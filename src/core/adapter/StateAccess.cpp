@@ -454,14 +454,17 @@ juce::File StatePluginSettings::getFilesFolder() const
     return state.settingsStore().getFolder();
 }
 
-juce::StringArray StatePluginSettings::takeFileNotices()
+PluginSettings::FileNews StatePluginSettings::takeFileNews()
 {
-    juce::StringArray paragraphs;
+    FileNews news;
+
+    for (const auto& notice : state.settingsStore().takeWithdrawnNotices())
+        news.waitingOver = news.waitingOver || notice.problem == FileProblem::keptWaiting;
 
     for (const auto& notice : state.settingsStore().takeFileNotices())
-        paragraphs.add (describeFileNotice (notice));
+        (notice.problem == FileProblem::keptWaiting ? news.waiting : news.notices).add (describeFileNotice (notice));
 
-    return paragraphs;
+    return news;
 }
 
 //==============================================================================

@@ -164,7 +164,7 @@ public:
     void rememberWindowSize (int width, int height) override;
     bool wereSettingsDefaulted() const override;
     juce::File getFilesFolder() const override;
-    juce::StringArray takeFileNotices() override;
+    FileNews takeFileNews() override;
 
 private:
     MidiCntrState& state;

@@ -97,7 +97,10 @@ void BankStore::loadSynthBanks()
             synthBanks[(size_t) n]->loadFactoryBank (n);
     }
 
-    banksOnDisk = getAllBankData();
+    // What the start loaded is what later changes are measured against, and nobody's choice.
+    const auto loaded = getAllBanks();
+    banksOnDisk = loaded.data;
+    choicesOnDisk = loaded.choices;
 }
 
 bool BankStore::readBankDataFileAtStart (juce::MemoryBlock& data)
@@ -166,9 +169,32 @@ std::vector<size_t> BankStore::changedSlots (const juce::MemoryBlock& ours) cons
     return changed;
 }
 
+std::vector<size_t> BankStore::chosenSlots (const AllBanks& ours) const
+{
+    std::vector<size_t> chosen;
+
+    for (size_t slot = 0; slot < ours.choices.size(); ++slot)
+        if (ours.choices[slot] != choicesOnDisk[slot])
+            chosen.push_back (slot);
+
+    return chosen;
+}
+
+std::vector<size_t> BankStore::slotsToSave (const AllBanks& ours) const
+{
+    auto slots = changedSlots (ours.data);
+
+    for (auto slot : chosenSlots (ours))
+        if (std::find (slots.begin(), slots.end(), slot) == slots.end())
+            slots.push_back (slot);
+
+    std::sort (slots.begin(), slots.end());
+    return slots;
+}
+
 bool BankStore::hasUnsavedBanks() const
 {
-    return ! bankDataFileGuard.isKept() && (bankDataFileWanted || ! changedSlots (getAllBankData()).empty());
+    return ! bankDataFileGuard.isKept() && (bankDataFileWanted || ! slotsToSave (getAllBanks()).empty());
 }
 
 SaveOutcome BankStore::saveBankDataFile()
@@ -191,15 +217,17 @@ void BankStore::addUnsavedChanges (PendingChanges& changes) const
     if (bankDataFileGuard.isKept())
         return;
 
-    const auto ours = getAllBankData();
+    // The slots that took a program in this session, whatever it is: each stands over what
+    // ended before it.
+    const auto ours = getAllBanks();
     const auto slotBytes = (size_t) ProgramImage::size;
-    const bool haveBases = banksOnDisk.getSize() == ours.getSize();
+    const bool haveBases = banksOnDisk.getSize() == ours.data.getSize();
 
-    for (auto slot : changedSlots (ours))
+    for (auto slot : chosenSlots (ours))
         changes.programs.push_back ({ (int) slot / Bank_Program::numSlots, (int) slot % Bank_Program::numSlots,
                                       haveBases ? std::optional<juce::MemoryBlock> (juce::MemoryBlock (banksOnDisk.begin() + slot * slotBytes, slotBytes))
                                                 : std::nullopt,
-                                      juce::MemoryBlock (ours.begin() + slot * slotBytes, slotBytes) });
+                                      juce::MemoryBlock (ours.data.begin() + slot * slotBytes, slotBytes) });
 }
 
 void BankStore::tellUnsavedLost()
@@ -220,18 +248,23 @@ KeptMerge BankStore::mergeKeptPrograms (const ScopedFolderLock& lock, const std:
 
 SaveOutcome BankStore::saveBankDataFileLocked (const ScopedFolderLock& lock, const KeptToMerge<PendingChanges::Program>& kept)
 {
-    if (bankDataFileGuard.isKept())
-        return SaveOutcome::nothingToSave;
-
-    const auto ours = getAllBankData();
-    const auto changed = changedSlots (ours);
-    const auto slotBytes = (size_t) ProgramImage::size;
-
-    if (changed.empty() && ! bankDataFileWanted && kept.changes.empty())
+    if (bankDataFileGuard.isKept() || (! hasUnsavedBanks() && kept.changes.empty()))
         return SaveOutcome::nothingToSave;
 
     if (! lock.maySave())
         return SaveOutcome::postponed;
+
+    // Kept changes that wait go in first, in this hold (the merge is itself such a save).
+    settings.waitingKeptChanges().mergeFirst (lock);
+
+    const auto snapshot = getAllBanks();
+    const auto& ours = snapshot.data;
+    const auto changed = slotsToSave (snapshot);
+    const auto chosenNow = chosenSlots (snapshot);
+    const auto slotBytes = (size_t) ProgramImage::size;
+
+    if (changed.empty() && ! bankDataFileWanted && kept.changes.empty())
+        return SaveOutcome::nothingToSave;
 
     juce::MemoryBlock banks;
     KeptMerge keptResult;
@@ -261,12 +294,12 @@ SaveOutcome BankStore::saveBankDataFileLocked (const ScopedFolderLock& lock, con
         }
 
         // Kept programs are measured against what the file holds (ours where it holds no
-        // banks). Our changed slots stand over them: each took a program in this session
-        // (the banks a start loads are those it measures changes against).
+        // banks). The slots that took a program in this session stand over them, also where
+        // it is the program the file holds (the banks a start loads are nobody's choice).
         const auto& found = theirs.has_value() ? *theirs : ours;
         std::map<int, juce::MemoryBlock> chosen;
 
-        for (auto slot : changed)
+        for (auto slot : chosenNow)
             chosen[(int) slot] = juce::MemoryBlock (ours.begin() + slot * slotBytes, slotBytes);
 
         KeptChangesInTurn<juce::MemoryBlock> inTurn (std::move (chosen));
@@ -295,6 +328,7 @@ SaveOutcome BankStore::saveBankDataFileLocked (const ScopedFolderLock& lock, con
     if (outcome == SaveOutcome::saved)
     {
         banksOnDisk = banks;
+        choicesOnDisk = snapshot.choices;
         bankDataFileWanted = false;
         takeProgramsOfOthers (ours, banks);
         keptResult.done = true;
@@ -336,19 +370,23 @@ void BankStore::takePluginBank (std::unique_ptr<Bank_Program> bank)
     pluginBankPtr = std::make_unique<SharedBank> (std::move (bank));
 }
 
-juce::MemoryBlock BankStore::getAllBankData() const
+BankStore::AllBanks BankStore::getAllBanks() const
 {
     juce::MemoryOutputStream out ((size_t) (3 * Bank_Program::bankSize));
+    AllBanks all;
 
-    for (auto& bank : synthBanks)
+    for (size_t n = 0; n < synthBanks.size(); ++n)
     {
-        // Each bank takes exactly its 32768 bytes, whatever it holds.
-        auto data = bank->getBankData();
-        data.setSize ((size_t) Bank_Program::bankSize, true);
-        out.write (data.getData(), data.getSize());
+        // Each bank takes exactly its 32768 bytes, whatever it holds, and its slots' choices
+        // are read with them.
+        auto bank = synthBanks[n]->getSnapshot();
+        bank.data.setSize ((size_t) Bank_Program::bankSize, true);
+        out.write (bank.data.getData(), bank.data.getSize());
+        std::copy (bank.choices.begin(), bank.choices.end(), all.choices.begin() + (std::ptrdiff_t) (n * Bank_Program::numSlots));
     }
 
-    return out.getMemoryBlock();
+    all.data = out.getMemoryBlock();
+    return all;
 }
 
 //==============================================================================

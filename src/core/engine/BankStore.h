@@ -67,8 +67,9 @@ public:
     void takePluginBank (std::unique_ptr<Bank_Program> bank);
 
     /** Writes the programs of banks A, B and C that differ from what this instance last
-        read or wrote over the file as it is now; nothing when none changed, unless the file
-        was missing at start. The banks then take the programs other instances stored
+        read or wrote, or took a program in this session since, over the file as it is now;
+        nothing when none did, unless the file was missing at start. While kept changes wait
+        for the folder, they are merged first (WaitingKeptChanges). The banks then take the programs other instances stored
         (posting ProgramStored), except in slots that changed during the save. It holds the
         settings folder's lock from its read to its rename; when another instance keeps the
         folder, nothing is written and the programs wait in memory for a later save
@@ -85,9 +86,10 @@ public:
     */
     bool saveAtEnd (const ScopedFolderLock& lock);
 
-    /** Adds the programs that differ from what this instance last read or wrote to changes
-        (after a save that could not be made), each with its base (the slot as this instance
-        last read or wrote it); none when this session leaves the file alone.
+    /** Adds the programs of the slots that took one in this session since this instance
+        last read or wrote the file to changes (after a save that could not be made), each
+        with its base (the slot as this instance last read or wrote it); none when this
+        session leaves the file alone.
     */
     void addUnsavedChanges (PendingChanges& changes) const;
 
@@ -253,9 +255,21 @@ public:
     void noteTransferred (int bank, int slot) noexcept            { lastTransferred.store ({ bank, slot }); }
 
 private:
-    juce::MemoryBlock getAllBankData() const;
+    static constexpr int numBankSlots = numSynthBanks * Bank_Program::numSlots;
+    using AllChoices = std::array<juce::uint32, (size_t) numBankSlots>;
+
+    /** Banks A, B and C's data, and each slot's choices (SharedBank::SlotChoices), A's first. */
+    struct AllBanks
+    {
+        juce::MemoryBlock data;
+        AllChoices choices {};
+    };
+
+    AllBanks getAllBanks() const;
     bool readBankDataFileAtStart (juce::MemoryBlock& data);
     std::vector<size_t> changedSlots (const juce::MemoryBlock& ours) const;
+    std::vector<size_t> chosenSlots (const AllBanks& ours) const;
+    std::vector<size_t> slotsToSave (const AllBanks& ours) const;
     SaveOutcome saveBankDataFileLocked (const ScopedFolderLock& lock, const KeptToMerge<PendingChanges::Program>& kept = {});
     void takeProgramsOfOthers (const juce::MemoryBlock& ours, const juce::MemoryBlock& saved);
 
@@ -286,6 +300,12 @@ private:
     StateFileGuard bankDataFileGuard;
     juce::MemoryBlock banksOnDisk;
     bool bankDataFileWanted = false;
+
+    // Each slot's choices as they stood when the banks were last read or written: a slot
+    // whose count moved since took a program in this session (the musician, the synth), and
+    // it goes into the file, and stands over a kept change of it, even where it is the
+    // program the file holds. Message thread, initialise() and the destructor.
+    AllChoices choicesOnDisk {};
 
     JUCE_DECLARE_NON_COPYABLE (BankStore)
 };

@@ -20,6 +20,22 @@ juce::String fileName (StateFile file)
 
     return "A file";
 }
+
+// What the musician changed in a file: true whether or not it is written yet, and whenever
+// the kept change it stands over was made.
+juce::String changedInSession (StateFile file)
+{
+    switch (file)
+    {
+        case StateFile::bankData:   return "a program was changed";
+        case StateFile::ports:      return "a MIDI port setting was changed";
+        case StateFile::settings:
+        case StateFile::pendingChanges:
+            break;
+    }
+
+    return "a setting was changed";
+}
 } // namespace
 
 juce::String describeFileNotice (const FileNotice& notice)
@@ -64,8 +80,9 @@ juce::String describeFileNotice (const FileNotice& notice)
                           "The newer file stands, and these kept changes were not applied" + detail + ":\n" + path;
 
         case FileProblem::notAppliedOverSession:
-            return what + " was changed in this session after an instance of the plug-in that ended kept changes to it. "
-                          "The changes made here stand, and these kept changes were not applied" + detail + ":\n" + path;
+            return what + ": " + changedInSession (notice.file) + " in this session, where an instance of the plug-in "
+                          "that ended had kept a change. The choice made here stands, and these kept changes were not "
+                          "applied" + detail + ":\n" + path;
 
         case FileProblem::keptForLater:
             return what + " could not take changes that an instance of the plug-in could not save as it ended. "
@@ -80,39 +97,77 @@ juce::String describeFileNotice (const FileNotice& notice)
 }
 
 //==============================================================================
+FileNoticeList::Key FileNoticeList::keyOf (const FileNotice& notice)
+{
+    return std::make_tuple (notice.file, notice.problem, notice.path.getFullPathName());
+}
+
+void FileNoticeList::countLocked() noexcept
+{
+    pendingCount = (int) (pending.size() + withdrawn.size());
+}
+
 void FileNoticeList::add (const FileNotice& notice)
 {
     const juce::ScopedLock sl (lock);
-    const auto key = std::make_tuple (notice.file, notice.problem, notice.path.getFullPathName());
+    const auto key = keyOf (notice);
 
     if (std::find (told.begin(), told.end(), key) != told.end())
         return;
 
     told.push_back (key);
     pending.push_back (notice);
-    pendingCount = (int) pending.size();
+    countLocked();
 }
 
 void FileNoticeList::withdraw (const FileNotice& notice)
 {
     const juce::ScopedLock sl (lock);
+    const auto key = keyOf (notice);
+    const auto sameNotice = [&key] (const FileNotice& other) { return keyOf (other) == key; };
 
-    pending.erase (std::remove_if (pending.begin(), pending.end(), [&notice] (const FileNotice& waiting)
-                   {
-                       return waiting.file == notice.file && waiting.problem == notice.problem && waiting.path == notice.path;
-                   }),
-                   pending.end());
+    pending.erase (std::remove_if (pending.begin(), pending.end(), sameNotice), pending.end());
 
-    pendingCount = (int) pending.size();
+    // Shown already: the editor hears that it is no longer so, once.
+    for (auto it = taken.begin(); it != taken.end();)
+    {
+        if (sameNotice (*it))
+        {
+            withdrawn.push_back (*it);
+            it = taken.erase (it);
+        }
+        else
+        {
+            ++it;
+        }
+    }
+
+    countLocked();
 }
 
 std::vector<FileNotice> FileNoticeList::take()
 {
     const juce::ScopedLock sl (lock);
-    std::vector<FileNotice> taken;
-    taken.swap (pending);
-    pendingCount = 0;
-    return taken;
+    std::vector<FileNotice> newlyTaken;
+    newlyTaken.swap (pending);
+    taken.insert (taken.end(), newlyTaken.begin(), newlyTaken.end());
+    countLocked();
+    return newlyTaken;
+}
+
+void FileNoticeList::noteTaken (const FileNotice& notice)
+{
+    const juce::ScopedLock sl (lock);
+    taken.push_back (notice);
+}
+
+std::vector<FileNotice> FileNoticeList::takeWithdrawn()
+{
+    const juce::ScopedLock sl (lock);
+    std::vector<FileNotice> handedBack;
+    handedBack.swap (withdrawn);
+    countLocked();
+    return handedBack;
 }
 
 //==============================================================================
@@ -120,7 +175,15 @@ namespace
 {
 struct FolderBoard
 {
-    int instances = 0;
+    // The instances on the folder: each one's list, and what it does when kept changes are
+    // left to it (empty once it stopped taking them over).
+    struct Member
+    {
+        FileNoticeList* notices = nullptr;
+        std::function<void()> takeOverKeptChanges;
+    };
+
+    std::vector<Member> members;
     std::vector<FileNotice> notices;
 };
 
@@ -158,18 +221,38 @@ std::vector<FileNotice> takeFromBoard (FolderBoard& board)
 // Forgets a board that holds nothing and has no instance; boardLock held.
 void dropIfUnused (std::map<juce::String, FolderBoard>::iterator board)
 {
-    if (board->second.instances == 0 && board->second.notices.empty())
+    if (board->second.members.empty() && board->second.notices.empty())
         boards.erase (board);
+}
+
+// The member of a board with that list; boardLock held.
+std::vector<FolderBoard::Member>::iterator memberOf (FolderBoard& board, const FileNoticeList& notices)
+{
+    return std::find_if (board.members.begin(), board.members.end(),
+                         [&notices] (const FolderBoard::Member& m) { return m.notices == &notices; });
 }
 } // namespace
 
-void FileNoticeBoard::join (const juce::File& folder)
+void FileNoticeBoard::join (const juce::File& folder, FileNoticeList& notices, std::function<void()> takeOverKeptChanges)
 {
     const std::lock_guard<std::mutex> sl (boardLock);
-    ++boards[boardKey (folder)].instances;
+    boards[boardKey (folder)].members.push_back ({ &notices, std::move (takeOverKeptChanges) });
 }
 
-std::vector<FileNotice> FileNoticeBoard::leave (const juce::File& folder, const std::vector<FileNotice>& untold)
+void FileNoticeBoard::stopTakingOver (const juce::File& folder, FileNoticeList& notices)
+{
+    const std::lock_guard<std::mutex> sl (boardLock);
+    const auto board = boards.find (boardKey (folder));
+
+    if (board == boards.end())
+        return;
+
+    if (const auto member = memberOf (board->second, notices); member != board->second.members.end())
+        member->takeOverKeptChanges = nullptr;
+}
+
+std::vector<FileNotice> FileNoticeBoard::leave (const juce::File& folder, FileNoticeList& notices,
+                                                const std::vector<FileNotice>& untold)
 {
     const std::lock_guard<std::mutex> sl (boardLock);
     const auto board = boards.find (boardKey (folder));
@@ -177,16 +260,56 @@ std::vector<FileNotice> FileNoticeBoard::leave (const juce::File& folder, const 
     if (board == boards.end())
         return untold;
 
+    auto& members = board->second.members;
+
+    if (const auto member = memberOf (board->second, notices); member != members.end())
+        members.erase (member);
+
     addToBoard (board->second, untold);
-    --board->second.instances;
 
     std::vector<FileNotice> left;
 
-    if (board->second.instances <= 0)
+    if (members.empty())
         left = takeFromBoard (board->second);
 
     dropIfUnused (board);
     return left;
+}
+
+void FileNoticeBoard::handOverKeptChanges (const juce::File& folder)
+{
+    const std::lock_guard<std::mutex> sl (boardLock);
+    const auto board = boards.find (boardKey (folder));
+
+    if (board == boards.end())
+        return;
+
+    for (auto& member : board->second.members)
+        if (member.takeOverKeptChanges != nullptr)
+            member.takeOverKeptChanges();
+}
+
+void FileNoticeBoard::withdraw (const juce::File& folder, const FileNotice& notice)
+{
+    const std::lock_guard<std::mutex> sl (boardLock);
+    const auto board = boards.find (boardKey (folder));
+
+    if (board == boards.end())
+        return;
+
+    auto& waiting = board->second.notices;
+    const auto before = waiting.size();
+    waiting.erase (std::remove_if (waiting.begin(), waiting.end(), [&notice] (const FileNotice& n)
+                   {
+                       return n.file == notice.file && n.problem == notice.problem && n.path == notice.path;
+                   }),
+                   waiting.end());
+    noticesOnBoards -= (int) (before - waiting.size());
+
+    for (auto& member : board->second.members)
+        member.notices->withdraw (notice);
+
+    dropIfUnused (board);
 }
 
 void FileNoticeBoard::post (const juce::File& folder, const std::vector<FileNotice>& notices)

@@ -4,6 +4,7 @@
 
 #include <juce_core/juce_core.h>
 
+#include <functional>
 #include <tuple>
 #include <vector>
 
@@ -75,7 +76,10 @@ juce::String describeFileNotice (const FileNotice& notice);
 /** The notices waiting for the editor.
 
     Each file and problem is added once in the list's life, so the user hears of it once
-    however often the file is tried. Any thread: a short lock guards the list.
+    however often the file is tried. A notice that is no longer true is taken back: one that
+    waits is dropped, and one the editor took already is handed to it again as taken back
+    (takeWithdrawn), so that the editor closes what still shows it. Any thread: a short lock
+    guards the list.
 */
 class FileNoticeList
 {
@@ -85,27 +89,42 @@ public:
     */
     void add (const FileNotice& notice);
 
-    /** Takes back a notice (the same file, problem and path) that waits to be taken: what it
-        told is no longer so. One taken already stays told.
+    /** Takes back a notice (the same file, problem and path): what it told is no longer so.
+        One that waits to be taken goes; one taken already (take, or noteTaken) is handed to
+        the editor as taken back, once.
     */
     void withdraw (const FileNotice& notice);
 
-    /** Whether notices wait to be taken. */
+    /** Whether notices wait to be taken, or to be taken back. */
     bool hasPending() const noexcept    { return pendingCount.load() > 0; }
 
     /** Every waiting notice, oldest first, leaving none. */
     std::vector<FileNotice> take();
 
+    /** The editor took a notice that came another way (the folder's board). */
+    void noteTaken (const FileNotice& notice);
+
+    /** The notices the editor took that were withdrawn since, oldest first, leaving none. */
+    std::vector<FileNotice> takeWithdrawn();
+
 private:
+    using Key = std::tuple<StateFile, FileProblem, juce::String>;
+    static Key keyOf (const FileNotice& notice);
+    void countLocked() noexcept;
+
     juce::CriticalSection lock;
-    std::vector<FileNotice> pending;                                // lock
-    std::vector<std::tuple<StateFile, FileProblem, juce::String>> told;    // lock
-    std::atomic<int> pendingCount { 0 };
+    std::vector<FileNotice> pending;            // lock
+    std::vector<Key> told;                      // lock: every notice ever added
+    std::vector<FileNotice> taken;              // lock: taken by the editor, and still true
+    std::vector<FileNotice> withdrawn;          // lock: taken, then withdrawn, not yet handed back
+    std::atomic<int> pendingCount { 0 };        // pending and withdrawn together
 };
 
 /** The notices that no editor of their own instance showed, kept in the process for any
     editor of an instance on the same settings folder, so that an instance that ends (or never
-    had an editor) drops none.
+    had an editor) drops none; and the instances on each folder, so that a notice that is no
+    longer true is taken back from every one of them, and kept changes that one leaves behind
+    as it ends are merged by those still running.
 
     Each controller state joins the board of its folder as it starts and leaves it as it
     ends, leaving its untold notices there. The last one to leave a folder takes whatever is
@@ -114,12 +133,35 @@ private:
 */
 namespace FileNoticeBoard
 {
-    void join (const juce::File& folder);
+    /** An instance joins the board of its folder with the list its editor takes notices
+        from, and what it does when another instance leaves kept changes to those still on the
+        folder (called under the board's lock, on the thread of that instance's end: it may
+        only mark them waiting and start a timer).
+    */
+    void join (const juce::File& folder, FileNoticeList& notices, std::function<void()> takeOverKeptChanges = {});
+
+    /** The instance takes over no more kept changes: the first step of its end, so that none
+        reaches it while it goes.
+    */
+    void stopTakingOver (const juce::File& folder, FileNoticeList& notices);
 
     /** Leaves the board of a folder with the notices no editor took; returns everything left
         on it when no other instance is on the folder any more, and nothing otherwise.
     */
-    std::vector<FileNotice> leave (const juce::File& folder, const std::vector<FileNotice>& untold);
+    std::vector<FileNotice> leave (const juce::File& folder, FileNoticeList& notices,
+                                   const std::vector<FileNotice>& untold);
+
+    /** An instance that left kept changes in the folder's files of pending changes (its own,
+        or those it found waiting): every instance still on the folder takes them over, to
+        merge them as soon as the folder is free.
+    */
+    void handOverKeptChanges (const juce::File& folder);
+
+    /** A notice about the folder is no longer true: it goes from the board, and from the
+        list of every instance on the folder (FileNoticeList::withdraw), whose editor closes
+        it where it shows.
+    */
+    void withdraw (const juce::File& folder, const FileNotice& notice);
 
     /** Puts notices on the board of a folder (those the last one could not keep in a file). */
     void post (const juce::File& folder, const std::vector<FileNotice>& notices);

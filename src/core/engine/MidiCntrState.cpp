@@ -8,8 +8,11 @@ namespace
 {
 using Owner = PendingChangesFiles::Owner;
 
-// The ports file's last item: the SysEx size choice.
-constexpr int sysexSizePortItem = SettingsStore::numPortItems - 1;
+// The notice that kept changes wait for the folder; the same for every instance on it.
+FileNotice keptWaitingNotice (const juce::File& folder)
+{
+    return { StateFile::pendingChanges, FileProblem::keptWaiting, folder };
+}
 
 // A bank data notice names up to this many programs; more are counted.
 constexpr int maxNamedPrograms = 16;
@@ -48,6 +51,31 @@ bool contains (const std::vector<int>& values, int value)
 {
     return std::find (values.begin(), values.end(), value) != values.end();
 }
+
+// Whether merging the kept files that wait will tell the user anything: a setting the
+// musician changed (the editor's size is not told), a port, a program, a notice, or a file
+// that cannot be read whole (which the merge moves aside and tells of). So the notice that
+// they wait speaks of the same changes as the one that says what the merge did.
+bool keptChangesToTell (const juce::File& folder)
+{
+    for (const auto& file : PendingChangesFiles::find (folder, Owner::state))
+    {
+        const auto changes = PendingChangesFiles::peek (file, Owner::state);
+
+        if (! changes.has_value() || ! changes->portItems.empty() || ! changes->programs.empty() || ! changes->notices.empty())
+            return true;
+
+        std::vector<int> items;
+
+        for (const auto& item : changes->settingsItems)
+            items.push_back (item.index);
+
+        if (settingsText (items).isNotEmpty())
+            return true;
+    }
+
+    return false;
+}
 } // namespace
 
 //==============================================================================
@@ -59,13 +87,17 @@ MidiCntrState::MidiCntrState (MidiCntrStateOptions options)
       link (ownSettings, ownBanks, hub, tables, std::move (options.portBackend)),
       lastSaveWaitMs (options.lastSaveWaitMs)
 {
-    FileNoticeBoard::join (ownSettings.getFolder());
+    ownSettings.waitingKeptChanges().setMerge ([this] (const ScopedFolderLock& lock) { mergeWaitingKeptChanges (lock); });
+    ownSettings.setOptionsTakenAgainCallback ([this] { hub.postEvent (StateEvent::RefreshAll {}); });
+    FileNoticeBoard::join (ownSettings.getFolder(), ownSettings.getFileNotices(), [this] { takeOverKeptChanges(); });
 }
 
 MidiCntrState::~MidiCntrState()
 {
-    // No dispatch (and so no settings save it asks for), and no merge of kept changes, comes
-    // between the saves below.
+    // No kept changes are handed to it any more, no dispatch (and so no settings save it asks
+    // for) and no timer's merge comes between the saves below: the end's own save merges what
+    // still waits.
+    FileNoticeBoard::stopTakingOver (ownSettings.getFolder(), ownSettings.getFileNotices());
     hub.stopDispatching();
     keptChangesRetry.stopTimer();
 
@@ -81,13 +113,16 @@ MidiCntrState::~MidiCntrState()
 void MidiCntrState::saveAtEnd()
 {
     const auto folder = ownSettings.getFolder();
+    auto& waiting = ownSettings.waitingKeptChanges();
     bool settingsSaved = true, banksSaved = true;
 
     // The last saves take the folder lock once for every file, and only when something is
-    // left to save: an instance that changed nothing ends without touching the folder.
-    if (initialised && (ownSettings.hasUnsavedFiles() || ownBanks.hasUnsavedBanks()))
+    // left to save or to merge: an instance that changed nothing ends without touching the
+    // folder. Kept changes that still wait go in first.
+    if (initialised && (ownSettings.hasUnsavedFiles() || ownBanks.hasUnsavedBanks() || waiting.isWaiting()))
     {
         const ScopedFolderLock folderLock (folder, lastSaveWaitMs);
+        waiting.mergeFirst (folderLock);
         settingsSaved = ownSettings.saveAtEnd (folderLock);
         banksSaved = ownBanks.saveAtEnd (folderLock);
     }
@@ -102,13 +137,19 @@ void MidiCntrState::saveAtEnd()
 
     // What no editor of this instance showed stays for another instance's editor; the last
     // one on the folder keeps it for the next start, but for what told of this session alone.
-    pending.notices = FileNoticeBoard::leave (folder, ownSettings.getFileNotices().take());
+    auto& notices = ownSettings.getFileNotices();
+    pending.notices = FileNoticeBoard::leave (folder, notices, notices.take());
     pending.notices.erase (std::remove_if (pending.notices.begin(), pending.notices.end(),
                                            [] (const FileNotice& n) { return ! outlivesTheSession (n.problem); }),
                            pending.notices.end());
 
     const auto kept = pending.isEmpty() ? PendingChangesFiles::Written {}
                                         : PendingChangesFiles::write (folder, Owner::state, pending);
+
+    // Kept changes left in the folder, this end's or those that still wait: the instances
+    // still running on it merge them as soon as it is free, their saves first of all.
+    if ((pending.hasChanges() && kept.file != juce::File()) || waiting.isWaiting())
+        FileNoticeBoard::handOverKeptChanges (folder);
 
     if (pending.isEmpty() || kept.file != juce::File())
     {
@@ -129,7 +170,7 @@ void MidiCntrState::saveAtEnd()
         ownBanks.tellUnsavedLost();
 
     FileNoticeBoard::post (folder, pending.notices);
-    FileNoticeBoard::post (folder, ownSettings.getFileNotices().take());
+    FileNoticeBoard::post (folder, notices.take());
 }
 
 void MidiCntrState::initialise (std::unique_ptr<Bank_Program> pluginBankToUse)
@@ -149,6 +190,7 @@ void MidiCntrState::initialise (std::unique_ptr<Bank_Program> pluginBankToUse)
     restorePendingChanges();
 
     ownSettings.takeOptions();
+    takesOverKeptChanges = true;
 }
 
 void MidiCntrState::restorePendingChanges()
@@ -166,37 +208,56 @@ void MidiCntrState::restorePendingChanges()
 
     if (! folderLock.maySave())
     {
-        ownSettings.getFileNotices().add ({ StateFile::pendingChanges, FileProblem::keptWaiting, folder });
-        keptChangesRetry.startTimer (keptChangesRetryMs);
+        if (keptChangesToTell (folder))
+            ownSettings.getFileNotices().add (keptWaitingNotice (folder));
+
+        waitForKeptChanges();
         return;
     }
 
     mergeKeptChanges (folderLock);
 }
 
+void MidiCntrState::waitForKeptChanges()
+{
+    ownSettings.waitingKeptChanges().startWaiting();
+    keptChangesRetry.startTimer (keptChangesRetryMs);
+}
+
+void MidiCntrState::takeOverKeptChanges()
+{
+    // Only once the start has merged or found its own: before that, the start does it.
+    if (takesOverKeptChanges)
+        waitForKeptChanges();
+}
+
 void MidiCntrState::retryKeptChanges()
 {
-    if (! areKeptChangesWaiting())
+    auto& waiting = ownSettings.waitingKeptChanges();
+
+    if (! waiting.isWaiting())
+    {
+        keptChangesRetry.stopTimer();
         return;
+    }
 
     // Taken only when free at once: the message thread never waits for it here.
     const ScopedFolderLock folderLock (ownSettings.getFolder(), ScopedFolderLock::retryWaitMs);
+    waiting.mergeFirst (folderLock);
+}
 
-    if (! folderLock.maySave())
-        return;
-
+void MidiCntrState::mergeWaitingKeptChanges (const ScopedFolderLock& folderLock)
+{
     keptChangesRetry.stopTimer();
 
-    // Merged before an editor told that they wait: that is no news any more.
-    ownSettings.getFileNotices().withdraw ({ StateFile::pendingChanges, FileProblem::keptWaiting, ownSettings.getFolder() });
+    // That they wait is no news any more, in this editor or any other on the folder: where it
+    // still shows, it closes.
+    FileNoticeBoard::withdraw (ownSettings.getFolder(), keptWaitingNotice (ownSettings.getFolder()));
 
     // The changes chosen in this session are newer than any kept one: they stand. What the
     // files took shows at once.
     if (mergeKeptChanges (folderLock))
-    {
-        ownSettings.takeSavedOptions();
         hub.postEvent (StateEvent::RefreshAll {});
-    }
 }
 
 bool MidiCntrState::mergeKeptChanges (const ScopedFolderLock& folderLock)
@@ -235,8 +296,8 @@ bool MidiCntrState::mergeKeptChanges (const ScopedFolderLock& folderLock)
     const auto ports = ownSettings.mergeKeptPorts (folderLock, all.portItems);
     const auto programs = ownBanks.mergeKeptPrograms (folderLock, all.programs);
 
-    if (contains (ports.applied, sysexSizePortItem))
-        link.ports().setSysexSizeChoice (SettingsList::toInt (ownSettings.getPortName (sysexSizePortItem)));
+    if (contains (ports.applied, SettingsStore::sysexSizePortItem))
+        link.ports().setSysexSizeChoice (SettingsList::toInt (ownSettings.getPortName (SettingsStore::sysexSizePortItem)));
 
     struct Merged
     {

@@ -72,9 +72,14 @@ struct MidiCntrStateOptions
     winning (KeptChangesInTurn), removes them once the files hold their changes, and tells the
     user what it restored and what it did not apply; files that cannot take them now leave
     them for a later start. A start waits for the folder only briefly (StartWaits): when
-    another instance holds it, the user hears that the kept changes wait, and a timer of the
-    state's own merges them as soon as the folder is free, whether or not an editor is open
-    (the changes chosen in this session standing over them), or else a later start does.
+    another instance holds it, the user hears that the kept changes wait (when their merge
+    will tell of something), and a timer of the state's own merges them as soon as the folder
+    is free, whether or not an editor is open (the changes chosen in this session standing
+    over them), or else a later start does. While they wait, no save writes the files but
+    one that merges them first (WaitingKeptChanges): the timer's, a dispatch's, a switch's or
+    the end's, whichever gets the folder first. An instance that ends leaving kept changes in
+    the folder hands them over to the instances still running on it, which merge them alike.
+    Once merged, the notice that they wait is taken back in every editor on the folder.
     Notices that this instance's editor never took go to the process's board
     (FileNoticeBoard), which the editor of any other instance on the folder shows; the last
     instance on it keeps what is left there in its file of pending changes, but for those of
@@ -161,8 +166,10 @@ public:
     */
     void retryKeptChanges();
 
-    /** Whether kept changes wait for the folder, and the retry timer runs for them. */
-    bool areKeptChangesWaiting() const noexcept     { return keptChangesRetry.isTimerRunning(); }
+    /** Whether kept changes wait for the folder: the retry timer runs for them, and every
+        save merges them first (WaitingKeptChanges).
+    */
+    bool areKeptChangesWaiting() const noexcept     { return ownSettings.waitingKeptChanges().isWaiting(); }
 
 
     //==============================================================================
@@ -191,6 +198,9 @@ public:
 
 private:
     void restorePendingChanges();
+    void waitForKeptChanges();
+    void takeOverKeptChanges();
+    void mergeWaitingKeptChanges (const ScopedFolderLock& folderLock);
     bool mergeKeptChanges (const ScopedFolderLock& folderLock);
     void saveAtEnd();
 
@@ -211,7 +221,13 @@ private:
     bool initialised = false;
     const int lastSaveWaitMs;
 
-    // Runs while the start found kept changes but not the folder. Message thread.
+    // Whether kept changes that another instance leaves as it ends are merged here: from the
+    // end of initialise() on (that instance's end may run on any thread).
+    std::atomic<bool> takesOverKeptChanges { false };
+
+    // Runs while kept changes wait for the folder: those the start found it held for, or
+    // those an instance that ended left to this one. Message thread (started from the
+    // thread of that end, too).
     struct RetryTimer : public juce::Timer
     {
         explicit RetryTimer (MidiCntrState& s) : state (s) {}

@@ -601,3 +601,13 @@ PendingChangesFiles::ReadResult PendingChangesFiles::read (const juce::File& fil
 
     return { std::nullopt, FileNotice { StateFile::pendingChanges, FileProblem::movedAside, file, moved.aside, {} } };
 }
+
+std::optional<PendingChanges> PendingChangesFiles::peek (const juce::File& file, Owner owner)
+{
+    juce::MemoryBlock bytes;
+
+    if (readWholeFile (file, maxFileSize (owner), bytes) != FileReadResult::read)
+        return std::nullopt;
+
+    return PendingChanges::fromBytes (bytes);
+}

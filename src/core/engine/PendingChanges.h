@@ -286,6 +286,12 @@ namespace PendingChangesFiles
 
     ReadResult read (const juce::File& file, Owner owner);
 
+    /** A file's changes as they stand, read without the folder lock and leaving the file
+        where it is: nothing when it is damaged, too large, cannot be read or went meanwhile.
+        For a look at what waits while another instance holds the folder.
+    */
+    std::optional<PendingChanges> peek (const juce::File& file, Owner owner);
+
     /** Replaces a file that was read with what is left of it to merge, or removes it when
         nothing is; it keeps its name, and so its place among the others. For an owner that
         merged part of it under the folder lock. False when it could not.

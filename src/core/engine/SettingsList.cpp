@@ -167,6 +167,7 @@ void SettingsList::setItems (const juce::StringArray& newItems)
     items = newItems;
     changed.clear();
     chosen.clear();
+    putRightFrom.clear();
 }
 
 juce::String SettingsList::getItem (int index) const
@@ -196,11 +197,18 @@ void SettingsList::set (int index, const juce::String& value, bool isChosen)
 
     if (juce::isPositiveAndBelow (index, items.size()) && items[index] != value)
     {
+        // What the first repair of an item that was as read put right.
+        if (! isChosen && ! changed.contains (index))
+            putRightFrom[index] = items[index];
+
         items.set (index, value);
         changed.add (index);
 
         if (isChosen)
+        {
             chosen.add (index);
+            putRightFrom.erase (index);
+        }
     }
 }
 
@@ -240,6 +248,7 @@ void SettingsList::adoptSaved (const juce::StringArray& saved, const juce::Strin
             items.set (i, saved[i]);
             changed.removeValue (i);
             chosen.removeValue (i);
+            putRightFrom.erase (i);
         }
     }
 }
@@ -247,7 +256,7 @@ void SettingsList::adoptSaved (const juce::StringArray& saved, const juce::Strin
 SettingsList::Snapshot SettingsList::snapshot() const
 {
     const juce::ScopedLock sl (lock);
-    Snapshot snapshot { items, getChangedItems(), {} };
+    Snapshot snapshot { items, getChangedItems(), {}, putRightFrom };
 
     for (auto index : chosen)
         snapshot.chosen.add (index);

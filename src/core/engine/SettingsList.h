@@ -3,6 +3,7 @@
 
 #include <juce_core/juce_core.h>
 
+#include <map>
 #include <optional>
 
 /** The controller state's preferences: an ordered list of text items, kept in the
@@ -16,8 +17,9 @@
     written (setItem with a new value), so that a save writes only those over what another
     instance may have stored meanwhile; and which of them somebody chose in this session (the
     musician, the host, the synth), as against those the store put right itself (putItemRight),
-    so that a change an ended instance kept goes over the store's own, and only a chosen one
-    stands over it.
+    with the value each of those held before, so that a change an ended instance kept goes
+    over the store's own, only a chosen one stands over it, and a value only put right goes
+    into the file only where the file still holds what was put right.
 
     Every read and write of an item takes the list's lock, so the message thread and the
     MIDI input thread can both use the list. The lock is never held across file I/O: a save
@@ -103,7 +105,8 @@ public:
     void setItem (int index, const juce::String& value);
 
     /** The same for a value the store sets itself (an item it cannot use put in range, the
-        first start's defaults): the item is changed, to be saved, but nobody chose it.
+        first start's defaults): the item is changed, to be saved, but nobody chose it. The
+        list keeps what the item held before the first such repair (Snapshot::putRightFrom).
     */
     void putItemRight (int index, const juce::String& value);
 
@@ -125,14 +128,20 @@ public:
         juce::StringArray items;
         juce::Array<int> changed;       // ascending
         juce::Array<int> chosen;        // those of them chosen in this session (setItem), ascending
+
+        // The others were only put right (putItemRight): what each held before, by index.
+        std::map<int, juce::String> putRightFrom;
+
+        bool isChosen (int index) const     { return chosen.contains (index); }
     };
 
     Snapshot snapshot() const;
 
     /** A save wrote `saved`, merged from `taken` (the items as the save took them) and what
         the file held: each item that still holds what the save took becomes the saved one
-        (another instance's, where this one had not changed it) and counts as unchanged; an
-        item changed since keeps its value and stays changed (and chosen, if it was).
+        (another instance's, where this one had not changed it or only put it right) and
+        counts as unchanged; an item changed since keeps its value and stays changed (and
+        chosen, if it was).
     */
     void adoptSaved (const juce::StringArray& saved, const juce::StringArray& taken);
 
@@ -147,5 +156,6 @@ private:
 
     juce::StringArray items;
     juce::SortedSet<int> changed;
-    juce::SortedSet<int> chosen;      // within changed
+    juce::SortedSet<int> chosen;                    // within changed
+    std::map<int, juce::String> putRightFrom;       // the changed items only put right: what they held
 };

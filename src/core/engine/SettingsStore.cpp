@@ -52,17 +52,38 @@ std::optional<juce::StringArray> settingsItemsFromBytes (const juce::MemoryBlock
 }
 
 // What a file holds now, with our changed items put in: items beyond its end come from ours.
-juce::StringArray withChangedItems (juce::StringArray onDisk, const juce::StringArray& ours,
-                                    const juce::Array<int>& changed)
+// An item this instance only put right goes in only where the file still holds what it put
+// right: one that somebody stored since stands, and whoever reads the file next puts it
+// right again where it must.
+juce::StringArray withChangedItems (juce::StringArray onDisk, const SettingsList::Snapshot& ours)
 {
-    while (onDisk.size() < ours.size())
-        onDisk.add (ours[onDisk.size()]);
+    const auto fileHeld = onDisk.size();
 
-    for (auto index : changed)
-        if (juce::isPositiveAndBelow (index, ours.size()))
-            onDisk.set (index, ours[index]);
+    while (onDisk.size() < ours.items.size())
+        onDisk.add (ours.items[onDisk.size()]);
+
+    for (auto index : ours.changed)
+    {
+        if (! juce::isPositiveAndBelow (index, ours.items.size()))
+            continue;
+
+        const auto putRight = ours.putRightFrom.find (index);
+
+        if (putRight == ours.putRightFrom.end() || index >= fileHeld || onDisk[index] == putRight->second)
+            onDisk.set (index, ours.items[index]);
+    }
 
     return onDisk;
+}
+
+// Whether a save gave an item this instance had only put right the value another instance
+// stored: the options taken from it are taken again.
+bool tookStoredOverPutRight (const SettingsList::Snapshot& ours, const juce::StringArray& saved)
+{
+    return std::any_of (ours.putRightFrom.begin(), ours.putRightFrom.end(), [&] (const auto& entry)
+    {
+        return saved[entry.first] != ours.items[entry.first];
+    });
 }
 
 // Puts the kept items, oldest end first, into items as the file holds them (KeptChangesInTurn);
@@ -237,6 +258,15 @@ void SettingsStore::takeSavedOptions()
     userDelays[userDelayIndex] = readUserDelay (SettingsList::userDelayItem);
 }
 
+void SettingsStore::takeOptionsAgain()
+{
+    takeMidiChannel();
+    takeSavedOptions();
+
+    if (optionsTakenAgain != nullptr)
+        optionsTakenAgain();
+}
+
 void SettingsStore::saveIfRequested()
 {
     // Tried again at the next dispatch while another instance holds the folder, so no try
@@ -269,9 +299,15 @@ void SettingsStore::clearStaleTemporaryFiles()
         removeStaleTemporaryFiles (file);
 }
 
+bool SettingsStore::hasPortsToSave() const
+{
+    // A port the musician chose goes into the file even when no save of it was asked for.
+    return (portsSaveOwed || ! portsChosen.isEmpty()) && ! portsFileGuard.isKept();
+}
+
 bool SettingsStore::hasUnsavedFiles() const
 {
-    return (portsSaveOwed && ! portsFileGuard.isKept()) || hasSettingsToSave();
+    return hasPortsToSave() || hasSettingsToSave();
 }
 
 bool SettingsStore::saveAtEnd (const ScopedFolderLock& lock)
@@ -282,7 +318,7 @@ bool SettingsStore::saveAtEnd (const ScopedFolderLock& lock)
     };
 
     const bool settingsDone = isDone (saveSettingsFileLocked (lock));
-    return (! portsSaveOwed || isDone (savePortsFileLocked (lock))) && settingsDone;
+    return (! hasPortsToSave() || isDone (savePortsFileLocked (lock))) && settingsDone;
 }
 
 void SettingsStore::addUnsavedChanges (PendingChanges& changes) const
@@ -292,16 +328,18 @@ void SettingsStore::addUnsavedChanges (PendingChanges& changes) const
         return juce::isPositiveAndBelow (index, onDisk.size()) ? std::optional<juce::String> (onDisk[index]) : std::nullopt;
     };
 
+    // Only what somebody chose: a value the store put right itself is no change of anyone's,
+    // and the next start puts it right again where the file still needs it.
     if (! settingsFileGuard.isKept())
     {
         const auto snapshot = list.snapshot();
 
-        for (auto index : snapshot.changed)
+        for (auto index : snapshot.chosen)
             changes.settingsItems.push_back ({ index, baseIn (settingsOnDisk, index), snapshot.items[index] });
     }
 
-    if (portsSaveOwed && ! portsFileGuard.isKept())
-        for (auto index : changedPortItems())
+    if (hasPortsToSave())
+        for (auto index : portsChosen)
             changes.portItems.push_back ({ index, portsOnDisk.size() >= numPortItems ? baseIn (portsOnDisk, index) : std::nullopt,
                                           portNames[index] });
 }
@@ -311,7 +349,7 @@ void SettingsStore::tellUnsavedLost()
     if (hasSettingsToSave())
         settingsFileGuard.tellNotSaved (settingsFilePath());
 
-    if (portsSaveOwed && ! portsFileGuard.isKept())
+    if (hasPortsToSave())
         portsFileGuard.tellNotSaved (portSettingsFilePath());
 }
 
@@ -321,10 +359,7 @@ KeptMerge SettingsStore::mergeKeptSettings (const ScopedFolderLock& lock, const 
     merge.done = kept.empty();
 
     if (! kept.empty())
-    {
         saveSettingsFileLocked (lock, { kept, &merge });
-        takeMidiChannel();
-    }
 
     return merge;
 }
@@ -347,10 +382,21 @@ std::vector<FileNotice> SettingsStore::takeFileNotices()
 {
     auto notices = fileNotices.take();
 
+    // The board's as this instance's own: once no longer true, they are taken back here too.
     for (auto& notice : FileNoticeBoard::take (settingsFolder))
-        notices.push_back (std::move (notice));
+    {
+        fileNotices.noteTaken (notice);
+
+        if (std::find (notices.begin(), notices.end(), notice) == notices.end())
+            notices.push_back (std::move (notice));
+    }
 
     return notices;
+}
+
+std::vector<FileNotice> SettingsStore::takeWithdrawnNotices()
+{
+    return fileNotices.takeWithdrawn();
 }
 
 bool SettingsStore::hasFileNotices() const
@@ -465,6 +511,12 @@ SaveOutcome SettingsStore::saveSettingsFileLocked (const ScopedFolderLock& lock,
     if (! lock.maySave())
         return SaveOutcome::postponed;
 
+    // Kept changes that wait go in first, in this hold (the merge is itself such a save).
+    waitingKept.mergeFirst (lock);
+
+    if (! hasSettingsToSave() && kept.changes.empty())
+        return SaveOutcome::nothingToSave;
+
     // Taken under the list's lock, written without it: the MIDI input thread, which changes
     // items too, never waits for the disk.
     const auto snapshot = list.snapshot();
@@ -486,7 +538,7 @@ SaveOutcome SettingsStore::saveSettingsFileLocked (const ScopedFolderLock& lock,
 
             // Another instance may have written it since: only our changes go over it.
             if (itemsOnDisk.has_value())
-                merged = withChangedItems (*itemsOnDisk, snapshot.items, snapshot.changed);
+                merged = withChangedItems (*itemsOnDisk, snapshot);
             else
                 step = MergedFile::Step::writeAfterMovingAside;
         }
@@ -517,6 +569,11 @@ SaveOutcome SettingsStore::saveSettingsFileLocked (const ScopedFolderLock& lock,
 
         if (kept.result != nullptr)
             *kept.result = keptResult;
+
+        // After a merge of kept changes, or where the file gave an item only put right
+        // another instance's value, this instance runs on what the list holds now.
+        if (! kept.changes.empty() || tookStoredOverPutRight (snapshot, merged))
+            takeOptionsAgain();
     }
 
     return outcome;
@@ -532,7 +589,12 @@ void SettingsStore::fillMissingPortNames()
 void SettingsStore::setPortName (int item, const juce::String& name)
 {
     fillMissingPortNames();
-    portNames.set (item, name);
+
+    if (juce::isPositiveAndBelow (item, numPortItems))
+    {
+        portNames.set (item, name);
+        portsChosen.addIfNotAlreadyThere (item);
+    }
 }
 
 int SettingsStore::loadPortsFile (int sysexSizeChoice)
@@ -588,11 +650,11 @@ SaveOutcome SettingsStore::savePortsFile (int sysexSizeChoice)
     // instance's size, which this one's port never took.
     if (sysexSizeChoice != portSizeTaken)
     {
-        portNames.set (3, juce::String (sysexSizeChoice));
+        setPortName (sysexSizePortItem, juce::String (sysexSizeChoice));
         portSizeTaken = sysexSizeChoice;
     }
 
-    if (portsFileGuard.isKept() || (changedPortItems().isEmpty() && ! portsSaveOwed))
+    if (portsFileGuard.isKept() || (changedPortItems().isEmpty() && portsChosen.isEmpty() && ! portsSaveOwed))
         return SaveOutcome::nothingToSave;
 
     // Asked for by the user: tried at once, whatever wait an earlier failure started.
@@ -616,12 +678,10 @@ juce::Array<int> SettingsStore::changedPortItems() const
 
 SaveOutcome SettingsStore::savePortsFileLocked (const ScopedFolderLock& lock, const KeptItems& kept)
 {
-    const auto changed = changedPortItems();
-
     if (portsFileGuard.isKept())
         portsSaveOwed = false;
 
-    const bool owed = portsSaveOwed || ! changed.isEmpty();
+    const bool owed = portsSaveOwed || ! changedPortItems().isEmpty() || ! portsChosen.isEmpty();
 
     if (portsFileGuard.isKept() || (! owed && kept.changes.empty()))
         return SaveOutcome::nothingToSave;
@@ -631,6 +691,19 @@ SaveOutcome SettingsStore::savePortsFileLocked (const ScopedFolderLock& lock, co
 
     if (! lock.maySave())
         return SaveOutcome::postponed;
+
+    // Kept changes that wait go in first, in this hold (the merge is itself such a save).
+    waitingKept.mergeFirst (lock);
+
+    if (! portsSaveOwed && kept.changes.empty())
+        return SaveOutcome::nothingToSave;
+
+    // What goes over the file: the items that differ from what this instance last read or
+    // wrote, and those the musician chose in this session, whatever they hold.
+    auto changed = changedPortItems();
+
+    for (auto item : portsChosen)
+        changed.addIfNotAlreadyThere (item);
 
     juce::StringArray items;
     KeptMerge keptResult;
@@ -650,9 +723,9 @@ SaveOutcome SettingsStore::savePortsFileLocked (const ScopedFolderLock& lock, co
         items.removeRange (numPortItems, items.size());
 
         // Kept changes are measured against what the file holds; our changed items go over
-        // it (another instance may have written it since), and over the kept changes of them:
-        // the musician chose each one in this session (the store puts no port item right).
-        keptResult = mergeKeptItems (items, kept.changes, portNames, changed);
+        // it (another instance may have written it since), and those the musician chose in
+        // this session over the kept changes of them too.
+        keptResult = mergeKeptItems (items, kept.changes, portNames, portsChosen);
 
         if (inFile)
             for (auto i : changed)
@@ -674,6 +747,7 @@ SaveOutcome SettingsStore::savePortsFileLocked (const ScopedFolderLock& lock, co
         portsOnDisk = items;
         portNames = items;
         portsSaveOwed = false;
+        portsChosen.clear();
         keptResult.done = true;
 
         if (kept.result != nullptr)

@@ -8,9 +8,11 @@
 #include "core/engine/RetryBackoff.h"
 #include "core/engine/SettingsList.h"
 #include "core/engine/StateFileGuard.h"
+#include "core/engine/WaitingKeptChanges.h"
 
 #include <array>
 #include <atomic>
+#include <functional>
 
 /** The preferences of one controller state and the files that keep them.
 
@@ -28,7 +30,10 @@
     memory and are saved by a later try (the next dispatch of the controller state's events,
     the next save, the end); what the end cannot save the controller state keeps in a file of
     pending changes, which the next start merges (addUnsavedChanges, mergeKeptSettings,
-    mergeKeptPorts).
+    mergeKeptPorts). While kept changes wait for the folder, every save merges them first
+    (WaitingKeptChanges). A value the store only put right (a channel out of range, a user
+    delay beyond 1000 ms, a first start's latency defaults) goes into a file only where the
+    file still holds what it put right, and never into kept changes.
     A save that failed (a full disk) is tried again by a dispatch too, but only after a wait
     that grows with each failure. After a save this instance holds what the file holds, the
     items other instances stored included, so a later save writes only its newer changes.
@@ -44,6 +49,7 @@ public:
 
     /** The ports file's items: the input, the output, a third name and the SysEx size choice. */
     static constexpr int numPortItems = 4;
+    static constexpr int sysexSizePortItem = numPortItems - 1;
 
     static constexpr const char* settingsFileName = "mphedqvk.dat";
     static constexpr const char* bankDataFileName = "dataKbd.mph";
@@ -82,6 +88,19 @@ public:
         switches, the MIDI delay), as after kept changes merged into them during a session.
     */
     void takeSavedOptions();
+
+    /** Called on the thread of a save (the message thread, or the end) when a save gave the
+        settings values that this instance now runs on: kept changes merged into them, or
+        another instance's value over one this instance had only put right. The channel and
+        the options are taken again first. Set once, before any save.
+    */
+    void setOptionsTakenAgainCallback (std::function<void()> callback)   { optionsTakenAgain = std::move (callback); }
+
+    /** Kept changes that wait for the folder: while they do, every save merges them first
+        (WaitingKeptChanges). The controller state sets what merges them.
+    */
+    WaitingKeptChanges& waitingKeptChanges() noexcept               { return waitingKept; }
+    const WaitingKeptChanges& waitingKeptChanges() const noexcept   { return waitingKept; }
 
     /** The folder waits of the start, which every lock it takes shares (StartWaits): those
         of the settings, ports and bank data files and of the merge of kept changes.
@@ -139,7 +158,7 @@ public:
     void setRetryClock (const RetryBackoff::Clock& clock);
 
     /** Whether the end has something to save: changed settings, a settings file to make,
-        or a postponed save of the ports file.
+        a postponed save of the ports file, or a port chosen since its last save.
     */
     bool hasUnsavedFiles() const;
 
@@ -149,10 +168,11 @@ public:
     */
     bool saveAtEnd (const ScopedFolderLock& lock);
 
-    /** Adds what is unsaved to changes: the settings items changed since the file was last
-        read or written, and the ports file's items that a postponed save owes, each with its
-        base (the file's item as this instance last read or wrote it). A file this session
-        leaves alone adds nothing.
+    /** Adds what is unsaved to changes: the settings items somebody chose since the file was
+        last read or written, and the ports file's items chosen in this session that a
+        postponed save owes, each with its base (the file's item as this instance last read
+        or wrote it). What the store only put right is no change: it stays out. A file this
+        session leaves alone adds nothing.
     */
     void addUnsavedChanges (PendingChanges& changes) const;
 
@@ -195,6 +215,11 @@ public:
     std::vector<FileNotice> takeFileNotices();
     bool hasFileNotices() const;
 
+    /** The notices the editor took (from this store or the board) that are no longer true,
+        leaving none: the editor closes what still shows them. Message thread.
+    */
+    std::vector<FileNotice> takeWithdrawnNotices();
+
     /** The list that every file of the state reports its problems to (the bank store's
         bank data file too).
     */
@@ -212,7 +237,9 @@ public:
     void setSettingsDefaulted (bool defaulted) noexcept     { settingsDefaulted = defaulted; }
 
     /** The port names: input, output, a third name and the SysEx size choice. Message
-        thread. A name set fills the missing items before it with "NONE" ("0" for the size).
+        thread. A name set fills the missing items before it with "NONE" ("0" for the size),
+        and counts as chosen in this session until a save writes it, even when it is the
+        name the file holds: it stands over a kept change of that item.
     */
     juce::String getPortName (int item) const       { return portNames[item]; }
     juce::StringArray getPortNames() const          { return portNames; }
@@ -260,7 +287,9 @@ public:
 
 private:
     void clearStaleTemporaryFiles();
+    void takeOptionsAgain();
     bool hasSettingsToSave() const;
+    bool hasPortsToSave() const;
     SaveOutcome saveSettingsFileWithin (int maxWaitMs);
     using KeptItems = KeptToMerge<PendingChanges::Item>;
     SaveOutcome saveSettingsFileLocked (const ScopedFolderLock& lock, const KeptItems& kept = {});
@@ -299,6 +328,7 @@ private:
     // Message thread.
     juce::StringArray portNames;                            // input, output, third name, SysEx size
     juce::StringArray portsOnDisk;
+    juce::Array<int> portsChosen;                           // items set since the last save
     bool portsSaveOwed = false;
     int portSizeTaken = 0;
 
@@ -306,6 +336,11 @@ private:
     // folder. Message thread.
     RetryBackoff settingsRetry, portsRetry;
     StartWaits startWaits;
+
+    // Kept changes that wait for the folder (its flag any thread, its merge the message
+    // thread's), and who hears that the options were taken again (set before any save).
+    WaitingKeptChanges waitingKept;
+    std::function<void()> optionsTakenAgain;
 
     // The settings file was missing or damaged at start: the whole list is saved even when
     // nothing in it changed. settingsOnDisk: the file's items as this instance last read or

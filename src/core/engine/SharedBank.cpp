@@ -46,6 +46,15 @@ void SharedBank::publishLocked (int slot) noexcept
     }
 }
 
+void SharedBank::publishChosenLocked (int slot) noexcept
+{
+    for (int s = 0; s < Bank_Program::numSlots; ++s)
+        if (slot < 0 || s == slot)
+            ++choices[(size_t) s];
+
+    publishLocked (slot);
+}
+
 void SharedBank::initialiseToDefault()
 {
     Image image;
@@ -54,7 +63,7 @@ void SharedBank::initialiseToDefault()
         const std::lock_guard<std::mutex> sl (lock);
         bank->initialiseToDefault();
         bank->copyEditBuffer (image.data(), image.size());
-        publishLocked();
+        publishChosenLocked();
     }
 
     editBuffer.replaceUncounted (image.data(), image.size());
@@ -64,21 +73,21 @@ void SharedBank::loadSysexBank (const void* fileBytes, size_t size)
 {
     const std::lock_guard<std::mutex> sl (lock);
     bank->loadSysexBank (fileBytes, size);
-    publishLocked();
+    publishChosenLocked();
 }
 
 void SharedBank::loadFactoryBank (int n)
 {
     const std::lock_guard<std::mutex> sl (lock);
     bank->loadFactoryBank (n);
-    publishLocked();
+    publishChosenLocked();
 }
 
 void SharedBank::loadBankFromData (int n, const void* data, size_t size)
 {
     const std::lock_guard<std::mutex> sl (lock);
     bank->loadBankFromData (n, data, size);
-    publishLocked();
+    publishChosenLocked();
 }
 
 //==============================================================================
@@ -121,7 +130,7 @@ juce::MemoryBlock SharedBank::storeEditBuffer (int slot)
     {
         const std::lock_guard<std::mutex> sl (lock);
         bank->setProgram (slot, image.data(), image.size());
-        publishLocked (slot);
+        publishChosenLocked (slot);
     }
 
     return juce::MemoryBlock (image.data(), image.size());
@@ -132,7 +141,7 @@ void SharedBank::setProgramName (int slot, const juce::String& newName)
 {
     const std::lock_guard<std::mutex> sl (lock);
     bank->setProgramName (slot, newName);
-    publishLocked (slot);
+    publishChosenLocked (slot);
 }
 
 int SharedBank::getProgramCategory (int slot) const noexcept
@@ -149,14 +158,14 @@ void SharedBank::setProgramCategory (int slot, int category)
 {
     const std::lock_guard<std::mutex> sl (lock);
     bank->setProgramCategory (slot, category);
-    publishLocked (slot);
+    publishChosenLocked (slot);
 }
 
 void SharedBank::setProgram (int slot, const void* image, size_t size)
 {
     const std::lock_guard<std::mutex> sl (lock);
     bank->setProgram (slot, image, size);
-    publishLocked (slot);
+    publishChosenLocked (slot);
 }
 
 bool SharedBank::replaceProgramIfUnchanged (int slot, const juce::uint8* expected, const juce::uint8* image)
@@ -179,6 +188,12 @@ bool SharedBank::replaceProgramIfUnchanged (int slot, const juce::uint8* expecte
 void SharedBank::copyProgram (int slot, juce::uint8* dest, size_t size) const noexcept
 {
     published.copy (slot, dest, size);
+}
+
+SharedBank::Snapshot SharedBank::getSnapshot() const
+{
+    const std::lock_guard<std::mutex> sl (lock);
+    return { bank->getBankData(), choices };
 }
 
 juce::MemoryBlock SharedBank::getBankData() const

@@ -5,6 +5,7 @@
 #include "core/engine/PublishedSlots.h"
 #include "model/Bank_Program.h"
 
+#include <array>
 #include <memory>
 #include <mutex>
 
@@ -88,11 +89,30 @@ public:
     juce::MemoryBlock getBankData() const override;
     int getBankDataSize() const noexcept override;
 
+    /** How often each slot took a program in this session: every change of a slot counts,
+        but for a program taken back from the file (replaceProgramIfUnchanged), which is no
+        one's choice.
+    */
+    using SlotChoices = std::array<juce::uint32, Bank_Program::numSlots>;
+
+    /** The bank's data (getBankData) and its slots' choice counts, read together. */
+    struct Snapshot
+    {
+        juce::MemoryBlock data;
+        SlotChoices choices {};
+    };
+
+    Snapshot getSnapshot() const;
+
 private:
     /** Publishes the slot as the model's bank holds it; every slot for -1. The lock is held. */
     void publishLocked (int slot = -1) noexcept;
 
+    /** The same, and the slot (every slot for -1) counts one more choice. */
+    void publishChosenLocked (int slot = -1) noexcept;
+
     const std::unique_ptr<Bank_Program> bank;       // under lock
+    SlotChoices choices {};                         // under lock
     mutable std::mutex lock;
     PublishedSlots published { Bank_Program::numSlots };
     EditBuffer editBuffer;

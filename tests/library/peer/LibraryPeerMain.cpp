@@ -31,6 +31,7 @@ namespace
         void chooseFile (const Request&, FileCallback) override {}
         void confirmReplace (const juce::File&, AnswerCallback) override {}
         void showFailure (const juce::String& title, const juce::String&) override  { failures.add (title); }
+        void closeFailure (const juce::String&) override {}
 
         juce::StringArray failures;
     };
