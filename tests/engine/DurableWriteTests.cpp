@@ -1,7 +1,7 @@
 // Replacing a file durably and only when it is still the one expected, moving a damaged one
 // aside without replacing anything, and clearing away the temporary files of saves that were
-// killed. The file system's sync and rename calls go through stand-ins that note what is
-// synced and fail a call where a test asks (FileFaultSupport.h).
+// killed. The file system's sync, rename and link calls go through stand-ins that note what
+// is synced and fail a call where a test asks (FileFaultSupport.h).
 #include "engine/FileFaultSupport.h"
 #include "engine/StateTestSupport.h"
 #include "seams/FileTestHooks.h"
@@ -250,20 +250,28 @@ TEST (MoveAside, NeverReplacesWhatStandsAtTheNewNameAndTakesTheNextFreeNumber)
                                 [&] { return aside (".corrupt").getChildFile ("inside").existsAsFile(); }, " (2).corrupt" },
     };
 
-    for (const bool renameRefusesToReplace : { true, false })
+    // How the file system lets the move refuse to replace anything.
+    enum class Way { renameThatRefuses, linkAndUnlink, lookAndRename };
+
+    for (const auto way : { Way::renameThatRefuses, Way::linkAndUnlink, Way::lookAndRename })
     {
         for (const auto& c : cases)
         {
-            SCOPED_TRACE (juce::String (c.label) + (renameRefusesToReplace ? "" : ", by a link and an unlink"));
+            SCOPED_TRACE (juce::String (c.label) + (way == Way::linkAndUnlink ? ", by a link and an unlink"
+                                                    : way == Way::lookAndRename ? ", by a look and a rename" : ""));
             ASSERT_TRUE (temp.root.deleteRecursively());
             ASSERT_TRUE (temp.root.createDirectory().wasOk());
             c.makeTaken();
             ASSERT_TRUE (file.replaceWithText ("damaged"));
 
             std::unique_ptr<FileFaults::NoRenameWithoutReplace> noSuchRename;
+            std::unique_ptr<FileFaults::FailingLink> noLinks;
 
-            if (! renameRefusesToReplace)
+            if (way != Way::renameThatRefuses)
                 noSuchRename = std::make_unique<FileFaults::NoRenameWithoutReplace>();
+
+            if (way == Way::lookAndRename)
+                noLinks = std::make_unique<FileFaults::FailingLink>();
 
             const auto moved = moveFileAside (file, getFileIdentity (file));
 
@@ -271,6 +279,12 @@ TEST (MoveAside, NeverReplacesWhatStandsAtTheNewNameAndTakesTheNextFreeNumber)
             {
                 EXPECT_GT (noSuchRename->refusals(), 0) << "the other way was taken";
                 noSuchRename.reset();
+            }
+
+            if (noLinks != nullptr)
+            {
+                EXPECT_GT (noLinks->refusals(), 0) << "the last way was taken";
+                noLinks.reset();
             }
 
             EXPECT_EQ (moved.result, MovedAside::Result::moved);
@@ -306,6 +320,86 @@ TEST (MoveAside, AFileReplacedOrWrittenSinceItWasReadStaysWhereItIs)
         EXPECT_EQ (moved.aside, juce::File());
         EXPECT_EQ (bytesOf (file), meanwhile);
         EXPECT_EQ (temp.root.getNumberOfChildFiles (juce::File::findFilesAndDirectories), 1);
+    }
+}
+
+TEST (RenameWithoutReplacing, WithoutHardLinksEitherItRenamesOnlyWhereNothingStandsAndOnlyWhenLinksAreMissing)
+{
+    // A file system with neither a rename that refuses to replace nor hard links: the file
+    // goes to a free name all the same, never over what stands at a taken one. A link that
+    // fails for a reason of its own is a real failure, and nothing is renamed.
+    TempFolder temp;
+    const auto from = temp.root.getChildFile (".state_temp1a.pending");
+    const auto to = temp.root.getChildFile ("state-000000000001-00000000.pending");
+
+    struct Case
+    {
+        const char* label;
+        int linkError;
+        std::function<void()> makeTaken;    // what stands at `to` before the rename
+        int expected;                       // what the rename gives
+    };
+
+    const auto nothing = [] {};
+
+    const Case cases[] = {
+        { "no links: EPERM",                    EPERM,      nothing, 0 },
+        { "no links: EOPNOTSUPP",               EOPNOTSUPP, nothing, 0 },
+        { "no links: ENOSYS",                   ENOSYS,     nothing, 0 },
+        { "no links: EXDEV in one folder",      EXDEV,      nothing, 0 },
+        { "no links, a file there",             EPERM,      [&] { to.replaceWithText ("theirs"); }, EEXIST },
+        { "no links, a folder there",           EPERM,      [&] { to.getChildFile ("inside").create(); }, EEXIST },
+        { "no links, a link to nowhere there",  EPERM,      [&] { makeSymbolicLink (to, "nowhere"); }, EEXIST },
+        { "a link refused: EACCES",             EACCES,     nothing, EACCES },
+        { "a link refused: ENOSPC",             ENOSPC,     nothing, ENOSPC },
+        { "a link refused: EIO",                EIO,        nothing, EIO },
+        { "a link refused: EROFS",              EROFS,      nothing, EROFS },
+    };
+
+    // What stands at `to`, as it stood before, whatever kind of entry it is.
+    const auto entryAt = [] (const juce::File& path)
+    {
+        if (path.isSymbolicLink())
+            return "link to " + path.getLinkedTarget().getFullPathName().toStdString();
+
+        if (path.isDirectory())
+            return "folder holding " + std::to_string (path.getNumberOfChildFiles (juce::File::findFilesAndDirectories));
+
+        return path.existsAsFile() ? "file holding " + bytesOf (path) : std::string ("nothing");
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.label);
+        ASSERT_TRUE (temp.root.deleteRecursively());
+        ASSERT_TRUE (temp.root.createDirectory().wasOk());
+        c.makeTaken();
+        ASSERT_TRUE (from.replaceWithText ("kept changes"));
+        const auto before = entryAt (to);
+
+        int result = -1;
+        {
+            const FileFaults::NoRenameWithoutReplace noSuchRename;
+            const FileFaults::FailingLink failingLink (c.linkError);
+            result = renameWithoutReplacing (from, to);
+            EXPECT_GT (failingLink.refusals(), 0) << "the link was tried";
+        }
+
+        EXPECT_EQ (result, c.expected);
+
+        if (c.expected == 0)
+        {
+            EXPECT_FALSE (from.exists());
+            EXPECT_EQ (bytesOf (to), "kept changes");
+        }
+        else
+        {
+            EXPECT_EQ (bytesOf (from), "kept changes") << "left where it was";
+            EXPECT_EQ (entryAt (to), before) << "what stood there stands as it was";
+        }
+
+        EXPECT_EQ (temp.root.getNumberOfChildFiles (juce::File::findFilesAndDirectories), 1 + (before != "nothing" ? 1 : 0))
+            << "no second name is left behind";
     }
 }
 

@@ -1,10 +1,11 @@
 // Files the plug-in meets in the wild: ones it may not read, symbolic links, and a file system
-// that fails a sync or lacks a rename that never replaces.
+// that fails a sync, has no rename that never replaces, or has no hard links.
 #pragma once
 
 #include <gtest/gtest.h>
 #include <juce_core/juce_core.h>
 
+#include <cerrno>
 #include <string>
 #include <vector>
 
@@ -72,9 +73,10 @@ inline bool makeSymbolicLink (const juce::File& link, const juce::String& target
 }
 
 //==============================================================================
-/** The test program's fsync and renameat2 come to a stand-in first (FileFaults.cpp, linked
-    into the programs that use what follows), which passes them on unless one of these asks
-    otherwise. Each lives on the test's thread, one of a kind at a time.
+/** The test program's fsync, renameat2, link and linkat come to a stand-in first
+    (FileFaults.cpp, linked into the programs that use what follows), which passes them on
+    unless one of these asks otherwise. Each lives on the test's thread, one of a kind at a
+    time.
 */
 namespace FileFaults
 {
@@ -142,5 +144,21 @@ public:
     int refusals() const;
 
     JUCE_DECLARE_NON_COPYABLE (NoRenameWithoutReplace)
+};
+
+/** While it lives, link and linkat fail with `error` and make nothing: by default as on a
+    file system without hard links (EPERM; some FUSE file systems say EOPNOTSUPP, ENOSYS or
+    EXDEV), or with any other error a test asks for (EACCES, ENOSPC...).
+*/
+class FailingLink
+{
+public:
+    explicit FailingLink (int error = EPERM);
+    ~FailingLink();
+
+    /** How many links were refused so far. */
+    int refusals() const;
+
+    JUCE_DECLARE_NON_COPYABLE (FailingLink)
 };
 } // namespace FileFaults

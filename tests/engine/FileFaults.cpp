@@ -1,5 +1,6 @@
-// The stand-ins for fsync and renameat2 that the test programs call first: they note what is
-// synced and fail a sync or a rename where a test asks (FileFaultSupport.h).
+// The stand-ins for fsync, renameat2, link and linkat that the test programs call first: they
+// note what is synced and fail a sync, a rename or a link where a test asks
+// (FileFaultSupport.h).
 #include "engine/FileFaultSupport.h"
 
 #include <cerrno>
@@ -27,6 +28,8 @@ juce::File killingFolder;                           // nothing kills when it is 
 juce::File killingChangedFile;
 std::string killingBytesBefore;
 int renameRefusals = 0;
+int linkError = 0;                                  // no link fails while it is 0
+int linkRefusals = 0;
 
 std::string bytesOf (const juce::File& file)
 {
@@ -60,6 +63,19 @@ bool failsLocked (int fd, const std::string& path)
         return false;
 
     return S_ISDIR (info.st_mode) == (failingTarget == FileFaults::FailingSync::Target::folders);
+}
+
+/** Whether a link is refused now; errno is set when it is. */
+bool refusesLink()
+{
+    const std::lock_guard<std::mutex> sl (faultLock);
+
+    if (linkError == 0)
+        return false;
+
+    ++linkRefusals;
+    errno = linkError;
+    return true;
 }
 } // namespace
 
@@ -105,6 +121,22 @@ extern "C" int renameat2 (int oldFolder, const char* oldPath, int newFolder, con
     }
 
     return (int) ::syscall (SYS_renameat2, oldFolder, oldPath, newFolder, newPath, flags);
+}
+
+extern "C" int link (const char* oldPath, const char* newPath)
+{
+    if (refusesLink())
+        return -1;
+
+    return (int) ::syscall (SYS_link, oldPath, newPath);
+}
+
+extern "C" int linkat (int oldFolder, const char* oldPath, int newFolder, const char* newPath, int flags)
+{
+    if (refusesLink())
+        return -1;
+
+    return (int) ::syscall (SYS_linkat, oldFolder, oldPath, newFolder, newPath, flags);
 }
 
 namespace FileFaults
@@ -180,5 +212,24 @@ int NoRenameWithoutReplace::refusals() const
 {
     const std::lock_guard<std::mutex> sl (faultLock);
     return renameRefusals;
+}
+
+FailingLink::FailingLink (int error)
+{
+    const std::lock_guard<std::mutex> sl (faultLock);
+    linkError = error;
+    linkRefusals = 0;
+}
+
+FailingLink::~FailingLink()
+{
+    const std::lock_guard<std::mutex> sl (faultLock);
+    linkError = 0;
+}
+
+int FailingLink::refusals() const
+{
+    const std::lock_guard<std::mutex> sl (faultLock);
+    return linkRefusals;
 }
 } // namespace FileFaults

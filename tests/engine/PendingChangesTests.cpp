@@ -836,6 +836,96 @@ TEST_F (PendingChangesAtTheEnd, TwoEndsAtTheSameMomentStandInTheOrderTheyKeptThe
     EXPECT_EQ (settingsItemInFile (21), "111");
 }
 
+/** While it lives, a file system with neither a rename that refuses to replace nor hard
+    links (some FUSE file systems): a kept file takes its place by a look and a plain rename.
+*/
+struct WithoutRenameNoReplaceOrLinks
+{
+    bool bothWereTried() const  { return noSuchRename.refusals() > 0 && noLinks.refusals() > 0; }
+
+    const FileFaults::NoRenameWithoutReplace noSuchRename;
+    const FileFaults::FailingLink noLinks;
+};
+
+TEST_F (PendingChangesAtTheEnd, WithoutRenameNoReplaceOrLinksAKeptFileIsWrittenReadBackAndReplacesNoneThere)
+{
+    PendingChanges kept;
+    kept.settingsItems = { { 21, juce::String ("0"), "111" } };
+    kept.programs = { { 0, 6, std::nullopt, image (102) } };
+
+    PendingChangesFiles::Written written;
+    {
+        const WithoutRenameNoReplaceOrLinks fileSystem;
+        written = PendingChangesFiles::write (folder(), Owner::state, kept);
+        EXPECT_TRUE (fileSystem.bothWereTried());
+    }
+
+    ASSERT_NE (written.file, juce::File());
+    EXPECT_FALSE (written.notDurable);
+    EXPECT_EQ (pendingFiles(), std::vector<juce::File> { written.file });
+    EXPECT_EQ (PendingChangesFiles::read (written.file, Owner::state).changes, std::optional<PendingChanges> (kept));
+
+    // Another end takes the place this one chose just before its rename: that file stays
+    // as it was, and this one takes the next place.
+    PendingChanges first, second;
+    first.settingsItems = { { 21, juce::String ("0"), "333" } };
+    second.settingsItems = { { 21, juce::String ("0"), "222" } };
+    PendingChangesFiles::Written firstWritten, secondWritten;
+    bool secondEnded = false;
+
+    setBeforeReplaceHook ([&] (const juce::File&)
+    {
+        if (! std::exchange (secondEnded, true))
+            secondWritten = PendingChangesFiles::write (folder(), Owner::state, second);
+    });
+
+    {
+        const WithoutRenameNoReplaceOrLinks fileSystem;
+        firstWritten = PendingChangesFiles::write (folder(), Owner::state, first);
+        EXPECT_TRUE (fileSystem.bothWereTried());
+    }
+
+    setBeforeReplaceHook (nullptr);
+    ASSERT_NE (firstWritten.file, juce::File());
+    ASSERT_NE (secondWritten.file, juce::File());
+    EXPECT_EQ (pendingFiles(), std::vector<juce::File> ({ written.file, secondWritten.file, firstWritten.file }));
+    EXPECT_EQ (PendingChangesFiles::read (secondWritten.file, Owner::state).changes, std::optional<PendingChanges> (second));
+    EXPECT_EQ (PendingChangesFiles::read (firstWritten.file, Owner::state).changes, std::optional<PendingChanges> (first));
+
+    // The next start merges all three in that order: the first end's change is the newest.
+    auto next = startState();
+    EXPECT_EQ (settingsItemInFile (21), "333");
+    EXPECT_EQ (slotInFile (0, 6), 102);
+    EXPECT_TRUE (pendingFiles().empty());
+}
+
+TEST_F (PendingChangesAtTheEnd, WithoutRenameNoReplaceOrLinksAnEndWhileTheFolderIsHeldStillKeepsItsChanges)
+{
+    {
+        const ScopedFolderLock held (folder());
+        ASSERT_TRUE (held.isLocked());
+        auto ended = startImpatientState();
+        ended->settingsStore().settings().setItem (22, "5");
+        fillSlot (*ended, 0, 6, 102);
+
+        const WithoutRenameNoReplaceOrLinks fileSystem;
+        ended.reset();
+        EXPECT_TRUE (fileSystem.bothWereTried());
+    }
+
+    EXPECT_NE (settingsItemInFile (22), "5");
+    ASSERT_EQ (pendingFiles().size(), 1u);
+
+    auto next = startState();
+    EXPECT_EQ (settingsItemInFile (22), "5");
+    EXPECT_EQ (slotInFile (0, 6), 102);
+    EXPECT_TRUE (pendingFiles().empty());
+
+    const auto notices = next->settingsStore().takeFileNotices();
+    EXPECT_TRUE (contains (notices, { StateFile::settings, FileProblem::restored, settingsFile(), {}, "1 setting" }));
+    EXPECT_TRUE (contains (notices, { StateFile::bankData, FileProblem::restored, bankDataFile(), {}, "A:007" }));
+}
+
 TEST_F (PendingChangesAtTheEnd, TwoStartsOnAFullDiskLeaveTheKeptFileAndNeitherWritesItOverANewerChange)
 {
     {

@@ -88,6 +88,28 @@ bool readAtMost (int fd, size_t limit, size_t expectedSize, juce::MemoryBlock& d
     return true;
 }
 
+/** Whether renameat2 failed because the file system (or the kernel) has no rename that
+    refuses to replace, rather than for the rename's own sake.
+*/
+bool meansNoRenameWithoutReplacing (int error) noexcept
+{
+    return error == EINVAL || error == ENOSYS || error == EOPNOTSUPP;
+}
+
+/** Whether link failed because the file system makes no hard links at all: EPERM (as
+    link(2) says of such a file system; some FUSE ones), EOPNOTSUPP (ENOTSUP, the same
+    number here), ENOSYS (a FUSE file system without the call), or EXDEV between two names
+    of one folder. EPERM also comes from a file that may not be linked (protected hard
+    links, an immutable file), and EXDEV from a real crossing of file systems: the rename
+    then does the same job, or fails as well. Anything else (EEXIST, ENOENT, EACCES,
+    ENOSPC, EROFS, EIO...) is a real failure, and no rename is tried.
+*/
+bool meansNoHardLinks (int error) noexcept
+{
+    static_assert (ENOTSUP == EOPNOTSUPP, "one number for both on this platform");
+    return error == EPERM || error == EOPNOTSUPP || error == ENOSYS || error == EXDEV;
+}
+
 /** Renames a file or another entry aside as ".corrupt", never over anything. */
 MovedAside renameAside (const juce::File& target)
 {
@@ -121,18 +143,39 @@ int renameWithoutReplacing (const juce::File& from, const juce::File& to)
 
     // A file system without such a rename: a second name for the file, which is never made
     // over an existing one, and then the first name goes.
-    if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP)
+    if (! meansNoRenameWithoutReplacing (errno))
         return errno;
 
-    if (::link (fromPath, toPath) != 0)
+    if (::link (fromPath, toPath) == 0)
+    {
+        if (::unlink (fromPath) == 0)
+            return 0;
+
+        const int error = errno;
+        ::unlink (toPath);
+        return error;
+    }
+
+    if (! meansNoHardLinks (errno))
         return errno;
 
-    if (::unlink (fromPath) == 0)
-        return 0;
+    // Neither (some FUSE file systems): a plain rename once nothing stands at the new name.
+    // Two writers at the very same moment could both find the name free between the look
+    // and the rename, and the later one would replace the earlier one's file. Refusing
+    // instead would lose the file for sure: an ending instance could keep nothing of the
+    // musician's unsaved changes. And the clash needs two writers of one name at one
+    // instant: a kept file takes the place after every file already there, so only two
+    // ends at the same moment on such a file system come that close, and a damaged file
+    // goes aside as ".corrupt" under the folder lock.
+    struct stat info {};
 
-    const int error = errno;
-    ::unlink (toPath);
-    return error;
+    if (::lstat (toPath, &info) == 0)
+        return EEXIST;
+
+    if (errno != ENOENT)
+        return errno;
+
+    return ::rename (fromPath, toPath) == 0 ? 0 : errno;
 }
 
 PathKind getPathKind (const juce::File& file)

@@ -105,7 +105,7 @@ struct MovedAside
     new file can take its place and nothing the user had is lost. The next free number goes
     in front of ".corrupt" ("name (2).corrupt") when that name is taken: the rename never
     replaces anything that stands at the new name, whoever made it meanwhile (a rename that
-    refuses to replace; where the file system has none, a hard link and an unlink).
+    refuses to replace, as renameWithoutReplacing makes it).
 
     Only the file `expected` names is moved: one that another writer replaced or changed
     since the caller read it stays where it is (changedMeanwhile), and the caller reads it
@@ -126,5 +126,8 @@ MovedAside moveEntryAside (const juce::File& path);
 /** Renames `from` to `to` unless something stands at `to` (a file, a folder, a link that
     leads nowhere), whoever put it there at the same moment: 0, or the error (EEXIST when
     the name is taken). Where the file system has no such rename, a hard link and an unlink.
+    Where it has no hard links either (some FUSE file systems), a plain rename once a look
+    finds nothing at `to`: there, and only there, a writer that takes the name between the
+    look and the rename would lose its file to this one.
 */
 int renameWithoutReplacing (const juce::File& from, const juce::File& to);

@@ -232,12 +232,15 @@ private:
 
     A file is written whole and synced, and takes its place by a rename that never replaces
     anything (writeNewFile): an end that finds its place taken by another end at the same
-    moment takes the next one. So it needs no folder lock. The owners that merge them (the
-    controller state for its files, the library for its file) do so under the folder lock at
-    their next start and remove them once their files hold the changes (renamed into place,
-    synced or not); a file that cannot take them now leaves them for a later start. Only regular files of that name
-    pattern are taken, read with a size cap; a damaged one is moved aside (".corrupt" added
-    to its name) and never applied in part. Message thread.
+    moment takes the next one. So it needs no folder lock. (On a file system with neither
+    such a rename nor hard links, a look that the place is free and a plain rename: two ends
+    at the very same instant could still clash there, see renameWithoutReplacing.) The
+    owners that merge them (the controller state for its files, the library for its file) do
+    so under the folder lock at their next start and remove them once their files hold the
+    changes (renamed into place, synced or not); a file that cannot take them now leaves
+    them for a later start. Only regular files of that name pattern are taken, read with a
+    size cap; a damaged one is moved aside (".corrupt" added to its name) and never applied
+    in part. Message thread.
 */
 namespace PendingChangesFiles
 {

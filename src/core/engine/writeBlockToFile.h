@@ -47,7 +47,9 @@ FileWriteResult writeWholeFile (const juce::MemoryBlock& block, const juce::File
 /** Writes a file where nothing stands yet, as writeWholeFile writes one (synced, then renamed
     into place, its folder synced), but never over anything: when the name is taken (a file,
     a folder, a link, even one another process put there while this one wrote), nothing is
-    written and the result is changedMeanwhile.
+    written and the result is changedMeanwhile. On a file system with neither a rename that
+    refuses to replace nor hard links, the last look and the rename are two steps (see
+    renameWithoutReplacing).
 */
 FileWriteResult writeNewFile (const juce::MemoryBlock& block, const juce::File& file);
 
