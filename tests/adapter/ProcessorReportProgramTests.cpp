@@ -64,7 +64,7 @@ protected:
     void expectSlotOneUntouched (VelkorAudioProcessor& p)
     {
         EXPECT_EQ (editBuffer (p), programWith (newValue));
-        EXPECT_TRUE (sentMessages().empty());
+        EXPECT_TRUE (sentBytes (p.getMidiCntrState().synthLink().ports()).empty());
 
         for (auto e : p.getMidiCntrState().eventHub().takeEvents())
             EXPECT_NE (e.kind(), StateEventKind::parameterChanged);
@@ -201,6 +201,44 @@ TEST_F (ProcessorReportProgram, AnEchoIsDroppedOnWhicheverOfTheHostsThreadsRunsT
 
         hostBlock (*pool[(size_t) i], *p, { { reportedIndex, normalised (*p, oldValue) } });
         expectSlotOneUntouched (*p);
+    }
+}
+
+TEST_F (ProcessorReportProgram, AnEchoIsDroppedInEveryInstanceWhoseBlocksOneThreadRuns)
+{
+    // With multi-core processing off, a host runs the blocks of every instance in the project
+    // on its one audio thread, in turn: between two blocks of one instance the thread runs a
+    // block of each other one. Each instance's sound is edited and then replaced by slot 1
+    // before its next block, which carries the edit's echo. Both projects hold more
+    // instances than a thread marks.
+    static_assert (HostParameters::marksPerThread < 9);
+
+    for (const int numInstances : { 9, 16 })
+    {
+        SCOPED_TRACE (numInstances);
+        std::vector<std::unique_ptr<VelkorAudioProcessor>> project;
+        HostAudioThread audio;
+
+        for (int i = 0; i < numInstances; ++i)
+            project.push_back (makeWithSlotOne());
+
+        for (auto& p : project)
+            hostBlock (audio, *p);
+
+        for (auto& p : project)
+        {
+            p->setParameterFromEditor (reportedIndex, oldValue, true, false);
+            p->setCurrentProgram (1);
+            p->getMidiCntrState().eventHub().takeEvents();
+        }
+
+        backend->clearSentBlocks();
+
+        for (auto& p : project)
+            hostBlock (audio, *p, { { reportedIndex, normalised (*p, oldValue) } });
+
+        for (auto& p : project)
+            expectSlotOneUntouched (*p);
     }
 }
 

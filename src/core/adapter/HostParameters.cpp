@@ -36,21 +36,26 @@ juce::String unnamedProgramByteName (int index)
     return {};
 }
 
-/** The instances (their serials) whose blocks the calling thread has run, the one it ran
-    last first; 0 where none. Each thread has its own, and starts with none.
+/** What the calling thread knows of the blocks it has run: its own serial, and the instances
+    (their serials) whose blocks it took over, the one it took last first; 0 where none. Each
+    thread has its own, and starts with none.
 
     Initial-exec storage: part of the thread's static block, which the C library makes with
     the thread and frees with it, even in a library loaded at run time (as a plug-in is).
     Reaching it is one load relative to the thread pointer, where the general model would
     allocate the library's block, under the loader's lock, on each thread's first touch:
-    the audio thread's first block must not.
+    the audio thread's first block must not. A library loaded at run time takes its static
+    block from the C library's small reserve for such libraries, which every other one loaded
+    with initial-exec storage shares: ours stays at 32 bytes.
 */
 struct BlockThreadMarks
 {
+    juce::uint32 thread;
     std::array<juce::uint32, HostParameters::marksPerThread> instances;
 };
 
 static_assert (std::is_trivially_destructible_v<BlockThreadMarks>, "nothing to run as a thread ends");
+static_assert (sizeof (BlockThreadMarks) <= 32, "the C library's static reserve is shared by every plug-in");
 
 thread_local BlockThreadMarks blockThreadMarks __attribute__ ((tls_model ("initial-exec"))) {};
 
@@ -58,6 +63,23 @@ juce::uint32 newInstanceSerial() noexcept
 {
     static std::atomic<juce::uint32> last { 0 };
     return ++last;
+}
+
+/** A serial for the calling thread, given on its first block: an atomic add, without lock,
+    allocation or system call. No two threads get the same one before the count has gone
+    round its 32 bits, which takes four billion threads that run blocks; it never gives 0
+    (a thread without one) nor noBlockThread.
+*/
+juce::uint32 newThreadSerial (juce::uint32 noBlockThread) noexcept
+{
+    static std::atomic<juce::uint32> last { 0 };
+    juce::uint32 serial;
+
+    do
+        serial = last.fetch_add (1, std::memory_order_relaxed) + 1;
+    while (serial == 0 || serial == noBlockThread);
+
+    return serial;
 }
 } // namespace
 
@@ -174,26 +196,38 @@ void HostParameters::forgetReports() noexcept
 
 void HostParameters::noteBlockProcessed() noexcept
 {
-    auto& marks = blockThreadMarks.instances;
-
-    // The thread runs this instance's blocks alone, as a host's audio thread mostly does.
-    if (marks[0] != serial)
-    {
-        // This instance comes first, and those before it move down one: over its old place,
-        // or, for a thread new to it, over the one it ran the longest ago.
-        const auto found = std::find (marks.begin(), marks.end(), serial);
-        const auto freed = found != marks.end() ? found : marks.end() - 1;
-        std::move_backward (marks.begin(), freed, freed + 1);
-        marks[0] = serial;
-    }
+    // The thread ran this instance's last block too, as a host's audio thread always does
+    // while the host runs the project's blocks on one thread, however many instances it holds.
+    if (lastBlockThread.load (std::memory_order_relaxed) != blockThreadMarks.thread)
+        takeBlocksOnThisThread();
 
     blocksProcessed.store (blocksProcessed.load (std::memory_order_relaxed) + 1, std::memory_order_relaxed);
 }
 
+void HostParameters::takeBlocksOnThisThread() noexcept
+{
+    auto& marks = blockThreadMarks;
+
+    if (marks.thread == 0)
+        marks.thread = newThreadSerial (noBlockThread);
+
+    lastBlockThread.store (marks.thread, std::memory_order_relaxed);
+
+    // This instance comes first, and those before it move down one: over its old place, or,
+    // for a thread new to it, over the one it took the longest ago.
+    auto& instances = marks.instances;
+    const auto found = std::find (instances.begin(), instances.end(), serial);
+    const auto freed = found != instances.end() ? found : instances.end() - 1;
+    std::move_backward (instances.begin(), freed, freed + 1);
+    instances[0] = serial;
+}
+
 bool HostParameters::isBlockThread() const noexcept
 {
-    const auto& marks = blockThreadMarks.instances;
-    return std::find (marks.begin(), marks.end(), serial) != marks.end();
+    const auto& marks = blockThreadMarks;
+
+    return lastBlockThread.load (std::memory_order_relaxed) == marks.thread
+            || std::find (marks.instances.begin(), marks.instances.end(), serial) != marks.instances.end();
 }
 
 bool HostParameters::isReportingOnThisThread (int index) const noexcept

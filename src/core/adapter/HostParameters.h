@@ -75,9 +75,10 @@ public:
     // have applied: the wrapper calls nothing of ours on the audio thread before them. An
     // echo in that very block needs the sound replaced between a report and the first block
     // of a thread the host has just taken into its pool; then that one value applies, and
-    // the host holds it as the plug-in does. The marks live in each thread's own storage and
-    // end with it, whatever id the system gives the next thread, and a host may run blocks
-    // on as many threads as it likes (noteBlockProcessed).
+    // the host holds it as the plug-in does. A thread is known by what its own storage keeps,
+    // which ends with it, whatever id the system gives the next thread; a host may run blocks
+    // on as many threads as it likes, and one thread may run the blocks of as many instances
+    // as the host likes (noteBlockProcessed).
 
     /** Notes a report of synth parameter `index`: its value (within 0..scale) read from the
         edit buffer at `revision`. Message thread.
@@ -112,21 +113,31 @@ public:
         time, so the count has one writer: a load and a store, without the locked add that a
         count of several writers would cost every block.
 
-        The mark is the thread's own: the instances whose blocks a thread has run are kept in
-        its thread-local storage, the one it ran last first, so that it costs one compare when
-        the thread runs this instance's blocks alone. It needs no allocation, lock or system
-        call, not even on a thread's first block in a plug-in loaded at run time, and goes
-        with the thread when it ends. A thread keeps the last marksPerThread instances whose
-        blocks it ran (the plug-in drives one synth: a project holds one or two of it), so
-        any number of threads may run them.
+        A thread is known in two ways. Each thread gets a serial of its own on its first
+        block, which no later thread shares whatever id it gets, and the instance keeps the
+        serial of the thread that ran its last block: a host that runs the blocks of every
+        instance in the project on one thread (as it does with multi-core processing off) is
+        known to each of them however many there are, and a block on the thread that ran the
+        last one costs one compare. A thread that takes the instance's blocks over (from
+        another thread, or as the first) also marks the instance in its own storage, the one
+        it took last first, and keeps the last marksPerThread instances it took (the plug-in
+        drives one synth: a project holds one or two of it), so that in a pool of any number
+        of threads that share the blocks of a few instances, each thread is known to each
+        instance it ran. The serial and the marks live in the thread's thread-local storage:
+        no allocation, lock or system call, not even on a thread's first block in a plug-in
+        loaded at run time, and they go with the thread when it ends.
     */
     void noteBlockProcessed() noexcept;
 
-    /** Whether the calling thread has run a block of this instance. Any thread. */
+    /** Whether the calling thread has run a block of this instance: it ran the last one, or
+        it still marks the instance (noteBlockProcessed). Any thread.
+    */
     bool isBlockThread() const noexcept;
 
-    /** How many instances a thread keeps its marks for (noteBlockProcessed). */
-    static constexpr int marksPerThread = 8;
+    /** How many instances a thread marks (noteBlockProcessed): with its own serial they fill
+        the 32 bytes of its storage.
+    */
+    static constexpr int marksPerThread = 7;
 
     /** While it lives, the calling thread reports synth parameter `index` to the host: what
         comes back to the parameter on this thread meanwhile is the report handed back.
@@ -218,6 +229,14 @@ private:
     // This instance among all the process makes, never given twice (0 is none): what the
     // threads that run its blocks mark themselves with. Set at construction.
     const juce::uint32 serial;
+
+    // The serial of the thread that ran this instance's last block (noteBlockProcessed), or
+    // noBlockThread, which no thread gets; written by the block's thread, read on any.
+    static constexpr juce::uint32 noBlockThread = 0xffffffff;
+    std::atomic<juce::uint32> lastBlockThread { noBlockThread };
+
+    // The calling thread runs this instance's blocks from now on, after another thread or none.
+    void takeBlocksOnThisThread() noexcept;
 
     // The thread that is reporting a synth parameter to the host, and which one; written by
     // the reporting thread (the message thread), and only ever matched by that thread itself.
