@@ -195,7 +195,7 @@ void MidiCntrState::retryKeptChanges()
     if (mergeKeptChanges (folderLock))
     {
         ownSettings.takeSavedOptions();
-        hub.postEvent (StateEvent::RefreshAll {});
+        hub.postEvent (StateEvent::SettingsChanged {});
     }
 }
 
