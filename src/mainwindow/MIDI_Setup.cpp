@@ -25,14 +25,22 @@ const char* const instructionsText =
     "  Parameter Receive = ALL\n"
     "  MIDI Out select = OUT\n";
 
-std::unique_ptr<Check_But> makeSwitch (const char* text, float textHeight, bool on)
+std::unique_ptr<Check_But> makeSwitch (const char* text, float textHeight)
 {
     auto box = std::make_unique<Check_But>();
     box->label = text;
     box->labelFontHeight = textHeight;
     box->labelColour = Palette::white;
-    box->ticked = on;
     return box;
+}
+
+void showTicked (Check_But* box, bool on)
+{
+    if (box == nullptr || box->ticked == on)
+        return;
+
+    box->ticked = on;
+    box->repaint();
 }
 
 juce::StringArray namesWithNone (const juce::Array<juce::MidiDeviceInfo>& devices)
@@ -71,7 +79,6 @@ MIDI_Setup::MIDI_Setup (MidiSettings& s, SynthGlobals& g, bool instrument)
 {
 
     sysexLabel = std::make_unique<QevLabel>();
-    sysexLabel->text = sysexLabelText (setup.getSysexSizeChoice());
     styleValueField (*sysexLabel, Palette::black, Palette::valueFieldBorder);
     sysexLabel->setBounds (190, 172, 100, 16);
     sysexLabel->addChangeListener (this);
@@ -97,9 +104,9 @@ MIDI_Setup::MIDI_Setup (MidiSettings& s, SynthGlobals& g, bool instrument)
 
     if (instrument)
     {
-        clockBox = makeSwitch ("Clock ON/OFF", 14.0f, setup.isClockOn());
-        thruHostBox = makeSwitch ("THRU: Host -> MIDI Out Port", 13.0f, setup.isThruHostToSynth());
-        thruInBox = makeSwitch ("THRU: MIDI In Port -> Host", 13.0f, setup.isThruSynthToHost());
+        clockBox = makeSwitch ("Clock ON/OFF", 14.0f);
+        thruHostBox = makeSwitch ("THRU: Host -> MIDI Out Port", 13.0f);
+        thruInBox = makeSwitch ("THRU: MIDI In Port -> Host", 13.0f);
 
         clockBox->setBounds (60, 220, 300, 18);
         thruHostBox->setBounds (390, 108, 300, 18);
@@ -134,11 +141,7 @@ MIDI_Setup::MIDI_Setup (MidiSettings& s, SynthGlobals& g, bool instrument)
     inputNames = namesWithNone (inputDevices);
     outputNames = namesWithNone (outputDevices);
 
-    inputChoice = choiceOfOpenPort (setup, true, inputDevices);
-    outputChoice = choiceOfOpenPort (setup, false, outputDevices);
-    inputOpen = setup.isPortOpen (true);
-    outputOpen = setup.isPortOpen (false);
-
+    showSettings();
     setSize (EditorSize::unscaledWidth, EditorSize::unscaledHeight);
 
     setup.requestGlobalParameters();
@@ -167,6 +170,38 @@ void MIDI_Setup::showGlobalValue (int row)
 {
     if (globalPanel != nullptr)
         globalPanel->showValue (row);
+}
+
+void MIDI_Setup::showSettings()
+{
+    const auto sysexText = sysexLabelText (setup.getSysexSizeChoice());
+
+    if (sysexLabel->text != sysexText)
+    {
+        sysexLabel->text = sysexText;
+        sysexLabel->repaint();
+    }
+
+    showTicked (clockBox.get(), setup.isClockOn());
+    showTicked (thruHostBox.get(), setup.isThruHostToSynth());
+    showTicked (thruInBox.get(), setup.isThruSynthToHost());
+
+    const int input = choiceOfOpenPort (setup, true, inputDevices);
+    const int output = choiceOfOpenPort (setup, false, outputDevices);
+    const bool inputIsOpen = setup.isPortOpen (true);
+    const bool outputIsOpen = setup.isPortOpen (false);
+
+    if (input != inputChoice || output != outputChoice || inputIsOpen != inputOpen || outputIsOpen != outputOpen)
+    {
+        inputChoice = input;
+        outputChoice = output;
+        inputOpen = inputIsOpen;
+        outputOpen = outputIsOpen;
+        repaintPortBoxes();
+    }
+
+    if (latencyBox != nullptr)
+        latencyBox->showSettings();
 }
 
 //==============================================================================
@@ -221,14 +256,18 @@ void MIDI_Setup::choosePort (bool isInput, int choice)
 
     setup.savePortSettings();
     askSynthAndSaveSettings();
+    repaintPortBoxes();
 
+    report (isInput ? MidiSetupCommand::inputChosen : MidiSetupCommand::outputChosen, choice);
+}
+
+void MIDI_Setup::repaintPortBoxes()
+{
     const int w = juce::jmin (getWidth(), 790) - 40;
     const int h = juce::jmin (getHeight(), 270) - 20;
 
     if (w > 0 && h > 0)
         repaint (20, 20, w, h);
-
-    report (isInput ? MidiSetupCommand::inputChosen : MidiSetupCommand::outputChosen, choice);
 }
 
 void MIDI_Setup::showPortMenu (MidiSetupCommand port)

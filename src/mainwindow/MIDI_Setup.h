@@ -91,6 +91,14 @@ public:
     */
     void showGlobalValue (int row);
 
+    /** The switches, the SysEx size, the ports in use and the latency box show what the
+        plug-in holds now (after a change made without the panel, say kept changes of
+        another instance merged). What the user is doing here goes on: a menu that is open
+        stays open and its choice still counts, and a slider held or dragged goes on from
+        where the pointer is. The device lists stay as they were when the panel opened.
+    */
+    void showSettings();
+
     //==============================================================================
     // The port boxes and their menus, built and applied apart.
 
@@ -164,6 +172,7 @@ private:
     void showSysexMenu();
     void switchClicked (Check_But& box);
     void choosePort (bool isInput, int choice);
+    void repaintPortBoxes();
     void askSynthAndSaveSettings();
     void report (MidiSetupCommand code, int newValue);
     void paintPortBox (juce::Graphics&, int y, const juce::StringArray& names, int choice, bool open) const;

@@ -66,28 +66,14 @@ MIDI_Sync::MIDI_Sync (MidiSettings& s)
 
     setSize (300, 80);
 
-    // The settings as the plug-in holds them. Every host edits the delay of its sample
-    // rate; Logic edits the USER delay, which comes after the six rates.
-    mode = setup.getMidiDelayMode();
-    index = setup.getSampleRateCode();
-    delays = setup.getUserDelays();
+    // Every host edits the delay of its sample rate; Logic edits the USER delay, which comes
+    // after the six rates.
+    const int rateCode = setup.getSampleRateCode();
+    rateLabel->text = sampleRateLabel (rateCode);
+    index = hostIsLogic ? userDelayIndex : rateCode;
+    modeLabel->setVisible (hostIsLogic);
 
-    rateLabel->text = sampleRateLabel (index);
-
-    if (hostIsLogic)
-    {
-        index = userDelayIndex;
-        modeLabel->setVisible (true);
-
-        const bool user = mode == userMidiDelay;
-        slider->setVisible (user);
-        delayLabel->setVisible (user);
-        modeLabel->text = modeLabelText (mode);
-    }
-
-    const int shown = juce::isPositiveAndBelow (index, delays.size()) ? delays[index] : 0;
-    slider->value = (float) juce::jlimit (0, (int) slider->maximum, shown);
-    slider->repaint();
+    showSettings();
 }
 
 MIDI_Sync::~MIDI_Sync()
@@ -95,6 +81,39 @@ MIDI_Sync::~MIDI_Sync()
     slider->removeChangeListener (this);
     rateLabel->removeChangeListener (this);
     modeLabel->removeChangeListener (this);
+}
+
+void MIDI_Sync::showSettings()
+{
+    mode = setup.getMidiDelayMode();
+    delays = setup.getUserDelays();
+
+    if (hostIsLogic)
+    {
+        const bool user = mode == userMidiDelay;
+        slider->setVisible (user);
+        delayLabel->setVisible (user);
+
+        const auto text = modeLabelText (mode);
+
+        if (modeLabel->text != text)
+        {
+            modeLabel->text = text;
+            modeLabel->repaint();
+        }
+    }
+
+    // A slider held or dragged has handed over each value it took, and a change chosen in
+    // this session stands over a merged one: it stays where the pointer put it, and its
+    // next step or move goes on from the pointer.
+    const int stored = juce::isPositiveAndBelow (index, delays.size()) ? delays[index] : 0;
+    const auto shown = (float) juce::jlimit (0, (int) slider->maximum, stored);
+
+    if (slider->value != shown)
+    {
+        slider->value = shown;
+        slider->repaint();
+    }
 }
 
 //==============================================================================

@@ -43,6 +43,12 @@ public:
     explicit MIDI_Sync (MidiSettings& setup);
     ~MIDI_Sync() override;
 
+    /** The mode, the delays and the slider show what the plug-in holds now, so that the
+        next change hands over the other delays as they stand, not as they stood when the
+        box was built. An open mode menu stays open.
+    */
+    void showSettings();
+
     int getMode() const noexcept                        { return mode; }
     int getIndex() const noexcept                       { return index; }
     bool isLogicHost() const noexcept                   { return hostIsLogic; }

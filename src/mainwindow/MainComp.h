@@ -145,6 +145,12 @@ public:
     /** How many times refreshAllControls() ran. */
     int getNumControlRefreshes() const noexcept         { return numControlRefreshes; }
 
+    /** The plug-in's settings as they stand now on every panel that shows one: the MIDI
+        channel on the application bar, and an open MIDI setup's switches, ports, SysEx size
+        and latency.
+    */
+    void showSettings();
+
     //==============================================================================
     // Commands and routing (MainCompRouting.cpp).
 
@@ -188,13 +194,14 @@ public:
 private:
     /** What an event may show anew from the state as it stands, rather than from what it
         carries: every control from the edit buffer, the preset page's current program, the
-        bank browser's list.
+        bank browser's list, the plug-in's settings.
     */
     struct Refreshes
     {
         bool controls = false;
         bool hostProgram = false;
         bool bankList = false;
+        bool settings = false;
     };
 
     /** The refreshes that an event of this kind asks for. */

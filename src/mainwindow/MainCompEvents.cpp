@@ -34,7 +34,8 @@ MainComp::Refreshes MainComp::refreshesAskedBy (const StateEvent& event) noexcep
 
     return { everything || kind == StateEventKind::editBufferLoaded,
              everything || kind == StateEventKind::hostProgramChanged,
-             everything || kind == StateEventKind::programStored };
+             everything || kind == StateEventKind::programStored,
+             everything || kind == StateEventKind::settingsChanged };
 }
 
 void MainComp::midiCntrStateChanged (const std::vector<StateEvent>& events)
@@ -44,7 +45,7 @@ void MainComp::midiCntrStateChanged (const std::vector<StateEvent>& events)
     // in its place, oldest first: an edit that changed one parameter twice ends on its
     // later value, and one that follows a new program shows over it.
     constexpr auto none = std::numeric_limits<size_t>::max();
-    size_t lastControls = none, lastHostProgram = none, lastBankList = none;
+    size_t lastControls = none, lastHostProgram = none, lastBankList = none, lastSettings = none;
 
     for (size_t i = 0; i < events.size(); ++i)
     {
@@ -52,10 +53,11 @@ void MainComp::midiCntrStateChanged (const std::vector<StateEvent>& events)
         lastControls = asked.controls ? i : lastControls;
         lastHostProgram = asked.hostProgram ? i : lastHostProgram;
         lastBankList = asked.bankList ? i : lastBankList;
+        lastSettings = asked.settings ? i : lastSettings;
     }
 
     for (size_t i = 0; i < events.size(); ++i)
-        handleStateEvent (events[i], { i == lastControls, i == lastHostProgram, i == lastBankList });
+        handleStateEvent (events[i], { i == lastControls, i == lastHostProgram, i == lastBankList, i == lastSettings });
 
     showFileNotices();
 }
@@ -138,6 +140,11 @@ void MainComp::handleStateEvent (const StateEvent& event, Refreshes refreshes)
             if (refreshes.bankList)
                 bankBrowser->refreshList();
         }
+        else if constexpr (std::is_same_v<P, StateEvent::SettingsChanged>)
+        {
+            if (refreshes.settings)
+                showSettings();
+        }
         else if constexpr (std::is_same_v<P, StateEvent::RefreshAll>)
         {
             // Events were merged while nobody drained: show everything as it stands now.
@@ -162,6 +169,9 @@ void MainComp::handleStateEvent (const StateEvent& event, Refreshes refreshes)
 
             if (refreshes.controls)
                 refreshAllControls();
+
+            if (refreshes.settings)
+                showSettings();
         }
         else
         {
@@ -194,6 +204,14 @@ void MainComp::showSynthStatus (bool online)
 
     if (midiSetupPanel != nullptr)
         midiSetupPanel->showSynthStatus (text, online);
+}
+
+void MainComp::showSettings()
+{
+    appBar->showChannel (controller.settings().getMidiChannel());
+
+    if (midiSetupPanel != nullptr)
+        midiSetupPanel->showSettings();
 }
 
 void MainComp::refreshAllControls()

@@ -437,7 +437,7 @@ TEST_F (PendingChangesAtTheEnd, AStartThatFindsTheFolderHeldWaitsBrieflySaysSoAn
                                           { StateFile::settings, FileProblem::notAppliedOverSession, settingsFile(), {}, "1 setting" } }));
 
     const auto events = meanwhile->eventHub().takeEvents();
-    EXPECT_TRUE (std::any_of (events.begin(), events.end(), [] (const StateEvent& e) { return e.kind() == StateEventKind::refreshAll; }))
+    EXPECT_TRUE (std::any_of (events.begin(), events.end(), [] (const StateEvent& e) { return e.kind() == StateEventKind::settingsChanged; }))
         << "the editor shows what the files took";
 
     // Merged once: nothing more to do, or to tell.

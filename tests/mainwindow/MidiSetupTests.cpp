@@ -316,6 +316,50 @@ TEST (SettingsEntries, AListTooShortForTheEntryGetsTheTextAppended)
     EXPECT_EQ (settings.getItems(), (juce::StringArray { "a", "7", "c", "1" }));
 }
 
+TEST_F (MidiSetup, ShowsSettingsChangedElsewhereWhileItsMenuStaysOpenAndItsChoiceStillCounts)
+{
+    openPanel();
+
+    // The musician has the SysEx size menu open.
+    panel->getSysexLabel().mouseDown (mouseAt (panel->getSysexLabel(), 10, 8));
+    MessagePump::dispatchPending();
+    ASSERT_EQ (menus.shown.size(), 1u);
+    deliveredChanges();
+
+    // Meanwhile the plug-in takes other settings without the panel: kept changes merged,
+    // another output.
+    state->synthLink().ports().setSysexSizeChoice (1);
+    state->synthLink().choosePort (false, 2);
+    auto& store = state->settingsStore();
+    store.setClockOn (true);
+    store.setThruHostToSynth (false);
+    store.setThruSynthToHost (true);
+    takeSent();
+
+    panel->showSettings();
+
+    EXPECT_EQ (panel->getSysexLabel().text, "256");
+    EXPECT_EQ (panel->getOutputChoice(), 2);
+    EXPECT_TRUE (panel->isOutputShownOpen());
+    EXPECT_EQ (panel->getInputChoice(), 1);
+
+    if (instrument())
+    {
+        EXPECT_TRUE (panel->getClockBox()->ticked);
+        EXPECT_FALSE (panel->getThruHostBox()->ticked);
+        EXPECT_TRUE (panel->getThruInBox()->ticked);
+    }
+
+    EXPECT_EQ (deliveredChanges(), 0) << "showing is no command for the owner";
+    EXPECT_TRUE (takeSent().empty()) << "nor does it ask the synth anything";
+
+    // The menu put up before is answered now: its choice counts.
+    ASSERT_EQ (menus.shown.size(), 1u);
+    menus.answer (1);
+    EXPECT_EQ (panel->getSysexLabel().text, "SySex Size");
+    EXPECT_EQ (state->synthLink().ports().getSysexSizeChoice(), 0);
+}
+
 TEST_F (MidiSetup, OkAsksTheSynthWritesBothFilesAndLeavesTheCloseToTheOwner)
 {
     openPanel();

@@ -201,3 +201,86 @@ TEST_F (MidiSync, BufferRangeIsWrittenInLogicOnly)
     EXPECT_FALSE (drawsTextIn (bufferRange));
     EXPECT_TRUE (drawsTextIn ({ 20, 3, 90, 14 }));      // "Latency settings:"
 }
+
+TEST_F (MidiSync, ShowsLatencySettingsChangedElsewhereAndHandsOverTheDelaysAsTheyStand)
+{
+    const std::array<int, 7> after { 21, 22, 23, 24, 25, 26, 27 };
+
+    struct Case
+    {
+        const char* what;
+        bool logic;
+        int modeBefore, modeAfter;
+        const char* modeText;
+        bool slider;
+        float shown;
+        int edited;     // the delay the slider edits
+    };
+
+    const Case cases[] = {
+        { "another host: the delays",            false, 0,   0,   "",      true,  22.0f, 1 },
+        { "Logic: MEDIUM became USER",           true,  402, 400, "USER",  true,  27.0f, 6 },
+        { "Logic: USER became LARGE",            true,  400, 403, "LARGE", false, 27.0f, 6 },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        openBox (c.logic, c.modeBefore, 1, someDelays);
+
+        // The state takes other settings without the box (kept changes merged), and says so.
+        state->settingsStore().setMidiDelayMode (c.modeAfter);
+
+        for (size_t i = 0; i < after.size(); ++i)
+            state->settingsStore().setUserDelay ((int) i, after[i]);
+
+        MessagePump::dispatchPending();
+        const int changesBefore = changes.count;
+        box->showSettings();
+        MessagePump::dispatchPending();
+
+        EXPECT_EQ (box->getMode(), c.modeAfter);
+        EXPECT_EQ (box->getModeLabel().text, juce::String (c.modeText));
+        EXPECT_EQ (box->getSlider().isVisible(), c.slider);
+        EXPECT_EQ (box->getDelayLabel().isVisible(), c.slider);
+        EXPECT_EQ (box->getSlider().value, c.shown);
+        EXPECT_EQ (changes.count, changesBefore) << "showing hands nothing over";
+
+        // The next move hands over the other delays as they stand now.
+        box->getSlider().value = 300.0f;
+        box->takeSliderValue();
+        auto expected = after;
+        expected[(size_t) c.edited] = 300;
+        EXPECT_EQ (stateDelays(), expected);
+    }
+}
+
+TEST_F (MidiSync, ASliderDraggedWhileTheSettingsChangeElsewhereGoesOnFromThePointer)
+{
+    openBox (false, 0, 1, someDelays);
+    auto& slider = box->getSlider();
+    const auto at = [&slider] (float x) { return WidgetTest::mouseAt (slider, x, 9.0f); };
+
+    slider.mouseDown (at (60.0f));
+    slider.mouseDrag (at (100.0f));
+    MessagePump::dispatchPending();
+    const auto dragged = slider.value;
+    ASSERT_GT (dragged, 100.0f);
+    ASSERT_EQ (stateDelays()[1], (int) dragged);
+
+    // Mid-drag, the delays of other rates change elsewhere.
+    state->settingsStore().setUserDelay (3, 333);
+    state->settingsStore().setUserDelay (6, 66);
+    box->showSettings();
+
+    EXPECT_TRUE (slider.isDragging());
+    EXPECT_EQ (slider.value, dragged) << "the slider stays under the pointer";
+
+    slider.mouseDrag (at (120.0f));
+    MessagePump::dispatchPending();
+    slider.mouseUp (at (120.0f));
+
+    const auto moved = slider.value;
+    EXPECT_GT (moved, dragged);
+    EXPECT_EQ (stateDelays(), (std::array<int, 7> { 11, (int) moved, 13, 333, 15, 16, 66 }));
+}

@@ -88,7 +88,7 @@ MidiCntrState::MidiCntrState (MidiCntrStateOptions options)
       lastSaveWaitMs (options.lastSaveWaitMs)
 {
     ownSettings.waitingKeptChanges().setMerge ([this] (const ScopedFolderLock& lock) { mergeWaitingKeptChanges (lock); });
-    ownSettings.setOptionsTakenAgainCallback ([this] { hub.postEvent (StateEvent::RefreshAll {}); });
+    ownSettings.setOptionsTakenAgainCallback ([this] { hub.postEvent (StateEvent::SettingsChanged {}); });
     FileNoticeBoard::join (ownSettings.getFolder(), ownSettings.getFileNotices(), [this] { takeOverKeptChanges(); });
 }
 
@@ -257,7 +257,7 @@ void MidiCntrState::mergeWaitingKeptChanges (const ScopedFolderLock& folderLock)
     // The changes chosen in this session are newer than any kept one: they stand. What the
     // files took shows at once.
     if (mergeKeptChanges (folderLock))
-        hub.postEvent (StateEvent::RefreshAll {});
+        hub.postEvent (StateEvent::SettingsChanged {});
 }
 
 bool MidiCntrState::mergeKeptChanges (const ScopedFolderLock& folderLock)

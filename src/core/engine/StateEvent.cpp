@@ -27,6 +27,7 @@ const char* getStateEventKindName (StateEventKind kind) noexcept
         case StateEventKind::bankTransferProgress:      return "bankTransferProgress";
         case StateEventKind::programStored:             return "programStored";
         case StateEventKind::uiKey:                     return "uiKey";
+        case StateEventKind::settingsChanged:           return "settingsChanged";
         case StateEventKind::refreshAll:                return "refreshAll";
     }
 

@@ -28,6 +28,7 @@ enum class StateEventKind : juce::uint8
     bankTransferProgress,
     programStored,
     uiKey,
+    settingsChanged,
     refreshAll
 };
 
@@ -91,13 +92,19 @@ struct StateEvent
     /** A command key of the computer keyboard; digit 0..9 only for UiKey::digit. */
     struct KeyPressed       { UiKey key = UiKey::none; juce::uint8 digit = 0; };
 
-    /** Events were dropped while nobody drained: show everything anew. */
+    /** The plug-in's settings changed without the editor (kept changes of an instance that
+        ended were merged): show the MIDI channel, the switches, the latency and the SysEx
+        size as the plug-in holds them now.
+    */
+    struct SettingsChanged {};
+
+    /** Events were dropped while nobody drained: show everything anew, the settings too. */
     struct RefreshAll {};
 
     using Payload = std::variant<NoteOn, NoteOff, Controller, PitchWheel, ParameterChanged,
                                  GlobalParameterChanged, BankTransferEnded, HostProgramChanged,
                                  EditBufferLoaded, SynthOnline, SynthOffline, BankTransferProgress,
-                                 ProgramStored, KeyPressed, RefreshAll>;
+                                 ProgramStored, KeyPressed, SettingsChanged, RefreshAll>;
 
     Payload payload { RefreshAll {} };
 
