@@ -144,6 +144,22 @@ protected:
     MIDI_PORTS_Control* portsUnderTest = nullptr;
 };
 
+/** What the message thread does while events wait: it dispatches the state's events until the
+    editor (anything that counts the events it was handed) is handed none, then delivers what
+    was posted.
+*/
+template <typename Editor>
+void dispatchUntilHandled (MidiCntrState& state, const Editor& editor)
+{
+    for (int handled = -1; handled != editor.getNumEventsHandled();)
+    {
+        handled = editor.getNumEventsHandled();
+        state.eventHub().dispatchPendingEvents();
+    }
+
+    MessagePump::dispatchPending();
+}
+
 /** A processor whose in-process output "Synth Out" is open from the start. */
 class ProcessorWithOutputTest : public ControllerStateTest
 {

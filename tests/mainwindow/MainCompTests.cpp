@@ -57,16 +57,7 @@ protected:
     /** What the message thread does while events wait: it dispatches until the editor is
         handed none.
     */
-    void drain()
-    {
-        for (int handled = -1; handled != main->getNumEventsHandled();)
-        {
-            handled = main->getNumEventsHandled();
-            state().eventHub().dispatchPendingEvents();
-        }
-
-        MessagePump::dispatchPending();
-    }
+    void drain()            { dispatchUntilHandled (state(), *main); }
 
     // The editor's face, as the editor window sets it, before anything is drawn.
     juce::SharedResourcePointer<VelkorLookAndFeel> lookAndFeel;

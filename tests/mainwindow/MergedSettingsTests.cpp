@@ -71,16 +71,7 @@ protected:
     /** What the message thread does while events wait: it dispatches until the editor is
         handed none.
     */
-    void drain()
-    {
-        for (int handled = -1; handled != main->getNumEventsHandled();)
-        {
-            handled = main->getNumEventsHandled();
-            state().eventHub().dispatchPendingEvents();
-        }
-
-        MessagePump::dispatchPending();
-    }
+    void drain()            { dispatchUntilHandled (state(), *main); }
 
     /** The channel, switches, SysEx size and shown delay that the bar and the MIDI setup show. */
     struct Shown
