@@ -93,17 +93,25 @@ namespace
             auto closing = std::make_shared<ModalClosing>();
 
             // The box JUCE's asynchronous message box makes, kept by title so that it can be
-            // closed again; it deletes itself once dismissed, however that comes.
+            // closed again, by these dialogs or those of a window opened since; it deletes
+            // itself once dismissed, however that comes.
             std::unique_ptr<juce::AlertWindow> box (juce::LookAndFeel::getDefaultLookAndFeel()
                                                         .createAlertWindow (boxTitle, boxMessage, TRANS ("OK"), {}, {},
                                                                             juce::MessageBoxIconType::WarningIcon, 1, nullptr));
             box->enterModalState (true, juce::ModalCallbackFunction::create ([closing] (int) { closing->closed(); }), true);
+
+            auto& boxes = openBoxes();
+
+            for (auto it = boxes.begin(); it != boxes.end();)
+                it = it->second == nullptr ? boxes.erase (it) : std::next (it);
+
             boxes[boxTitle] = box.release();
             closing->opened();
         }
 
         void closeFailure (const juce::String& boxTitle) override
         {
+            auto& boxes = openBoxes();
             const auto found = boxes.find (boxTitle);
 
             if (found == boxes.end())
@@ -117,8 +125,15 @@ namespace
         }
 
     private:
+        // The message boxes on screen, by title: they outlive the window that opened them.
+        // Message thread.
+        static std::map<juce::String, juce::Component::SafePointer<juce::AlertWindow>>& openBoxes()
+        {
+            static std::map<juce::String, juce::Component::SafePointer<juce::AlertWindow>> boxes;
+            return boxes;
+        }
+
         std::unique_ptr<juce::FileChooser> chooser;
-        std::map<juce::String, juce::Component::SafePointer<juce::AlertWindow>> boxes;
     };
 
     std::shared_ptr<FileDialogs>& overrideDialogs()

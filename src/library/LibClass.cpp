@@ -243,9 +243,9 @@ void LibClass::tellRestored (const LibraryFile::RestoreResult& restored)
     const auto path = libraryFile.getFile().getFullPathName();
     juce::StringArray paragraphs;
 
-    // Once merged, that they wait is no longer so: its box goes, where it still shows, before
-    // what the merge did is told.
-    if (! restored.folderBusy && std::find (told.begin(), told.end(), Notice::keptWaiting) != told.end())
+    // Once merged, that they wait is no longer so: its box goes, where it still shows (this
+    // page's, or one a page before it opened), before what the merge did is told.
+    if (! restored.folderBusy)
         files.getDialogs().closeFailure (keptWaitingTitle);
 
     if (restored.numAdded + restored.numRemoved > 0)
