@@ -248,23 +248,32 @@ KeptMerge BankStore::mergeKeptPrograms (const ScopedFolderLock& lock, const std:
 
 SaveOutcome BankStore::saveBankDataFileLocked (const ScopedFolderLock& lock, const KeptToMerge<PendingChanges::Program>& kept)
 {
-    if (bankDataFileGuard.isKept() || (! hasUnsavedBanks() && kept.changes.empty()))
+    if (bankDataFileGuard.isKept())
+        return SaveOutcome::nothingToSave;
+
+    auto snapshot = getAllBanks();
+    auto changed = slotsToSave (snapshot);
+    const auto nothingToWrite = [&] { return changed.empty() && ! bankDataFileWanted && kept.changes.empty(); };
+
+    if (nothingToWrite())
         return SaveOutcome::nothingToSave;
 
     if (! lock.maySave())
         return SaveOutcome::postponed;
 
     // Kept changes that wait go in first, in this hold (the merge is itself such a save).
-    settings.waitingKeptChanges().mergeFirst (lock);
+    if (settings.waitingKeptChanges().mergeFirst (lock))
+    {
+        snapshot = getAllBanks();
+        changed = slotsToSave (snapshot);
 
-    const auto snapshot = getAllBanks();
+        if (nothingToWrite())
+            return SaveOutcome::nothingToSave;
+    }
+
     const auto& ours = snapshot.data;
-    const auto changed = slotsToSave (snapshot);
     const auto chosenNow = chosenSlots (snapshot);
     const auto slotBytes = (size_t) ProgramImage::size;
-
-    if (changed.empty() && ! bankDataFileWanted && kept.changes.empty())
-        return SaveOutcome::nothingToSave;
 
     juce::MemoryBlock banks;
     KeptMerge keptResult;

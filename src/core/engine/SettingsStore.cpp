@@ -512,9 +512,7 @@ SaveOutcome SettingsStore::saveSettingsFileLocked (const ScopedFolderLock& lock,
         return SaveOutcome::postponed;
 
     // Kept changes that wait go in first, in this hold (the merge is itself such a save).
-    waitingKept.mergeFirst (lock);
-
-    if (! hasSettingsToSave() && kept.changes.empty())
+    if (waitingKept.mergeFirst (lock) && ! hasSettingsToSave() && kept.changes.empty())
         return SaveOutcome::nothingToSave;
 
     // Taken under the list's lock, written without it: the MIDI input thread, which changes
@@ -693,9 +691,7 @@ SaveOutcome SettingsStore::savePortsFileLocked (const ScopedFolderLock& lock, co
         return SaveOutcome::postponed;
 
     // Kept changes that wait go in first, in this hold (the merge is itself such a save).
-    waitingKept.mergeFirst (lock);
-
-    if (! portsSaveOwed && kept.changes.empty())
+    if (waitingKept.mergeFirst (lock) && ! portsSaveOwed && kept.changes.empty())
         return SaveOutcome::nothingToSave;
 
     // What goes over the file: the items that differ from what this instance last read or

@@ -32,11 +32,16 @@ public:
     void startWaiting() noexcept                    { waiting = true; }
     bool isWaiting() const noexcept                 { return waiting.load(); }
 
-    /** A save may write under `lock`: kept changes that wait are merged first, once. */
-    void mergeFirst (const ScopedFolderLock& lock)
+    /** A save may write under `lock`: kept changes that wait are merged first, once. True
+        when they were (what the save measures its changes against may have changed).
+    */
+    bool mergeFirst (const ScopedFolderLock& lock)
     {
-        if (lock.maySave() && waiting.exchange (false) && merge != nullptr)
-            merge (lock);
+        if (! lock.maySave() || ! waiting.exchange (false) || merge == nullptr)
+            return false;
+
+        merge (lock);
+        return true;
     }
 
 private:
