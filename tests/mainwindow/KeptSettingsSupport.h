@@ -5,9 +5,12 @@
 #include "engine/StateTestSupport.h"
 
 #include "core/adapter/StateAccess.h"
+#include "core/adapter/VelkorAudioProcessor.h"
+#include "core/engine/FolderLock.h"
 #include "core/engine/PendingChanges.h"
 
 #include <array>
+#include <optional>
 
 namespace KeptSettings
 {
@@ -44,6 +47,24 @@ namespace KeptSettings
         midi.setSysexSizeChoice (chosen.sysexSizeChoice);
         midi.savePortSettings();
     }
+
+    /** Another holds the folder while an instance ends keeping the choices, and a processor
+        starts meanwhile: its kept changes wait until the test lets go of the folder (held), so
+        that no tick of the state's retry timer merges them before the test is ready.
+    */
+    struct WaitingProcessor
+    {
+        WaitingProcessor (const MidiCntrStateOptions& options, std::unique_ptr<Bank_Program> pluginBank)
+        {
+            held.emplace (options.settingsFolder);
+            endKeepingChoices (options, std::move (pluginBank));
+            processor = std::make_unique<VelkorAudioProcessor> (options);
+            processor->setAboutShown (true);
+        }
+
+        std::optional<ScopedFolderLock> held;       // taken before the end
+        std::unique_ptr<VelkorAudioProcessor> processor;
+    };
 
     /** The files of pending changes that ended instances left in the folder. */
     inline std::vector<juce::File> pendingFiles (const juce::File& folder)

@@ -13,7 +13,6 @@
 #include "widgets/WidgetTestSupport.h"
 #include "window/WindowTestSupport.h"
 
-#include <optional>
 
 namespace
 {
@@ -41,13 +40,11 @@ TEST_F (KeptChangesNoticesOnScreen, TheBoxThatSaysTheyWaitClosesAndTheOneThatSay
 {
     // Another instance ends while the folder is held, keeping the musician's choices; this
     // one opens its editor meanwhile and tells that they wait.
-    std::optional<ScopedFolderLock> other (folder());
-    ASSERT_TRUE (other->isLocked());
-    KeptSettings::endKeepingChoices (options(), makePluginBank());
-    auto processor = std::make_unique<VelkorAudioProcessor> (options());
+    KeptSettings::WaitingProcessor started (options(), makePluginBank());
+    ASSERT_TRUE (started.held->isLocked());
+    auto& processor = started.processor;
     auto& state = processor->getMidiCntrState();
     ASSERT_TRUE (state.areKeptChangesWaiting());
-    processor->setAboutShown (true);
 
     const auto beforeEditor = WindowTest::desktopComponents();
     WindowTest::OpenEditor open { *processor };
@@ -62,7 +59,7 @@ TEST_F (KeptChangesNoticesOnScreen, TheBoxThatSaysTheyWaitClosesAndTheOneThatSay
 
     // The folder is let go while the box still shows, and the changes merge.
     const auto beforeMerge = WindowTest::desktopComponents();
-    other.reset();
+    started.held.reset();
     state.retryKeptChanges();
     deliver (state);
 

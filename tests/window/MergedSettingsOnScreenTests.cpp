@@ -20,8 +20,6 @@
 #include "window/ScreenGrab.h"
 #include "window/WindowTestSupport.h"
 
-#include <optional>
-
 namespace
 {
     class MergedSettingsOnScreen : public ControllerStateTest
@@ -72,14 +70,12 @@ TEST_F (MergedSettingsOnScreen, TheBarAndTheMidiSetupShowKeptSettingsMergedWhile
     // from the synth, a 120 ms delay and the 256-byte SysEx size; this one starts meanwhile.
     // The folder stays held until the merge: no tick of the state's retry timer merges them
     // before, however long the window takes to show.
-    std::optional<ScopedFolderLock> other (folder());
-    ASSERT_TRUE (other->isLocked());
-    KeptSettings::endKeepingChoices (options(), makePluginBank());
-    auto processor = std::make_unique<VelkorAudioProcessor> (options());
+    KeptSettings::WaitingProcessor waiting (options(), makePluginBank());
+    ASSERT_TRUE (waiting.held->isLocked());
+    auto& processor = waiting.processor;
 
     auto& state = processor->getMidiCntrState();
     ASSERT_TRUE (state.areKeptChangesWaiting());
-    processor->setAboutShown (true);
 
     WindowTest::OpenEditor open { *processor };
     ASSERT_TRUE (open.showFocused());
@@ -105,7 +101,7 @@ TEST_F (MergedSettingsOnScreen, TheBarAndTheMidiSetupShowKeptSettingsMergedWhile
     ASSERT_NE (menu, nullptr);
 
     // The folder is free: the state's retry timer merges them on its next tick.
-    other.reset();
+    waiting.held.reset();
     state.retryKeptChanges();
     ASSERT_FALSE (state.areKeptChangesWaiting());
     deliver (state, window);
@@ -146,7 +142,6 @@ TEST_F (MergedSettingsOnScreen, TheBarAndTheMidiSetupShowKeptSettingsMergedWhile
 
     for (const auto& p : parts)
         EXPECT_GT (ScreenGrab::countDifferences (before, after, inWindow (window, p.part)), 0) << p.what;
-
 
     // Nothing else changed: the thru switch to the synth was on already, and the closed menu
     // left nothing of itself over it (its border cut into the panel's translucent cover, which
