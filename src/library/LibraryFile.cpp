@@ -31,6 +31,17 @@ namespace
         return std::string (static_cast<const char*> (block.getData()) + index * recordSize, recordSize);
     }
 
+    /** How many copies of each image a block of records holds. */
+    std::unordered_map<std::string, int> copiesIn (const juce::MemoryBlock& records)
+    {
+        std::unordered_map<std::string, int> copies;
+
+        for (size_t i = 0; i < numRecordsIn (records); ++i)
+            ++copies[recordKey (records, i)];
+
+        return copies;
+    }
+
     bool startsWithMarker (const juce::MemoryBlock& bytes)
     {
         return bytes.getSize() >= markerSize && std::memcmp (bytes.getData(), LibraryFile::startMarker, markerSize) == 0;
@@ -475,7 +486,7 @@ LibraryFile::RestoreResult LibraryFile::restorePending (int lockWaitMs)
 
         const auto before = records;
         std::vector<juce::File> merged;
-        RestoreResult counted;
+        int numNotApplied = 0;
 
         for (const auto& pendingFile : PendingChangesFiles::find (folder, Owner::library))
         {
@@ -487,7 +498,7 @@ LibraryFile::RestoreResult LibraryFile::restorePending (int lockWaitMs)
             if (! read.changes.has_value())
                 continue;
 
-            records = mergeKept (records, *read.changes, counted);
+            records = mergeKept (records, before, *read.changes, numNotApplied);
             merged.push_back (pendingFile);
         }
 
@@ -517,24 +528,32 @@ LibraryFile::RestoreResult LibraryFile::restorePending (int lockWaitMs)
         for (const auto& pendingFile : merged)
             pendingFile.deleteFile();
 
-        result.numAdded = counted.numAdded;
-        result.numRemoved = counted.numRemoved;
-        result.numNotApplied = counted.numNotApplied;
+        // Told as what the file gained and lost, so that a kept change that a newer end's
+        // replaced counts once.
+        auto change = copiesIn (records);
+
+        for (const auto& [key, copies] : copiesIn (before))
+            change[key] -= copies;
+
+        for (const auto& [key, copies] : change)
+            (copies > 0 ? result.numAdded : result.numRemoved) += std::abs (copies);
+
+        result.numNotApplied = numNotApplied;
         return result;
     }
 
     return result;
 }
 
-juce::MemoryBlock LibraryFile::mergeKept (const juce::MemoryBlock& records, const PendingChanges& changes, RestoreResult& counted)
+juce::MemoryBlock LibraryFile::mergeKept (const juce::MemoryBlock& records, const juce::MemoryBlock& found,
+                                          const PendingChanges& changes, int& numNotApplied)
 {
-    std::unordered_map<std::string, int> inFile;
-
-    for (size_t i = 0; i < numRecordsIn (records); ++i)
-        ++inFile[recordKey (records, i)];
+    auto inFile = copiesIn (records);
+    auto asFound = copiesIn (found);
 
     // The kept records that apply, as a base and this side for merge(): each image only where
-    // the file holds as many copies as the kept change's base had.
+    // the file holds as many copies as the kept change's base had, or where it held them when
+    // the merge found it and only an older end's kept change has changed them since.
     juce::MemoryBlock keptBase, keptMine;
 
     for (const auto& record : changes.records)
@@ -542,24 +561,30 @@ juce::MemoryBlock LibraryFile::mergeKept (const juce::MemoryBlock& records, cons
         if (record.image.getSize() != recordSize)
             continue;
 
-        switch (mergeKeptChange (inFile[recordKey (record.image, 0)], std::optional<int> (record.baseCount), record.count))
+        const auto key = recordKey (record.image, 0);
+        const auto now = inFile[key];
+        auto outcome = mergeKeptChange (now, std::optional<int> (record.baseCount), record.count);
+
+        if (outcome == KeptChange::overtaken && asFound[key] == record.baseCount)
+            outcome = KeptChange::apply;
+
+        switch (outcome)
         {
             case KeptChange::apply:
-                for (int i = 0; i < record.baseCount; ++i)
+                // From the copies there now to the kept count.
+                for (int i = 0; i < now; ++i)
                     keptBase.append (record.image.getData(), recordSize);
 
                 for (int i = 0; i < record.count; ++i)
                     keptMine.append (record.image.getData(), recordSize);
 
-                counted.numAdded += juce::jmax (0, record.count - record.baseCount);
-                counted.numRemoved += juce::jmax (0, record.baseCount - record.count);
                 break;
 
             case KeptChange::alreadyThere:
                 break;
 
             case KeptChange::overtaken:
-                counted.numNotApplied += std::abs (record.count - record.baseCount);
+                numNotApplied += std::abs (record.count - record.baseCount);
                 break;
         }
     }

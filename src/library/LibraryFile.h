@@ -229,7 +229,9 @@ public:
         the library file, with the folder lock held (waiting at most lockWaitMs), and removes
         them once the file holds them (renamed into place, synced or not). Each kept record
         goes in by mergeKeptChange: only where the file holds as many copies of its image as
-        its base had, so never twice and never over another instance's newer change. A busy
+        its base had, so never twice and never over another instance's newer change. The files
+        go in the order their instances ended, and the newest end wins: a kept record also goes
+        over what an older end's kept change made of it, where the file held its base. A busy
         folder (folderBusy), or a library file that cannot be used as it is or written, leaves
         them for a later try. Call before open() at a start; later, a reload takes what it
         merged.
@@ -250,9 +252,11 @@ private:
     */
     std::optional<Contents> readContents (FileIdentity& identity) const;
 
-    /** The records with one file's kept changes merged in; counts what it did. */
-    static juce::MemoryBlock mergeKept (const juce::MemoryBlock& records, const PendingChanges& changes,
-                                        RestoreResult& counted);
+    /** The records with one file's kept changes merged in, `found` being the file as the
+        merge read it; counts the kept records another instance changed since.
+    */
+    static juce::MemoryBlock mergeKept (const juce::MemoryBlock& records, const juce::MemoryBlock& found,
+                                        const PendingChanges& changes, int& numNotApplied);
 
     const juce::File file;
     juce::MemoryBlock base;

@@ -5,6 +5,7 @@
 #include "engine/FileFaultSupport.h"
 #include "library/LibraryFile.h"
 
+#include <array>
 #include <filesystem>
 
 #include <csignal>
@@ -311,6 +312,52 @@ TEST_F (LibraryFileTest, AKeptChangeGoesInOnlyWhereTheFileStillHoldsItsBase)
     EXPECT_EQ (restored.numRemoved, 0);
     EXPECT_EQ (restored.numNotApplied, 1);
     EXPECT_TRUE (PendingChangesFiles::find (temp.root, PendingChangesFiles::Owner::library).empty());
+}
+
+TEST_F (LibraryFileTest, KeptChangesOfOneRecordGoInInTheOrderTheirInstancesEndedAndTheNewestEndWins)
+{
+    // Both instances read { a, b }: one deleted b, the other appended a second copy of it, and
+    // both ended while the folder was busy. A later save by a third instance overtakes both.
+    const auto deleted = blockOf ({ a }), copied = blockOf ({ a, b, b });
+
+    struct Case
+    {
+        const char* what;
+        bool copyEndsLast;
+        std::optional<juce::MemoryBlock> savedSince;
+        juce::MemoryBlock expected;
+        int added, removed, notApplied;
+    };
+
+    const Case cases[] = {
+        { "the copy ends last",    true,  std::nullopt, copied,  1, 0, 0 },
+        { "the delete ends last",  false, std::nullopt, deleted, 0, 1, 0 },
+        { "a third copy saved since the ends", true, blockOf ({ a, b, b, b }), blockOf ({ a, b, b, b }), 0, 0, 2 },
+    };
+
+    for (const auto& t : cases)
+    {
+        SCOPED_TRACE (t.what);
+        fileWith (LibraryFile::makeFileBytes (blockOf ({ a, b })), LibraryFile::defaultFileName);
+
+        LibraryFile deletes (libraryPath()), copies (libraryPath());
+        juce::MemoryBlock records;
+        ASSERT_TRUE (deletes.open (records).read);
+        ASSERT_TRUE (copies.open (records).read);
+
+        for (auto* ended : t.copyEndsLast ? std::array { &deletes, &copies } : std::array { &copies, &deletes })
+            ASSERT_TRUE (ended->keepPending (ended == &copies ? copied : deleted).kept);
+
+        if (t.savedSince.has_value())
+            fileWith (LibraryFile::makeFileBytes (*t.savedSince), LibraryFile::defaultFileName);
+
+        const auto restored = LibraryFile (libraryPath()).restorePending();
+        EXPECT_EQ (namesInFile(), namesOf (t.expected));
+        EXPECT_EQ (restored.numAdded, t.added);
+        EXPECT_EQ (restored.numRemoved, t.removed);
+        EXPECT_EQ (restored.numNotApplied, t.notApplied);
+        EXPECT_TRUE (PendingChangesFiles::find (temp.root, PendingChangesFiles::Owner::library).empty());
+    }
 }
 
 TEST_F (LibraryFileTest, KeptChangesGoInOnceWhateverMomentAKillOrAFailedFolderSyncHits)
