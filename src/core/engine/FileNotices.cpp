@@ -123,8 +123,7 @@ void FileNoticeList::add (const FileNotice& notice)
 void FileNoticeList::withdraw (const FileNotice& notice)
 {
     const juce::ScopedLock sl (lock);
-    const auto key = keyOf (notice);
-    const auto sameNotice = [&key] (const FileNotice& other) { return keyOf (other) == key; };
+    const auto sameNotice = [&notice] (const FileNotice& other) { return other.isSameNews (notice); };
 
     pending.erase (std::remove_if (pending.begin(), pending.end(), sameNotice), pending.end());
 
@@ -299,10 +298,7 @@ void FileNoticeBoard::withdraw (const juce::File& folder, const FileNotice& noti
 
     auto& waiting = board->second.notices;
     const auto before = waiting.size();
-    waiting.erase (std::remove_if (waiting.begin(), waiting.end(), [&notice] (const FileNotice& n)
-                   {
-                       return n.file == notice.file && n.problem == notice.problem && n.path == notice.path;
-                   }),
+    waiting.erase (std::remove_if (waiting.begin(), waiting.end(), [&notice] (const FileNotice& n) { return n.isSameNews (notice); }),
                    waiting.end());
     noticesOnBoards -= (int) (before - waiting.size());
 

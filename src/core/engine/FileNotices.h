@@ -63,10 +63,15 @@ struct FileNotice
     juce::File movedTo;     // where a file moved aside went
     juce::String detail;    // what was restored or not applied ("A:006, B:012", "2 settings")
 
+    /** The same file, problem and path: the same news, whatever detail it carries. */
+    bool isSameNews (const FileNotice& other) const
+    {
+        return file == other.file && problem == other.problem && path == other.path;
+    }
+
     bool operator== (const FileNotice& other) const
     {
-        return file == other.file && problem == other.problem && path == other.path && movedTo == other.movedTo
-            && detail == other.detail;
+        return isSameNews (other) && movedTo == other.movedTo && detail == other.detail;
     }
 };
 

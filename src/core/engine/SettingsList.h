@@ -131,8 +131,6 @@ public:
 
         // The others were only put right (putItemRight): what each held before, by index.
         std::map<int, juce::String> putRightFrom;
-
-        bool isChosen (int index) const     { return chosen.contains (index); }
     };
 
     Snapshot snapshot() const;
